@@ -1,0 +1,9 @@
+#include "app/globals.h"
+
+namespace vrn_main {
+
+QString CurrentUserName;
+QString CurrentUserFullName;
+dba::SystemSettingsRecord SysSettings;
+
+} // namespace vrn_main

@@ -1,0 +1,239 @@
+#include "data/dba.h"
+#include "platform/prompter.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace dba {
+
+platform::ConnectionPtr DBAConnection;
+QString DBAAccessMethod;
+QString DBAToolVersion;
+QDateTime DBACodeDate;
+
+bool OpenConnection(const QString& connectionString, const QString& password)
+{
+    DBAAccessMethod = QStringLiteral("ADO");
+    DBAToolVersion = QStringLiteral("2.8.8");
+    DBACodeDate = MakeDateTime(2007, 9, 6, 14, 36, 33);
+    static bool closeAtExit = false;
+    if (!closeAtExit && QCoreApplication::instance()) {
+        // Close before the application object, which owns the driver, goes away.
+        qAddPostRoutine([] { DBAConnection.reset(); });
+        closeAtExit = true;
+    }
+    DBAConnection = std::make_shared<platform::Connection>();
+    try {
+        DBAConnection->Open(connectionString, password);
+        return true;
+    } catch (const platform::DbError&) {
+        return false;
+    }
+}
+
+QString SQLQuote(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return out;
+}
+
+QString NullToStr(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return v.toString();
+}
+
+QVariant NullToZero(const QVariant& v)
+{
+    if (v.isNull())
+        return QVariant::fromValue<qint16>(0);
+    return v;
+}
+
+QDateTime NullToNow(const QVariant& v)
+{
+    if (v.isNull())
+        return Now();
+    try {
+        return ToDateTime(v, QString());
+    } catch (const platform::DbError&) {
+        return {};
+    }
+}
+
+QDateTime MakeDateTime(int y, int m, int d, int h, int n, int s)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, n, s), Qt::UTC);
+}
+
+QDateTime MakeDateTime(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, QTime(time.hour(), time.minute(), time.second()), Qt::UTC);
+}
+
+QDateTime ZeroDate() { return MakeDateTime(1899, 12, 30); }
+
+QDateTime Now()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return MakeDateTime(local.date(), local.time());
+}
+
+QDateTime Today() { return MakeDateTime(QDate::currentDate(), QTime(0, 0)); }
+
+QString JetDate(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+}
+
+QString JetBool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString JetSingle(float f)
+{
+    if (f == 0.0f || !std::isfinite(f))
+        return QStringLiteral("0");
+    // Seven significant digits, no trailing zeros, exponent form for very small
+    // or large magnitudes: the form the Jet engine reads back as the same Single.
+    QString s = QString::asprintf("%.7G", double(f));
+    const qsizetype e = s.indexOf(QLatin1Char('E'));
+    if (e >= 0) {
+        QString mant = s.left(e);
+        if (mant.contains(QLatin1Char('.'))) {
+            while (mant.endsWith(QLatin1Char('0')))
+                mant.chop(1);
+            if (mant.endsWith(QLatin1Char('.')))
+                mant.chop(1);
+        }
+        s = mant + s.mid(e);
+    }
+    return s;
+}
+
+namespace {
+[[noreturn]] void conversionError(const QVariant& v, const QString& column, const char* what)
+{
+    throw platform::DbError(QStringLiteral("Overflow: the value '%1' of column [%2] does not fit %3.")
+                                .arg(v.toString(), column, QLatin1String(what)));
+}
+
+qint64 toWhole(const QVariant& v, const QString& column, const char* what)
+{
+    bool ok = false;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
+            conversionError(v, column, what);
+        return static_cast<qint64>(std::nearbyint(d)); // Basic rounds halves to even
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1 : 0;
+    const qint64 n = v.toLongLong(&ok);
+    if (!ok) {
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw platform::DbError(QStringLiteral("Type mismatch: the value '%1' of column [%2] "
+                                                   "is not a number.")
+                                        .arg(v.toString(), column));
+        return static_cast<qint64>(std::nearbyint(d));
+    }
+    return n;
+}
+} // namespace
+
+qint32 ToLong(const QVariant& v, const QString& column)
+{
+    const qint64 n = toWhole(NullToZero(v), column, "a 32-bit integer");
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        conversionError(v, column, "a 32-bit integer");
+    return static_cast<qint32>(n);
+}
+
+qint16 ToInteger(const QVariant& v, const QString& column)
+{
+    const qint64 n = toWhole(NullToZero(v), column, "a 16-bit integer");
+    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        conversionError(v, column, "a 16-bit integer");
+    return static_cast<qint16>(n);
+}
+
+float ToSingle(const QVariant& v, const QString& column)
+{
+    const QVariant z = NullToZero(v);
+    bool ok = false;
+    const double d = z.toDouble(&ok);
+    if (!ok)
+        throw platform::DbError(
+            QStringLiteral("Type mismatch: the value '%1' of column [%2] is not a number.")
+                .arg(z.toString(), column));
+    if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+        conversionError(v, column, "a single-precision number");
+    return static_cast<float>(d);
+}
+
+bool ToBoolean(const QVariant& v, const QString& column)
+{
+    if (v.isNull())
+        throw platform::DbError(QStringLiteral("Invalid use of Null: column [%1].").arg(column));
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (!ok)
+            throw platform::DbError(
+                QStringLiteral("Type mismatch: the value '%1' of column [%2] is not a Boolean.")
+                    .arg(s, column));
+        return d != 0.0;
+    }
+    return v.toDouble() != 0.0;
+}
+
+QDateTime ToDateTime(const QVariant& v, const QString& column)
+{
+    if (v.isNull())
+        return Now();
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime d = v.toDateTime();
+        return MakeDateTime(d.date(), d.time());
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return MakeDateTime(v.toDate());
+    // Parsed as date and time apart: a wall-clock time never meets a time-zone rule.
+    const QString s = v.toString().trimmed();
+    const qsizetype sep = s.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    const QString datePart = sep < 0 ? s : s.left(sep);
+    const QString timePart = sep < 0 ? QString() : s.mid(sep + 1).trimmed();
+    const QDate date = QDate::fromString(datePart, QStringLiteral("yyyy-MM-dd"));
+    QTime time(0, 0);
+    if (!timePart.isEmpty()) {
+        time = QTime::fromString(timePart.left(8), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(timePart.left(5), QStringLiteral("HH:mm"));
+    }
+    if (date.isValid() && time.isValid())
+        return MakeDateTime(date, time);
+    throw platform::DbError(
+        QStringLiteral("Type mismatch: the value '%1' of column [%2] is not a date.").arg(s, column));
+}
+
+void ShowDbError(const QString& description)
+{
+    platform::prompter().MsgBox(description, platform::Buttons::OK, platform::Icon::None,
+                                platform::AppTitle());
+}
+
+} // namespace dba
+
+#include "app/globals.h"
+
+QString dba::InsertUserName() { return vrn_main::CurrentUserName; }

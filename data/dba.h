@@ -1,0 +1,55 @@
+#pragma once
+// Module DBA: the one shared connection, the value helpers and the value forms
+// of the Jet dialect that every accessor writes.
+//
+// Date-times are wall-clock values without a time zone; they are held in
+// QDateTime with the UTC spec so that no daylight-saving rule can shift them.
+#include "platform/database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace dba {
+
+using platform::RecordsetPtr;
+
+extern platform::ConnectionPtr DBAConnection;
+extern QString DBAAccessMethod;
+extern QString DBAToolVersion;
+extern QDateTime DBACodeDate;
+
+// Opens the shared connection; False (and no message) when it could not be opened.
+bool OpenConnection(const QString& connectionString, const QString& password);
+
+// Every apostrophe doubled, nothing else changed.
+QString SQLQuote(const QString& text);
+
+QString NullToStr(const QVariant& v);
+QVariant NullToZero(const QVariant& v);
+QDateTime NullToNow(const QVariant& v);
+
+// Wall-clock date-times.
+QDateTime MakeDateTime(int y, int m, int d, int h = 0, int n = 0, int s = 0);
+QDateTime MakeDateTime(const QDate& date, const QTime& time = QTime(0, 0));
+QDateTime ZeroDate();  // 30 December 1899 00:00:00, the empty date-time
+QDateTime Now();       // the current local date and time, to the second
+QDateTime Today();     // today at 00:00:00
+
+// Value forms of statements.
+QString JetDate(const QDateTime& dt);   // "mm/dd/yyyy hh:nn:ss" (no "#" signs)
+QString JetBool(bool b);                // "True" or "False"
+QString JetSingle(float f);             // shortest text at single precision ("12.5", "1E-05")
+
+// Conversions of a field value to a record field; throw platform::DbError
+// with the description shown to the user when the value does not fit.
+qint32 ToLong(const QVariant& v, const QString& column);
+qint16 ToInteger(const QVariant& v, const QString& column);
+float ToSingle(const QVariant& v, const QString& column);
+bool ToBoolean(const QVariant& v, const QString& column);
+QDateTime ToDateTime(const QVariant& v, const QString& column);
+
+// Shows a database error the way the accessors do: its text alone, OK, the title.
+void ShowDbError(const QString& description);
+
+} // namespace dba

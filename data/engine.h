@@ -1,0 +1,319 @@
+#pragma once
+// The one engine behind every table and saved-query accessor. A record type is
+// a plain struct; its table is a list of columns (name and member), and every
+// Get/Open/Fetch/Update/Delete/Insert text is built here from that list.
+#include "data/dba.h"
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+namespace dba {
+
+template <class R>
+using FieldPtr = std::variant<qint32 R::*, qint16 R::*, float R::*, bool R::*, QString R::*,
+                              QDateTime R::*>;
+
+template <class R>
+struct Column {
+    QString name;      // as the database spells it, without brackets
+    FieldPtr<R> field;
+};
+
+enum class Keying {
+    Common, // [ID] autonumber, [New Record], [UserID] first; Insert takes a new-record flag
+    Plain   // keyed otherwise: Update and Insert write every column, Insert returns True
+};
+
+template <class R>
+struct Table {
+    QString name;                 // table or saved query, without brackets
+    std::vector<Column<R>> columns;
+    Keying keying = Keying::Common;
+    int key = 0;                  // the column that empty criteria select by
+    // The condition of an Update with empty criteria, where it is not the key alone.
+    std::function<QString(const R&)> updateKey = {};
+};
+
+// The login name that Insert stamps into [UserID].
+QString InsertUserName();
+
+namespace detail {
+
+template <class R>
+QString literal(const R& rec, const FieldPtr<R>& f)
+{
+    return std::visit(
+        [&rec](auto member) -> QString {
+            using T = std::decay_t<decltype(rec.*member)>;
+            const T& v = rec.*member;
+            if constexpr (std::is_same_v<T, QString>)
+                return QLatin1Char('\'') + SQLQuote(v) + QLatin1Char('\'');
+            else if constexpr (std::is_same_v<T, bool>)
+                return JetBool(v);
+            else if constexpr (std::is_same_v<T, float>)
+                return JetSingle(v);
+            else if constexpr (std::is_same_v<T, QDateTime>)
+                return QLatin1Char('#') + JetDate(v) + QLatin1Char('#');
+            else
+                return QString::number(v);
+        },
+        f);
+}
+
+template <class R>
+void readField(R& rec, const Column<R>& c, const QVariant& v)
+{
+    std::visit(
+        [&](auto member) {
+            using T = std::decay_t<decltype(rec.*member)>;
+            if constexpr (std::is_same_v<T, QString>)
+                rec.*member = NullToStr(v);
+            else if constexpr (std::is_same_v<T, bool>)
+                rec.*member = ToBoolean(v, c.name);
+            else if constexpr (std::is_same_v<T, float>)
+                rec.*member = ToSingle(v, c.name);
+            else if constexpr (std::is_same_v<T, QDateTime>)
+                rec.*member = ToDateTime(v, c.name);
+            else if constexpr (std::is_same_v<T, qint16>)
+                rec.*member = ToInteger(v, c.name);
+            else
+                rec.*member = ToLong(v, c.name);
+        },
+        c.field);
+}
+
+// Reads every column of the current row, in column order; a failure leaves
+// the columns before it read.
+template <class R>
+void readRow(R& rec, const Table<R>& t, const platform::Recordset& rs)
+{
+    for (const Column<R>& c : t.columns)
+        readField(rec, c, rs.Value(c.name));
+}
+
+template <class R>
+QString keyCondition(const Table<R>& t, const R& rec)
+{
+    const Column<R>& c = t.columns[std::size_t(t.key)];
+    return QLatin1Char('[') + c.name + QLatin1String("] = ") + literal(rec, c.field);
+}
+
+inline QString keyLiteral(qint32 key) { return QString::number(key); }
+inline QString keyLiteral(const QString& key) { return QLatin1Char('\'') + SQLQuote(key) + QLatin1Char('\''); }
+
+inline platform::Connection& connection()
+{
+    if (!DBAConnection)
+        throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    return *DBAConnection;
+}
+
+// The columns that Update and Insert write: all but [ID] for the common family.
+template <class R>
+std::size_t firstWritten(const Table<R>& t)
+{
+    return t.keying == Keying::Common ? 1 : 0;
+}
+
+} // namespace detail
+
+template <class R>
+bool Get(const Table<R>& t, R& rec, const QString& criteria)
+{
+    try {
+        const QString sql = QStringLiteral("SELECT * FROM [") + t.name + QStringLiteral("] ")
+                            + QStringLiteral("WHERE ")
+                            + (criteria.isEmpty() ? detail::keyCondition(t, rec) + QLatin1Char(';')
+                                                  : criteria);
+        const RecordsetPtr rs = detail::connection().OpenRecordset(sql);
+        if (rs->Eof())
+            return false;
+        detail::readRow(rec, t, *rs);
+        return true;
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return false;
+    }
+}
+
+template <class R>
+qint32 Open(const Table<R>& t, RecordsetPtr& rs, const QString& columns, const QString& criteria,
+            const QString& order)
+{
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [") + t.name
+                  + QLatin1Char(']');
+    if (!criteria.isEmpty())
+        sql += QStringLiteral(" WHERE ") + criteria;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    rs = std::make_shared<platform::Recordset>();
+    try {
+        rs = detail::connection().OpenRecordset(sql);
+        return rs->Eof() ? 0 : rs->RecordCount();
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return 0;
+    }
+}
+
+template <class R>
+R Fetch(const Table<R>& t, const RecordsetPtr& rs)
+{
+    R rec{};
+    try {
+        if (!rs)
+            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        detail::readRow(rec, t, *rs);
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+    }
+    return rec;
+}
+
+template <class R>
+QString UpdateText(const Table<R>& t, const R& rec, const QString& criteria)
+{
+    QString sql = QStringLiteral("UPDATE [") + t.name + QStringLiteral("] SET ");
+    for (std::size_t i = detail::firstWritten(t); i < t.columns.size(); ++i) {
+        if (i > detail::firstWritten(t))
+            sql += QStringLiteral(", ");
+        sql += QLatin1Char('[') + t.columns[i].name + QStringLiteral("] = ")
+               + detail::literal(rec, t.columns[i].field);
+    }
+    sql += QStringLiteral(" WHERE ");
+    if (!criteria.isEmpty())
+        sql += criteria;
+    else
+        sql += t.updateKey ? t.updateKey(rec) : detail::keyCondition(t, rec);
+    return sql;
+}
+
+template <class R>
+qint32 Update(const Table<R>& t, const R& rec, const QString& criteria)
+{
+    try {
+        platform::Connection& c = detail::connection();
+        c.ErrorsClear();
+        const qint64 n = c.Execute(UpdateText(t, rec, criteria));
+        return n > 0 ? qint32(n) : 0;
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return 0;
+    }
+}
+
+template <class R, class K>
+qint32 Delete(const Table<R>& t, const K& key, const QString& criteria)
+{
+    try {
+        platform::Connection& c = detail::connection();
+        c.ErrorsClear();
+        QString sql = QStringLiteral("DELETE FROM [") + t.name + QStringLiteral("] WHERE ");
+        if (!criteria.isEmpty())
+            sql += criteria;
+        else
+            sql += QLatin1Char('[') + t.columns[std::size_t(t.key)].name + QStringLiteral("] = ")
+                   + detail::keyLiteral(key);
+        const qint64 n = c.Execute(sql);
+        return n > 0 ? qint32(n) : 0;
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return 0;
+    }
+}
+
+template <class R>
+QString InsertText(const Table<R>& t, const R& rec, bool newRecord)
+{
+    const std::size_t first = detail::firstWritten(t);
+    QString cols;
+    QString values;
+    for (std::size_t i = first; i < t.columns.size(); ++i) {
+        if (i > first) {
+            cols += QStringLiteral(", ");
+            values += QStringLiteral(", ");
+        }
+        cols += QLatin1Char('[') + t.columns[i].name + QLatin1Char(']');
+        if (t.keying == Keying::Common && i == 1)
+            values += JetBool(newRecord);
+        else if (t.keying == Keying::Common && i == 2)
+            values += QLatin1Char('\'') + SQLQuote(InsertUserName()) + QLatin1Char('\'');
+        else
+            values += detail::literal(rec, t.columns[i].field);
+    }
+    return QStringLiteral("INSERT INTO [") + t.name + QStringLiteral("] (") + cols
+           + QStringLiteral(") VALUES (") + values + QLatin1Char(')');
+}
+
+// Insert of the common family: the new row's [ID] when the flag is set, else 0.
+// The key comes from the engine on this connection, so a stale row flagged
+// [New Record] by the same login is never mistaken for the new one.
+template <class R>
+qint32 Insert(const Table<R>& t, R& rec, bool newRecord)
+{
+    qint64 newId = 0;
+    try {
+        platform::Connection& c = detail::connection();
+        c.ErrorsClear();
+        c.Execute(InsertText(t, rec, newRecord));
+        if (!newRecord)
+            return 0;
+        newId = c.LastInsertId();
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return 0;
+    }
+    const auto idField = std::get<qint32 R::*>(t.columns[0].field);
+    const auto flagField = std::get<bool R::*>(t.columns[1].field);
+    rec.*idField = qint32(newId);
+    if (newId <= 0 || !Get(t, rec, QString()))
+        return 0;
+    rec.*flagField = false;
+    Update(t, rec, QString());
+    return qint32(newId);
+}
+
+// Insert of a table keyed otherwise: every column written, True when it ran.
+template <class R>
+bool InsertPlain(const Table<R>& t, const R& rec)
+{
+    try {
+        platform::Connection& c = detail::connection();
+        c.ErrorsClear();
+        c.Execute(InsertText(t, rec, false));
+        return true;
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return false;
+    }
+}
+
+} // namespace dba
+
+// The named accessors of a family are one-liners over the engine; N is the
+// table's name without blanks, N##Table() its column table.
+#define DBA_GET(N) \
+    inline bool Get##N(N##Record& rec, const QString& criteria = QString()) \
+    { return ::dba::Get(N##Table(), rec, criteria); }
+#define DBA_OPEN(N) \
+    inline qint32 Open##N(::dba::RecordsetPtr& rs, const QString& columns, \
+                          const QString& criteria = QString(), const QString& order = QString()) \
+    { return ::dba::Open(N##Table(), rs, columns, criteria, order); } \
+    inline N##Record Fetch##N(const ::dba::RecordsetPtr& rs) { return ::dba::Fetch(N##Table(), rs); }
+#define DBA_UPDATE(N) \
+    inline qint32 Update##N(const N##Record& rec, const QString& criteria = QString()) \
+    { return ::dba::Update(N##Table(), rec, criteria); }
+#define DBA_DELETE(N, KeyType) \
+    inline qint32 Delete##N(const KeyType& key, const QString& criteria = QString()) \
+    { return ::dba::Delete(N##Table(), key, criteria); }
+#define DBA_INSERT(N) \
+    inline qint32 Insert##N(N##Record& rec, bool newRecord) \
+    { return ::dba::Insert(N##Table(), rec, newRecord); }
+#define DBA_INSERT_PLAIN(N) \
+    inline bool Insert##N(const N##Record& rec) { return ::dba::InsertPlain(N##Table(), rec); }
+// The six accessors of a table with the common columns.
+#define DBA_COMMON_FAMILY(N) \
+    DBA_GET(N) DBA_OPEN(N) DBA_UPDATE(N) DBA_DELETE(N, qint32) DBA_INSERT(N)
+// Open and Fetch of a saved query.
+#define DBA_QUERY(N) DBA_OPEN(N)

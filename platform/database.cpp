@@ -1,0 +1,416 @@
+#include "platform/database.h"
+#include "platform/odbc.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+namespace platform {
+
+namespace {
+
+std::function<void(const QString&)>& statementLog()
+{
+    static std::function<void(const QString&)> log;
+    return log;
+}
+
+int expandYear(int y, int digits)
+{
+    if (digits > 2)
+        return y;
+    return y < 30 ? 2000 + y : 1900 + y; // the Jet window for two-digit years
+}
+
+// Parses the inside of a Jet date literal: m/d/yy[yy] [h:nn[:ss] [AM|PM]],
+// or a time alone. Returns an empty text when it is no date.
+QString jetDateToIso(const QString& inner)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(?:(\d{1,2})[/\-](\d{1,2})[/\-](\d{2}|\d{4}))?\s*)"
+                       R"((?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
+    const QRegularExpressionMatch m = re.match(inner);
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(4).isEmpty()))
+        return {};
+    QDate date(1899, 12, 30);
+    if (!m.captured(1).isEmpty()) {
+        date = QDate(expandYear(m.captured(3).toInt(), int(m.captured(3).size())),
+                     m.captured(1).toInt(), m.captured(2).toInt());
+        if (!date.isValid())
+            return {};
+    }
+    QTime time(0, 0, 0);
+    if (!m.captured(4).isEmpty()) {
+        int h = m.captured(4).toInt();
+        const QString ampm = m.captured(7).toUpper();
+        if (ampm == QLatin1String("PM") && h < 12)
+            h += 12;
+        if (ampm == QLatin1String("AM") && h == 12)
+            h = 0;
+        time = QTime(h, m.captured(5).toInt(), m.captured(6).toInt());
+        if (!time.isValid())
+            return {};
+    }
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+           + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// True when `word` stands at position i of s as a whole word (any case).
+bool wordAt(const QString& s, qsizetype i, QLatin1String word)
+{
+    if (i + word.size() > s.size())
+        return false;
+    if (QStringView(s).mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        return false;
+    if (i > 0 && isWordChar(s[i - 1]))
+        return false;
+    const qsizetype end = i + word.size();
+    return end >= s.size() || !isWordChar(s[end]);
+}
+
+} // namespace
+
+QString TranslateJet(const QString& jet)
+{
+    QString out;
+    out.reserve(jet.size() + 16);
+    QString limit;
+    const qsizetype n = jet.size();
+    qsizetype i = 0;
+    bool seenSelect = false;
+    while (i < n) {
+        const QChar c = jet[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A quoted text, with the quote doubled inside it.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (jet[j] == c) {
+                    if (j + 1 < n && jet[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(jet).mid(i, std::min(j + 1, n) - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            qsizetype j = jet.indexOf(QLatin1Char(']'), i + 1);
+            if (j < 0)
+                j = n - 1;
+            out += QStringView(jet).mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('#')) {
+            const qsizetype j = jet.indexOf(QLatin1Char('#'), i + 1);
+            if (j > i) {
+                const QString iso = jetDateToIso(jet.mid(i + 1, j - i - 1));
+                if (!iso.isEmpty()) {
+                    out += QLatin1Char('\'') + iso + QLatin1Char('\'');
+                    i = j + 1;
+                    continue;
+                }
+            }
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c.isLetter() && (i == 0 || !isWordChar(jet[i - 1]))) {
+            if (wordAt(jet, i, QLatin1String("DISTINCTROW"))) {
+                out += QLatin1String("DISTINCT");
+                i += 11;
+                continue;
+            }
+            if (!seenSelect && wordAt(jet, i, QLatin1String("SELECT"))) {
+                seenSelect = true;
+                out += QStringView(jet).mid(i, 6);
+                i += 6;
+                // "SELECT [DISTINCT|DISTINCTROW] TOP n" on the outermost query.
+                static const QRegularExpression top(
+                    QStringLiteral(R"(^(\s+(?:DISTINCTROW|DISTINCT)\b)?\s+TOP\s+(\d+)\b)"),
+                    QRegularExpression::CaseInsensitiveOption);
+                const QRegularExpressionMatch m = top.match(jet.mid(i));
+                if (m.hasMatch()) {
+                    QString mod = m.captured(1);
+                    mod.replace(QRegularExpression(QStringLiteral("DISTINCTROW"),
+                                                   QRegularExpression::CaseInsensitiveOption),
+                                QStringLiteral("DISTINCT"));
+                    out += mod;
+                    limit = m.captured(2);
+                    i += m.capturedLength(0);
+                }
+                continue;
+            }
+            qsizetype j = i;
+            while (j < n && isWordChar(jet[j]))
+                ++j;
+            out += QStringView(jet).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    if (!limit.isEmpty()) {
+        while (!out.isEmpty() && (out.back().isSpace() || out.back() == QLatin1Char(';')))
+            out.chop(1);
+        out += QStringLiteral(" LIMIT ") + limit;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::Recordset(QStringList names, std::vector<std::vector<QVariant>> rows)
+    : names_(std::move(names)), rows_(std::move(rows)), open_(true)
+{
+}
+
+void Recordset::MoveNext()
+{
+    if (Eof())
+        throw DbError(QStringLiteral("Either BOF or EOF is True: there is no current record."));
+    ++pos_;
+}
+
+void Recordset::MoveFirst() { pos_ = 0; }
+
+void Recordset::Close()
+{
+    open_ = false;
+    rows_.clear();
+    pos_ = 0;
+}
+
+int Recordset::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Recordset::Value(const QString& name) const
+{
+    const int i = FieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal: %1").arg(name));
+    return Value(i);
+}
+
+QVariant Recordset::Value(int index) const
+{
+    if (!open_)
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (Eof())
+        throw DbError(QStringLiteral("Either BOF or EOF is True: there is no current record."));
+    if (index < 0 || index >= names_.size())
+        throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal: %1").arg(index));
+    return rows_[pos_][std::size_t(index)];
+}
+
+// --------------------------------------------------------------- Connection
+
+namespace {
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("Unknown database error");
+    return t;
+}
+
+// Splits "A=1;B=2" into upper-cased keys and their values.
+QHash<QString, QString> parseConnectionString(const QString& s)
+{
+    QHash<QString, QString> out;
+    for (const QString& part : s.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        out.insert(part.left(eq).trimmed().toUpper(), part.mid(eq + 1).trimmed());
+    }
+    return out;
+}
+
+} // namespace
+
+Connection::Connection()
+{
+    static QAtomicInt counter;
+    name_ = QStringLiteral("vorn-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+Connection::~Connection()
+{
+    // At process exit Qt's registry of connections may already be gone.
+    if (QCoreApplication::instance())
+        Close();
+}
+
+bool Connection::IsOpen() const
+{
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+void Connection::Close()
+{
+    if (QSqlDatabase::contains(name_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+}
+
+void Connection::Open(const QString& connectionString, const QString& password)
+{
+    Close();
+    connectionString_ = connectionString;
+    databaseName_.clear();
+
+    const QHash<QString, QString> kv = parseConnectionString(connectionString);
+    QString file;
+    QString odbcConnect;
+    if (kv.contains(QStringLiteral("DSN"))) {
+        const DataSource ds = LookupDataSource(kv.value(QStringLiteral("DSN")));
+        if (!ds.exists)
+            throw DbError(QStringLiteral("[unixODBC][Driver Manager]Data source name not found "
+                                         "and no default driver specified: %1")
+                              .arg(kv.value(QStringLiteral("DSN"))));
+        if (ds.isSqlite())
+            file = ds.database;
+        else
+            odbcConnect = connectionString;
+    } else if (kv.contains(QStringLiteral("DBQ"))) {
+        file = kv.value(QStringLiteral("DBQ"));
+    } else if (kv.contains(QStringLiteral("DATABASE"))) {
+        file = kv.value(QStringLiteral("DATABASE"));
+    } else if (!connectionString.contains(QLatin1Char('='))) {
+        file = connectionString.trimmed();
+    } else {
+        odbcConnect = connectionString;
+    }
+
+    if (odbcConnect.isEmpty()) {
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            throw DbError(QStringLiteral("Could not find file '%1'.").arg(file));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString err = errorText(db.lastError());
+            db = QSqlDatabase();
+            Close();
+            throw DbError(err);
+        }
+        // The file must be a database of this system, not any SQLite file.
+        QString err;
+        {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name = 'System Settings'")))
+                err = QStringLiteral("'%1' is not a VORN database: %2")
+                          .arg(file, errorText(q.lastError()));
+            else if (!q.next() || q.value(0).toInt() != 1)
+                err = QStringLiteral("'%1' is not a VORN database.").arg(file);
+        }
+        if (!err.isEmpty()) {
+            db = QSqlDatabase();
+            Close();
+            throw DbError(err);
+        }
+        databaseName_ = QFileInfo(file).absoluteFilePath();
+        return;
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    db.setDatabaseName(odbcConnect);
+    if (!password.isEmpty())
+        db.setPassword(password);
+    if (!db.open()) {
+        const QString err = errorText(db.lastError());
+        db = QSqlDatabase();
+        Close();
+        throw DbError(err);
+    }
+    databaseName_ = kv.value(QStringLiteral("DSN"), odbcConnect);
+}
+
+void Connection::SetStatementLog(std::function<void(const QString&)> log)
+{
+    statementLog() = std::move(log);
+}
+
+RecordsetPtr Connection::OpenRecordset(const QString& jetSql)
+{
+    RecordsetPtr rs;
+    Execute(jetSql, &rs);
+    if (!rs)
+        rs = std::make_shared<Recordset>(QStringList(), std::vector<std::vector<QVariant>>());
+    return rs;
+}
+
+qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows)
+{
+    if (statementLog())
+        statementLog()(jetSql);
+    if (!IsOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(TranslateJet(jetSql))) {
+        lastError_ = errorText(q.lastError());
+        throw DbError(lastError_);
+    }
+    const qint64 affected = q.numRowsAffected();
+    const QVariant id = q.lastInsertId();
+    if (id.isValid())
+        lastInsertId_ = id.toLongLong();
+    if (rows) {
+        if (q.isSelect()) {
+            const QSqlRecord rec = q.record();
+            QStringList names;
+            for (int i = 0; i < rec.count(); ++i)
+                names << rec.fieldName(i);
+            std::vector<std::vector<QVariant>> data;
+            while (q.next()) {
+                std::vector<QVariant> row;
+                row.reserve(std::size_t(rec.count()));
+                for (int i = 0; i < rec.count(); ++i)
+                    row.push_back(q.value(i));
+                data.push_back(std::move(row));
+            }
+            if (q.lastError().isValid()) {
+                lastError_ = errorText(q.lastError());
+                throw DbError(lastError_);
+            }
+            *rows = std::make_shared<Recordset>(names, std::move(data));
+        } else {
+            *rows = nullptr;
+        }
+    }
+    return affected < 0 ? 0 : affected;
+}
+
+} // namespace platform

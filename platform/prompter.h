@@ -1,0 +1,108 @@
+#pragma once
+// Every message box, input box and file dialog of the program goes through one
+// Prompter, so windows get real dialogs and tests get a scripted stand-in that
+// never blocks.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Answer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// The application's title, used when a box is given no title of its own.
+QString AppTitle();
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK,
+                          Icon icon = Icon::None, const QString& title = QString()) = 0;
+    // Returns false when the user cancelled; `value` then holds an empty text.
+    virtual bool InputBox(const QString& prompt, const QString& title,
+                          const QString& defaultValue, QString& value) = 0;
+    // File dialogs: an empty result means Cancel. `filter` uses Qt's form
+    // ("Text files (*.txt);;All files (*)").
+    virtual QString OpenFileName(const QString& title, const QString& startPath,
+                                 const QString& filter) = 0;
+    virtual QString SaveFileName(const QString& title, const QString& proposedPath,
+                                 const QString& filter) = 0;
+    virtual QString ExistingFolder(const QString& title, const QString& startPath) = 0;
+    // The printer set-up dialog; false when cancelled.
+    virtual bool PrinterSetup() = 0;
+};
+
+// The prompter in force. Until a window installs one, boxes go to standard
+// error and take their default answer (a "/p" run has no window).
+Prompter& prompter();
+// Installs a prompter and returns the previous one.
+std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p);
+
+// Short-hand for the most common box: one text, an OK button, the application's title.
+void Message(const QString& text);
+
+// Prints each box to standard error and answers with the first button
+// (OK, Yes, Retry or Abort); input boxes and dialogs are cancelled.
+class ConsolePrompter : public Prompter {
+public:
+    Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    bool InputBox(const QString& prompt, const QString& title, const QString& defaultValue,
+                  QString& value) override;
+    QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& proposedPath, const QString& filter) override;
+    QString ExistingFolder(const QString& title, const QString& startPath) override;
+    bool PrinterSetup() override;
+};
+
+// For tests: records every request and answers from queues. A box with no
+// queued answer gets the first button of its set; an input box or dialog with
+// no queued answer is cancelled.
+class ScriptedPrompter : public Prompter {
+public:
+    enum class Kind { Box, Input, OpenFile, SaveFile, Folder, Printer };
+    struct Request {
+        Kind kind;
+        QString text;   // message, prompt or dialog title
+        QString title;  // box title (boxes and input boxes)
+        Buttons buttons = Buttons::OK;
+        Icon icon = Icon::None;
+        QString detail; // default value, start path or filter
+    };
+
+    std::vector<Request> requests;
+    std::deque<Answer> answers;
+    std::deque<QString> inputs;   // for input boxes; a null QString means Cancel
+    std::deque<QString> files;    // for file and folder dialogs; empty means Cancel
+    std::deque<bool> printer;
+
+    Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    bool InputBox(const QString& prompt, const QString& title, const QString& defaultValue,
+                  QString& value) override;
+    QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& proposedPath, const QString& filter) override;
+    QString ExistingFolder(const QString& title, const QString& startPath) override;
+    bool PrinterSetup() override;
+
+    // The texts of the message boxes shown so far, in order.
+    QStringList messages() const;
+    void clear() { requests.clear(); }
+};
+
+// Installs a ScriptedPrompter for the lifetime of this object and puts the
+// previous prompter back afterwards.
+class ScopedScriptedPrompter {
+public:
+    ScopedScriptedPrompter();
+    ~ScopedScriptedPrompter();
+    ScriptedPrompter* operator->() { return p_; }
+    ScriptedPrompter& operator*() { return *p_; }
+private:
+    ScriptedPrompter* p_;
+    std::unique_ptr<Prompter> previous_;
+};
+
+} // namespace platform

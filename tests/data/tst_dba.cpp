@@ -1,0 +1,175 @@
+#include "data/dba.h"
+#include "platform/prompter.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace dba;
+
+class TestDba : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::IsolateEnvironment(); }
+    void sqlQuote_data();
+    void sqlQuote();
+    void nullHelpers();
+    void jetSingle_data();
+    void jetSingle();
+    void jetDate();
+    void conversionsRejectWhatDoesNotFit_data();
+    void conversionsRejectWhatDoesNotFit();
+    void openConnectionFailsSilently_data();
+    void openConnectionFailsSilently();
+    void openAfterFailedOpen();
+};
+
+void TestDba::sqlQuote_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("none") << "plain text" << "plain text";
+    QTest::newRow("two apostrophes") << "O'Neil's file" << "O''Neil''s file";
+    QTest::newRow("already doubled") << "a''b" << "a''''b";
+    QTest::newRow("quotes and markup") << "<b>\"x\"</b> ' ;--" << "<b>\"x\"</b> '' ;--";
+}
+
+void TestDba::sqlQuote()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(SQLQuote(in), out);
+}
+
+void TestDba::nullHelpers()
+{
+    QCOMPARE(NullToStr(QVariant()), QString());
+    QCOMPARE(NullToStr(QVariant(42)), QStringLiteral("42"));
+    const QVariant z = NullToZero(QVariant());
+    QCOMPARE(z.typeId(), int(QMetaType::Short));
+    QCOMPARE(z.toInt(), 0);
+    QCOMPARE(NullToZero(QVariant(7)).toInt(), 7);
+    const QDateTime before = Now();
+    const QDateTime now = NullToNow(QVariant());
+    QVERIFY(now >= before && now.secsTo(Now()) <= 1);
+    QCOMPARE(NullToNow(QVariant(QStringLiteral("2031-02-03 04:05:06"))),
+             MakeDateTime(2031, 2, 3, 4, 5, 6));
+}
+
+void TestDba::jetSingle_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("12.5") << 12.5f << "12.5";
+    QTest::newRow("0") << 0.0f << "0";
+    QTest::newRow("negative") << -3.25f << "-3.25";
+    QTest::newRow("0.1") << 0.1f << "0.1";
+    QTest::newRow("small") << 0.00001f << "1E-05";
+    QTest::newRow("0.0001 stays fixed") << 0.0001f << "0.0001";
+    QTest::newRow("seven digits") << 1234.5678f << "1234.568";
+    QTest::newRow("large") << 12345678.0f << "1.234568E+07";
+    QTest::newRow("whole") << 100.0f << "100";
+}
+
+void TestDba::jetSingle()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(JetSingle(value), text);
+}
+
+void TestDba::jetDate()
+{
+    QCOMPARE(JetDate(MakeDateTime(2026, 3, 4, 5, 6, 7)), QStringLiteral("03/04/2026 05:06:07"));
+    QCOMPARE(JetDate(ZeroDate()), QStringLiteral("12/30/1899 00:00:00"));
+    QCOMPARE(JetDate(MakeDateTime(2045, 12, 31, 23, 59, 59)), QStringLiteral("12/31/2045 23:59:59"));
+}
+
+void TestDba::conversionsRejectWhatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("16-bit above") << "Integer" << QVariant(32768);
+    QTest::newRow("16-bit below") << "Integer" << QVariant(-32769);
+    QTest::newRow("32-bit above") << "Long" << QVariant(qint64(2147483648LL));
+    QTest::newRow("text as number") << "Long" << QVariant(QStringLiteral("abc"));
+    QTest::newRow("null boolean") << "Boolean" << QVariant();
+    QTest::newRow("bad date") << "Date" << QVariant(QStringLiteral("yesterday"));
+}
+
+void TestDba::conversionsRejectWhatDoesNotFit()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, value);
+    const QString col = QStringLiteral("Revision");
+    if (kind == QLatin1String("Integer"))
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, ToInteger(value, col));
+    else if (kind == QLatin1String("Long"))
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, ToLong(value, col));
+    else if (kind == QLatin1String("Boolean"))
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, ToBoolean(value, col));
+    else
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, ToDateTime(value, col));
+    // The limits themselves fit.
+    QCOMPARE(ToInteger(QVariant(32767), col), qint16(32767));
+    QCOMPARE(ToInteger(QVariant(-32768), col), qint16(-32768));
+}
+
+void TestDba::openConnectionFailsSilently_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("unknown data source") << "dsn";
+    QTest::newRow("text file") << "text";
+    QTest::newRow("other SQLite file") << "sqlite";
+}
+
+void TestDba::openConnectionFailsSilently()
+{
+    QFETCH(QString, kind);
+    platform::ScopedScriptedPrompter boxes;
+    QTemporaryDir dir;
+    QString cs;
+    const QString file = dir.filePath(QStringLiteral("VORN.MDB"));
+    if (kind == QLatin1String("missing")) {
+        cs = QStringLiteral("DBQ=") + file;
+    } else if (kind == QLatin1String("dsn")) {
+        cs = QStringLiteral("DSN=NoSuchSource");
+    } else if (kind == QLatin1String("text")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("This is not a database at all.\n");
+        f.close();
+        cs = QStringLiteral("DBQ=") + file;
+    } else {
+        testsupport::TemplateCopy other(false);
+        other.exec(QStringLiteral("DROP TABLE [System Settings]"));
+        QVERIFY(QFile::copy(other.path(), file));
+        cs = QStringLiteral("DBQ=") + file;
+    }
+    const bool existed = QFile::exists(file);
+    QVERIFY(!OpenConnection(cs, QStringLiteral("secret")));
+    QVERIFY(boxes->requests.empty());
+    QCOMPARE(QFile::exists(file), existed); // nothing created
+    QCOMPARE(DBAAccessMethod, QStringLiteral("ADO"));
+    QVERIFY(DBAConnection && !DBAConnection->IsOpen());
+}
+
+void TestDba::openAfterFailedOpen()
+{
+    QVERIFY(!OpenConnection(QStringLiteral("DSN=Nothing"), QString()));
+    const auto failed = DBAConnection;
+    DBAAccessMethod.clear();
+    testsupport::TemplateCopy copy(false);
+    QVERIFY(OpenConnection(QStringLiteral("DBQ=") + copy.path(), QString()));
+    QVERIFY(DBAConnection != failed);
+    QVERIFY(DBAConnection->IsOpen());
+    QCOMPARE(DBAAccessMethod, QStringLiteral("ADO"));
+    QCOMPARE(DBAToolVersion, QStringLiteral("2.8.8"));
+    QCOMPARE(DBACodeDate, MakeDateTime(2007, 9, 6, 14, 36, 33));
+    QCOMPARE(DBAConnection->DefaultDatabase(), copy.path());
+}
+
+QTEST_GUILESS_MAIN(TestDba)
+#include "tst_dba.moc"

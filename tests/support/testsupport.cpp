@@ -1,0 +1,108 @@
+#include "testsupport.h"
+
+#include "data/dba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <stdexcept>
+
+namespace testsupport {
+
+QString IsolateEnvironment()
+{
+    static QTemporaryDir home;
+    const QString h = home.path();
+    QDir(h).mkpath(QStringLiteral(".config"));
+    QDir(h).mkpath(QStringLiteral(".local/share"));
+    QDir(h).mkpath(QStringLiteral("odbc"));
+    qputenv("HOME", h.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (h + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (h + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("ODBCSYSINI", (h + QStringLiteral("/odbc")).toLocal8Bit());
+    qputenv("ODBCINI", (h + QStringLiteral("/odbc/odbc.ini")).toLocal8Bit());
+    // The drivers are those the machine has installed.
+    QFile::copy(QStringLiteral("/etc/odbcinst.ini"), h + QStringLiteral("/odbc/odbcinst.ini"));
+    return h;
+}
+
+QString TemplatePath() { return QStringLiteral(VORN_TEMPLATE_PATH); }
+QString BuildDir() { return QStringLiteral(VORN_BUILD_DIR); }
+QString SourceDir() { return QStringLiteral(VORN_SOURCE_DIR); }
+
+TemplateCopy::TemplateCopy(bool open)
+{
+    path_ = dir_.filePath(QStringLiteral("VORN.MDB"));
+    if (!QFile::copy(TemplatePath(), path_))
+        throw std::runtime_error("cannot copy the template database");
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+    if (open && !dba::OpenConnection(QStringLiteral("DBQ=") + path_, QString()))
+        throw std::runtime_error("cannot open the template copy");
+}
+
+TemplateCopy::~TemplateCopy()
+{
+    if (dba::DBAConnection)
+        dba::DBAConnection->Close();
+}
+
+namespace {
+template <class F>
+void withRaw(const QString& path, F f)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        f(q);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+} // namespace
+
+void TemplateCopy::exec(const QString& sql) const
+{
+    withRaw(path_, [&](QSqlQuery& q) {
+        if (!q.exec(sql))
+            throw std::runtime_error(("fixture failed: " + q.lastError().text() + " in " + sql)
+                                         .toStdString());
+    });
+}
+
+QString TemplateCopy::scalar(const QString& sql) const
+{
+    QString out;
+    withRaw(path_, [&](QSqlQuery& q) {
+        if (!q.exec(sql))
+            throw std::runtime_error(("fixture failed: " + q.lastError().text()).toStdString());
+        if (q.next())
+            out = q.value(0).toString();
+    });
+    return out;
+}
+
+namespace {
+QStringList& logged()
+{
+    static QStringList l;
+    return l;
+}
+} // namespace
+
+StatementLog::StatementLog()
+{
+    logged().clear();
+    platform::Connection::SetStatementLog([](const QString& s) { logged() << s; });
+}
+
+StatementLog::~StatementLog() { platform::Connection::SetStatementLog({}); }
+QStringList StatementLog::statements() const { return logged(); }
+QString StatementLog::last() const { return logged().isEmpty() ? QString() : logged().last(); }
+void StatementLog::clear() { logged().clear(); }
+
+} // namespace testsupport

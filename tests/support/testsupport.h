@@ -1,0 +1,45 @@
+#pragma once
+// Shared fixtures of the tests: an isolated home for settings and data
+// sources, a working copy of the template database, and a log of statements.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, ODBCINI and ODBCSYSINI at a fresh
+// temporary folder for the life of the process. Call first in initTestCase().
+QString IsolateEnvironment();
+
+QString TemplatePath();
+QString BuildDir();
+QString SourceDir();
+
+// A copy of the template database in a temporary folder, opened as the shared
+// connection on construction.
+class TemplateCopy {
+public:
+    explicit TemplateCopy(bool open = true);
+    ~TemplateCopy();
+    QString path() const { return path_; }
+    QString folder() const { return dir_.path(); }
+    // Runs raw SQLite statements beside the layer, for fixtures.
+    void exec(const QString& sql) const;
+    QString scalar(const QString& sql) const;
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+// Collects the statements the layer sends, as written (before translation).
+class StatementLog {
+public:
+    StatementLog();
+    ~StatementLog();
+    QStringList statements() const;
+    QString last() const;
+    void clear();
+};
+
+} // namespace testsupport

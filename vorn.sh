@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds VORN and runs it (`./vorn.sh run [args]`) or its tests (`./vorn.sh test`).
+# Installs what the build needs from Debian's packages when it is missing.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake ninja-build g++ pkg-config
+          qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-odbc
+          qtkeychain-qt6-dev libsodium-dev libgl-dev
+          unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+BUILD_DIR=${VORN_BUILD_DIR:-build}
+JOBS=$(nproc)
+
+build() {
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+case "${1:-}" in
+run)
+    shift
+    install_missing
+    build
+    exec "$BUILD_DIR/vorn" "$@"
+    ;;
+test)
+    install_missing
+    build
+    cd "$BUILD_DIR"
+    ctest --output-on-failure -j "$JOBS" --timeout 600
+    ;;
+*)
+    echo "usage: $0 run [program arguments] | test" >&2
+    exit 2
+    ;;
+esac
