@@ -1,0 +1,14 @@
+#pragma once
+// Secrets that must be given back (the remembered login password, the
+// database password) live in the desktop keyring, never in the settings store.
+#include <QString>
+
+namespace platform {
+
+// False (with a reason in *error) when no keyring is available or it refused.
+bool StoreSecret(const QString& key, const QString& value, QString* error = nullptr);
+// False when there is no such secret or no keyring; `value` is then empty.
+bool ReadSecret(const QString& key, QString& value);
+bool DeleteSecret(const QString& key);
+
+} // namespace platform
