@@ -33,6 +33,9 @@ struct Table {
     int key = 0;                  // the column that empty criteria select by
     // The condition of an Update with empty criteria, where it is not the key alone.
     std::function<QString(const R&)> updateKey = {};
+    // The order of an Open that asks for none, for saved queries whose readers
+    // depend on their row order (SQLite keeps no order of a view).
+    QString defaultOrder = {};
 };
 
 // The login name that Insert stamps into [UserID].
@@ -145,8 +148,9 @@ qint32 Open(const Table<R>& t, RecordsetPtr& rs, const QString& columns, const Q
                   + QLatin1Char(']');
     if (!criteria.isEmpty())
         sql += QStringLiteral(" WHERE ") + criteria;
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order;
+    const QString& sortBy = order.isEmpty() ? t.defaultOrder : order;
+    if (!sortBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + sortBy;
     rs = std::make_shared<platform::Recordset>();
     try {
         rs = detail::connection().OpenRecordset(sql);
