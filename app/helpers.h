@@ -2,7 +2,9 @@
 // The shared helpers of the application core that every other part calls.
 #include "app/globals.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace vrn_main {
@@ -15,16 +17,46 @@ extern qint16 DefaultAuditFrequency;
 // True when the command line asked for a publish run ("/p").
 extern bool PublishOnStart;
 
+// ---- error boxes
+// The common error box: "An error has occurred:", the procedure, the
+// description, then "<number> (<description>) in procedure <procedure> of
+// <where>", where is "Module VRN_Main" or "Form frmLogin" and the like.
+void ShowErrorBox(const QString& procedure, const QString& where, qint32 number,
+                  const QString& description);
+// The short form: "Error <number> (<description>) in procedure <procedure> of <where>".
+void ShowShortErrorBox(const QString& procedure, const QString& where, qint32 number,
+                       const QString& description);
+
 // ---- small helpers
 // A Yes/No question (No is the default); an empty title gives the application's title.
 bool Confirm(const QString& title, const QString& prompt);
+// The text between the first start marker at or after startPos (1-based) and
+// the end marker after it; startPos receives where the start marker was found
+// (0: not found). Throws std::invalid_argument where the cut cannot be made:
+// start marker found but no end marker after it, a search from before position
+// 1 (an empty text with an empty start marker), or a start marker beyond
+// position 32767.
 QString GetTextBetween(const QString& text, const QString& startMarker, const QString& endMarker,
                        qint16& startPos);
 QString NullToStr(const QVariant& value);
+// Every CR LF pair becomes ", ".
 QString CrLfToComma(const QString& text);
+// The first free child category ID below a parent ("" when all 1,764 are taken).
 QString FindSlot(const QString& parentCatId);
+// The 42 characters of category IDs, in the order FindSlot tries them.
+QString CategoryAlphabet();
 
 // ---- paths and file dialogs
+// The output folder as page paths begin with it: [OnLine Files], one "/",
+// lower case, every separator "/".
+QString OutputRoot();
+// The folder of the program's read-only resources (the template, the site
+// skeleton, the help pages): beside the executable, or its installed data folder.
+QString ProgramFolder();
+// The program's temporary folder, VORNTemp in the system's temporary folder.
+QString TempFolder();
+// A link from the page `base` to `target`, "..\" for a folder up, when the
+// target lies under the output folder; otherwise the target unchanged.
 QString GetRelativePath(const QString& target, const QString& base);
 QString FixPath(const QString& path);
 QString GetFileTitleFromFullPath(const QString& path);
@@ -35,7 +67,13 @@ QString BrowseForFile(const QString& title, const QString& filter);
 
 // ---- locale
 QString GetLocalDateFormat(); // "dd/mm/yy", "dd.mm.yy" or "mm/dd/yy"
+// The reduced pattern of one short-date pattern (any case), "" when unlisted.
+QString ReduceDateFormat(const QString& userPattern);
+// Kinds: 0 short date, 2 money, 3 long date, 5 time, 6 month abbreviation.
 QString FormatData(QVariant& value, qint32 kind);
+// The date of a date-time at midnight. Use this, never a round trip through a
+// formatted text, to drop the time of day: the short pattern has two-digit years.
+QDateTime DateOnly(const QDateTime& dateTime);
 
 // ---- status and progress
 // The percentage UpdateStatus shows: 0 for no total, 100 past the end,
@@ -50,7 +88,8 @@ void SetProgressCaption(const QString& text);
 void SetProgressValue(qint32 value);
 
 // Where status and progress go: the main window and the progress window, or
-// nothing in a run without windows.
+// nothing in a run without windows. A percent outside 0 to 100 leaves its bar
+// as it is; each control should be written only when its value changes.
 class StatusView {
 public:
     virtual ~StatusView() = default;
@@ -66,7 +105,19 @@ public:
 void SetStatusView(StatusView* view);
 
 // ---- debug log
+// Debug.html in the user's data folder (~/.local/share/VORN).
 extern bool DebugMode;
+// Every event logged while DebugMode is on: message, " | ", source.
+extern QStringList DebugLogList;
+QString DebugLogPath();
+// Appends one line to the log and one entry to DebugLogList when DebugMode is on.
 void WriteDebugLog(const QString& source, const QString& message);
+// The line WriteDebugLog writes, without its CR LF: date and time, source and
+// message (HTML-escaped), "<BR>".
+QString DebugLogLine(const QDateTime& when, const QString& source, const QString& message);
+// Deletes the log file; failures are ignored.
+void ClearDebugLog();
+// "<BR>" and the name of every window logged as loaded and not unloaded since.
+QString CheckForUnloadedForms();
 
 } // namespace vrn_main

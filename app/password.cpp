@@ -1,4 +1,6 @@
 #include "app/password.h"
+#include "platform/prompter.h"
+#include "platform/secrets.h"
 
 #include <sodium.h>
 
@@ -34,6 +36,30 @@ bool VerifyPassword(const QString& typed, const QString& stored)
     return crypto_pwhash_str_verify(hash.constData(), plain.constData(),
                                     static_cast<unsigned long long>(plain.size()))
            == 0;
+}
+
+bool RememberPassword(const QString& section, const QString& value, const QString& password)
+{
+    const QString key = platform::SecretKey(section, value);
+    if (password.isEmpty()) {
+        // Nothing kept is as good as forgotten.
+        QString old;
+        return !platform::ReadSecret(key, old) || platform::DeleteSecret(key);
+    }
+    QString reason;
+    if (platform::StoreSecret(key, password, &reason))
+        return true;
+    platform::Message(QStringLiteral("VORN could not remember the password, because no keyring "
+                                     "could keep it:\r\n")
+                      + reason);
+    return false;
+}
+
+QString RecallPassword(const QString& section, const QString& value)
+{
+    QString password;
+    platform::ReadSecret(platform::SecretKey(section, value), password);
+    return password;
 }
 
 } // namespace vrn_main

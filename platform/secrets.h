@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The keyring entry that stands for a value of the settings store
+// ("User", "Pwd" -> "User/Pwd"), under the service "VORN".
+QString SecretKey(const QString& section, const QString& value);
+
 // False (with a reason in *error) when no keyring is available or it refused.
 bool StoreSecret(const QString& key, const QString& value, QString* error = nullptr);
 // False when there is no such secret or no keyring; `value` is then empty.

@@ -1,0 +1,150 @@
+#include "app/helpers.h"
+#include "platform/prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vrn_main {
+
+namespace {
+
+// The folder the last open dialog started in and the file last chosen: the
+// save dialog starts where the open dialog was, the browse dialog proposes the
+// previous choice again.
+QString& lastFolder()
+{
+    static QString f;
+    return f;
+}
+
+QString& lastFile()
+{
+    static QString f;
+    return f;
+}
+
+// "Text Files|*.txt|All Files|*.*" -> "Text Files (*.txt);;All Files (*.*)".
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!p.trimmed().isEmpty())
+                patterns << p.trimmed();
+        out << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                   + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString slashes(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+} // namespace
+
+QString OutputRoot()
+{
+    return slashes(SysSettings.OnLineFiles + QLatin1Char('/')).toLower();
+}
+
+QString ProgramFolder()
+{
+    const QString exe = QCoreApplication::applicationDirPath();
+    if (exe.isEmpty() || QFileInfo::exists(exe + QStringLiteral("/VORN.STR")))
+        return exe;
+    const QString installed = QDir::cleanPath(exe + QStringLiteral("/../share/vorn"));
+    if (QFileInfo::exists(installed + QStringLiteral("/VORN.STR")))
+        return installed;
+    return exe;
+}
+
+QString TempFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/VORNTemp");
+}
+
+QString FixPath(const QString& path)
+{
+    QString p = path.toLower();
+    p.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return p.trimmed();
+}
+
+QString GetRelativePath(const QString& target, const QString& base)
+{
+    // Without an output folder nothing lies under it.
+    if (SysSettings.OnLineFiles.trimmed().isEmpty())
+        return target;
+    const QString root = FixPath(OutputRoot());
+    const QString fixedTarget = FixPath(target);
+    QString t = fixedTarget;
+    QString b = FixPath(base);
+    t.remove(root);
+    b.remove(root);
+    if (t == fixedTarget)
+        return target;
+    if (t.endsWith(QLatin1Char('\\')))
+        t.chop(1);
+    if (b.endsWith(QLatin1Char('\\')))
+        b.chop(1);
+    const QStringList tp = t.isEmpty() ? QStringList() : t.split(QLatin1Char('\\'));
+    const QStringList bp = b.isEmpty() ? QStringList() : b.split(QLatin1Char('\\'));
+    qsizetype n = 0;
+    while (n < tp.size() && n < bp.size() && tp[n] == bp[n])
+        ++n;
+    QString result;
+    for (qsizetype i = n; i < bp.size(); ++i)
+        if (!bp[i].contains(QLatin1Char('.')))
+            result += QStringLiteral("..\\");
+    result += tp.mid(n).join(QLatin1Char('\\'));
+    return result;
+}
+
+QString GetFileTitleFromFullPath(const QString& path)
+{
+    if (path.isEmpty()) {
+        platform::Message(QStringLiteral("Sorry, the following error has occurred in "
+                                         "GetFileTitleFromFullPath:\r\nSubscript out of range"));
+        return {};
+    }
+    return slashes(path).section(QLatin1Char('/'), -1);
+}
+
+QString OpenFile(const QString& title, const QString& filter, const QString& initialFolder)
+{
+    const QString folder = initialFolder.isEmpty() ? SysSettings.OnLineFiles : slashes(initialFolder);
+    lastFolder() = folder;
+    const QString chosen = platform::prompter().OpenFileName(title, folder, qtFilter(filter));
+    if (!chosen.isEmpty())
+        lastFile() = chosen;
+    return chosen;
+}
+
+QString SaveAs(const QString& proposedName, const QString& filter, const QString& title)
+{
+    // A name without a folder of its own is proposed in the folder the last
+    // open dialog used. Cancel gives "", so that no caller mistakes it for a choice.
+    QString proposed = slashes(proposedName);
+    if (!proposed.contains(QLatin1Char('/')) && !lastFolder().isEmpty())
+        proposed = lastFolder() + QLatin1Char('/') + proposed;
+    const QString chosen = platform::prompter().SaveFileName(title, proposed, qtFilter(filter));
+    if (!chosen.isEmpty())
+        lastFile() = chosen;
+    return chosen;
+}
+
+QString BrowseForFile(const QString& title, const QString& filter)
+{
+    const QString chosen = platform::prompter().OpenFileName(title, lastFile(), qtFilter(filter));
+    if (!chosen.isEmpty())
+        lastFile() = chosen;
+    return chosen;
+}
+
+} // namespace vrn_main

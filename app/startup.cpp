@@ -1,0 +1,251 @@
+#include "app/startup.h"
+#include "app/database.h"
+#include "app/helpers.h"
+#include "data/dba.h"
+#include "data/systemsettings.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vrn_main {
+
+bool CompanySettingsOK = false;
+bool DatabaseOK = false;
+bool PublishOK = false;
+bool SysSettingsLoaded = false;
+
+namespace {
+
+ProgramEnd& programEnd()
+{
+    static ProgramEnd end;
+    return end;
+}
+
+void toStandardError(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
+QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// Why a publish run cannot start, or "" when the output folder is there.
+QString outputFolderProblem()
+{
+    const QString folder = SysSettings.OnLineFiles.trimmed();
+    if (folder.isEmpty())
+        return QStringLiteral("VORN cannot publish: no output folder is set.");
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("VORN cannot publish: the output folder %1 does not exist.").arg(folder);
+    return {};
+}
+
+} // namespace
+
+void EndProgram(int status)
+{
+    if (programEnd()) {
+        programEnd()(status);
+        return;
+    }
+    // At once: no destructor or closing step runs. The settings store is
+    // written through on every change, and the database commits every statement.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+ProgramEnd SetProgramEnd(ProgramEnd end)
+{
+    ProgramEnd old = std::move(programEnd());
+    programEnd() = std::move(end);
+    return old;
+}
+
+QString ProgramVersion()
+{
+    return QStringLiteral("%1.%2.%3").arg(VORN_VERSION_MAJOR).arg(VORN_VERSION_MINOR).arg(VORN_VERSION_PATCH);
+}
+
+QString MainWindowCaption(const QString& organisation)
+{
+    return QStringLiteral("V.O.R.N. Professional - [") + organisation + QLatin1Char(']');
+}
+
+CommandSwitches ParseCommandSwitches(const QStringList& arguments)
+{
+    CommandSwitches s;
+    // The first argument is the program's own path, whatever it holds.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString a = arguments[i].trimmed();
+        if (a.compare(QLatin1String("/p"), Qt::CaseInsensitive) == 0)
+            s.publish = true;
+        else if (a.compare(QLatin1String("/debug"), Qt::CaseInsensitive) == 0)
+            s.debug = true;
+    }
+    return s;
+}
+
+void GetCommandSwitches(const QStringList& arguments)
+{
+    const CommandSwitches s = ParseCommandSwitches(arguments);
+    PublishOnStart = s.publish;
+    DebugMode = s.debug;
+    if (DebugMode)
+        ClearDebugLog();
+}
+
+void GetStatupStatusFromRegistery()
+{
+    const QString title = platform::AppTitle();
+    const std::pair<const char*, bool*> values[] = {{"CompanySettingsOK", &CompanySettingsOK},
+                                                    {"DatabaseOK", &DatabaseOK},
+                                                    {"PublishOK", &PublishOK}};
+    for (const auto& [name, flag] : values) {
+        bool ok = false;
+        const bool b = platform::SettingToBool(
+            platform::GetSetting(title, QStringLiteral("Installation"), QLatin1String(name),
+                                 QStringLiteral("False")),
+            &ok);
+        if (!ok) {
+            // A "/p" run has no one to read the box.
+            if (!PublishOnStart)
+                ShowShortErrorBox(QStringLiteral("GetStatupStatusFromRegistery"),
+                                  QStringLiteral("Module VRN_Startup"), 13, QStringLiteral("Type mismatch"));
+            return;
+        }
+        *flag = b;
+    }
+}
+
+void SaveStartupStatusToRegistry()
+{
+    const QString title = platform::AppTitle();
+    try {
+        platform::SaveSetting(title, QStringLiteral("Installation"), QStringLiteral("CompanySettingsOK"),
+                              boolText(CompanySettingsOK));
+        platform::SaveSetting(title, QStringLiteral("Installation"), QStringLiteral("DatabaseOK"),
+                              boolText(DatabaseOK));
+        platform::SaveSetting(title, QStringLiteral("Installation"), QStringLiteral("PublishOK"),
+                              boolText(PublishOK));
+    } catch (const std::exception& e) {
+        ShowShortErrorBox(QStringLiteral("SaveStartupStatusToRegistry"),
+                          QStringLiteral("Module VRN_Startup"), 5, QString::fromUtf8(e.what()));
+    }
+}
+
+void MakeTempFolder()
+{
+    QDir().mkpath(TempFolder());
+}
+
+void CheckDatabaseVersion()
+{
+    // A settings row that was never read holds defaults; writing it back would
+    // wipe the company's settings.
+    if (!SysSettingsLoaded)
+        return;
+    dba::UpdateSystemSettings(SysSettings);
+}
+
+StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
+{
+    try {
+        GetCommandSwitches(arguments);
+        GetStatupStatusFromRegistery();
+
+        SysSettingsLoaded = false;
+        if (InitialiseDB()) {
+            DatabaseOK = true;
+            SysSettings.ID = 1;
+            SysSettingsLoaded = dba::GetSystemSettings(SysSettings);
+        } else {
+            DatabaseOK = false;
+        }
+
+        bool wizardRan = false;
+        if (!DatabaseOK) {
+            if (!hooks.runFirstRunWizard) {
+                toStandardError(QStringLiteral("VORN could not open its database."));
+                return {false, 1};
+            }
+            if (!hooks.runFirstRunWizard())
+                return {false, 0};
+            wizardRan = true;
+        }
+
+        SaveStartupStatusToRegistry();
+        GetStatupStatusFromRegistery();
+
+        dba::SystemSettingsRecord work;
+        work.ID = 1;
+        const bool readAgain = dba::GetSystemSettings(work);
+        if (!readAgain)
+            work = dba::SystemSettingsRecord();
+        // The wizard loads SysSettings from the row it opened; it counts as read
+        // when the row can be read now.
+        SysSettingsLoaded = readAgain && (SysSettingsLoaded || wizardRan);
+
+        MakeTempFolder();
+
+        SysSettings.OnLineFiles = work.OnLineFiles;
+        OrganisationName = work.CompanyName;
+        DefaultAuditFrequency = work.DefaultAuditFrequency;
+        InternetEnabled = work.Internet;
+        IncludeDraftItems = work.IncludeDraft;
+
+        if (hooks.initPublishing)
+            hooks.initPublishing();
+
+        if (PublishOnStart) {
+            // Never publish into nowhere: the pages would land in the working folder.
+            const QString problem = outputFolderProblem();
+            if (!problem.isEmpty()) {
+                toStandardError(problem);
+                return {false, 2};
+            }
+            if (!hooks.publishAll) {
+                toStandardError(QStringLiteral("VORN cannot publish: publishing is not available."));
+                return {false, 3};
+            }
+            return {false, hooks.publishAll()};
+        }
+
+        if (!hooks.login || !hooks.login())
+            return {false, 0};
+        if (hooks.afterLogin)
+            hooks.afterLogin();
+
+        const QString title = platform::AppTitle();
+        platform::SaveSetting(title, QStringLiteral("Database"), QStringLiteral("DbVersion"),
+                              QString::number(SysSettings.DbVersion));
+        platform::SaveSetting(title, QStringLiteral("Database"), QStringLiteral("SysVersion"),
+                              ProgramVersion());
+        platform::SaveSetting(title, QStringLiteral("Database"), QStringLiteral("DBMode"),
+                              dba::DBAAccessMethod);
+
+        if (hooks.titleMainWindow)
+            hooks.titleMainWindow(MainWindowCaption(OrganisationName), CurrentUserName);
+        if (hooks.initFlowChartImages)
+            hooks.initFlowChartImages();
+        CheckDatabaseVersion();
+        if (!hooks.showMainWindow)
+            return {false, 0};
+        hooks.showMainWindow();
+        UpdateStatus(QStringLiteral("Ready"));
+        return {true, 0};
+    } catch (const std::exception& e) {
+        // The main window is not on screen yet: a program without a window
+        // would run on unseen, so it ends.
+        ShowErrorBox(QStringLiteral("Main"), QStringLiteral("Module VRN_Main"), 5,
+                     QString::fromUtf8(e.what()));
+        return {false, 1};
+    }
+}
+
+} // namespace vrn_main

@@ -1,0 +1,64 @@
+#include "app/helpers.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace vrn_main {
+
+namespace {
+StatusView*& view()
+{
+    static StatusView* v = nullptr;
+    return v;
+}
+
+// Lets pending events run, as every status call does, so that windows stay
+// painted during long loops.
+void pumpEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+} // namespace
+
+void SetStatusView(StatusView* v) { view() = v; }
+
+qint32 ProgressPercent(qint32 current, qint32 total)
+{
+    if (total == 0)
+        return 0;
+    if (current > total)
+        return 100;
+    // Halves go to the even neighbour: 1 of 8 gives 12, 3 of 8 gives 38.
+    return static_cast<qint32>(std::nearbyint(double(current) / double(total) * 100.0));
+}
+
+void UpdateStatus(const QString& text, qint32 current, qint32 total, bool busy,
+                  bool progressWindow, const QString& title, qint32 overall)
+{
+    if (StatusView* v = view()) {
+        const qint32 p = ProgressPercent(current, total);
+        v->SetBusy(busy);
+        if (!progressWindow)
+            v->ShowStatus(text, p);
+        else if (title.isEmpty())
+            v->HideProgressWindow();
+        else
+            v->ShowProgressWindow(title, text, overall, p);
+    }
+    pumpEvents();
+}
+
+void SetProgressCaption(const QString& text)
+{
+    if (StatusView* v = view())
+        v->SetProgressCaption(text);
+}
+
+void SetProgressValue(qint32 value)
+{
+    if (StatusView* v = view())
+        v->SetProgressValue(value);
+}
+
+} // namespace vrn_main

@@ -1,0 +1,220 @@
+#include "app/ui/placement.h"
+#include "app/helpers.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QWidget>
+#include <cmath>
+
+namespace vrn_main {
+
+namespace {
+
+// A stored value that is no number, or a store that cannot be written.
+struct PlacementError {};
+
+QString numberText(double v)
+{
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    return loc.toString(v, 'g', 7);
+}
+
+double readNumber(const QString& section, const QString& key, double defaultValue)
+{
+    const QString text = platform::GetSetting(platform::AppTitle(), section, key, QString());
+    if (text.isNull())
+        return defaultValue;
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        throw PlacementError{};
+    return v;
+}
+
+void writeNumber(const QString& section, const QString& key, double v)
+{
+    try {
+        platform::SaveSetting(platform::AppTitle(), section, key, numberText(v));
+    } catch (const std::exception&) {
+        throw PlacementError{};
+    }
+}
+
+// The frame that carries a form's placement: its sub-window in a document area.
+QWidget* frameOf(QWidget* form)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        return sub;
+    return form;
+}
+
+bool sizable(const QWidget* form, const QWidget* frame)
+{
+    const auto fixed = [](const QWidget* w) {
+        return w->minimumSize() == w->maximumSize()
+               || w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+    };
+    return !fixed(form) && !fixed(frame);
+}
+
+QString formNameOf(QTreeView* list)
+{
+    QWidget* w = list;
+    while (w->parentWidget() && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return w->objectName();
+}
+
+} // namespace
+
+double PixelsToTwips(const QWidget* w, int pixels)
+{
+    const int dpi = w && w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
+    return pixels * 1440.0 / dpi;
+}
+
+int TwipsToPixels(const QWidget* w, double twips)
+{
+    const int dpi = w && w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
+
+void LoadWindowSettings(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* frame = frameOf(window);
+    const QString section = QStringLiteral("Window_") + window->objectName();
+    Qt::WindowStates state = Qt::WindowNoState;
+    bool stateRead = false;
+    // Only the minimised and maximised flags change; an active window stays active.
+    const auto applyState = [&] {
+        if (!stateRead)
+            return;
+        const Qt::WindowStates now = frame->windowState();
+        const Qt::WindowStates next =
+            (now & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) | state;
+        if (next != now)
+            frame->setWindowState(next);
+    };
+    try {
+        const double s = readNumber(section, QStringLiteral("State"), 0);
+        if (s != 0 && s != 1 && s != 2)
+            throw PlacementError{};
+        state = s == 2 ? Qt::WindowMaximized : s == 1 ? Qt::WindowMinimized : Qt::WindowNoState;
+        stateRead = true;
+        if (state == Qt::WindowMaximized) {
+            applyState();
+            return;
+        }
+        // Position (and size) are those the window takes in the normal state;
+        // a minimised window comes back there.
+        const QRect g = frame->geometry();
+        const int left = TwipsToPixels(frame, readNumber(section, QStringLiteral("Left"), PixelsToTwips(frame, g.x())));
+        frame->move(left, g.y());
+        const int top = TwipsToPixels(frame, readNumber(section, QStringLiteral("Top"), PixelsToTwips(frame, g.y())));
+        frame->move(left, top);
+        if (state == Qt::WindowNoState && sizable(window, frame)) {
+            const int width = TwipsToPixels(frame, readNumber(section, QStringLiteral("Width"), PixelsToTwips(frame, g.width())));
+            frame->resize(width, g.height());
+            const int height = TwipsToPixels(frame, readNumber(section, QStringLiteral("Height"), PixelsToTwips(frame, g.height())));
+            frame->resize(width, height);
+        }
+        applyState();
+    } catch (const PlacementError&) {
+        applyState();
+        platform::Message(QStringLiteral("Window Settings could not be load to Windows Registry"));
+    }
+}
+
+void SaveWindowSettings(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* frame = frameOf(window);
+    const QString section = QStringLiteral("Window_") + window->objectName();
+    const Qt::WindowStates ws = frame->windowState();
+    const int state = ws.testFlag(Qt::WindowMinimized) ? 1 : ws.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    try {
+        writeNumber(section, QStringLiteral("State"), state);
+        if (state != 0)
+            return;
+        const QRect g = frame->geometry();
+        writeNumber(section, QStringLiteral("Left"), PixelsToTwips(frame, g.x()));
+        writeNumber(section, QStringLiteral("Top"), PixelsToTwips(frame, g.y()));
+        writeNumber(section, QStringLiteral("Width"), PixelsToTwips(frame, g.width()));
+        writeNumber(section, QStringLiteral("Height"), PixelsToTwips(frame, g.height()));
+    } catch (const PlacementError&) {
+        platform::Message(QStringLiteral("Window Settings could not be saved to Windows Registry"));
+    }
+}
+
+void LoadColumnWidths(QTreeView* list, const QString& windowName)
+{
+    if (!list)
+        return;
+    const QString section =
+        (windowName.isEmpty() ? formNameOf(list) : windowName) + QLatin1Char('_') + list->objectName();
+    QHeaderView* header = list->header();
+    try {
+        for (int i = 0; i < header->count(); ++i) {
+            const double w = readNumber(section, QStringLiteral("f%1").arg(i + 1),
+                                        PixelsToTwips(list, header->sectionSize(i)));
+            header->resizeSection(i, TwipsToPixels(list, w));
+        }
+    } catch (const PlacementError&) {
+        platform::Message(QStringLiteral("Could not load column widths from Windows Registry"));
+    }
+}
+
+void SaveColumnWidths(QTreeView* list, const QString& windowName)
+{
+    if (!list)
+        return;
+    const QString section =
+        (windowName.isEmpty() ? formNameOf(list) : windowName) + QLatin1Char('_') + list->objectName();
+    QHeaderView* header = list->header();
+    try {
+        for (int i = 0; i < header->count(); ++i)
+            writeNumber(section, QStringLiteral("f%1").arg(i + 1), PixelsToTwips(list, header->sectionSize(i)));
+    } catch (const PlacementError&) {
+        platform::Message(QStringLiteral("Could not save Column Widths to Windows Registry"));
+    }
+}
+
+bool FoundInListView(QTreeWidget* list, const QVariant& value, qint32 mode, qint32& index,
+                     qint32 subItem)
+{
+    if (!list || mode < 0 || mode > 3)
+        return false;
+    if (mode == 2 && (subItem < 1 || subItem >= list->columnCount())) {
+        ShowErrorBox(QStringLiteral("FoundInListView"), QStringLiteral("Module VRN_Main"), 380,
+                     QStringLiteral("Invalid property value"));
+        return false;
+    }
+    const QString wanted = NullToStr(value);
+    const int rows = list->topLevelItemCount();
+    for (int i = 0; i < rows; ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        QString have;
+        switch (mode) {
+        case 0: have = NullToStr(row->data(0, ListTagRole)); break;
+        case 1: have = row->text(0); break;
+        case 2: have = row->text(subItem); break;
+        default: have = NullToStr(row->data(0, ListKeyRole)); break;
+        }
+        if (have == wanted) {
+            index = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vrn_main

@@ -1,0 +1,263 @@
+// Placement of document windows and widths of list columns, kept per user.
+#include "app/ui/placement.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "testsupport.h"
+
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace vrn_main;
+using platform::ScopedScriptedPrompter;
+
+namespace {
+
+QString setting(const QString& section, const QString& key)
+{
+    return platform::GetSetting(QStringLiteral("VORN"), section, key);
+}
+
+QString twips(const QWidget* w, int px)
+{
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    return loc.toString(PixelsToTwips(w, px), 'g', 7);
+}
+
+// A document area holding one form of the given name.
+struct Area {
+    QMdiArea area;
+    QWidget* form = nullptr;
+    QMdiSubWindow* frame = nullptr;
+    Area(const QString& name, bool fixed)
+    {
+        area.resize(1000, 800);
+        form = new QWidget;
+        form->setObjectName(name);
+        if (fixed)
+            form->setFixedSize(320, 240);
+        frame = area.addSubWindow(form);
+        area.show();
+    }
+};
+
+QTreeWidget* list(QWidget* parent, const QString& name)
+{
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(name);
+    t->setColumnCount(3);
+    for (int i = 0; i < 3; ++i)
+        t->header()->resizeSection(i, 50);
+    return t;
+}
+
+} // namespace
+
+class TestPlacement : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::IsolateEnvironment(); }
+    void init() { QSettings(QSettings::IniFormat, QSettings::UserScope, "VORN", "VORN").clear(); }
+    void firstUseKeepsTheDesign();
+    void normalWindowComesBack();
+    void maximisedKeepsEarlierPlacement();
+    void fixedWindowGetsNoSize();
+    void badValueStopsWithItsBox();
+    void columnWidths();
+    void badColumnWidth();
+    void foundInListView_data();
+    void foundInListView();
+    void foundInListViewBeyondItsColumns();
+};
+
+void TestPlacement::firstUseKeepsTheDesign()
+{
+    ScopedScriptedPrompter p;
+    Area a(QStringLiteral("frmControl"), false);
+    a.frame->setGeometry(10, 20, 300, 200);
+    LoadWindowSettings(a.form);
+    QCOMPARE(a.frame->geometry(), QRect(10, 20, 300, 200));
+    QVERIFY(p->requests.empty());
+}
+
+void TestPlacement::normalWindowComesBack()
+{
+    ScopedScriptedPrompter p;
+    {
+        Area a(QStringLiteral("frmControl"), false);
+        a.frame->setGeometry(30, 40, 300, 200);
+        SaveWindowSettings(a.form);
+        QCOMPARE(setting("Window_frmControl", "State"), QStringLiteral("0"));
+        QCOMPARE(setting("Window_frmControl", "Left"), twips(a.frame, 30));
+        QCOMPARE(setting("Window_frmControl", "Height"), twips(a.frame, 200));
+    }
+    Area b(QStringLiteral("frmControl"), false);
+    b.frame->setGeometry(0, 0, 100, 100);
+    LoadWindowSettings(b.form);
+    QCOMPARE(b.frame->geometry(), QRect(30, 40, 300, 200));
+    QVERIFY(p->requests.empty());
+}
+
+void TestPlacement::maximisedKeepsEarlierPlacement()
+{
+    {
+        Area a(QStringLiteral("frmAuditShd"), false);
+        a.frame->setGeometry(30, 40, 300, 200);
+        SaveWindowSettings(a.form);
+        a.frame->showMaximized();
+        SaveWindowSettings(a.form);
+    }
+    QCOMPARE(setting("Window_frmAuditShd", "State"), QStringLiteral("2"));
+    QCOMPARE(setting("Window_frmAuditShd", "Width"), twips(nullptr, 300));
+    Area b(QStringLiteral("frmAuditShd"), false);
+    LoadWindowSettings(b.form);
+    QVERIFY(b.frame->windowState().testFlag(Qt::WindowMaximized));
+}
+
+void TestPlacement::fixedWindowGetsNoSize()
+{
+    {
+        Area a(QStringLiteral("frmProcedure"), true);
+        a.frame->move(50, 60);
+        SaveWindowSettings(a.form);
+        QVERIFY(!setting("Window_frmProcedure", "Width").isNull());
+    }
+    platform::SaveSetting("VORN", "Window_frmProcedure", "Width", "9000");
+    Area b(QStringLiteral("frmProcedure"), true);
+    const QSize designed = b.frame->size();
+    LoadWindowSettings(b.form);
+    QCOMPARE(b.frame->pos(), QPoint(50, 60));
+    QCOMPARE(b.frame->size(), designed);
+}
+
+void TestPlacement::badValueStopsWithItsBox()
+{
+    platform::SaveSetting("VORN", "Window_frmMeeting", "Left", "1500");
+    platform::SaveSetting("VORN", "Window_frmMeeting", "Top", "high");
+    ScopedScriptedPrompter p;
+    Area a(QStringLiteral("frmMeeting"), false);
+    a.frame->setGeometry(1, 2, 300, 200);
+    LoadWindowSettings(a.form);
+    QCOMPARE(p->messages(), QStringList{"Window Settings could not be load to Windows Registry"});
+    QCOMPARE(a.frame->x(), TwipsToPixels(a.frame, 1500));
+    QCOMPARE(a.frame->y(), 2);
+
+    platform::SaveSetting("VORN", "Window_frmMeeting", "State", "3");
+    p->clear();
+    LoadWindowSettings(a.form);
+    QCOMPARE(p->messages(), QStringList{"Window Settings could not be load to Windows Registry"});
+}
+
+void TestPlacement::columnWidths()
+{
+    ScopedScriptedPrompter p;
+    {
+        QWidget form;
+        form.setObjectName(QStringLiteral("frmProcedure"));
+        auto* tabs = new QTabWidget(&form);
+        auto* page = new QWidget;
+        tabs->addTab(page, QStringLiteral("Links"));
+        QTreeWidget* l = list(page, QStringLiteral("ListView1"));
+        l->header()->resizeSection(0, 80);
+        l->header()->resizeSection(2, 120);
+        SaveColumnWidths(l);
+    }
+    QCOMPARE(setting("frmProcedure_ListView1", "f1"), twips(nullptr, 80));
+    QCOMPARE(setting("frmProcedure_ListView1", "f3"), twips(nullptr, 120));
+
+    // A list of more columns than were stored: the extra column keeps its width.
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmProcedure"));
+    QTreeWidget* l = list(&form, QStringLiteral("ListView1"));
+    l->setColumnCount(4);
+    l->header()->resizeSection(3, 70);
+    LoadColumnWidths(l);
+    QCOMPARE(l->header()->sectionSize(0), 80);
+    QCOMPARE(l->header()->sectionSize(1), 50);
+    QCOMPARE(l->header()->sectionSize(2), 120);
+    QCOMPARE(l->header()->sectionSize(3), 70);
+    QVERIFY(p->requests.empty());
+}
+
+void TestPlacement::badColumnWidth()
+{
+    platform::SaveSetting("VORN", "frmUser_ListView1", "f1", "1500");
+    platform::SaveSetting("VORN", "frmUser_ListView1", "f2", "wide");
+    platform::SaveSetting("VORN", "frmUser_ListView1", "f3", "1500");
+    ScopedScriptedPrompter p;
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmUser"));
+    QTreeWidget* l = list(&form, QStringLiteral("ListView1"));
+    LoadColumnWidths(l);
+    QCOMPARE(l->header()->sectionSize(0), TwipsToPixels(l, 1500));
+    QCOMPARE(l->header()->sectionSize(1), 50);
+    QCOMPARE(l->header()->sectionSize(2), 50);
+    QCOMPARE(p->messages(), QStringList{"Could not load column widths from Windows Registry"});
+}
+
+namespace {
+QTreeWidget* filledList()
+{
+    auto* l = new QTreeWidget;
+    l->setColumnCount(3);
+    const char* rows[][4] = {{"x1", "Purchasing", "ann", "7"},
+                             {"x2", "Sales", "bob", "8"},
+                             {"x3", "sales", "bob", "9"}};
+    for (const auto& r : rows) {
+        auto* item = new QTreeWidgetItem(l, {QLatin1String(r[1]), QLatin1String(r[2]), QString()});
+        item->setData(0, ListKeyRole, QLatin1String(r[0]));
+        item->setData(0, ListTagRole, QString::fromLatin1(r[3]).toInt());
+    }
+    return l;
+}
+} // namespace
+
+void TestPlacement::foundInListView_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("subItem");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("index");
+    QTest::newRow("tag") << QVariant(8) << 0 << 0 << true << 2;
+    QTest::newRow("text, case matters") << QVariant("sales") << 1 << 0 << true << 3;
+    QTest::newRow("sub-item, first of two") << QVariant("bob") << 2 << 1 << true << 2;
+    QTest::newRow("key") << QVariant("x3") << 3 << 0 << true << 3;
+    QTest::newRow("no match") << QVariant("x4") << 3 << 0 << false << -1;
+    QTest::newRow("unknown mode") << QVariant("x1") << 4 << 0 << false << -1;
+}
+
+void TestPlacement::foundInListView()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, mode);
+    QFETCH(int, subItem);
+    QFETCH(bool, found);
+    QFETCH(int, index);
+    std::unique_ptr<QTreeWidget> l(filledList());
+    qint32 at = -1;
+    QCOMPARE(FoundInListView(l.get(), value, mode, at, subItem), found);
+    QCOMPARE(at, index);
+    QTreeWidget empty;
+    QVERIFY(!FoundInListView(&empty, value, mode, at, subItem));
+}
+
+void TestPlacement::foundInListViewBeyondItsColumns()
+{
+    ScopedScriptedPrompter p;
+    std::unique_ptr<QTreeWidget> l(filledList());
+    qint32 at = -1;
+    QVERIFY(!FoundInListView(l.get(), QVariant("bob"), 2, at, 3));
+    QCOMPARE(at, -1);
+    QCOMPARE(p->messages().size(), 1);
+    QVERIFY(p->messages()[0].startsWith(QStringLiteral("An error has occurred:\r\nFoundInListView \r\n")));
+    QVERIFY(p->messages()[0].endsWith(QStringLiteral(") in procedure FoundInListView of Module VRN_Main")));
+}
+
+QTEST_MAIN(TestPlacement)
+#include "tst_placement.moc"
