@@ -1,0 +1,55 @@
+#pragma once
+// The page writer: every published page is built in memory and written here
+// with the common head, script and footer; most pages also get a frame page
+// that shows the main toolbar above them.
+#include <QString>
+#include <functional>
+
+namespace publish {
+
+// ---- escaping of stored plain text
+// For element content and for attribute values in double quotes.
+QString HtmlEscape(const QString& text);
+// A JavaScript string literal in single quotes that is safe inside a SCRIPT
+// element as well.
+QString JsString(const QString& text);
+
+// ---- status icons of processes and documents (full paths), set by HTML_Init
+extern QString ApprovedIconPath;
+extern QString RevisedIconPath;
+extern QString DraftIconPath;
+// Builds the three icon paths from the output folder and style scheme; called
+// at start-up and whenever the settings change.
+void HTML_Init();
+
+// Writes a page whole or not at all, replacing the file at `path` (lower case
+// below the output folder), in UTF-8 with CR LF line ends. `title` is plain
+// text; `body` is HTML. An empty `stylesheet` links the style scheme's
+// screen.css and print.css; a raw page holds the body alone (and declares its
+// own character set if it holds other than ASCII). False, with a line in PublishErrors and no message,
+// when the page could not be written (a missing folder, a full disk, no
+// output folder): any earlier file at the path is then left as it was.
+bool HTML_WritePage(const QString& path, const QString& body, const QString& title,
+                    const QString& stylesheet, bool raw, bool footer, const QString& bodyClass);
+
+// Writes the frame page at `framePath` that shows the main toolbar in the
+// frame "tbar" above the page at `pagePath` in the frame "main".
+bool HTML_Frame(const QString& pagePath, const QString& framePath);
+
+// One anchor. `text` is HTML; `title` is plain text (empty: "Click here to go
+// to " and the text). The address gets "/" separators and lower case.
+QString HTML_Link(const QString& href, const QString& text, const QString& title,
+                  const QString& cls, const QString& target, bool absolute);
+// One image tag; `title` is plain text. `plain` leaves out the border=0.
+QString HTML_Img(const QString& source, const QString& title, bool plain);
+// Stored multi-line text (which may hold the user's own HTML) made fit for a page.
+QString HTML_FormatText(const QString& text);
+QString RepeatString(const QString& text, qint16 count);
+
+// Shows a page or file in the program's browser window.
+void ShowInBrowser(const QString& address);
+// The browser window installs the function that shows an address; without
+// one ShowInBrowser only sets the status text.
+void SetBrowserHook(std::function<void(const QString&)> show);
+
+} // namespace publish

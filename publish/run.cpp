@@ -1,0 +1,264 @@
+#include "publish/run.h"
+
+#include "app/helpers.h"
+#include "data/records.h"
+#include "platform/prompter.h"
+#include "publish/flags.h"
+#include "publish/home.h"
+#include "publish/info.h"
+#include "publish/layout.h"
+#include "publish/notify.h"
+#include "publish/page.h"
+#include "publish/seed.h"
+#include "publish/toolbar.h"
+#include "publish/tree.h"
+#include "users/rights.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <memory>
+#include <exception>
+#include <vector>
+
+namespace publish {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+struct Step {
+    const char* caption;
+    qint32 bar;
+    void (*work)(); // nullptr: the section's pages are not generated yet
+};
+
+struct Section {
+    bool* flag;
+    bool clearsFlag;
+    std::vector<Step> steps;
+};
+
+// The sections in the order of the run. The process flag serves two
+// sections and is cleared only after the later one, so that a run of changes
+// writes both the process lists and the process pages.
+const std::vector<Section>& sections()
+{
+    static const std::vector<Section> list = {
+        {&RepublishFlashScreen, true, {{"Flash Screen", 2, [] { HTML_FlashScreen(); HTML_Flashy(); }}}},
+        {&RepublishQualityMenu, true, {{"Quality Menu", 4, [] { HTML_Tree(); }}}},
+        {&RepublishAuditHistories, true, {{"Audit histories", 6, nullptr}}},
+        {&RepublishProcesses, false,
+         {{"Audit Forms", 8, nullptr}, {"Unapproved Quality Processes", 11, nullptr}}},
+        {&RepublishProcessIndexes, true,
+         {{"QP Index", 15, nullptr},
+          {"QPs by Quality Standard", 20, nullptr},
+          {"QPs by Category", 25, nullptr},
+          {"QPs by ID", 30, nullptr}}},
+        {&RepublishProcesses, true, {{"Quality Processes", 35, nullptr}}},
+        {&RepublishDocuments, true, {{"Quality Documents", 40, nullptr}}},
+        {&RepublishTraining, true, {{"Training needs", 45, nullptr}}},
+        {&RepublishFormsRegister, true, {{"Forms Register", 50, nullptr}}},
+        {&RepublishDocumentIndex, true, {{"Document index", 55, nullptr}}},
+        {&RepublishMeetingIndex, true, {{"Meeting index", 60, nullptr}}},
+        {&RepublishActionPoints, true, {{"Action points", 65, nullptr}}},
+        {&RepublishMeetings, true, {{"Meetings", 70, nullptr}}},
+        {&RepublishApprovalList, true, {{"Approval list", 75, nullptr}}},
+        {&RepublishUpdates, true, {{"Quality system updates", 80, nullptr}}},
+        {&RepublishAuditPlan, true,
+         {{"Audit plan", 82, nullptr}, {"Individual Audit plans", 83, nullptr}}},
+        {&RepublishOverdueAudits, true, {{"Overdue audits", 85, nullptr}}},
+        {&RepublishAuditorList, true, {{"Auditor list", 90, nullptr}}},
+        {&RepublishAuditForms, true, {{"Audit forms", 95, nullptr}}},
+        {&RepublishAuditIssues, true, {{"Audit issues", 96, nullptr}}},
+        {&RepublishChartIndex, true, {{"Chart index", 97, nullptr}}},
+        {&RepublishFlowCharts, true, {{"Flowchart index", 98, nullptr}, {"Slides", 100, nullptr}}},
+    };
+    return list;
+}
+
+void toStandardError(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// A quiet ("/p") run has no one to show a box to.
+void report(const QString& text, platform::Icon icon)
+{
+    if (QuietPublish)
+        toStandardError(text);
+    else
+        platform::prompter().MsgBox(text, platform::Buttons::OK, icon, QString());
+}
+
+struct InProgress {
+    InProgress() { PublishInProgress = true; }
+    ~InProgress() { PublishInProgress = false; }
+};
+
+void runSections(bool all)
+{
+    for (const Section& section : sections()) {
+        if (!all && !*section.flag)
+            continue;
+        for (const Step& step : section.steps) {
+            vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));
+            vrn_main::SetProgressValue(step.bar);
+            try {
+                if (step.work)
+                    step.work();
+            } catch (const std::exception& e) {
+                // A generator that fails leaves its section to the next run;
+                // the run goes on with the next section.
+                AddPublishError(QStringLiteral("The section \"") + QString::fromLatin1(step.caption)
+                                + QStringLiteral("\" could not be published: ")
+                                + QString::fromLocal8Bit(e.what()));
+            }
+        }
+        if (section.clearsFlag)
+            *section.flag = false;
+    }
+}
+
+void notifyAndSend()
+{
+    vrn_main::SetProgressCaption(QStringLiteral("Notifying users..."));
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    Notifier* n = CurrentNotifier();
+    vrn_main::UpdateStatus(QStringLiteral("Setting notifications: Overdue Audits"), 2, 5, true, false, QString(), 0);
+    if (n)
+        n->NotifyOverDueAudits();
+    vrn_main::UpdateStatus(QStringLiteral("Setting notifications: Outstanding QP Approvals"), 3, 5, true, false,
+                           QString(), 0);
+    if (n)
+        n->NotifyOutstandingQPApprovals();
+    vrn_main::UpdateStatus(QStringLiteral("Setting notifications: Outstanding Doc Approvals"), 4, 5, true, false,
+                           QString(), 0);
+    if (n)
+        n->NotifyOutstandingDocApprovals();
+    vrn_main::UpdateStatus(QStringLiteral("Sending..."), 5, 5, false, false, QString(), 0);
+    if (n)
+        n->SendEmail();
+}
+
+void unloadProgressWindow()
+{
+    vrn_main::UpdateStatus(QString(), 0, 0, false, true, QString(), 0);
+}
+
+} // namespace
+
+bool PublishQualitySystem(bool all, bool notify)
+{
+    if (PublishInProgress) {
+        report(QStringLiteral("A publish run is already in progress. Please wait until it has finished."),
+               platform::Icon::Exclamation);
+        return false;
+    }
+    const QString problem = OutputFolderProblem();
+    if (!problem.isEmpty()) {
+        report(problem, platform::Icon::Exclamation);
+        return false;
+    }
+
+    PublishErrors.clear();
+    dba::SystemSettingsRecord settings = vrn_main::SysSettings;
+    settings.ID = 1;
+    dba::GetSystemSettings(settings, QString());
+    const QDateTime start = dba::Now();
+    const bool notifying = settings.EmailSystem != 3 && (vrn_main::PublishOnStart || notify);
+
+    vrn_main::SetProgressCaption(QStringLiteral("Publishing..."));
+    vrn_main::SetProgressValue(2);
+    {
+        InProgress busy;
+        try {
+            EnsureOutputLayout();
+            GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
+            runSections(all);
+            // The stored SQL reports and the actions chart are written here.
+            HTML_PublishInformation(start);
+            // The check of the approved form files comes here.
+            if (notifying)
+                notifyAndSend();
+        } catch (const std::exception& e) {
+            AddPublishError(QStringLiteral("The publish run stopped: ") + QString::fromLocal8Bit(e.what()));
+        }
+    }
+    vrn_main::UpdateStatus(QStringLiteral("Ready"), 0, 0, false, false, QString(), 0);
+
+    if (!PublishErrors.isEmpty() && !QuietPublish)
+        platform::prompter().MsgBox(QStringLiteral("Published OK, but with errors...") + CrLf + CrLf
+                                        + PublishErrors.join(CrLf),
+                                    platform::Buttons::OK, platform::Icon::Information,
+                                    QStringLiteral("Errors during publish"));
+    return true;
+}
+
+bool MayPublish()
+{
+    if (vrn_users::AccessFlags.uPublishQualitySystem)
+        return true;
+    platform::prompter().MsgBox(QStringLiteral("You do not have the right to publish the Quality System."),
+                                platform::Buttons::OK, platform::Icon::Exclamation, QString());
+    return false;
+}
+
+void CarryOutPublishChoice(PublishOption option, bool notify)
+{
+    if (EnsurePublishPathOK()) {
+        switch (option) {
+        case PublishOption::ViewOnly:
+            if (notify) {
+                if (Notifier* n = CurrentNotifier()) {
+                    n->NotifyOverDueAudits();
+                    n->NotifyOutstandingQPApprovals();
+                    n->NotifyOutstandingDocApprovals();
+                    n->SendEmail();
+                }
+            }
+            break;
+        case PublishOption::PublishChanges:
+        case PublishOption::RepublishAll:
+            QuietPublish = false;
+            PublishQualitySystem(option == PublishOption::RepublishAll, notify);
+            break;
+        }
+        ShowInBrowser(GetFileName(HomePage));
+    }
+    unloadProgressWindow();
+}
+
+int PublishFromCommandLine()
+{
+    // Nobody is there to answer a box: every message goes to standard error.
+    struct ConsoleBoxes {
+        ConsoleBoxes() : previous(platform::setPrompter(std::make_unique<platform::ConsolePrompter>())) {}
+        ~ConsoleBoxes() { platform::setPrompter(std::move(previous)); }
+        std::unique_ptr<platform::Prompter> previous;
+    } console;
+
+    QuietPublish = true;
+    int status = 0;
+    const QString problem = OutputFolderProblem();
+    if (!problem.isEmpty()) {
+        toStandardError(problem);
+        status = 1;
+    } else if (!EnsurePublishPathOK()) {
+        toStandardError(QStringLiteral("The site skeleton could not be copied into the output folder ")
+                        + OutputFolderSetting() + QLatin1Char('.'));
+        status = 1;
+    } else if (!PublishQualitySystem(true, true)) {
+        status = 1;
+    } else if (!PublishErrors.isEmpty()) {
+        toStandardError(QStringLiteral("Published, but with errors:"));
+        for (const QString& line : PublishErrors)
+            toStandardError(line);
+        status = 1;
+    }
+    unloadProgressWindow();
+    return status;
+}
+
+} // namespace publish

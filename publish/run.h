@@ -1,0 +1,35 @@
+#pragma once
+// The publish run: the site rebuilt section by section in one fixed order,
+// every section whose republish flag is set (or all of them), then the
+// publish information page and, when asked, the notices.
+#include <QString>
+
+namespace publish {
+
+// One publish run. `all` rebuilds every section; otherwise only the flagged
+// ones. The run notifies when `notify` is set or it was started by "/p",
+// never when no mail system is chosen. It refuses to start (False, after a
+// message) while another run is busy or while the output folder is unset or
+// missing. PublishErrors is emptied at its start and reported at its end,
+// in a box unless the run is quiet.
+bool PublishQualitySystem(bool all, bool notify);
+
+// The choices of the publish dialog.
+enum class PublishOption { ViewOnly = 0, PublishChanges = 1, RepublishAll = 2 };
+
+// True when the signed-in user may publish; otherwise says so and returns False.
+bool MayPublish();
+
+// What the publish command does once the dialog was answered with O.K.:
+// seeds the output folder when it has no home page, then only notifies
+// (ViewOnly with `notify`), publishes the changes or republishes
+// everything, and shows the home page in the browser window.
+void CarryOutPublishChoice(PublishOption option, bool notify);
+
+// The "/p" road: seeds the output folder when needed and publishes
+// everything with notices, without login or window. Problems and the pages
+// that could not be written go to standard error. Returns the exit status:
+// 0 when everything was written, 1 otherwise.
+int PublishFromCommandLine();
+
+} // namespace publish

@@ -1,0 +1,30 @@
+#pragma once
+// The site skeleton (style schemes, shared pictures, help pages) and the
+// output folder the site is published into.
+#include <QString>
+
+namespace publish {
+
+// The skeleton installed with the program: "site" beside the executable, or
+// the installed data folder.
+QString SkeletonFolder();
+
+// Why no page may be written into the output folder (no folder set, or the
+// folder does not exist); empty when the folder can be published into.
+QString OutputFolderProblem();
+
+// Copies the skeleton into the output folder when the folder has no home page
+// yet. False, after a message, when the output folder cannot be used or the
+// copy failed or was aborted.
+bool EnsurePublishPathOK();
+
+// Copies every file and folder of `source` into `destination` (which must
+// exist), creating folders and replacing files. Each failure asks Abort,
+// Retry or Ignore. False when the source cannot be listed or the user aborted.
+bool CopyFolder(const QString& source, const QString& destination);
+
+// Creates the folders below the output folder that pages are written into;
+// each folder that cannot be made goes into PublishErrors. True when all exist.
+bool EnsureOutputLayout();
+
+} // namespace publish

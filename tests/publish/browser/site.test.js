@@ -1,0 +1,178 @@
+// The published site in Debian's Chromium: the home page with its tree and
+// dashboard, a section of the tree unfolding, a framed page with toolbar and
+// page frames, the toolbar rollover, the age warning, non-ASCII text, and no
+// script error anywhere. Usage: node site.test.js PUBLISHER
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('playwright-core');
+
+const COMPANY = 'Qualitätshandbuch Łódź & Söhne';
+const CHROMIUM_FLAGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+let passed = 0;
+let failed = 0;
+async function check(name, fn) {
+  try {
+    await fn();
+    passed += 1;
+    console.log(`PASS ${name}`);
+  } catch (e) {
+    failed += 1;
+    console.log(`FAIL ${name}\n  ${String(e && e.stack || e).split('\n').join('\n  ')}`);
+  }
+}
+
+function publish(publisher, site) {
+  execFileSync(publisher, [site], { stdio: ['ignore', 'inherit', 'inherit'], timeout: 60000 });
+}
+
+// A copy of a page that looks `days` old to the browser.
+function agedCopy(site, days) {
+  const copy = path.join(site, 'documents', `aged${days}.html`);
+  fs.copyFileSync(path.join(site, 'documents', 'publish.html'), copy);
+  const when = new Date(Date.now() - days * 24 * 3600 * 1000);
+  fs.utimesSync(copy, when, when);
+  return copy;
+}
+
+async function frameNamed(page, name) {
+  for (let i = 0; i < 100; i += 1) {
+    const f = page.frames().find((x) => x.name() === name);
+    if (f) {
+      await f.waitForLoadState('load');
+      return f;
+    }
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`no frame "${name}"`);
+}
+
+async function imagesLoaded(frame) {
+  return frame.$$eval('img', (imgs) => imgs.filter((i) => !(i.complete && i.naturalWidth > 0))
+    .map((i) => i.getAttribute('src')));
+}
+
+(async () => {
+  const publisher = process.argv[2];
+  assert.ok(publisher, 'usage: node site.test.js PUBLISHER');
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-site-'));
+  const site = path.join(work, 'Published QS');
+  fs.mkdirSync(site);
+  const profile = path.join(work, 'profile');
+  let context;
+  try {
+    publish(publisher, site);
+    const aged31 = agedCopy(site, 31);
+    const aged29 = agedCopy(site, 29);
+
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: process.env.VORN_CHROMIUM || '/usr/bin/chromium',
+      headless: true,
+      args: CHROMIUM_FLAGS,
+      timeout: 30000,
+    });
+    const problems = [];
+    const watch = (p) => {
+      p.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+      p.on('pageerror', (e) => problems.push(`script error: ${e.message}`));
+      p.on('requestfailed', (r) => problems.push(`not loaded: ${r.url()}`));
+    };
+    context.on('page', watch);
+    const page = context.pages()[0] || await context.newPage();
+    watch(page);
+    page.setDefaultTimeout(10000);
+
+    await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
+    const tree = await frameNamed(page, 'tree');
+    const flash = await frameNamed(page, 'flash');
+
+    await check('the home page loads the tree and the dashboard', async () => {
+      assert.match(tree.url(), /\/tree\.html$/);
+      assert.match(flash.url(), /\/flashy\.html$/);
+      assert.equal(await tree.textContent('p.logo'), COMPANY);
+      assert.equal((await flash.textContent('#titlebar')).trim(), COMPANY);
+      assert.equal(await flash.textContent('.QSalert a[href="toolbars/f_overdue.html"]'), 'Overdue Audits');
+      assert.deepEqual(await imagesLoaded(tree), []);
+      assert.deepEqual(await imagesLoaded(flash), []);
+      const colour = await flash.$eval('td.QSheader', (td) => getComputedStyle(td).backgroundColor);
+      assert.notEqual(colour, 'rgba(0, 0, 0, 0)', 'the style scheme is applied');
+    });
+
+    await check('a section of the tree unfolds on click and folds again', async () => {
+      const shown = () => tree.$eval('#Out1details', (d) => getComputedStyle(d).display !== 'none');
+      assert.equal(await shown(), false);
+      assert.equal(await tree.isVisible('#Out4details'), false);
+      await tree.click('#Out1');
+      assert.equal(await shown(), true);
+      assert.equal(await tree.isVisible('text=By Quality Standard'), true);
+      await tree.click('#Out1');
+      assert.equal(await shown(), false);
+    });
+
+    await check('tree entries open their frame pages in the right-hand frame', async () => {
+      await tree.click('#Out4');
+      const link = tree.locator('a', { hasText: 'Quality System Changes' });
+      assert.equal(await link.getAttribute('target'), 'flash');
+      const href = await link.evaluate((a) => a.href);
+      assert.equal(href, pathToFileURL(path.join(site, 'toolbars', 'f_updates.html')).href);
+    });
+
+    await check('a link opens its frame page with toolbar and main frames', async () => {
+      await tree.click('a[title="Publish Information about the Quality System"]');
+      for (let i = 0; i < 100 && !page.frames().some((f) => f.name() === 'tbar'); i += 1)
+        await page.waitForTimeout(50);
+      const tbar = await frameNamed(page, 'tbar');
+      const main = await frameNamed(page, 'main');
+      assert.match(page.frames().find((f) => f.name() === 'flash').url(), /\/toolbars\/f_publish\.html$/);
+      assert.match(tbar.url(), /\/toolbars\/tb_main\.html$/);
+      assert.match(main.url(), /\/documents\/publish\.html$/);
+      assert.equal(await main.textContent('h1'), 'Quality System Information');
+      assert.equal(await main.textContent('h2'), COMPANY);
+      assert.equal(await tbar.locator('table.toolbar img').count(), 14);
+      assert.deepEqual(await imagesLoaded(tbar), []);
+    });
+
+    await check('toolbar buttons light up under the mouse; greyed ones do not', async () => {
+      const tbar = await frameNamed(page, 'tbar');
+      const home = tbar.locator('a[title="Quality System Index"] img');
+      await home.hover();
+      assert.match(await home.getAttribute('src'), /main2\.gif$/);
+      const greyed = tbar.locator('img[src$="fc0.gif"]');
+      await greyed.hover();
+      assert.match(await home.getAttribute('src'), /main1\.gif$/);
+      assert.match(await greyed.getAttribute('src'), /fc0\.gif$/);
+      assert.deepEqual(await imagesLoaded(tbar), []);
+    });
+
+    await check('the age check warns after thirty days', async () => {
+      const p = await context.newPage();
+      await p.goto(pathToFileURL(aged31).href);
+      assert.equal(await p.evaluate(() => checkAge()),
+        'Warning: The Quality System has not been published for more than a month and may be out of date.');
+      await p.goto(pathToFileURL(aged29).href);
+      assert.equal(await p.evaluate(() => checkAge()), '');
+      await p.close();
+    });
+
+    await check('no script error and no missing file', async () => {
+      assert.deepEqual(problems, []);
+    });
+  } catch (e) {
+    failed += 1;
+    console.log(`FAIL the browser test could not run\n  ${e && e.stack || e}`);
+  } finally {
+    if (context) await context.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 && passed > 0 ? 0 : 1);
+})();

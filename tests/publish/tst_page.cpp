@@ -1,0 +1,400 @@
+// The page writer: page and frame files, links, images, text and table pieces.
+#include "app/globals.h"
+#include "app/helpers.h"
+#include "platform/prompter.h"
+#include "publish/writer.h"
+#include "publishfixture.h"
+#include "testsupport.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QLocale>
+#include <QTest>
+
+using namespace publish;
+using publishtest::readAll;
+using publishtest::readText;
+
+class TestPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void goldenPageAndFrame();
+    void goldenMainToolbar();
+    void pageShapes_data();
+    void pageShapes();
+    void stylesheetsRelativeToThePage_data();
+    void stylesheetsRelativeToThePage();
+    void missingFolderIsRecordedNotShown();
+    void failedWriteKeepsTheOldPage();
+    void noOutputFolderWritesNothing();
+    void frameWithInternetAddressing();
+    void processToolbar();
+    void links_data();
+    void links();
+    void images_data();
+    void images();
+    void formatText_data();
+    void formatText();
+    void repeatString();
+    void escaping_data();
+    void escaping();
+    void headerCells_data();
+    void headerCells();
+    void alternatingRows();
+    void iconPaths();
+
+private:
+    QString out() const { return dir_.path() + QStringLiteral("/Site"); }
+    void compareGolden(const QString& file, const QString& golden);
+    QTemporaryDir dir_;
+};
+
+void TestPage::initTestCase()
+{
+    testsupport::IsolateEnvironment();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+void TestPage::init()
+{
+    QDir(out()).removeRecursively();
+    for (const char* f : {"indexes", "toolbars", "process", "documents"})
+        QDir().mkpath(out() + QLatin1Char('/') + QLatin1String(f));
+    vrn_main::SysSettings.OnLineFiles = out();
+    vrn_main::SysSettings.Scheme = QStringLiteral("Corporate");
+    vrn_main::CurrentUserFullName = QStringLiteral("Zoë O'Brien <QA>");
+    vrn_main::InternetEnabled = false;
+    PublishErrors.clear();
+}
+
+// Compares a written page with its golden file, the footer's date and time
+// replaced by placeholders. VORN_UPDATE_GOLDEN=1 rewrites the golden file.
+void TestPage::compareGolden(const QString& file, const QString& golden)
+{
+    QString text = QString::fromUtf8(readAll(file));
+    QVERIFY2(!text.isEmpty(), qPrintable(file));
+    static const QRegularExpression footer(QStringLiteral("Published on (\\S+) at (\\d\\d:\\d\\d) by"));
+    const QRegularExpressionMatch m = footer.match(text);
+    if (m.hasMatch()) {
+        const QString pattern = vrn_main::GetLocalDateFormat().replace(QStringLiteral("mm"), QStringLiteral("MM"));
+        QCOMPARE(m.captured(1), dba::Now().date().toString(pattern));
+        text.replace(footer, QStringLiteral("Published on {DATE} at {TIME} by"));
+    }
+    const QString goldenPath = testsupport::SourceDir() + QStringLiteral("/tests/publish/golden/") + golden;
+    if (qEnvironmentVariableIntValue("VORN_UPDATE_GOLDEN") == 1) {
+        QFile g(goldenPath);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(text.toUtf8());
+    }
+    const QByteArray expected = readAll(goldenPath);
+    QVERIFY2(!expected.isEmpty(), qPrintable(goldenPath));
+    QCOMPARE(text.toUtf8(), expected);
+}
+
+void TestPage::goldenPageAndFrame()
+{
+    AltRowToggle = true;
+    const QString body = QStringLiteral("<!--HTML_QPsByRef()-->\r\n<H1>Qualitätshandbuch</H1>\r\n"
+                                        "<TABLE class=\"Border\">\r\n")
+                         + HTML_TrForAltRow() + QStringLiteral("   <TD>Łódź</TD>\r\n  </TR>\r\n</TABLE>");
+    QVERIFY(HTML_WritePage(out() + QStringLiteral("/Indexes/AQPIndex.HTML"), body,
+                           QStringLiteral("Processes & <Owners>"), QString(), false, true,
+                           QStringLiteral("indexes")));
+    QVERIFY(HTML_Frame(GetFileName(ProcessIndexById), GetFileName(ProcessIndexById, -1, 0, true)));
+    compareGolden(out() + QStringLiteral("/indexes/aqpindex.html"), QStringLiteral("page.html"));
+    compareGolden(out() + QStringLiteral("/toolbars/f_aqpidx.html"), QStringLiteral("frame.html"));
+    QVERIFY(PublishErrors.isEmpty());
+}
+
+void TestPage::goldenMainToolbar()
+{
+    QVERIFY(GenerateToolBar(ToolbarFlags{}, -1, QString(), 0));
+    compareGolden(out() + QStringLiteral("/toolbars/tb_main.html"), QStringLiteral("tb_main.html"));
+}
+
+void TestPage::pageShapes_data()
+{
+    QTest::addColumn<bool>("raw");
+    QTest::addColumn<bool>("footer");
+    QTest::addColumn<QString>("bodyClass");
+    QTest::addColumn<QString>("expectedTail");
+    QTest::newRow("raw: the body and one line break") << true << true << "indexes" << "<P>x</P>\r\n";
+    QTest::newRow("no footer") << false << false << "" << " <BODY>\r\n<P>x</P>\r\n </BODY>\r\n</HTML>\r\n";
+    QTest::newRow("body class unquoted") << false << false << "indexes"
+                                         << " <BODY Class=indexes>\r\n<P>x</P>\r\n </BODY>\r\n</HTML>\r\n";
+    QTest::newRow("footer and an empty line")
+        << false << true << ""
+        << "<P>x</P>\r\n  <DIV class=\"SameAsBackground\"><Br><Br><Small>Published on {DATE} at {TIME} by "
+           "Zoë O&#39;Brien &lt;QA&gt;</Small></DIV>\r\n\r\n </BODY>\r\n</HTML>\r\n";
+}
+
+void TestPage::pageShapes()
+{
+    QFETCH(bool, raw);
+    QFETCH(bool, footer);
+    QFETCH(QString, bodyClass);
+    QFETCH(QString, expectedTail);
+    const QString file = out() + QStringLiteral("/documents/shape.html");
+    QVERIFY(HTML_WritePage(file, QStringLiteral("<P>x</P>"), QStringLiteral("T"), QString(), raw, footer, bodyClass));
+    QString text = readText(file);
+    text.replace(QRegularExpression(QStringLiteral("Published on \\S+ at \\d\\d:\\d\\d by")),
+                 QStringLiteral("Published on {DATE} at {TIME} by"));
+    if (raw)
+        QCOMPARE(text, expectedTail);
+    else
+        QVERIFY2(text.endsWith(expectedTail), qPrintable(text.right(200)));
+}
+
+void TestPage::stylesheetsRelativeToThePage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("stylesheet");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("print");
+    QTest::newRow("at the root") << "index2.html" << "" << "css\\corporate\\screen.css" << "css\\corporate\\print.css";
+    QTest::newRow("one folder down") << "process/qp1.html" << "" << "..\\css\\corporate\\screen.css"
+                                     << "..\\css\\corporate\\print.css";
+    QTest::newRow("given sheet for both") << "process/qp1.html" << "my.css" << "my.css" << "my.css";
+}
+
+void TestPage::stylesheetsRelativeToThePage()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, stylesheet);
+    QFETCH(QString, screen);
+    QFETCH(QString, print);
+    const QString file = out() + QLatin1Char('/') + page;
+    QVERIFY(HTML_WritePage(file, QString(), QString(), stylesheet, false, false, QString()));
+    const QString text = readText(file);
+    QVERIFY(text.contains(QStringLiteral("  <LINK REL=\"STYLESHEET\" HREF=\"") + screen
+                          + QStringLiteral("\" MEDIA=\"SCREEN\" TYPE=\"Text/css\">\r\n")));
+    QVERIFY(text.contains(QStringLiteral("  <LINK REL=\"STYLESHEET\" HREF=\"") + print
+                          + QStringLiteral("\" MEDIA=\"PRINT\" TYPE=\"Text/css\">\r\n")));
+}
+
+void TestPage::missingFolderIsRecordedNotShown()
+{
+    platform::ScopedScriptedPrompter prompter;
+    const QString file = out() + QStringLiteral("/meetings/m1.html");
+    QVERIFY(!HTML_WritePage(file, QStringLiteral("x"), QString(), QString(), false, true, QString()));
+    QVERIFY(prompter->requests.empty());
+    QCOMPARE(PublishErrors.size(), 1);
+    QVERIFY2(PublishErrors[0].contains(QStringLiteral("meetings/m1.html")), qPrintable(PublishErrors[0]));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestPage::failedWriteKeepsTheOldPage()
+{
+    const QString file = out() + QStringLiteral("/documents/old.html");
+    QVERIFY(HTML_WritePage(file, QStringLiteral("first"), QString(), QString(), true, false, QString()));
+    {
+        publishtest::Unwritable lock({out() + QStringLiteral("/documents")});
+        if (!lock.ok())
+            QSKIP("this file system cannot lock a folder");
+        QVERIFY(!HTML_WritePage(file, QStringLiteral("second"), QString(), QString(), true, false, QString()));
+    }
+    QCOMPARE(readText(file), QStringLiteral("first\r\n"));
+    QCOMPARE(PublishErrors.size(), 1);
+    QCOMPARE(publishtest::filesBelow(out() + QStringLiteral("/documents")), QStringList{QStringLiteral("old.html")});
+}
+
+void TestPage::noOutputFolderWritesNothing()
+{
+    vrn_main::SysSettings.OnLineFiles.clear();
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    const bool written = HTML_WritePage(GetFileName(OutputFolder) + QStringLiteral("tree.html"), QStringLiteral("x"),
+                                        QString(), QString(), false, true, QString());
+    QDir::setCurrent(cwd);
+    QVERIFY(!written);
+    QVERIFY(!QFile::exists(dir_.path() + QStringLiteral("/tree.html")));
+    QCOMPARE(PublishErrors.size(), 1);
+}
+
+void TestPage::frameWithInternetAddressing()
+{
+    vrn_main::InternetEnabled = true;
+    QVERIFY(HTML_Frame(GetFileName(ProcessIndexById), GetFileName(ProcessIndexById, -1, 0, true)));
+    const QString text = readText(out() + QStringLiteral("/toolbars/f_aqpidx.html"));
+    QVERIFY(text.contains(QStringLiteral(" <FRAME SRC=\"../indexes/aqpindex.html\" NAME=\"main\" Frameborder=\"0\">\r\n")));
+    QVERIFY(text.contains(QStringLiteral("SRC=\"tb_main.html\" NAME=\"tbar\"")));
+}
+
+void TestPage::processToolbar()
+{
+    ToolbarFlags flags;
+    flags.AuditForm = true;
+    QVERIFY(GenerateToolBar(flags, 12, GetFileName(ProcessPage, 12), 0));
+    QString text = readText(out() + QStringLiteral("/toolbars/tb_12.html"));
+    QVERIFY(text.contains(QStringLiteral("<A Target=\"_top\" Title=\"Quality System Index\" HRef=\"../index.html\">")));
+    QVERIFY(text.contains(QStringLiteral("<A Target=\"main\" Title=\"Audit Form\" HRef=\"../audit/a12.html\">")));
+    QVERIFY(text.contains(QStringLiteral("HRef=\"../process/qp12.html\"><IMG class=\"icon\" SRC=\"..\\css\\corporate\\toolbar\\fullscr1.gif\" border=0></A>")));
+    for (const char* greyed : {"fc0.gif", "ch0.gif", "hist0.gif"})
+        QVERIFY2(text.contains(QStringLiteral("<IMG class=\"icon\" SRC=\"..\\css\\corporate\\toolbar\\")
+                               + QLatin1String(greyed) + QStringLiteral("\" border=0></TD>")),
+                 greyed);
+
+    flags.FlowChart = true;
+    QVERIFY(GenerateToolBar(flags, 12, GetFileName(ProcessPage, 12), 40));
+    text = readText(out() + QStringLiteral("/toolbars/tb_12.html"));
+    QVERIFY(text.contains(QStringLiteral("Title=\"Flow Chart\" HRef=\"../fcharts/ch40.html\"")));
+}
+
+void TestPage::links_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("absolute");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all attributes in order")
+        << "..\\Process\\QP3.html" << "QP 3" << "" << "Item" << "main" << false
+        << "<A Target=\"main\" Title=\"Click here to go to QP 3\" Class=\"Item\" HRef=\"../process/qp3.html\">QP 3</A>";
+    QTest::newRow("given title alone") << "a.html" << "A" << "Go" << "" << "" << false
+                                       << "<A Title=\"Go\" HRef=\"a.html\">A</A>";
+    QTest::newRow("title is plain text") << "a.html" << "A" << "R&D \"Lab\"" << "" << "" << false
+                                         << "<A Title=\"R&amp;D &quot;Lab&quot;\" HRef=\"a.html\">A</A>";
+    QTest::newRow("text is HTML, the default title escapes it")
+        << "a.html" << "<B>A</B>" << "" << "" << "" << false
+        << "<A Title=\"Click here to go to &lt;B&gt;A&lt;/B&gt;\" HRef=\"a.html\"><B>A</B></A>";
+    QTest::newRow("absolute") << "Indexes\\A.html" << "A" << "t" << "" << "" << true
+                              << "<A Title=\"t\" HRef=\"{OUT}/indexes/a.html\">A</A>";
+    QTest::newRow("anchor never absolute") << "#Top" << "A" << "t" << "" << "" << true
+                                           << "<A Title=\"t\" HRef=\"#top\">A</A>";
+}
+
+void TestPage::links()
+{
+    QFETCH(QString, href);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QString, cls);
+    QFETCH(QString, target);
+    QFETCH(bool, absolute);
+    QFETCH(QString, expected);
+    expected.replace(QStringLiteral("{OUT}"), out());
+    QCOMPARE(HTML_Link(href, text, title, cls, target, absolute), expected);
+}
+
+void TestPage::images_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("title, plain") << "Approved" << true << "<IMG Title=\"Approved\" SRC=\"..\\a.gif\">";
+    QTest::newRow("title, border") << "Approved" << false << "<IMG border=0 Title=\"Approved\" SRC=\"..\\a.gif\">";
+    QTest::newRow("no title") << "" << false << "<IMG border=0 SRC=\"..\\a.gif\">";
+    QTest::newRow("no title, plain") << "" << true << "<IMG SRC=\"..\\a.gif\">";
+}
+
+void TestPage::images()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, plain);
+    QFETCH(QString, expected);
+    QCOMPARE(HTML_Img(QStringLiteral("..\\a.gif"), title, plain), expected);
+}
+
+void TestPage::formatText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two lines") << "one\r\ntwo" << "one<BR>two";
+    QTest::newRow("list kept on its lines") << "<UL>\r\n<LI>a\r\n<LI>b\r\n</UL>\r\nend"
+                                            << "<UL>\r\n<LI>a\r\n<LI>b<BR></UL>\r\nend";
+    QTest::newRow("table kept on its lines") << "x\r\n<TABLE><TR>\r\n<TD>a</TD>\r\n</TR>\r\n"
+                                             << "x\r\n<TABLE><TR>\r\n<TD>a</TD>\r\n</TR>\r\n";
+    QTest::newRow("tabs become blanks") << "a\tb" << "a b";
+    QTest::newRow("user's HTML left alone") << "a < b & <i>c</i>" << "a < b & <i>c</i>";
+}
+
+void TestPage::formatText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(HTML_FormatText(text), expected);
+}
+
+void TestPage::repeatString()
+{
+    QCOMPARE(RepeatString(QStringLiteral("&nbsp;"), 3), QStringLiteral("&nbsp;&nbsp;&nbsp;"));
+    QCOMPARE(RepeatString(QStringLiteral("&nbsp;"), 0), QString());
+    QCOMPARE(RepeatString(QStringLiteral("&nbsp;"), -2), QString());
+}
+
+void TestPage::escaping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("js");
+    QTest::newRow("plain") << "Quality" << "Quality" << "'Quality'";
+    QTest::newRow("markup") << "<b>A&B</b>" << "&lt;b&gt;A&amp;B&lt;/b&gt;" << "'\\x3Cb\\x3EA\\x26B\\x3C/b\\x3E'";
+    QTest::newRow("quotes") << "O'Brien \"Q\"" << "O&#39;Brien &quot;Q&quot;" << "'O\\'Brien \\\"Q\\\"'";
+    QTest::newRow("closing script") << "</script>" << "&lt;/script&gt;" << "'\\x3C/script\\x3E'";
+    QTest::newRow("line break and backslash") << "a\r\nb\\c" << "a\r\nb\\c" << "'a\\r\\nb\\\\c'";
+    QTest::newRow("non-ASCII kept") << "Łódź" << "Łódź" << "'Łódź'";
+}
+
+void TestPage::escaping()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QFETCH(QString, js);
+    QCOMPARE(HtmlEscape(text), html);
+    QCOMPARE(JsString(text), js);
+}
+
+void TestPage::headerCells_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+    const QString end = QStringLiteral("ID</TD>\r\n");
+    QTest::newRow("0 fixed") << 0 << -1 << "   <TD class=\"tHead\" Align=\"center\" WIDTH=\"40\">" + end;
+    QTest::newRow("0 percent") << 0 << 10 << "   <TD class=\"tHead\" Align=\"center\" WIDTH=\"10%\">" + end;
+    QTest::newRow("1") << 1 << -1 << "   <TD class=\"tHead\" Align=\"center\">" + end;
+    QTest::newRow("1 percent") << 1 << 20 << "   <TD class=\"tHead\" Align=\"center\" Width=\"20%\">" + end;
+    QTest::newRow("2 fixed") << 2 << -1 << "   <TD class=\"tHead\" Align=\"center\" WIDTH=\"50\">" + end;
+    QTest::newRow("3 zero percent") << 3 << 0 << "   <TD class=\"tHead\" Align=\"left\" WIDTH=\"0%\">" + end;
+    QTest::newRow("4") << 4 << -1 << "   <TD class=\"tHead\" Align=\"right\">" + end;
+    QTest::newRow("5 percent") << 5 << 30 << "   <TD class=\"tHead\" Align=\"Center\" WIDTH=\"30%\">" + end;
+    QTest::newRow("6 unknown") << 6 << -1 << "";
+}
+
+void TestPage::headerCells()
+{
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    QCOMPARE(TdHead(QStringLiteral("ID"), kind, qint16(width)), expected);
+}
+
+void TestPage::alternatingRows()
+{
+    AltRowToggle = true;
+    QCOMPARE(HTML_TrForAltRow(), QStringLiteral("  <TR class=\"OddRow\">\r\n"));
+    QCOMPARE(HTML_TrForAltRow(), QStringLiteral("  <TR class=\"EvenRow\">\r\n"));
+    QCOMPARE(HTML_TrForAltRow(), QStringLiteral("  <TR class=\"OddRow\">\r\n"));
+    AltRowToggle = true;
+    QCOMPARE(HTML_TrForAltRow(), QStringLiteral("  <TR class=\"OddRow\">\r\n"));
+    QCOMPARE(HTML_ActionPointHeader(),
+             QStringLiteral("  <TR>\r\n   <TD class=\"tHead\" Align=\"center\" WIDTH=\"50\">Action Type</TD>\r\n"
+                            "   <TD class=\"tHead\" Align=\"center\">Date</TD>\r\n"
+                            "   <TD class=\"tHead\" Align=\"left\">Details</TD>\r\n  </TR>\r\n"));
+}
+
+void TestPage::iconPaths()
+{
+    HTML_Init();
+    QCOMPARE(ApprovedIconPath, out() + QStringLiteral("/css/corporate/main/approved.gif"));
+    QCOMPARE(DraftIconPath, out() + QStringLiteral("/css/corporate/main/draft.gif"));
+    QCOMPARE(vrn_main::GetRelativePath(RevisedIconPath, GetFileName(ProcessPage, 3)),
+             QStringLiteral("..\\css\\corporate\\main\\revised.gif"));
+}
+
+QTEST_GUILESS_MAIN(TestPage)
+#include "tst_page.moc"

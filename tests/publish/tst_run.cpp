@@ -1,0 +1,497 @@
+// The publish run: sections and flags, the "/p" road, the site frame pages.
+#include "app/globals.h"
+#include "app/helpers.h"
+#include "data/records.h"
+#include "platform/prompter.h"
+#include "publish/writer.h"
+#include "publishfixture.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QLocale>
+#include <QTest>
+
+using namespace publish;
+using publishtest::filesBelow;
+using publishtest::readText;
+using testsupport::TemplateCopy;
+
+namespace {
+
+class RecordingNotifier : public Notifier {
+public:
+    RecordingNotifier() { SetNotifier(this); }
+    ~RecordingNotifier() override { SetNotifier(nullptr); }
+    void NotifyOverDueAudits() override { calls << QStringLiteral("audits"); }
+    void NotifyOutstandingQPApprovals() override { calls << QStringLiteral("processes"); }
+    void NotifyOutstandingDocApprovals() override { calls << QStringLiteral("documents"); }
+    void SendEmail() override { calls << QStringLiteral("send"); }
+    QStringList calls;
+};
+
+const QStringList AllCaptions = {
+    "Publishing...", "Flash Screen", "Quality Menu", "Audit histories", "Audit Forms",
+    "Unapproved Quality Processes", "QP Index", "QPs by Quality Standard", "QPs by Category", "QPs by ID",
+    "Quality Processes", "Quality Documents", "Training needs", "Forms Register", "Document index",
+    "Meeting index", "Action points", "Meetings", "Approval list", "Quality system updates", "Audit plan",
+    "Individual Audit plans", "Overdue audits", "Auditor list", "Audit forms", "Audit issues", "Chart index",
+    "Flowchart index", "Slides"};
+
+QString day(int offset)
+{
+    return dba::Today().addDays(offset).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+}
+
+} // namespace
+
+class TestRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        testsupport::IsolateEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void init();
+    void cleanup();
+    void flagsAsAWhole();
+    void sectionsInOrder_data();
+    void sectionsInOrder();
+    void refusesToStart_data();
+    void refusesToStart();
+    void notifyDecision_data();
+    void notifyDecision();
+    void commandLineSeedsAndPublishes();
+    void runOfChangesWithoutFlagsWritesNoSectionPage();
+    void unwritableOutputFolderIsReported();
+    void commandLineSeedingFailureIsReported();
+    void errorsAreShownAfterADialogRun();
+    void dashboardAlerts_data();
+    void dashboardAlerts();
+    void customPageFramesTheCompanysPage();
+    void storedTextIsEscaped();
+    void treeEntries();
+    void customisedMenuIsLeftAlone();
+    void publishInformation();
+
+private:
+    QString out() const { return dir_.path() + QStringLiteral("/Site"); }
+    QString page(const QString& below) const { return readText(out() + QLatin1Char('/') + below); }
+    QStringList pagesWritten() const;
+    std::unique_ptr<TemplateCopy> db_;
+    QTemporaryDir dir_;
+};
+
+void TestRun::init()
+{
+    db_ = std::make_unique<TemplateCopy>();
+    QDir(out()).removeRecursively();
+    QDir().mkpath(out());
+    db_->exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1', [Company Name] = 'Acme', "
+                             "[Contact] = 'Ann', [Email Address] = 'qa@acme.test' WHERE [ID] = 1")
+                  .arg(out()));
+    vrn_main::SysSettings = dba::SystemSettingsRecord();
+    vrn_main::SysSettings.ID = 1;
+    QVERIFY(dba::GetSystemSettings(vrn_main::SysSettings));
+    vrn_main::OrganisationName = vrn_main::SysSettings.CompanyName;
+    vrn_main::CurrentUserFullName.clear();
+    vrn_main::PublishOnStart = false;
+    vrn_main::InternetEnabled = false;
+    HTML_Init();
+    for (bool* f : RepublishFlags())
+        *f = false;
+    PublishInProgress = false;
+    QuietPublish = true;
+    PublishErrors.clear();
+}
+
+void TestRun::cleanup()
+{
+    db_.reset();
+}
+
+// The pages below the output folder, the skeleton left out.
+QStringList TestRun::pagesWritten() const
+{
+    QStringList pages = filesBelow(out());
+    const QStringList skeleton = filesBelow(SkeletonFolder());
+    pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const QString& p) { return skeleton.contains(p); }),
+                pages.end());
+    return pages;
+}
+
+void TestRun::flagsAsAWhole()
+{
+    QVERIFY(!NeedToPublish());
+    RepublishAuditHistories = true;
+    QVERIFY(NeedToPublish());
+    RepublishAuditHistories = false;
+    FlagAllForPublish();
+    QCOMPARE(int(std::count_if(RepublishFlags().begin(), RepublishFlags().end(), [](bool* f) { return *f; })),
+             RepublishFlagCount);
+    QVERIFY(NeedToPublish());
+}
+
+void TestRun::sectionsInOrder_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QList<int>>("flags"); // positions in RepublishFlags()
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("pages");
+
+    const QStringList always = {"documents/publish.html", "toolbars/f_publish.html", "toolbars/tb_main.html"};
+    QTest::newRow("no flag: toolbar and information only")
+        << false << QList<int>{} << QStringList{"Publishing..."} << always;
+    QTest::newRow("process flag: both process sections")
+        << false << QList<int>{3}
+        << QStringList{"Publishing...", "Audit Forms", "Unapproved Quality Processes", "Quality Processes"}
+        << always;
+    QTest::newRow("index flag")
+        << false << QList<int>{2}
+        << QStringList{"Publishing...", "QP Index", "QPs by Quality Standard", "QPs by Category", "QPs by ID"}
+        << always;
+    QTest::newRow("front page flag")
+        << false << QList<int>{0} << QStringList{"Publishing...", "Flash Screen"}
+        << QStringList{"documents/publish.html", "flashy.html", "index.html", "toolbars/f_publish.html",
+                       "toolbars/tb_main.html"};
+    QTest::newRow("menu and flow-chart flags")
+        << false << QList<int>{1, 19} << QStringList{"Publishing...", "Quality Menu", "Flowchart index", "Slides"}
+        << QStringList{"documents/publish.html", "toolbars/f_publish.html", "toolbars/tb_main.html", "tree.html"};
+    QTest::newRow("everything, no flag set")
+        << true << QList<int>{} << AllCaptions
+        << QStringList{"documents/publish.html", "flashy.html", "index.html", "toolbars/f_publish.html",
+                       "toolbars/tb_main.html", "tree.html"};
+}
+
+void TestRun::sectionsInOrder()
+{
+    QFETCH(bool, all);
+    QFETCH(QList<int>, flags);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, pages);
+    for (int f : flags)
+        *RepublishFlags()[std::size_t(f)] = true;
+    // A flag set by an edit while a full run goes on is cleared by it too.
+    if (all)
+        FlagAllForPublish();
+    publishtest::RecordingStatus status;
+    QVERIFY(PublishQualitySystem(all, false));
+    QCOMPARE(status.captions, captions);
+    QCOMPARE(pagesWritten(), pages);
+    QVERIFY(!NeedToPublish());
+    QVERIFY(!PublishInProgress);
+    QVERIFY(PublishErrors.isEmpty());
+}
+
+void TestRun::refusesToStart_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("another run busy") << "{OUT}" << true << "already in progress";
+    QTest::newRow("no output folder") << "" << false << "No output folder is set";
+    QTest::newRow("missing output folder") << "/nonexistent/vorn-site" << false << "does not exist";
+}
+
+void TestRun::refusesToStart()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, busy);
+    QFETCH(QString, message);
+    vrn_main::SysSettings.OnLineFiles = setting.replace(QStringLiteral("{OUT}"), out());
+    PublishInProgress = busy;
+    QuietPublish = false;
+    FlagAllForPublish();
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(!PublishQualitySystem(true, false));
+    QCOMPARE(prompter->messages().size(), 1);
+    QVERIFY2(prompter->messages()[0].contains(message), qPrintable(prompter->messages()[0]));
+    QVERIFY(filesBelow(out()).isEmpty());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent")));
+    QCOMPARE(int(std::count_if(RepublishFlags().begin(), RepublishFlags().end(), [](bool* f) { return *f; })),
+             RepublishFlagCount);
+    QCOMPARE(PublishInProgress, busy);
+}
+
+void TestRun::notifyDecision_data()
+{
+    QTest::addColumn<int>("emailSystem");
+    QTest::addColumn<bool>("notify");
+    QTest::addColumn<bool>("publishOnStart");
+    QTest::addColumn<bool>("notified");
+    QTest::newRow("no mail system, asked") << 3 << true << false << false;
+    QTest::newRow("no mail system, /p") << 3 << false << true << false;
+    QTest::newRow("SMTP, not asked") << 2 << false << false << false;
+    QTest::newRow("SMTP, asked") << 2 << true << false << true;
+    QTest::newRow("SMTP, /p notifies anyway") << 2 << false << true << true;
+}
+
+void TestRun::notifyDecision()
+{
+    QFETCH(int, emailSystem);
+    QFETCH(bool, notify);
+    QFETCH(bool, publishOnStart);
+    QFETCH(bool, notified);
+    db_->exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = %1").arg(emailSystem));
+    vrn_main::PublishOnStart = publishOnStart;
+    RecordingNotifier notifier;
+    publishtest::RecordingStatus status;
+    QVERIFY(PublishQualitySystem(false, notify));
+    const QStringList expected = notified ? QStringList{"audits", "processes", "documents", "send"} : QStringList{};
+    QCOMPARE(notifier.calls, expected);
+    QCOMPARE(status.statuses.contains(QStringLiteral("Setting notifications: Overdue Audits")), notified);
+    QCOMPARE(status.captions.contains(QStringLiteral("Notifying users...")), notified);
+}
+
+void TestRun::commandLineSeedsAndPublishes()
+{
+    FlagAllForPublish();
+    publishtest::CapturedStandardError err;
+    QCOMPARE(PublishFromCommandLine(), 0);
+    QCOMPARE(err.text(), QString());
+    const QStringList files = filesBelow(out());
+    for (const QString& f : filesBelow(SkeletonFolder()))
+        QVERIFY2(files.contains(f), qPrintable(f));
+    QCOMPARE(pagesWritten(), (QStringList{"documents/publish.html", "flashy.html", "index.html",
+                                          "toolbars/f_publish.html", "toolbars/tb_main.html", "tree.html"}));
+    QVERIFY(!NeedToPublish());
+    QVERIFY(QuietPublish);
+    QVERIFY(page(QStringLiteral("index.html")).contains(QStringLiteral("Src=\"flashy.html\" Name=\"flash\"")));
+    QVERIFY(page(QStringLiteral("toolbars/f_publish.html")).contains(QStringLiteral("<FRAME SRC=\"..\\documents\\publish.html\" NAME=\"main\"")));
+}
+
+void TestRun::runOfChangesWithoutFlagsWritesNoSectionPage()
+{
+    QCOMPARE(PublishFromCommandLine(), 0);
+    for (const char* p : {"index.html", "flashy.html", "tree.html", "toolbars/tb_main.html", "documents/publish.html"})
+        QVERIFY(QFile::remove(out() + QLatin1Char('/') + QLatin1String(p)));
+    QVERIFY(PublishQualitySystem(false, false));
+    for (const char* p : {"index.html", "flashy.html", "tree.html"})
+        QVERIFY2(!QFileInfo::exists(out() + QLatin1Char('/') + QLatin1String(p)), p);
+    for (const char* p : {"toolbars/tb_main.html", "documents/publish.html"})
+        QVERIFY2(QFileInfo::exists(out() + QLatin1Char('/') + QLatin1String(p)), p);
+}
+
+void TestRun::unwritableOutputFolderIsReported()
+{
+    QCOMPARE(PublishFromCommandLine(), 0);
+    const QString oldTree = page(QStringLiteral("tree.html"));
+    FlagAllForPublish();
+    QString text;
+    int status = 0;
+    {
+        publishtest::Unwritable lock({out(), out() + QStringLiteral("/toolbars"), out() + QStringLiteral("/documents")});
+        if (!lock.ok())
+            QSKIP("this file system cannot lock a folder");
+        publishtest::CapturedStandardError err;
+        status = PublishFromCommandLine();
+        text = err.text();
+    }
+    QCOMPARE(status, 1);
+    QVERIFY2(text.contains(QStringLiteral("Published, but with errors:\n")), qPrintable(text));
+    for (const char* p : {"toolbars/tb_main.html", "tree.html", "index.html", "flashy.html", "documents/publish.html",
+                          "toolbars/f_publish.html"})
+        QVERIFY2(text.contains(out() + QLatin1Char('/') + QLatin1String(p)), p);
+    QCOMPARE(page(QStringLiteral("tree.html")), oldTree);
+}
+
+void TestRun::commandLineSeedingFailureIsReported()
+{
+    QFile blocker(out() + QStringLiteral("/css")); // a file where the skeleton has a folder
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // Even with a window's prompter in force, "/p" asks nobody.
+    platform::ScopedScriptedPrompter prompter;
+    publishtest::CapturedStandardError err;
+    QCOMPARE(PublishFromCommandLine(), 1);
+    const QString text = err.text();
+    QVERIFY(prompter->requests.empty());
+    QVERIFY2(text.contains(QStringLiteral("Error occured while copying files.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("The site skeleton could not be copied into the output folder ") + out()),
+             qPrintable(text));
+    QVERIFY(!QFileInfo::exists(out() + QStringLiteral("/index.html")));
+}
+
+void TestRun::errorsAreShownAfterADialogRun()
+{
+    QuietPublish = false;
+    QFile blocker(out() + QStringLiteral("/documents"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where a folder belongs
+    blocker.close();
+    PublishErrors << QStringLiteral("left over from an earlier run");
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(PublishQualitySystem(false, false));
+    QCOMPARE(prompter->requests.size(), std::size_t(1));
+    QCOMPARE(prompter->requests[0].title, QStringLiteral("Errors during publish"));
+    const QString text = prompter->requests[0].text;
+    QVERIFY(text.startsWith(QStringLiteral("Published OK, but with errors...\r\n\r\n")));
+    QVERIFY(text.contains(QStringLiteral("documents/publish.html")));
+    QVERIFY(!text.contains(QStringLiteral("left over")));
+}
+
+void TestRun::dashboardAlerts_data()
+{
+    QTest::addColumn<QStringList>("fixture");
+    QTest::addColumn<bool>("raisesAlert");
+    QTest::addColumn<QString>("alert");
+    QTest::addColumn<QString>("plain");
+    const QString audits =
+        "<span class=\"QSalert\"><A Title=\"Click here to go to Overdue Audits\" HRef=\"toolbars/f_overdue.html\">"
+        "Overdue Audits</A></span><br><br>";
+    const QString noAudits = "<span class=\"QSok\">Overdue Audits</span><br>\r\n";
+    const QString approvals =
+        "<span class=\"QSalert\"><A HRef=\"toolbars\\f_applist.html\">Outstanding Approvals</A></span><br>\r\n";
+    const QString noApprovals = "<span class=\"QSok\">Outstanding Approvals</span><br><br>";
+    const QString owner = "INSERT INTO [Ownership] ([Procedure ID], [User], [Type], [Approves Changes], "
+                          "[Changes Approved]) VALUES (5, 'ann', 'P', 1, 0)";
+    QTest::newRow("audit overdue since yesterday")
+        << QStringList{"INSERT INTO [Audit] ([QP ID], [Audit Date], [Audit Complete]) VALUES (1, '" + day(-1) + "', 0)"}
+        << true << audits << noAudits;
+    QTest::newRow("audit due today is not overdue")
+        << QStringList{"INSERT INTO [Audit] ([QP ID], [Audit Date], [Audit Complete]) VALUES (1, '" + day(0) + "', 0)"}
+        << false << audits << noAudits;
+    QTest::newRow("completed audit is not overdue")
+        << QStringList{"INSERT INTO [Audit] ([QP ID], [Audit Date], [Audit Complete]) VALUES (1, '" + day(-9) + "', 1)"}
+        << false << audits << noAudits;
+    QTest::newRow("breached item")
+        << QStringList{"INSERT INTO [Audit Checklist] ([Procedure ID], [Breach]) VALUES (1, 1)"} << true
+        << "<span class=\"QSalert\"><A Title=\"Click here to go to Critical Limits\" HRef=\"toolbars/f_cidx.html\">"
+           "Critical Limits</A></span><br><br>"
+        << "<span class=\"QSok\">Critical Items</span><br><br>";
+    QTest::newRow("overdue action")
+        << QStringList{"INSERT INTO [Actions] ([Completion Date], [Complete]) VALUES ('" + day(-1) + "', 0)"} << true
+        << "<span class=\"QSalert\"><A Title=\"Click here to go to Outstanding Actions\" "
+           "HRef=\"toolbars/f_actp.html\">Outstanding Actions</A></span><br><br>"
+        << "<span class=\"QSok\">Outstanding Actions</span><br><br>";
+    QTest::newRow("outstanding approval")
+        << QStringList{"INSERT INTO [Quality Procedures] ([ID], [Title], [Draft]) VALUES (5, 'Purchasing', 0)", owner}
+        << true << approvals << noApprovals;
+    QTest::newRow("draft awaiting approval raises no alert")
+        << QStringList{"INSERT INTO [Quality Procedures] ([ID], [Title], [Draft]) VALUES (5, 'Purchasing', 1)", owner}
+        << false << approvals << noApprovals;
+}
+
+void TestRun::dashboardAlerts()
+{
+    QFETCH(QStringList, fixture);
+    QFETCH(bool, raisesAlert);
+    QFETCH(QString, alert);
+    QFETCH(QString, plain);
+    QVERIFY(EnsureOutputLayout());
+    platform::ScopedScriptedPrompter prompter;
+    for (const QString& sql : fixture)
+        db_->exec(sql);
+    HTML_Flashy();
+    QString text = page(QStringLiteral("flashy.html"));
+    QCOMPARE(text.contains(alert), raisesAlert);
+    QCOMPARE(text.contains(plain), !raisesAlert);
+
+    // Once the rows are gone every entry is plain again.
+    for (const char* table : {"Audit", "Audit Checklist", "Actions", "Ownership", "Quality Procedures"})
+        db_->exec(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
+    HTML_Flashy();
+    text = page(QStringLiteral("flashy.html"));
+    QVERIFY(text.contains(plain));
+    QVERIFY(!text.contains(QStringLiteral("QSalert")));
+    QVERIFY(prompter->requests.empty());
+}
+
+void TestRun::customPageFramesTheCompanysPage()
+{
+    QVERIFY(EnsureOutputLayout());
+    vrn_main::SysSettings.CustomPage = true;
+    HTML_FlashScreen();
+    QCOMPARE(page(QStringLiteral("index.html")),
+             QStringLiteral("<!--HTML_FlashScreen()-->\r\n<HTML>\r\n <HEAD>\r\n </HEAD>\r\n"
+                            "<Body LeftMargin=0 TopMargin=0>\r\n"
+                            "    <Table Width=100% Height=100% Border=0 CellPadding=0 CellSpacing=0>\r\n"
+                            "     <TR>\r\n"
+                            "      <TD Width=200><IFrame Src=\"tree.html\" Name=\"tree\" scrolling=\"no\" "
+                            "frameborder=\"0\" height=100% width=200 marginwidth=0></IFrame></TD>\r\n"
+                            "      <TD Align=left><IFrame Src=\"custom.html\" Name=\"flash\" scrolling=\"no\" "
+                            "frameborder=\"0\" height=100% width=100% marginwidth=0></IFrame></TD>\r\n"
+                            "     </TR>\r\n    </Table>\r\n</Body>\r\n</HTML>\r\n"));
+    QVERIFY(!QFileInfo::exists(out() + QStringLiteral("/custom.html")));
+}
+
+void TestRun::storedTextIsEscaped()
+{
+    const QString company = QStringLiteral("Łódź & Söhne <Qualität>");
+    const QString escaped = QStringLiteral("Łódź &amp; Söhne &lt;Qualität&gt;");
+    vrn_main::OrganisationName = company;
+    vrn_main::SysSettings.Contact = QStringLiteral("Ann & Bob");
+    vrn_main::SysSettings.EmailAddress = QStringLiteral("qa@acme.test\" onmouseover=\"x");
+    vrn_main::SysSettings.FormsRegister = QStringLiteral("Forms <Register>");
+    vrn_main::SysSettings.PrintedMessage = QStringLiteral("Uncontrolled \"copy\" </script>");
+    vrn_main::CurrentUserFullName = QStringLiteral("Zoë <i>");
+    QVERIFY(PublishQualitySystem(true, false));
+
+    const QString tree = page(QStringLiteral("tree.html"));
+    QVERIFY(tree.contains(QStringLiteral("<P class=\"logo\">") + escaped + QStringLiteral("</P>")));
+    QVERIFY(tree.contains(QStringLiteral("<A HRef=\"MailTo:qa@acme.test&quot; onmouseover=&quot;x\">Ann &amp; Bob</A>")));
+    QVERIFY(tree.contains(QStringLiteral("Title=\"Forms &lt;Register&gt;\"")));
+    QVERIFY(tree.contains(QStringLiteral("&nbspForms &lt;Register&gt;</SPAN>")));
+    QVERIFY(tree.contains(QStringLiteral("alert('Uncontrolled \\\"copy\\\" \\x3C/script\\x3E');")));
+    QVERIFY(page(QStringLiteral("flashy.html")).contains(QStringLiteral("<DIV id=\"titlebar\">") + escaped));
+    const QString info = page(QStringLiteral("documents/publish.html"));
+    QVERIFY(info.contains(QStringLiteral(" <H2>") + escaped + QStringLiteral("</H2>")));
+    QVERIFY(info.contains(QStringLiteral("width=5%>Zoë &lt;i&gt;</TD>")));
+    QVERIFY(info.contains(QStringLiteral("by Zoë &lt;i&gt;</Small>")));
+}
+
+void TestRun::treeEntries()
+{
+    QVERIFY(EnsureOutputLayout());
+    vrn_main::SysSettings.CustomLabel.clear();
+    vrn_main::SysSettings.CustomTitle = QStringLiteral("Title");
+    publishtest::RecordingStatus status;
+    HTML_Tree();
+    QCOMPARE(status.statuses, QStringList{QStringLiteral("Publishing Quality Tree...")});
+    const QString tree = page(QStringLiteral("tree.html"));
+    QVERIFY(tree.contains(QStringLiteral(
+        "    <A Title=\"Click to show choices\" id=Out4 class=\"nav\" style=\"cursor: hand;\">+ Documents</A>\r\n")));
+    QVERIFY(tree.contains(QStringLiteral(
+        "       <A Target=\"flash\" Title=\"Quality System Amendment Log\" HRef=\"toolbars/f_updates.html\">"
+        "<SPAN class=Item>&nbsp&nbsp&nbsp&nbsp&nbsp&nbspQuality System Changes</SPAN></A><Br>\r\n")));
+    QVERIFY(tree.contains(QStringLiteral("Title=\"Process Index by Title\" HRef=\"toolbars/f_azidxa.html\"")));
+    QVERIFY(tree.contains(QStringLiteral("HRef=\"toolbars/f_azidxu.html\"><SPAN class=Item>&nbsp&nbsp&nbsp&nbsp&nbsp&nbspBy </SPAN></A><Br>")));
+    // The last entries of the audits and the charts sections have no line break.
+    QVERIFY(tree.contains(QStringLiteral("HRef=\"toolbars/f_adtrs.html\"><SPAN class=Item>&nbsp&nbsp&nbsp&nbsp&nbsp&nbspAuditor List</SPAN></A>\r\n")));
+    QVERIFY(tree.contains(QStringLiteral("HRef=\"toolbars/f_cidx.html\"><SPAN class=Item>&nbsp&nbsp&nbsp&nbsp&nbsp&nbspGraphs</SPAN></A>\r\n")));
+    QVERIFY(tree.contains(QStringLiteral("<A Target=\"flash\" Title=\"Publish Information about the Quality System\" "
+                                         "HRef=\"toolbars/f_publish.html\">")));
+    QVERIFY(!tree.contains(QStringLiteral("Special Reports")));
+    QVERIFY(!tree.contains(QStringLiteral("Published on")));
+}
+
+void TestRun::customisedMenuIsLeftAlone()
+{
+    QVERIFY(EnsureOutputLayout());
+    QFile own(out() + QStringLiteral("/tree.html"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("our own menu");
+    own.close();
+    vrn_main::SysSettings.CustomiseMenu = true;
+    publishtest::RecordingStatus status;
+    HTML_Tree();
+    QVERIFY(status.statuses.isEmpty());
+    QCOMPARE(page(QStringLiteral("tree.html")), QStringLiteral("our own menu"));
+}
+
+void TestRun::publishInformation()
+{
+    QVERIFY(EnsureOutputLayout());
+    vrn_main::SysSettings.OnLineFiles = out() + QStringLiteral("/");
+    HTML_PublishInformation(dba::Now().addSecs(-5));
+    const QString info = page(QStringLiteral("documents/publish.html"));
+    QVERIFY(info.contains(QStringLiteral("<B>Publisher:</B></TD>\r\n   <TD class=\"std_background\" width=5%></TD>")));
+    QVERIFY(info.contains(QStringLiteral(">5 seconds</TD>")) || info.contains(QStringLiteral(">6 seconds</TD>")));
+    QVERIFY(info.contains(QStringLiteral("width=5%>") + out() + QStringLiteral("/</TD>")));
+    QVERIFY(info.contains(QStringLiteral("width=5%>") + db_->path() + QStringLiteral("</TD>")));
+    QVERIFY(info.contains(QStringLiteral("width=5%>corporate</TD>")));
+    QVERIFY(info.contains(QStringLiteral("width=5%>VORN %1.%2</TD>").arg(VORN_VERSION_MAJOR).arg(VORN_VERSION_MINOR)));
+    QVERIFY(QFileInfo::exists(out() + QStringLiteral("/toolbars/f_publish.html")));
+}
+
+QTEST_GUILESS_MAIN(TestRun)
+#include "tst_run.moc"

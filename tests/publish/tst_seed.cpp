@@ -1,0 +1,156 @@
+// Seeding the output folder with the site skeleton.
+#include "app/globals.h"
+#include "platform/prompter.h"
+#include "publish/writer.h"
+#include "publishfixture.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace publish;
+using publishtest::filesBelow;
+
+class TestSeed : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::IsolateEnvironment(); }
+    void init();
+    void emptyFolderReceivesTheWholeSkeleton();
+    void folderWithHomePageIsLeftAlone();
+    void seedingOverExistingFoldersAsksNothing();
+    void unusableOutputFolder_data();
+    void unusableOutputFolder();
+    void missingSkeletonSaysSoOnce();
+    void failureInASubfolder_data();
+    void failureInASubfolder();
+    void layoutFolders();
+
+private:
+    QString out() const { return dir_.path() + QStringLiteral("/Out"); }
+    QTemporaryDir dir_;
+};
+
+void TestSeed::init()
+{
+    QDir(out()).removeRecursively();
+    QDir().mkpath(out());
+    vrn_main::SysSettings.OnLineFiles = out();
+    vrn_main::SysSettings.Scheme = QStringLiteral("corporate");
+}
+
+void TestSeed::emptyFolderReceivesTheWholeSkeleton()
+{
+    platform::ScopedScriptedPrompter prompter;
+    const QStringList skeleton = filesBelow(SkeletonFolder());
+    QVERIFY(skeleton.contains(QStringLiteral("css/corporate/screen.css")));
+    QVERIFY(skeleton.contains(QStringLiteral("css/corporate/toolbar/back2.gif")));
+    QVERIFY(skeleton.contains(QStringLiteral("help/index.html")));
+    QVERIFY(EnsurePublishPathOK());
+    QCOMPARE(filesBelow(out()), skeleton);
+    QVERIFY(prompter->requests.empty());
+}
+
+void TestSeed::folderWithHomePageIsLeftAlone()
+{
+    platform::ScopedScriptedPrompter prompter;
+    QFile home(out() + QStringLiteral("/index.html"));
+    QVERIFY(home.open(QIODevice::WriteOnly));
+    home.close();
+    QVERIFY(EnsurePublishPathOK());
+    QCOMPARE(filesBelow(out()), QStringList{QStringLiteral("index.html")});
+    QVERIFY(prompter->requests.empty());
+}
+
+void TestSeed::seedingOverExistingFoldersAsksNothing()
+{
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(QDir().mkpath(out() + QStringLiteral("/css/corporate/toolbar")));
+    QVERIFY(EnsurePublishPathOK());
+    QVERIFY(prompter->requests.empty());
+    QCOMPARE(filesBelow(out()), filesBelow(SkeletonFolder()));
+}
+
+void TestSeed::unusableOutputFolder_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none set") << "" << "No output folder is set";
+    QTest::newRow("missing") << "/nonexistent/vorn-site" << "does not exist";
+}
+
+void TestSeed::unusableOutputFolder()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, message);
+    platform::ScopedScriptedPrompter prompter;
+    vrn_main::SysSettings.OnLineFiles = setting;
+    QVERIFY(!EnsurePublishPathOK());
+    QCOMPARE(prompter->messages().size(), 1);
+    QVERIFY2(prompter->messages()[0].contains(message), qPrintable(prompter->messages()[0]));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent")));
+}
+
+void TestSeed::missingSkeletonSaysSoOnce()
+{
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(!CopyFolder(dir_.path() + QStringLiteral("/NoSuchSkeleton"), out()));
+    QCOMPARE(prompter->requests.size(), std::size_t(1));
+    QCOMPARE(prompter->requests[0].title, QStringLiteral("Drive not recognized"));
+    QCOMPARE(prompter->requests[0].text, QStringLiteral("Please ensure the correct CDROM drive was selected."));
+    QVERIFY(filesBelow(out()).isEmpty());
+}
+
+void TestSeed::failureInASubfolder_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("laterFolderCopied");
+    QTest::newRow("abort stops the whole copy") << int(platform::Answer::Abort) << false << false;
+    QTest::newRow("ignore goes on") << int(platform::Answer::Ignore) << true << true;
+}
+
+void TestSeed::failureInASubfolder()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, result);
+    QFETCH(bool, laterFolderCopied);
+    // Source a/sub/f.txt and z/g.txt; in the destination a/sub is a file, so
+    // the copy fails inside the folder a.
+    const QString src = dir_.path() + QStringLiteral("/Src");
+    QDir(src).removeRecursively();
+    QVERIFY(QDir().mkpath(src + QStringLiteral("/a/sub")));
+    QVERIFY(QDir().mkpath(src + QStringLiteral("/z")));
+    for (const char* f : {"/a/sub/f.txt", "/z/g.txt"}) {
+        QFile file(src + QLatin1String(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QVERIFY(QDir().mkpath(out() + QStringLiteral("/a")));
+    QFile blocker(out() + QStringLiteral("/a/sub"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    platform::ScopedScriptedPrompter prompter;
+    prompter->answers.push_back(platform::Answer(answer));
+    QCOMPARE(CopyFolder(src, out()), result);
+    QCOMPARE(prompter->requests.size(), std::size_t(1));
+    QCOMPARE(prompter->requests[0].buttons, platform::Buttons::AbortRetryIgnore);
+    QVERIFY(prompter->requests[0].text.startsWith(
+        QStringLiteral("Error occured while copying files. Please check that the Tavrin CDROM is in the drive.")));
+    QVERIFY(prompter->requests[0].text.contains(QStringLiteral("Current Path: ") + src + QStringLiteral("/a")));
+    QCOMPARE(QFileInfo::exists(out() + QStringLiteral("/z/g.txt")), laterFolderCopied);
+}
+
+void TestSeed::layoutFolders()
+{
+    PublishErrors.clear();
+    QVERIFY(EnsureOutputLayout());
+    for (const char* f : {"toolbars", "process", "audit", "charts", "fcharts", "indexes", "documents", "meetings",
+                          "sqlreports", "forms"})
+        QVERIFY2(QFileInfo(out() + QLatin1Char('/') + QLatin1String(f)).isDir(), f);
+    QVERIFY(PublishErrors.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSeed)
+#include "tst_seed.moc"
