@@ -50,7 +50,11 @@ QString slashes(QString path)
 
 QString OutputRoot()
 {
-    return slashes(SysSettings.OnLineFiles + QLatin1Char('/')).toLower();
+    // One separator after the folder, however the user typed its end.
+    QString folder = slashes(SysSettings.OnLineFiles.trimmed());
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return (folder + QLatin1Char('/')).toLower();
 }
 
 QString ProgramFolder()

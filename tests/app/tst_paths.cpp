@@ -16,6 +16,7 @@ private slots:
     void init() { SysSettings.OnLineFiles = QStringLiteral("/srv/Site"); }
     void relativePath_data();
     void relativePath();
+    void relativePathWithTrailingSeparator();
     void relativePathWithoutOutputFolder();
     void fixPath();
     void fileTitle_data();
@@ -57,6 +58,19 @@ void TestPaths::relativePath()
     QFETCH(QString, base);
     QFETCH(QString, result);
     QCOMPARE(GetRelativePath(target, base), result);
+}
+
+void TestPaths::relativePathWithTrailingSeparator()
+{
+    // However the folder's end was typed, pages below it are found relative to each other.
+    const QStringList folders = {QStringLiteral("/srv/Site/"), QStringLiteral("/srv/Site//"),
+                                 QStringLiteral("\\srv\\Site\\")};
+    for (const QString& folder : folders) {
+        SysSettings.OnLineFiles = folder;
+        QCOMPARE(GetRelativePath(QStringLiteral("/srv/site/indexes/a.html"),
+                                 QStringLiteral("/srv/site/toolbars/f_a.html")),
+                 QStringLiteral("..\\indexes\\a.html"));
+    }
 }
 
 void TestPaths::relativePathWithoutOutputFolder()
