@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/ui/uihooks.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -8,6 +9,12 @@ int main(int argc, char** argv)
     // The embedded browser's sandbox cannot run as root.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // A "/p" run shows no window, so it needs no display.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (vrn_main::ParseCommandSwitches(args).publish && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
     // The user's data folder (the debug log) is ~/.local/share/VORN.
@@ -15,9 +22,10 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(vrn_main::ProgramVersion());
 
     // What the start hands over to: the first-run wizard, the login, the main
-    // window and the quiet publish run. Each is installed here as it exists;
-    // an empty hook takes its neutral road (see app/startup.h).
+    // window and the quiet publish run (see app/startup.h).
+    vrn_main::InstallUiServices();
     vrn_main::StartupHooks hooks;
+    vrn_main::SetUiStartupHooks(hooks);
 
     const vrn_main::StartupOutcome outcome = vrn_main::Main(QCoreApplication::arguments(), hooks);
     if (!outcome.runEventLoop)

@@ -1,0 +1,661 @@
+#include "app/ui/frmMain.h"
+
+#include "app/globals.h"
+#include "app/helpers.h"
+#include "app/startup.h"
+#include "app/ui/frmUpdate.h"
+#include "app/ui/statusview.h"
+#include "app/ui/placement.h"
+#include "data/dba.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "users/password.h"
+#include "users/rights.h"
+#include "users/ui/Password.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <exception>
+#include <map>
+
+namespace vrn_main {
+
+namespace {
+
+QPointer<frmMain>& current()
+{
+    static QPointer<frmMain> w;
+    return w;
+}
+
+std::map<QString, std::function<void()>>& commands()
+{
+    static std::map<QString, std::function<void()>> c;
+    return c;
+}
+
+PublishHooks& publishHooks()
+{
+    static PublishHooks h;
+    return h;
+}
+
+QString stored(const QString& section, const QString& key, const QString& def)
+{
+    return platform::GetSetting(platform::AppTitle(), section, key, def);
+}
+
+// A placement value as the store keeps it: a number in the user's notation
+// or the plain one.
+bool placementValue(const QString& key, double def, double& out)
+{
+    const QString text = stored(QStringLiteral("Settings"), key, QString::number(def));
+    bool ok = false;
+    out = QLocale().toDouble(text, &ok);
+    if (!ok)
+        out = QLocale::c().toDouble(text, &ok);
+    return ok;
+}
+
+void saveSetting(const QString& section, const QString& key, const QString& value)
+{
+    try {
+        platform::SaveSetting(platform::AppTitle(), section, key, value);
+    } catch (const std::exception&) {
+        // The placement and the last user are a convenience; losing them is harmless.
+    }
+}
+
+QString twipsText(const QWidget* w, int pixels)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(PixelsToTwips(w, pixels), 'g', 7);
+}
+
+QIcon toolbarIcon(const QString& key)
+{
+    static const QHash<QString, QPair<QString, QStyle::StandardPixmap>> names{
+        {QStringLiteral("publish"), {QStringLiteral("internet-web-browser"), QStyle::SP_DriveNetIcon}},
+        {QStringLiteral("manage"), {QStringLiteral("system-file-manager"), QStyle::SP_DirHomeIcon}},
+        {QStringLiteral("log"), {QStringLiteral("accessories-text-editor"), QStyle::SP_FileDialogDetailedView}},
+        {QStringLiteral("process"), {QStringLiteral("x-office-presentation"), QStyle::SP_FileIcon}},
+        {QStringLiteral("document"), {QStringLiteral("x-office-document"), QStyle::SP_FileIcon}},
+        {QStringLiteral("form"), {QStringLiteral("x-office-spreadsheet"), QStyle::SP_FileIcon}},
+        {QStringLiteral("meeting"), {QStringLiteral("system-users"), QStyle::SP_DirIcon}},
+        {QStringLiteral("audit"), {QStringLiteral("appointment-new"), QStyle::SP_DialogApplyButton}},
+        {QStringLiteral("sched"), {QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView}},
+        {QStringLiteral("auditp"), {QStringLiteral("x-office-calendar"), QStyle::SP_FileDialogListView}},
+    };
+    const auto n = names.value(key);
+    return QIcon::fromTheme(n.first, QApplication::style()->standardIcon(n.second));
+}
+
+} // namespace
+
+const std::vector<MenuItem>& MenuTree()
+{
+    using K = MenuItem::Kind;
+    static const std::vector<MenuItem> t{
+        {"mnuFile", nullptr, "&File", "", K::Submenu, false, false, false},
+        {"mnu_pubqs", "mnuFile", "&Distribute / Publish Quality System", "F12", K::Command, false, false, false},
+        {"mnuFilePrint", "mnuFile", "&Printer Setup", "", K::Command, false, false, false},
+        {"mnu_utilities", "mnuFile", "&Utilities", "", K::Submenu, false, false, false},
+        {"mnuChangeDatabase", "mnu_utilities", "Change Database...", "", K::Command, false, false, false},
+        {"mnu_import", "mnu_utilities", "&Import Records", "", K::Command, false, false, false},
+        {"mnu_scanforms", "mnu_utilities", "&Scan Forms Folder", "", K::Command, true, false, false},
+        {"mnuHyphen", "mnuFile", "-", "", K::Separator, false, false, false},
+        {"mnuFileExit", "mnuFile", "E&xit", "", K::Command, false, false, false},
+
+        {"mnu_Edit", nullptr, "&Edit", "", K::Submenu, false, false, false},
+        {"mnu_QualProc", "mnu_Edit", "Quality &Processes", "", K::Submenu, false, false, false},
+        {"mnu_addprocess", "mnu_QualProc", "&New Process", "", K::Command, false, false, false},
+        {"mnuDatafrmQualityProcedures", "mnu_QualProc", "&Open Process", "Ctrl+Q", K::Command, false, false, false},
+        {"mnu_delprocess", "mnu_QualProc", "&Delete Process", "", K::Command, false, false, false},
+        {"mnu_QualDocs", "mnu_Edit", "Quality &Documents", "", K::Submenu, false, false, false},
+        {"mnu_adddoc", "mnu_QualDocs", "&New Document", "", K::Command, false, false, false},
+        {"mnu_editdoc", "mnu_QualDocs", "&Open Document", "Ctrl+D", K::Command, false, false, false},
+        {"mnu_deldoc", "mnu_QualDocs", "&Delete Document", "", K::Command, false, false, false},
+        {"mnu_br3", "mnu_Edit", "&Auditing", "", K::Submenu, false, false, false},
+        {"mnu_audshed", "mnu_br3", "&Audit Schedule", "", K::Command, false, false, false},
+        {"mnu_audit", "mnu_br3", "&Unscheduled Audit", "Ctrl+U", K::Command, false, false, false},
+        {"mnu_edit_audit", "mnu_br3", "&Scheduled Audit", "Ctrl+S", K::Command, false, false, false},
+        {"mnu_meetings", "mnu_Edit", "&Meetings", "", K::Submenu, false, false, false},
+        {"mnu_add_meeting", "mnu_meetings", "&New Meeting", "", K::Command, false, false, false},
+        {"mnu_editmeeting", "mnu_meetings", "&Open Meeting", "Ctrl+M", K::Command, false, false, false},
+        {"mnu_delmeeting", "mnu_meetings", "&Delete Meeting", "", K::Command, false, false, false},
+        {"mnu_appfrms", "mnu_Edit", "Approved &Forms", "", K::Submenu, false, false, false},
+        {"mnu_addform", "mnu_appfrms", "&New Form", "", K::Command, false, false, false},
+        {"mnu_editform", "mnu_appfrms", "&Open Form", "Ctrl+F", K::Command, false, false, false},
+        {"mnu_delform", "mnu_appfrms", "&Delete Form", "", K::Command, false, false, false},
+
+        {"mnuView", nullptr, "&View", "", K::Submenu, false, false, false},
+        {"mnu_qpviewweb", "mnuView", "&Quality Process as Web Page", "Ctrl+W", K::Command, false, false, false},
+        {"mnu_applist", "mnuView", "&Completion (Actions/Approvals/Training)", "Ctrl+P", K::Command, false, false, false},
+        {"mnu_qstree", "mnuView", "Quality System &Tree", "Ctrl+T", K::Command, false, false, false},
+        {"mnu_quality", "mnuView", "&On-Line Quality System", "Ctrl+O", K::Command, true, false, false},
+        {"mnuViewBar0", "mnuView", "-", "", K::Separator, false, false, false},
+        {"mnuViewToolbar", "mnuView", "&Toolbar", "", K::Command, false, false, true},
+        {"mnuViewStatusBar", "mnuView", "Status &Bar", "", K::Command, false, false, true},
+        {"mnu_br6", "mnuView", "-", "", K::Separator, true, false, false},
+        {"mnu_publish_procedures", "mnuView", "&Approved Processes", "", K::Command, true, false, false},
+        {"mnu_Publish_AuditPlan", "mnuView", "Audit &Plan", "", K::Command, true, false, false},
+        {"mnu_issues", "mnuView", "&Issues From Audits", "", K::Command, true, false, false},
+
+        {"mnuTools", nullptr, "&Tools", "", K::Submenu, false, false, false},
+        {"mnu_editlists", "mnuTools", "Open Lists", "", K::Submenu, false, false, false},
+        {"mnu_actionlist", "mnu_editlists", "Actions", "", K::Command, false, false, false},
+        {"mnu_auditstatuslist", "mnu_editlists", "Audit Status", "", K::Command, false, false, false},
+        {"mnu_auditissueslist", "mnu_editlists", "Audit Issues", "", K::Command, false, false, false},
+        {"mnu_formgroups", "mnu_editlists", "Form Groups", "", K::Command, false, false, false},
+        {"mnu_trainingneeds", "mnu_editlists", "Training Needs", "", K::Command, false, false, false},
+        {"mnu_keysuccess", "mnu_editlists", "&Key Success Factors", "", K::Command, false, false, false},
+        {"mnuFlowchartitems", "mnu_editlists", "Flowchart Item Types", "", K::Command, false, false, false},
+        {"mnu_flow", "mnuTools", "Flow Charting", "", K::Command, true, true, false},
+        {"mnu_ffanal", "mnuTools", "&Force field Analysis", "", K::Command, true, true, false},
+        {"mnu_amendment", "mnuTools", "&Amendment Log", "", K::Command, false, false, false},
+        {"mnu_empcurve", "mnuTools", "&Emphasis Curve", "", K::Command, true, true, false},
+        {"mnuPurpose", "mnuTools", "&Purpose", "", K::Submenu, false, false, false},
+        {"mnuAddPurpose", "mnuPurpose", "&New Purpose", "", K::Command, false, false, false},
+        {"mnuEditPurpose", "mnuPurpose", "&Open Purpose", "", K::Command, false, false, false},
+        {"mnuDeletePurpose", "mnuPurpose", "&Delete Purpose", "", K::Command, false, false, false},
+        {"brrea", "mnuTools", "-", "", K::Separator, false, false, false},
+        {"mnuToolsOptions", "mnuTools", "&Options", "", K::Command, false, false, false},
+        {"mnuQueries", "mnuTools", "&Queries", "", K::Command, false, false, false},
+        {"mnu_users", "mnuTools", "&User Management", "", K::Submenu, false, false, false},
+        {"mnu_adduser", "mnu_users", "&New User", "", K::Command, false, false, false},
+        {"mnu_edituser", "mnu_users", "&Open User", "", K::Command, false, false, false},
+        {"mnu_deluser", "mnu_users", "Delete User", "", K::Command, false, false, false},
+        {"mnu_chgpsw", "mnuTools", "Change &Password", "", K::Command, false, false, false},
+        {"mnu_wizs", "mnuTools", "&Wizards", "", K::Submenu, false, false, false},
+        {"mnu_qualmeetwiz", "mnu_wizs", "Meeting Wizard", "", K::Command, false, false, false},
+        {"mnu_proc_wiz", "mnu_wizs", "Process Wizard", "", K::Command, false, true, false},
+        {"mnuStatusCheck", "mnu_wizs", "Status Wizard", "", K::Submenu, true, false, false},
+        {"mnuRunStatusCheck", "mnuStatusCheck", "Run Status Scan", "", K::Command, false, false, false},
+        {"mnuStatusReport", "mnuStatusCheck", "View Status Report", "", K::Command, false, false, false},
+
+        {"mnuWindow", nullptr, "&Window", "", K::Submenu, false, false, false},
+        {"mnuWindowCascade", "mnuWindow", "&Cascade", "", K::Command, false, false, false},
+        {"mnuWindowTileHorizontal", "mnuWindow", "Tile &Horizontal", "", K::Command, false, false, false},
+        {"mnuWindowTileVertical", "mnuWindow", "Tile &Vertical", "", K::Command, false, false, false},
+        {"mnuWindowArrangeIcons", "mnuWindow", "&Arrange Icons", "", K::Command, false, false, false},
+
+        {"mnuHelp", nullptr, "&Help", "", K::Submenu, false, false, false},
+        {"mnuHelpContents", "mnuHelp", "&Contents", "F1", K::Command, false, false, false},
+        {"mnuHelpSearchForHelpOn", "mnuHelp", "&Index", "", K::Command, false, false, false},
+        {"mnuHelpSearch", "mnuHelp", "&Search for Help", "", K::Command, true, false, false},
+        {"mnu_liveup", "mnuHelp", "&Live Update", "", K::Command, true, false, false},
+        {"mnuInstall", "mnuHelp", "&Install Help Files", "", K::Command, true, false, false},
+        {"mnuHelpBar0", "mnuHelp", "-", "", K::Separator, false, false, false},
+        {"mnuHelpAbout", "mnuHelp", "&About ", "", K::Command, false, false, false},
+    };
+    return t;
+}
+
+const std::vector<ToolbarButton>& ToolbarButtons()
+{
+    static const std::vector<ToolbarButton> t{
+        {"publish", "Distribute / Publish", "mnu_pubqs"},
+        {"manage", "Quality System Manager", "mnu_qstree"},
+        {"log", "Amendment Log", "mnu_amendment"},
+        {"process", "Processes", "mnuDatafrmQualityProcedures"},
+        {"document", "Documents", "mnu_editdoc"},
+        {"form", "Forms", "mnu_editform"},
+        {"meeting", "Meetings", "mnu_editmeeting"},
+        {"audit", "Scheduled Audit", "mnu_edit_audit"},
+        {"sched", "Unscheduled Audit", "mnu_audit"},
+        {"auditp", "Audit Plan", "mnu_audshed"},
+    };
+    return t;
+}
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent)
+{
+    if (DebugMode)
+        WriteDebugLog(QStringLiteral("frmMain"), QStringLiteral("Loaded"));
+    current() = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Toolbar pictures come from the desktop's icon theme, else from Tango.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Tango"));
+    QIcon::setFallbackThemeName(QStringLiteral("Tango"));
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    connectBuiltIns();
+    InstallQtStatusView();
+
+    applyPlacement();
+    setWindowTitle(QStringLiteral("VORN - [") + OrganisationName + QLatin1Char(']'));
+
+    bool ok = false;
+    const bool atStart = platform::SettingToBool(
+        stored(QStringLiteral("default"), QStringLiteral("AppOnStart"), QStringLiteral("True")), &ok);
+    if (atStart || !ok) {
+        const auto c = commands().find(QStringLiteral("mnu_applist"));
+        if (c != commands().end() && c->second) {
+            try {
+                c->second();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+}
+
+frmMain::~frmMain() = default;
+
+frmMain* frmMain::instance() { return current(); }
+
+void frmMain::SetCommand(const QString& item, std::function<void()> command)
+{
+    commands()[item] = std::move(command);
+}
+
+void frmMain::SetPublishHooks(PublishHooks hooks) { publishHooks() = std::move(hooks); }
+
+QAction* frmMain::menuAction(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    return findChild<QAction*>(name);
+}
+
+QMenu* frmMain::menu(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    return findChild<QMenu*>(name);
+}
+
+QAction* frmMain::toolbarAction(const QString& key) const
+{
+    if (!Toolbar1)
+        return nullptr;
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == key)
+            return a;
+    return nullptr;
+}
+
+void frmMain::buildMenus()
+{
+    QHash<QString, QMenu*> menus;
+    for (const MenuItem& m : MenuTree()) {
+        const QString name = QLatin1String(m.name);
+        const QString caption = QString::fromLatin1(m.caption);
+        QAction* action = nullptr;
+        if (m.kind == MenuItem::Submenu) {
+            QMenu* sub = m.under ? menus.value(QLatin1String(m.under))->addMenu(caption)
+                                 : menuBar()->addMenu(caption);
+            sub->setObjectName(name);
+            menus.insert(name, sub);
+            action = sub->menuAction();
+        } else {
+            QMenu* parentMenu = menus.value(QLatin1String(m.under));
+            action = m.kind == MenuItem::Separator ? parentMenu->addSeparator()
+                                                   : parentMenu->addAction(caption);
+            if (m.kind == MenuItem::Command) {
+                if (*m.shortcut)
+                    action->setShortcut(QKeySequence(QLatin1String(m.shortcut)));
+                if (m.checked) {
+                    action->setCheckable(true);
+                    action->setChecked(true);
+                }
+                connect(action, &QAction::triggered, this, [this, name] {
+                    runCommand(name, name + QStringLiteral("_Click"));
+                });
+            }
+        }
+        action->setObjectName(name);
+        if (m.hidden)
+            action->setVisible(false);
+        if (m.disabled)
+            action->setEnabled(false);
+    }
+    connect(menus.value(QStringLiteral("mnuWindow")), &QMenu::aboutToShow, this,
+            &frmMain::fillWindowMenu);
+}
+
+void frmMain::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(22, 22));
+    Toolbar1->toggleViewAction()->setVisible(false);
+    for (const ToolbarButton& b : ToolbarButtons()) {
+        const QString key = QLatin1String(b.key);
+        QAction* a = Toolbar1->addAction(toolbarIcon(key), QString());
+        a->setData(key);
+        a->setToolTip(QLatin1String(b.tooltip));
+        // A button follows the enabled state of its menu item.
+        if (QAction* item = menuAction(QLatin1String(b.item))) {
+            a->setEnabled(item->isEnabled());
+            connect(item, &QAction::enabledChanged, a, &QAction::setEnabled);
+        }
+        connect(a, &QAction::triggered, this, [this, key] { ToolbarButtonClick(key); });
+    }
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setSizeGripEnabled(false);
+
+    // A panel of fixed width is never narrower than the longest text it shows.
+    auto panel = [this, bar](const char* name, const QString& text, int width, int minimum, int stretch,
+                             bool permanent, const QString& longest = QString()) {
+        auto* l = new QLabel(text, bar);
+        l->setObjectName(QLatin1String(name));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(TwipsToPixels(this, minimum));
+        if (stretch == 0)
+            l->setFixedWidth(std::max(TwipsToPixels(this, width),
+                                      l->fontMetrics().horizontalAdvance(longest) + 2 * l->frameWidth() + 6));
+        if (permanent)
+            bar->addPermanentWidget(l, stretch);
+        else
+            bar->addWidget(l, stretch);
+        return l;
+    };
+
+    ProgressBar1 = new QProgressBar(bar);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedSize(TwipsToPixels(this, 2505), TwipsToPixels(this, 255));
+    bar->addWidget(ProgressBar1);
+
+    status_ = panel("status", QStringLiteral("Status"), 3630, 1440, 1, false);
+    user_ = panel("user", QStringLiteral("UserName"), 1440, 1440, 0, true);
+    const QLocale locale;
+    date_ = panel("date", QString(), 1050, 900, 0, true,
+                  locale.toString(QDate(2000, 12, 28), QLocale::ShortFormat));
+    time_ = panel("time", QString(), 900, 900, 0, true,
+                  locale.toString(QTime(23, 59, 59), QLocale::ShortFormat));
+
+    // The date and time panels keep themselves up to date.
+    auto tick = [this] {
+        const QLocale l;
+        const QString d = l.toString(QDate::currentDate(), QLocale::ShortFormat);
+        const QString t = l.toString(QTime::currentTime(), QLocale::ShortFormat);
+        if (date_->text() != d)
+            date_->setText(d);
+        if (time_->text() != t)
+            time_->setText(t);
+    };
+    tick();
+    auto* clock = new QTimer(this);
+    clock->setInterval(1000);
+    connect(clock, &QTimer::timeout, this, tick);
+    clock->start();
+}
+
+void frmMain::applyPlacement()
+{
+    // Each value applies on its own; one that is not a number is skipped.
+    QRect g = geometry();
+    double v = 0;
+    if (placementValue(QStringLiteral("MainLeft"), 1000, v))
+        g.moveLeft(TwipsToPixels(this, v));
+    if (placementValue(QStringLiteral("MainTop"), 1000, v))
+        g.moveTop(TwipsToPixels(this, v));
+    if (placementValue(QStringLiteral("MainWidth"), 6500, v) && v > 0)
+        g.setWidth(TwipsToPixels(this, v));
+    if (placementValue(QStringLiteral("MainHeight"), 6500, v) && v > 0)
+        g.setHeight(TwipsToPixels(this, v));
+    setGeometry(g);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::runCommand(const QString& item, const QString& procedure)
+{
+    const auto c = commands().find(item);
+    if (c == commands().end() || !c->second)
+        return;
+    try {
+        c->second();
+    } catch (const std::exception& e) {
+        ShowErrorBox(procedure, QStringLiteral("Form frmMain"), 5, QString::fromUtf8(e.what()));
+    }
+}
+
+void frmMain::ToolbarButtonClick(const QString& key)
+{
+    for (const ToolbarButton& b : ToolbarButtons()) {
+        if (key != QLatin1String(b.key))
+            continue;
+        const QString item = QLatin1String(b.item);
+        QAction* a = menuAction(item);
+        // A button whose menu item the user's rights disable does nothing.
+        if (a && a->isEnabled())
+            runCommand(item, QStringLiteral("Toolbar1_ButtonClick"));
+        return;
+    }
+}
+
+void frmMain::connectBuiltIns()
+{
+    connect(menuAction(QStringLiteral("mnuViewToolbar")), &QAction::toggled, this,
+            [this](bool on) { Toolbar1->setVisible(on); });
+    connect(menuAction(QStringLiteral("mnuViewStatusBar")), &QAction::toggled, this,
+            [this](bool on) { statusBar()->setVisible(on); });
+    connect(menuAction(QStringLiteral("mnuWindowCascade")), &QAction::triggered, mdi_,
+            &QMdiArea::cascadeSubWindows);
+    connect(menuAction(QStringLiteral("mnuWindowTileHorizontal")), &QAction::triggered, this,
+            [this] { tile(Qt::Vertical); });
+    connect(menuAction(QStringLiteral("mnuWindowTileVertical")), &QAction::triggered, this,
+            [this] { tile(Qt::Horizontal); });
+    connect(menuAction(QStringLiteral("mnuWindowArrangeIcons")), &QAction::triggered, this,
+            &frmMain::arrangeIcons);
+    connect(menuAction(QStringLiteral("mnuFileExit")), &QAction::triggered, this, &QWidget::close);
+    connect(menuAction(QStringLiteral("mnuFilePrint")), &QAction::triggered, this,
+            [] { platform::prompter().PrinterSetup(); });
+    connect(menuAction(QStringLiteral("mnu_chgpsw")), &QAction::triggered, this, [this] {
+        if (vrn_users::ConfirmChangePassword())
+            vrn_users::RunPasswordDialog(this);
+    });
+}
+
+void frmMain::fillWindowMenu()
+{
+    QMenu* m = menu(QStringLiteral("mnuWindow"));
+    for (QAction* a : windowEntries_) {
+        m->removeAction(a);
+        a->deleteLater();
+    }
+    windowEntries_.clear();
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        if (!w->isVisible())
+            continue;
+        if (n == 0)
+            windowEntries_.push_back(m->addSeparator());
+        ++n;
+        QAction* a = m->addAction(QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(w)] {
+            if (w)
+                mdi_->setActiveSubWindow(w);
+        });
+        windowEntries_.push_back(a);
+    }
+}
+
+// Tile Horizontal stacks the windows one above the other (a vertical
+// sequence); Tile Vertical puts them side by side.
+void frmMain::tile(Qt::Orientation sequence)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdi_->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized())
+            w->showNormal();
+        if (sequence == Qt::Vertical) {
+            const int h = area.height() / n;
+            w->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        } else {
+            const int wd = area.width() / n;
+            w->setGeometry(i * wd, 0, i == n - 1 ? area.width() - i * wd : wd, area.height());
+        }
+    }
+}
+
+void frmMain::arrangeIcons()
+{
+    const QRect area = mdi_->viewport()->rect();
+    int x = 0;
+    int y = area.height();
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (!w->isVisible() || !w->isMinimized())
+            continue;
+        const QSize s = w->size();
+        if (x > 0 && x + s.width() > area.width()) {
+            x = 0;
+            y -= s.height();
+        }
+        w->move(x, y - s.height());
+        x += s.width();
+    }
+}
+
+bool frmMain::CloseRequest(CloseReason reason)
+{
+    const PublishHooks& p = publishHooks();
+    if (p.PublishInProgress && p.PublishInProgress()) {
+        if (Confirm(platform::AppTitle() + QStringLiteral(" is busy"),
+                    QStringLiteral("Please wait for all processes to finish before quitting.\r\n"
+                                   "Click Yes to return to VORN.")))
+            return false;
+        if (!Confirm(QStringLiteral("WARNING"),
+                     platform::AppTitle()
+                         + QStringLiteral(" is still busy.  If you quit the program now, your "
+                                          "published system may not function properly.\r\n"
+                                          "This option should only be used as a last resort.\r\n"
+                                          "Do you want to continue?")))
+            return false;
+        EndProgram(0);
+        return false;
+    }
+    const QString title = QStringLiteral("Log out of Quality System");
+    // Only a user who may publish is offered to publish on the way out.
+    if (vrn_users::AccessFlags.uPublishQualitySystem && p.NeedToPublish && p.NeedToPublish()) {
+        if (!Confirm(title, QStringLiteral("Some parts of the Quality System have changed.  To "
+                                           "ensure that the published system is kept up to date, "
+                                           "you need to publish the Quality System before "
+                                           "exiting.\r\nDo you want to exit the Quality System "
+                                           "without publishing?"))) {
+            if (p.PublishSystem) {
+                try {
+                    p.PublishSystem();
+                } catch (const std::exception&) {
+                }
+            }
+        }
+        UnloadUpdateForm();
+        return true;
+    }
+    if (reason == CloseReason::Other)
+        return Confirm(title, QStringLiteral("VORN is still running.\r\nDo you want to log out now?"));
+    return Confirm(title, QStringLiteral("Are you sure you want to close VORN?"));
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    const CloseReason reason = qApp->isSavingSession()
+                                   ? CloseReason::Other
+                                   : (event->spontaneous() ? CloseReason::User : CloseReason::Program);
+    if (!CloseRequest(reason)) {
+        event->ignore();
+        return;
+    }
+    // Every document window may still refuse to close.
+    mdi_->closeAllSubWindows();
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (w->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
+    unload();
+    event->accept();
+}
+
+void frmMain::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    if (DebugMode)
+        WriteDebugLog(QStringLiteral("frmMain"), QStringLiteral("UnLoaded"));
+    if (!isMinimized()) {
+        QRect g = (isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
+        if (!g.isValid())
+            g = geometry();
+        saveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), twipsText(this, g.x()));
+        saveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), twipsText(this, g.y()));
+        saveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), twipsText(this, g.width()));
+        saveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), twipsText(this, g.height()));
+    }
+    saveSetting(QStringLiteral("User"), QStringLiteral("LastLogged"), CurrentUserName);
+    try {
+        if (dba::DBAConnection)
+            dba::DBAConnection->Close();
+    } catch (const std::exception&) {
+    }
+    UnloadUpdateForm();
+}
+
+void ApplyMenuRights(const std::vector<std::pair<QString, bool>>& items)
+{
+    frmMain* w = frmMain::instance();
+    if (!w)
+        w = new frmMain();
+    for (const auto& [name, enabled] : items)
+        if (QAction* a = w->menuAction(name))
+            a->setEnabled(enabled);
+}
+
+} // namespace vrn_main

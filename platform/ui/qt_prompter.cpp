@@ -1,0 +1,121 @@
+#include "platform/ui/qt_prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace platform {
+
+namespace {
+QWidget* owner() { return QApplication::activeWindow(); }
+
+QString titleOr(const QString& title) { return title.isEmpty() ? AppTitle() : title; }
+
+QMessageBox::StandardButtons standardButtons(Buttons b)
+{
+    switch (b) {
+    case Buttons::OK: return QMessageBox::Ok;
+    case Buttons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton defaultButton(Buttons b, Icon icon)
+{
+    switch (b) {
+    case Buttons::OK:
+    case Buttons::OKCancel: return QMessageBox::Ok;
+    // A yes-or-no question (the confirmation box) leaves No as the safe answer to Enter.
+    case Buttons::YesNo: return icon == Icon::Question ? QMessageBox::No : QMessageBox::Yes;
+    case Buttons::YesNoCancel: return QMessageBox::Yes;
+    case Buttons::RetryCancel: return QMessageBox::Retry;
+    case Buttons::AbortRetryIgnore: return QMessageBox::Abort;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon boxIcon(Icon i)
+{
+    switch (i) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer answerOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    default: return Answer::OK;
+    }
+}
+} // namespace
+
+Answer QtPrompter::MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(boxIcon(icon), titleOr(title), shown, standardButtons(buttons), owner());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton(buttons, icon));
+    return answerOf(box.exec());
+}
+
+bool QtPrompter::InputBox(const QString& prompt, const QString& title, const QString& defaultValue,
+                          QString& value)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(owner(), titleOr(title), prompt, QLineEdit::Normal,
+                                                 defaultValue, &ok);
+    value = ok ? answer : QString();
+    return ok;
+}
+
+QString QtPrompter::OpenFileName(const QString& title, const QString& startPath, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(owner(), title, startPath, filter);
+}
+
+QString QtPrompter::SaveFileName(const QString& title, const QString& proposedPath, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(owner(), title, proposedPath, filter);
+}
+
+QString QtPrompter::ExistingFolder(const QString& title, const QString& startPath)
+{
+    return QFileDialog::getExistingDirectory(owner(), title, startPath);
+}
+
+bool QtPrompter::PrinterSetup()
+{
+    // The printer set-up form: the printer and its settings, no page range or copies.
+    QPrinter printer;
+    QPrintDialog dialog(&printer, owner());
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void InstallQtPrompter() { setPrompter(std::make_unique<QtPrompter>()); }
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#include "users/lists.h"
+
+#include "app/helpers.h"
+#include "data/forms.h"
+#include "data/user.h"
+
+#include <QDir>
+#include <exception>
+
+namespace vrn_users {
+
+QString GroupTypeCode(int kind)
+{
+    static const char* const codes[] = {"AIT", "FRM", "ACT", "KSF", "AST", "TNA", "FLO"};
+    if (kind < 0 || kind > 6)
+        return {};
+    return QLatin1String(codes[kind]);
+}
+
+std::vector<GroupItem> GroupItems(int kind, QString* error)
+{
+    std::vector<GroupItem> items;
+    dba::RecordsetPtr rs;
+    try {
+        if (dba::OpenGroups(rs, QStringLiteral("*"),
+                            QStringLiteral("[Group Type]='") + dba::SQLQuote(GroupTypeCode(kind))
+                                + QLatin1Char('\''))
+            > 0) {
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const dba::GroupsRecord g = dba::FetchGroups(rs);
+                items.push_back({g.ID, g.GroupName, g.GraphicFile});
+            }
+        }
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+    }
+    if (rs)
+        rs->Close();
+    return items;
+}
+
+QStringList UserNames(const QString& criteria, const QString& order, QString* error)
+{
+    QStringList names;
+    dba::RecordsetPtr rs;
+    try {
+        if (dba::OpenUser(rs, QStringLiteral("Name"), criteria, order) > 0) {
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const QVariant v = rs->Value(QStringLiteral("Name"));
+                if (v.isNull())
+                    throw std::runtime_error("Invalid use of Null");
+                names << v.toString();
+            }
+        }
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+    }
+    if (rs)
+        rs->Close();
+    return names;
+}
+
+QString GroupImagePath(const QString& graphicFile)
+{
+    QString file = graphicFile;
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A picture chosen outside the output folder is kept with its full path.
+    if (!file.isEmpty() && QDir::isAbsolutePath(file))
+        return file;
+    QString root = vrn_main::SysSettings.OnLineFiles;
+    root.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root + file;
+}
+
+} // namespace vrn_users

@@ -1,0 +1,78 @@
+#pragma once
+// The 29 rights of a user ([User] columns u..., a..., e..., d...), the copy
+// of the signed-in user's rights, and the layout of the rights grid.
+#include "data/user.h"
+
+#include <QString>
+#include <array>
+
+namespace vrn_users {
+
+// The signed-in user's rights, one member per rights column in column order.
+struct AccessFlagsType {
+    bool uPublishQualitySystem = false;
+    bool aQualityProcesses = false;
+    bool eQualityProcesses = false;
+    bool dQualityProcesses = false;
+    bool aQualityDocuments = false;
+    bool eQualityDocuments = false;
+    bool dQualityDocuments = false;
+    bool uAuditSchedule = false;
+    bool aUnscheduledAudits = false;
+    bool eUnscheduledAudits = false;
+    bool aScheduledAudits = false;
+    bool eScheduledAudits = false;
+    bool uApprovalList = false;
+    bool uQualityTree = false;
+    bool uOptions = false;
+    bool uUserManagement = false;
+    bool aOwnership = false;
+    bool eOwnership = false;
+    bool dOwnership = false;
+    bool aLinks = false;
+    bool eLinks = false;
+    bool dLinks = false;
+    bool uFlowCharting = false;
+    bool aAuditChecklists = false;
+    bool eAuditChecklists = false;
+    bool dAuditChecklists = false;
+    bool eAuditFrequency = false;
+    bool eAuditor = false;
+    bool uLogin = false;
+};
+
+// Set once per run, by the login; all False before it.
+extern AccessFlagsType AccessFlags;
+
+// One rights column: its name in [User], its field in the record and in
+// AccessFlags, and what a new user gets.
+struct RightColumn {
+    const char* column;
+    bool dba::UserRecord::*user;
+    bool AccessFlagsType::*flag;
+    bool newUserDefault;
+};
+constexpr int RightsCount = 29;
+// The rights in column order.
+const std::array<RightColumn, RightsCount>& RightColumns();
+
+// Copies the user's 29 rights into AccessFlags.
+void SetAccess(const dba::UserRecord& user);
+
+// Gives the record the rights and companion fields ([Auditor], [ChangePW],
+// [DefaultApprove]) of a new user, or those of the user whose [ID] is
+// copySource (-1 or an unknown [ID]: the defaults). Other fields stay.
+dba::UserRecord GetDefaultUserRights(dba::UserRecord& user, qint32 copySource);
+
+// The rows of the rights grid: a caption and, for each of the grid columns
+// Use, Add, Edit and Delete, the rights column the cell edits (null: "N/A").
+enum class RightCell { Use = 0, Add, Edit, Delete };
+struct AccessRightRow {
+    const char* key;
+    const char* caption;
+    std::array<bool dba::UserRecord::*, 4> cells;
+};
+constexpr int AccessRightRows = 18;
+const std::array<AccessRightRow, AccessRightRows>& AccessRightArea();
+
+} // namespace vrn_users
