@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     if (vrn_main::ParseCommandSwitches(args).publish && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The embedded browser shares its drawing context with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The user's data folder (the debug log) is ~/.local/share/VORN.
     QCoreApplication::setApplicationName(QStringLiteral("VORN"));

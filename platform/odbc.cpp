@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <odbcinst.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace platform {
@@ -75,7 +76,12 @@ QString DataSourceFile(DsnScope scope)
 {
     if (scope == DsnScope::User) {
         const QString env = qEnvironmentVariable("ODBCINI");
-        return env.isEmpty() ? QDir::homePath() + QStringLiteral("/.odbc.ini") : env;
+        if (!env.isEmpty())
+            return env;
+        // unixODBC finds the user's list in the home folder of the account, not $HOME.
+        const struct passwd* pw = getpwuid(getuid());
+        const QString home = pw && pw->pw_dir ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
+        return home + QStringLiteral("/.odbc.ini");
     }
     const QString env = qEnvironmentVariable("ODBCSYSINI");
     return (env.isEmpty() ? QStringLiteral("/etc") : env) + QStringLiteral("/odbc.ini");

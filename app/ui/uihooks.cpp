@@ -2,9 +2,13 @@
 
 #include "app/database.h"
 #include "app/login.h"
+#include "app/ui/contexthelp.h"
+#include "app/ui/frmAbout.h"
+#include "app/ui/frmBrowser.h"
 #include "app/ui/frmLogin.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/statusview.h"
+#include "app/ui/wizStartup.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/flags.h"
 #include "publish/page.h"
@@ -35,6 +39,10 @@ void InstallUiServices()
     SetMenuRightsTarget(ApplyMenuRights);
     frmMain::SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });
     frmMain::SetCommand(QStringLiteral("mnu_pubqs"), [] { publish::PublishSystem(frmMain::instance()); });
+    frmMain::SetCommand(QStringLiteral("mnuHelpAbout"), [] { ShowAbout(frmMain::instance()); });
+    frmMain::SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
+    frmMain::SetCommand(QStringLiteral("mnuHelpSearchForHelpOn"), [] { ShowHelpIndex(); });
+    InstallBrowserHook();
     frmMain::SetPublishHooks({[] { return publish::PublishInProgress; },
                               [] { return publish::NeedToPublish(); },
                               [] { publish::PublishSystem(frmMain::instance()); }});
@@ -42,6 +50,7 @@ void InstallUiServices()
 
 void SetUiStartupHooks(StartupHooks& hooks)
 {
+    hooks.runFirstRunWizard = [] { return RunFirstRunWizard(); };
     hooks.initPublishing = [] { publish::HTML_Init(); };
     hooks.publishAll = [] { return publish::PublishFromCommandLine(); };
     hooks.login = [] {

@@ -10,7 +10,7 @@ namespace vrn_main {
 // commands that exist so far. Call once the application object exists, before Main.
 void InstallUiServices();
 
-// Fills the hooks of the login, the main window and the publish run.
+// Fills the hooks of the first-run wizard, the login, the main window and the publish run.
 void SetUiStartupHooks(StartupHooks& hooks);
 
 } // namespace vrn_main

@@ -1,0 +1,135 @@
+#include "app/firstrun.h"
+
+#include "app/database.h"
+#include "app/globals.h"
+#include "app/helpers.h"
+#include "app/startup.h"
+#include "platform/prompter.h"
+#include "publish/flags.h"
+#include "publish/seed.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace vrn_main {
+
+namespace {
+
+// The data source pointed at the file, the database opened from the
+// connection setting (by default that data source) and the settings row loaded.
+DatabaseStep openChosenDatabase(const QString& file)
+{
+    if (!ConfigureDSN(DataSourceName(), DataSourceDriver(), file, ODBC_ADD_SYS_DSN)) {
+        DatabaseOK = false;
+        // A missing file has been reported already; a data source list that
+        // cannot be written has not, and the user would be left guessing.
+        if (QFileInfo(file).isFile())
+            platform::prompter().MsgBox(
+                QStringLiteral("VORN could not set up the ODBC data source \"VORN\" for the database:\r\n")
+                    + QDir::toNativeSeparators(file)
+                    + QStringLiteral("\r\n\r\nPlease check that your list of ODBC data sources can be "
+                                     "written."),
+                platform::Buttons::OK, platform::Icon::Exclamation, QString());
+        return DatabaseStep::NoDataSource;
+    }
+    if (!InitialiseDB()) {
+        // Going on would leave the program without a database behind a
+        // wizard that reports success.
+        DatabaseOK = false;
+        platform::prompter().MsgBox(
+            QStringLiteral("VORN could not open the database:\r\n") + QDir::toNativeSeparators(file)
+                + QStringLiteral("\r\n\r\nPlease choose another location, or check that the file is "
+                                 "a V.O.R.N. database that you may read and write."),
+            platform::Buttons::OK, platform::Icon::Exclamation, QString());
+        return DatabaseStep::NotOpened;
+    }
+    DatabaseOK = true;
+    // A row that cannot be read leaves the settings empty but for their [ID].
+    dba::SystemSettingsRecord fresh;
+    fresh.ID = 1;
+    dba::GetSystemSettings(fresh);
+    SysSettings = fresh;
+    return DatabaseStep::Opened;
+}
+
+} // namespace
+
+CompanyDetails CompanyDetailsOf(const dba::SystemSettingsRecord& s)
+{
+    return {s.Contact, s.CompanyName, s.Address, s.EmailAddress, s.TelephoneNumber, s.FaxNumber};
+}
+
+void ApplyCompanyDetails(const CompanyDetails& d, dba::SystemSettingsRecord& s)
+{
+    s.Contact = d.Contact;
+    s.CompanyName = d.CompanyName;
+    s.Address = d.Address;
+    s.EmailAddress = d.EmailAddress;
+    s.TelephoneNumber = d.TelephoneNumber;
+    s.FaxNumber = d.FaxNumber;
+}
+
+bool CompanyDetailsComplete(const CompanyDetails& d)
+{
+    return !d.Contact.isEmpty() && !d.CompanyName.isEmpty() && !d.Address.isEmpty()
+           && !d.EmailAddress.isEmpty();
+}
+
+QString DatabaseFileIn(const QString& folder)
+{
+    QString f = QDir::fromNativeSeparators(folder);
+    if (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    return f + QLatin1Char('/') + DatabaseFileName();
+}
+
+bool DatabaseFileFound(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(DatabaseFileIn(folder)).isFile();
+}
+
+DatabaseStep CreateDatabaseIn(const QString& folder)
+{
+    QString cleaned = folder;
+    if (!CreateNewVORNDatabase(cleaned)) {
+        DatabaseOK = false;
+        return DatabaseStep::NotMade;
+    }
+    return openChosenDatabase(DatabaseFileIn(cleaned));
+}
+
+DatabaseStep ConnectDatabaseIn(const QString& folder)
+{
+    return openChosenDatabase(DatabaseFileIn(folder));
+}
+
+void SaveNewPublishSettings(const QString& path)
+{
+    try {
+        SysSettings.OnLineFiles = path;
+        PublishOK = true;
+        dba::UpdateSystemSettings(SysSettings);
+    } catch (const std::exception& e) {
+        ShowShortErrorBox(QStringLiteral("SaveNewPublishSettings"), QStringLiteral("Module VRN_Startup"),
+                          5, QString::fromUtf8(e.what()));
+    }
+}
+
+void SetPublishFolder(const QString& folder)
+{
+    SaveNewPublishSettings(folder);
+    // The seeding reports its own problems; a later publish run seeds again.
+    publish::EnsurePublishPathOK();
+    publish::FlagAllForPublish();
+}
+
+void SaveCompanyDetails(const CompanyDetails& details)
+{
+    ApplyCompanyDetails(details, SysSettings);
+    dba::UpdateSystemSettings(SysSettings);
+    CompanySettingsOK = true;
+}
+
+} // namespace vrn_main

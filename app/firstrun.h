@@ -1,0 +1,52 @@
+#pragma once
+// The steps of the first-run wizard that need no window: making or choosing
+// the database, the output folder and the company details. Each step updates
+// the start-up flags (app/startup.h) and SysSettings as it goes.
+#include "data/systemsettings.h"
+
+#include <QString>
+
+namespace vrn_main {
+
+// The company details the wizard asks for; the first four are required.
+struct CompanyDetails {
+    QString Contact;
+    QString CompanyName;
+    QString Address;
+    QString EmailAddress;
+    QString TelephoneNumber;
+    QString FaxNumber;
+};
+CompanyDetails CompanyDetailsOf(const dba::SystemSettingsRecord& settings);
+void ApplyCompanyDetails(const CompanyDetails& details, dba::SystemSettingsRecord& settings);
+// True when every required detail holds some text (blanks count as text).
+bool CompanyDetailsComplete(const CompanyDetails& details);
+
+// The database file in a folder, and whether it is there.
+QString DatabaseFileIn(const QString& folder);
+bool DatabaseFileFound(const QString& folder);
+
+enum class DatabaseStep {
+    Opened,       // the database is open and SysSettings loaded; DatabaseOK is true
+    NotMade,      // no new database was made (declined, or the copy failed)
+    NoDataSource, // the data source could not be set up
+    NotOpened     // the database did not open; the user has been told
+};
+
+// A new database from the template in `folder`, the data source "VORN"
+// pointed at it, opened, and SysSettings loaded.
+DatabaseStep CreateDatabaseIn(const QString& folder);
+// The data source "VORN" pointed at the database in `folder`, opened, and
+// SysSettings loaded.
+DatabaseStep ConnectDatabaseIn(const QString& folder);
+
+// Stores the output folder in the settings row (as given) and sets PublishOK.
+void SaveNewPublishSettings(const QString& path);
+// The output folder step: the folder stored, seeded with the site skeleton
+// when it has no home page, and every section flagged for publishing.
+void SetPublishFolder(const QString& folder);
+
+// Writes the company details into the settings row and sets CompanySettingsOK.
+void SaveCompanyDetails(const CompanyDetails& details);
+
+} // namespace vrn_main

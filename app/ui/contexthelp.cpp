@@ -1,0 +1,36 @@
+#include "app/ui/contexthelp.h"
+
+#include "app/help.h"
+#include "app/ui/frmMain.h"
+#include "publish/page.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace vrn_main {
+
+QString ContextHelpAddressFor(QWidget* activeWindow, QWidget* focusWidget)
+{
+    QWidget* window = activeWindow;
+    if (auto* main = qobject_cast<frmMain*>(activeWindow)) {
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        window = sub && sub->widget() ? sub->widget() : main;
+    }
+    // Only a control of the active window counts.
+    QWidget* control = focusWidget;
+    if (window && control && control != window && !window->isAncestorOf(control))
+        control = nullptr;
+    return ContextHelpAddress(window, control);
+}
+
+void ShowContextHelp()
+{
+    publish::ShowInBrowser(ContextHelpAddressFor(QApplication::activeWindow(),
+                                                 QApplication::focusWidget()));
+}
+
+void ShowHelpIndex() { publish::ShowInBrowser(HelpIndexAddress()); }
+
+} // namespace vrn_main

@@ -1,0 +1,339 @@
+#include "app/ui/frmBrowser.h"
+
+#include "app/helpers.h"
+#include "app/ui/frmMain.h"
+#include "app/ui/frmUpdate.h"
+#include "app/ui/placement.h"
+#include "app/ui/twips.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+#include <exception>
+#include <unistd.h>
+
+namespace vrn_main {
+
+namespace {
+
+QPointer<frmBrowser>& current()
+{
+    static QPointer<frmBrowser> w;
+    return w;
+}
+
+const QString formName = QStringLiteral("frmBrowser");
+
+void errorBox(const QString& procedure, const std::exception& e)
+{
+    ShowErrorBox(procedure, QStringLiteral("Form frmBrowser"), 5, QString::fromUtf8(e.what()));
+}
+
+// The browser engine's sandbox cannot run as root; it reads this before its
+// first page is made.
+void allowEngineAsRoot()
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+} // namespace
+
+QUrl BrowserUrl(const QString& address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return {};
+    const QUrl url(a, QUrl::StrictMode);
+    // One letter before the colon would be a drive, not a scheme.
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    const QString path = QDir::fromNativeSeparators(a);
+    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('.'))
+        || QFileInfo::exists(path))
+        return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    return QUrl::fromUserInput(a);
+}
+
+frmBrowser::frmBrowser(QWidget* parent)
+    : QWidget(parent)
+{
+    allowEngineAsRoot();
+    setObjectName(formName);
+    setWindowTitle(QStringLiteral("V.O.R.N."));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser"),
+                                   QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
+    current() = this;
+
+    tbToolBar = new QToolBar(this);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setIconSize(QSize(FromTwips(360), FromTwips(360)));
+    static const struct {
+        const char* key;
+        const char* theme;
+        QStyle::StandardPixmap fallback;
+    } buttons[] = {
+        {"Back", "go-previous", QStyle::SP_ArrowBack},
+        {"Forward", "go-next", QStyle::SP_ArrowForward},
+        {"Stop", "process-stop", QStyle::SP_BrowserStop},
+        {"Refresh", "view-refresh", QStyle::SP_BrowserReload},
+        {"Home", "go-home", QStyle::SP_DirHomeIcon},
+    };
+    for (const auto& b : buttons) {
+        const QString key = QLatin1String(b.key);
+        QAction* a = tbToolBar->addAction(
+            QIcon::fromTheme(QLatin1String(b.theme), QApplication::style()->standardIcon(b.fallback)),
+            key);
+        a->setObjectName(key);
+        a->setData(key);
+        a->setToolTip(key);
+        connect(a, &QAction::triggered, this, [this, key] { ButtonClick(key); });
+    }
+    tbToolBar->addSeparator();
+    lblAddress = new QLabel(QStringLiteral("&Address:"), tbToolBar);
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    tbToolBar->addWidget(lblAddress);
+    cboAddress = new QComboBox(tbToolBar);
+    cboAddress->setObjectName(QStringLiteral("cboAddress"));
+    cboAddress->setEditable(true);
+    // The list is kept by the page loads: each address once, in the order first shown.
+    cboAddress->setInsertPolicy(QComboBox::NoInsert);
+    cboAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cboAddress->setMinimumWidth(FromTwips(1995));
+    cboAddress->setEditText(QStringLiteral("Loading..."));
+    lblAddress->setBuddy(cboAddress);
+    tbToolBar->addWidget(cboAddress);
+    cmdBug = new QPushButton(QStringLiteral("Debug"), tbToolBar);
+    cmdBug->setObjectName(QStringLiteral("cmdBug"));
+    QAction* bug = tbToolBar->addWidget(cmdBug);
+    bug->setVisible(false);
+
+    brwWebBrowser = new QWebEngineView(this);
+    brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+
+    timTimer = new QTimer(this);
+    timTimer->setObjectName(QStringLiteral("timTimer"));
+    timTimer->setInterval(5);
+
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    all->setSpacing(0);
+    all->addWidget(tbToolBar);
+    all->addWidget(brwWebBrowser, 1);
+
+    connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] { busy_ = true; });
+    connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this] {
+        busy_ = false;
+        downloadComplete();
+    });
+    connect(brwWebBrowser, &QWebEngineView::urlChanged, this, &frmBrowser::navigateComplete);
+    connect(timTimer, &QTimer::timeout, this, &frmBrowser::poll);
+    connect(cboAddress, &QComboBox::activated, this, &frmBrowser::navigateToBox);
+    connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this, &frmBrowser::navigateToBox);
+    connect(cmdBug, &QPushButton::clicked, this, &frmBrowser::debugClick);
+    // Esc closes the window wherever the focus is inside it, the page included.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &frmBrowser::CloseWindow);
+
+    resize(FromTwips(9690), FromTwips(8325));
+    if (frmMain* main = frmMain::instance()) {
+        QMdiSubWindow* frame = main->mdiArea()->addSubWindow(this);
+        frame->setWindowIcon(windowIcon());
+        frame->resize(frame->sizeHint().expandedTo(QSize(FromTwips(9690), FromTwips(8325))));
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    try {
+        if (DebugMode) {
+            WriteDebugLog(formName, QStringLiteral("Loaded"));
+            bug->setVisible(true);
+        }
+        LoadWindowSettings(this);
+    } catch (const std::exception& e) {
+        errorBox(QStringLiteral("Form_Load"), e);
+    }
+}
+
+frmBrowser::~frmBrowser()
+{
+    if (current() == this)
+        current() = nullptr;
+}
+
+frmBrowser* frmBrowser::instance() { return current(); }
+
+QAction* frmBrowser::toolbarButton(const QString& key) const
+{
+    return tbToolBar->findChild<QAction*>(key);
+}
+
+QString frmBrowser::LocationName() const { return brwWebBrowser->title(); }
+
+QString frmBrowser::LocationURL() const
+{
+    return brwWebBrowser->url().toString(QUrl::PreferLocalFile);
+}
+
+void frmBrowser::Navigate(const QString& address)
+{
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        frame = this;
+    if (!frame->isVisible())
+        frame->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame))
+        sub->mdiArea()->setActiveSubWindow(sub);
+    brwWebBrowser->load(BrowserUrl(address));
+}
+
+void frmBrowser::downloadComplete()
+{
+    try {
+        const QString address = LocationURL();
+        const bool listed = cboAddress->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+        cboAddress->setEditText(address);
+        if (!listed)
+            cboAddress->addItem(address);
+        setWindowTitle(QStringLiteral("V.O.R.N. - [") + LocationName() + QStringLiteral("] {OK}"));
+    } catch (const std::exception& e) {
+        errorBox(QStringLiteral("brwWebBrowser_DownloadComplete"), e);
+    }
+    emit DownloadComplete();
+}
+
+void frmBrowser::navigateComplete()
+{
+    try {
+        setWindowTitle(QStringLiteral("V.O.R.N. -[") + LocationName() + QLatin1Char(']'));
+    } catch (const std::exception& e) {
+        errorBox(QStringLiteral("brwWebBrowser_NavigateComplete2"), e);
+    }
+}
+
+void frmBrowser::poll()
+{
+    if (Busy()) {
+        setWindowTitle(QStringLiteral("Working..."));
+        return;
+    }
+    timTimer->stop();
+    setWindowTitle(QStringLiteral("V.O.R.N. - [") + LocationName() + QLatin1Char(']'));
+}
+
+void frmBrowser::navigateToBox()
+{
+    timTimer->start();
+    brwWebBrowser->load(BrowserUrl(cboAddress->currentText()));
+}
+
+void frmBrowser::ButtonClick(const QString& key)
+{
+    timTimer->start();
+    bool done = true;
+    if (key == QLatin1String("Back")) {
+        done = brwWebBrowser->history()->canGoBack();
+        if (done)
+            brwWebBrowser->back();
+    } else if (key == QLatin1String("Forward")) {
+        done = brwWebBrowser->history()->canGoForward();
+        if (done)
+            brwWebBrowser->forward();
+    } else if (key == QLatin1String("Refresh")) {
+        done = !brwWebBrowser->url().isEmpty();
+        if (done)
+            brwWebBrowser->reload();
+    } else if (key == QLatin1String("Home")) {
+        const QString home = publish::GetFileName(publish::HomePage);
+        done = !home.isEmpty();
+        if (done)
+            publish::ShowInBrowser(home);
+    } else if (key == QLatin1String("Stop")) {
+        timTimer->stop();
+        brwWebBrowser->stop();
+        busy_ = false;
+        setWindowTitle(QStringLiteral("V.O.R.N. -[") + LocationName() + QStringLiteral("] (Stopped)"));
+    }
+    if (!done) {
+        // The poll would paint over the reason at once.
+        timTimer->stop();
+        setWindowTitle(QStringLiteral("Cannot go ") + key);
+    }
+}
+
+void frmBrowser::debugClick()
+{
+    WriteDebugLog(QStringLiteral("Forms Not Unloaded:"), CheckForUnloadedForms());
+    publish::ShowInBrowser(DebugLogPath());
+    UnloadUpdateForm();
+}
+
+void frmBrowser::CloseWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void frmBrowser::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        CloseWindow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmBrowser::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        timTimer->stop();
+        try {
+            if (DebugMode)
+                WriteDebugLog(formName, QStringLiteral("UnLoaded"));
+            SaveWindowSettings(this);
+        } catch (const std::exception&) {
+        }
+    }
+    event->accept();
+    // The address list lives only as long as the window.
+    if (current() == this)
+        current() = nullptr;
+}
+
+frmBrowser* Browser()
+{
+    if (!frmBrowser::instance())
+        new frmBrowser;
+    return frmBrowser::instance();
+}
+
+void ShowBrowser(const QString& address) { Browser()->Navigate(address); }
+
+void InstallBrowserHook() { publish::SetBrowserHook(ShowBrowser); }
+
+} // namespace vrn_main
