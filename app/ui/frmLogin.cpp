@@ -31,7 +31,7 @@ frmLogin::frmLogin(QWidget* parent)
     setFixedSize(TwipsToPixels(this, 6720), TwipsToPixels(this, 5280));
     setStyleSheet(QStringLiteral(
         "#frmLogin { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1d3f72, "
-        "stop:1 #3b6fb6); } #frmLogin QLabel, #frmLogin QCheckBox { color: white; }"));
+        "stop:1 #3b6fb6); } #frmLogin > QLabel, #frmLogin > QCheckBox { color: white; }"));
 
     Label1 = new QLabel(QStringLiteral("Please Wait"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

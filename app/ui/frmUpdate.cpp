@@ -42,7 +42,7 @@ frmUpdate::frmUpdate(QWidget* parent)
     setFixedSize(TwipsToPixels(this, 6420), TwipsToPixels(this, 1905));
     setStyleSheet(QStringLiteral(
         "#frmUpdate { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d3f72, "
-        "stop:1 #3b6fb6); } #frmUpdate QLabel { color: white; background: transparent; }"));
+        "stop:1 #3b6fb6); } #frmUpdate > QLabel { color: white; background: transparent; }"));
 
     Label1 = new QLabel(QStringLiteral("VORN UPDATING..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
