@@ -2,7 +2,7 @@
 
 #include "app/helpers.h"
 #include "app/startup.h"
-#include "app/ui/twips.h"
+#include "app/ui/placement.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 
@@ -40,7 +40,7 @@ frmAbout::frmAbout(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About V.O.R.N."));
-    setFixedSize(FromTwips(8250), FromTwips(5955));
+    setFixedSize(TwipsToPixels(this, 8250), TwipsToPixels(this, 5955));
     setStyleSheet(QStringLiteral(
         "#frmAbout { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #dfe8f5, "
         "stop:1 #ffffff); }"));

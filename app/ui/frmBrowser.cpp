@@ -4,7 +4,6 @@
 #include "app/ui/frmMain.h"
 #include "app/ui/frmUpdate.h"
 #include "app/ui/placement.h"
-#include "app/ui/twips.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 
@@ -88,7 +87,7 @@ frmBrowser::frmBrowser(QWidget* parent)
 
     tbToolBar = new QToolBar(this);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    tbToolBar->setIconSize(QSize(FromTwips(360), FromTwips(360)));
+    tbToolBar->setIconSize(QSize(TwipsToPixels(this, 360), TwipsToPixels(this, 360)));
     static const struct {
         const char* key;
         const char* theme;
@@ -120,7 +119,7 @@ frmBrowser::frmBrowser(QWidget* parent)
     // The list is kept by the page loads: each address once, in the order first shown.
     cboAddress->setInsertPolicy(QComboBox::NoInsert);
     cboAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    cboAddress->setMinimumWidth(FromTwips(1995));
+    cboAddress->setMinimumWidth(TwipsToPixels(this, 1995));
     cboAddress->setEditText(QStringLiteral("Loading..."));
     lblAddress->setBuddy(cboAddress);
     tbToolBar->addWidget(cboAddress);
@@ -157,11 +156,11 @@ frmBrowser::frmBrowser(QWidget* parent)
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &frmBrowser::CloseWindow);
 
-    resize(FromTwips(9690), FromTwips(8325));
+    resize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325));
     if (frmMain* main = frmMain::instance()) {
         QMdiSubWindow* frame = main->mdiArea()->addSubWindow(this);
         frame->setWindowIcon(windowIcon());
-        frame->resize(frame->sizeHint().expandedTo(QSize(FromTwips(9690), FromTwips(8325))));
+        frame->resize(frame->sizeHint().expandedTo(QSize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325))));
     } else {
         setAttribute(Qt::WA_DeleteOnClose);
     }

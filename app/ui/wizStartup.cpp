@@ -4,7 +4,7 @@
 #include "app/globals.h"
 #include "app/helpers.h"
 #include "app/startup.h"
-#include "app/ui/twips.h"
+#include "app/ui/placement.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ QLabel* explanation(const QString& text, QWidget* parent)
     l->setMargin(8);
     l->setFrameShape(QFrame::StyledPanel);
     l->setStyleSheet(QStringLiteral("background-color: #fffbe6; color: black;"));
-    l->setFixedWidth(FromTwips(2600));
+    l->setFixedWidth(TwipsToPixels(l, 2600));
     return l;
 }
 
@@ -97,7 +97,7 @@ wizStartup::wizStartup(QWidget* parent)
     Animation1->setObjectName(QStringLiteral("Animation1"));
     Animation1->setRange(0, 0); // a busy indicator
     Animation1->setTextVisible(false);
-    Animation1->setFixedSize(FromTwips(2190), FromTwips(195));
+    Animation1->setFixedSize(TwipsToPixels(this, 2190), TwipsToPixels(this, 195));
     Animation1->setVisible(false);
     lblStep = new QLabel(this);
     lblStep->setObjectName(QStringLiteral("lblStep"));
@@ -159,7 +159,7 @@ wizStartup::wizStartup(QWidget* parent)
     Dir2->setText(QDir::toNativeSeparators(home));
     Dir3->setText(QDir::toNativeSeparators(home));
 
-    setFixedSize(sizeHint().expandedTo(QSize(FromTwips(7260), FromTwips(5250))));
+    setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(this, 7260), TwipsToPixels(this, 5250))));
     showPage(Choice);
 }
 
