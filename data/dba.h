@@ -3,7 +3,7 @@
 // of the Jet dialect that every accessor writes.
 //
 // Date-times are wall-clock values without a time zone; they are held in
-// QDateTime with the UTC spec so that no daylight-saving rule can shift them.
+// QDateTime marked as Qt::UTC, so that no daylight-saving rule can shift them.
 #include "platform/database.h"
 
 #include <QDateTime>
