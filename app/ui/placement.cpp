@@ -155,12 +155,19 @@ void SaveWindowSettings(QWidget* window)
     }
 }
 
+namespace {
+// A list view's widths live in the section "<window>_<list>".
+QString columnSection(QTreeView* list, const QString& windowName)
+{
+    return (windowName.isEmpty() ? formNameOf(list) : windowName) + QLatin1Char('_') + list->objectName();
+}
+} // namespace
+
 void LoadColumnWidths(QTreeView* list, const QString& windowName)
 {
     if (!list)
         return;
-    const QString section =
-        (windowName.isEmpty() ? formNameOf(list) : windowName) + QLatin1Char('_') + list->objectName();
+    const QString section = columnSection(list, windowName);
     QHeaderView* header = list->header();
     try {
         for (int i = 0; i < header->count(); ++i) {
@@ -177,8 +184,7 @@ void SaveColumnWidths(QTreeView* list, const QString& windowName)
 {
     if (!list)
         return;
-    const QString section =
-        (windowName.isEmpty() ? formNameOf(list) : windowName) + QLatin1Char('_') + list->objectName();
+    const QString section = columnSection(list, windowName);
     QHeaderView* header = list->header();
     try {
         for (int i = 0; i < header->count(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests of the publishing engine.
 #include "app/helpers.h"
+#include "publish/notify.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -126,6 +127,18 @@ public:
     QStringList captions;
     QStringList statuses;
     QList<qint32> values;
+};
+
+// Records the notices a run asks for, in place of the mail subsystem.
+class RecordingNotifier : public publish::Notifier {
+public:
+    RecordingNotifier() { publish::SetNotifier(this); }
+    ~RecordingNotifier() override { publish::SetNotifier(nullptr); }
+    void NotifyOverDueAudits() override { calls << QStringLiteral("audits"); }
+    void NotifyOutstandingQPApprovals() override { calls << QStringLiteral("processes"); }
+    void NotifyOutstandingDocApprovals() override { calls << QStringLiteral("documents"); }
+    void SendEmail() override { calls << QStringLiteral("send"); }
+    QStringList calls;
 };
 
 } // namespace publishtest

@@ -13,21 +13,11 @@
 
 using namespace publish;
 using publishtest::filesBelow;
+using publishtest::RecordingNotifier;
 using publishtest::readText;
 using testsupport::TemplateCopy;
 
 namespace {
-
-class RecordingNotifier : public Notifier {
-public:
-    RecordingNotifier() { SetNotifier(this); }
-    ~RecordingNotifier() override { SetNotifier(nullptr); }
-    void NotifyOverDueAudits() override { calls << QStringLiteral("audits"); }
-    void NotifyOutstandingQPApprovals() override { calls << QStringLiteral("processes"); }
-    void NotifyOutstandingDocApprovals() override { calls << QStringLiteral("documents"); }
-    void SendEmail() override { calls << QStringLiteral("send"); }
-    QStringList calls;
-};
 
 const QStringList AllCaptions = {
     "Publishing...", "Flash Screen", "Quality Menu", "Audit histories", "Audit Forms",

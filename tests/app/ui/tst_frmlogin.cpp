@@ -11,6 +11,7 @@
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "modal.h"
 #include "testsupport.h"
 #include "users/ui/Password.h"
 
@@ -23,28 +24,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace vrn_main;
 
-namespace {
-// Runs `act` on the modal window of type W as soon as it is shown.
-template <class W>
-void onModal(std::function<void(W*)> act)
-{
-    auto* t = new QTimer;
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, [t, act] {
-        W* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        t->stop();
-        t->deleteLater();
-        act(w);
-    });
-    t->start();
-}
+using testsupport::onModal;
 
+namespace {
 void addUsers()
 {
     dba::UserRecord u;

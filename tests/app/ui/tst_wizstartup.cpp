@@ -8,6 +8,7 @@
 #include "platform/odbc.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "modal.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace vrn_main;
 using platform::ScopedScriptedPrompter;
@@ -63,22 +63,6 @@ void fillCompany(wizStartup& w)
     w.Text2_1->setText(QStringLiteral("Acme Łódź"));
     w.Text2_2->setPlainText(QStringLiteral("1 High Street\nTown"));
     w.Text2_3->setText(QStringLiteral("ann@acme.example"));
-}
-
-// Runs `act` on the wizard as soon as it is shown modally.
-void onWizard(std::function<void(wizStartup*)> act)
-{
-    auto* t = new QTimer;
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, [t, act] {
-        auto* w = qobject_cast<wizStartup*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        t->stop();
-        t->deleteLater();
-        act(w);
-    });
-    t->start();
 }
 
 } // namespace
@@ -364,7 +348,7 @@ void TestWizStartup::modal()
     QFETCH(bool, finish);
     ScopedScriptedPrompter p;
     testsupport::TemplateCopy db(false);
-    onWizard([&](wizStartup* w) {
+    testsupport::onModal<wizStartup>([&](wizStartup* w) {
         if (!finish) {
             w->Command1->click();
             return;

@@ -20,19 +20,9 @@
 
 using namespace publish;
 using publishtest::filesBelow;
+using publishtest::RecordingNotifier;
 
 namespace {
-
-class RecordingNotifier : public Notifier {
-public:
-    RecordingNotifier() { SetNotifier(this); }
-    ~RecordingNotifier() override { SetNotifier(nullptr); }
-    void NotifyOverDueAudits() override { calls << QStringLiteral("audits"); }
-    void NotifyOutstandingQPApprovals() override { calls << QStringLiteral("processes"); }
-    void NotifyOutstandingDocApprovals() override { calls << QStringLiteral("documents"); }
-    void SendEmail() override { calls << QStringLiteral("send"); }
-    QStringList calls;
-};
 
 // Bumped by every test, so that a watcher left over from one test never
 // answers the dialog of the next.

@@ -5,6 +5,7 @@
 #include "app/ui/frmMain.h"
 #include "data/user.h"
 #include "platform/prompter.h"
+#include "modal.h"
 #include "testsupport.h"
 #include "users/ui/Password.h"
 
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
-#include <QTimer>
 
 using namespace vrn_users;
 using platform::Answer;
@@ -51,13 +51,7 @@ void TestPasswordDialog::changeFromTheToolsMenu()
     QCOMPARE(prompter->requests[0].text, QStringLiteral("Are you sure you want to change your password?"));
 
     QStringList seen;
-    auto* t = new QTimer(this);
-    t->setInterval(10);
-    connect(t, &QTimer::timeout, this, [&, t] {
-        auto* p = qobject_cast<Password*>(QApplication::activeModalWidget());
-        if (!p)
-            return;
-        t->stop();
+    testsupport::onModal<Password>([&](Password* p) {
         seen << p->windowTitle() << QString::number(p->Text1->maxLength())
              << QString(QChar(p->Text1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, p->Text1)))
              << p->Command1->text();
@@ -69,7 +63,6 @@ void TestPasswordDialog::changeFromTheToolsMenu()
         p->Text1->setText(QStringLiteral("vorn"));
         p->Command1->click();
     });
-    t->start();
     prompter->clear();
     prompter->answers = {Answer::Yes};
     item->trigger();
