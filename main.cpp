@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "app/ui/uihooks.h"
+#include "app/ui/wiring.h"
 
 #include <QApplication>
 #include <unistd.h>

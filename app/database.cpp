@@ -1,6 +1,6 @@
 #include "app/database.h"
-#include "app/helpers.h"
-#include "app/password.h"
+#include "core/helpers.h"
+#include "core/password.h"
 #include "app/startup.h"
 #include "data/dba.h"
 #include "platform/odbc.h"
@@ -14,8 +14,6 @@
 
 namespace vrn_main {
 
-QString DatabaseConnectionString;
-QString DatabasePassword;
 
 namespace {
 
@@ -50,11 +48,11 @@ QString TemplateFile() { return ProgramFolder() + QStringLiteral("/VORN.STR"); }
 bool InitialiseDB()
 {
     const QString title = platform::AppTitle();
-    DatabasePassword = RecallPassword(QStringLiteral("Database"), QStringLiteral("PWD"));
-    DatabaseConnectionString = platform::GetSetting(title, QStringLiteral("Database"),
+    Startup.DatabasePassword = RecallPassword(QStringLiteral("Database"), QStringLiteral("PWD"));
+    Startup.DatabaseConnectionString = platform::GetSetting(title, QStringLiteral("Database"),
                                                     QStringLiteral("Connection"),
                                                     QStringLiteral("DSN=VORN"));
-    if (!dba::OpenConnection(DatabaseConnectionString, DatabasePassword))
+    if (!dba::OpenConnection(Startup.DatabaseConnectionString, Startup.DatabasePassword))
         return false;
     try {
         platform::SaveSetting(title, QStringLiteral("Database"), QStringLiteral("LiteDB"),

@@ -7,10 +7,6 @@
 
 namespace vrn_main {
 
-// The connection string and the database password of the shared connection,
-// held in memory; the password comes from the keyring, never from the store.
-extern QString DatabaseConnectionString;
-extern QString DatabasePassword;
 
 // The data source the program's connection string names by default, the
 // driver it is written with, and the file name of every database.

@@ -1,8 +1,8 @@
 #include "app/firstrun.h"
 
 #include "app/database.h"
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "app/startup.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
@@ -22,7 +22,7 @@ namespace {
 DatabaseStep openChosenDatabase(const QString& file)
 {
     if (!ConfigureDSN(DataSourceName(), DataSourceDriver(), file, ODBC_ADD_SYS_DSN)) {
-        DatabaseOK = false;
+        Startup.DatabaseOK = false;
         // A missing file has been reported already; a data source list that
         // cannot be written has not, and the user would be left guessing.
         if (QFileInfo(file).isFile())
@@ -37,7 +37,7 @@ DatabaseStep openChosenDatabase(const QString& file)
     if (!InitialiseDB()) {
         // Going on would leave the program without a database behind a
         // wizard that reports success.
-        DatabaseOK = false;
+        Startup.DatabaseOK = false;
         platform::prompter().MsgBox(
             QStringLiteral("VORN could not open the database:\r\n") + QDir::toNativeSeparators(file)
                 + QStringLiteral("\r\n\r\nPlease choose another location, or check that the file is "
@@ -45,12 +45,12 @@ DatabaseStep openChosenDatabase(const QString& file)
             platform::Buttons::OK, platform::Icon::Exclamation, QString());
         return DatabaseStep::NotOpened;
     }
-    DatabaseOK = true;
+    Startup.DatabaseOK = true;
     // A row that cannot be read leaves the settings empty but for their [ID].
     dba::SystemSettingsRecord fresh;
     fresh.ID = 1;
     dba::GetSystemSettings(fresh);
-    SysSettings = fresh;
+    Company.SysSettings = fresh;
     return DatabaseStep::Opened;
 }
 
@@ -94,7 +94,7 @@ DatabaseStep CreateDatabaseIn(const QString& folder)
 {
     QString cleaned = folder;
     if (!CreateNewVORNDatabase(cleaned)) {
-        DatabaseOK = false;
+        Startup.DatabaseOK = false;
         return DatabaseStep::NotMade;
     }
     return openChosenDatabase(DatabaseFileIn(cleaned));
@@ -108,9 +108,9 @@ DatabaseStep ConnectDatabaseIn(const QString& folder)
 void SaveNewPublishSettings(const QString& path)
 {
     try {
-        SysSettings.OnLineFiles = path;
-        PublishOK = true;
-        dba::UpdateSystemSettings(SysSettings);
+        Company.SysSettings.OnLineFiles = path;
+        Startup.PublishOK = true;
+        dba::UpdateSystemSettings(Company.SysSettings);
     } catch (const std::exception& e) {
         ShowShortErrorBox(QStringLiteral("SaveNewPublishSettings"), QStringLiteral("Module VRN_Startup"),
                           5, QString::fromUtf8(e.what()));
@@ -127,9 +127,9 @@ void SetPublishFolder(const QString& folder)
 
 void SaveCompanyDetails(const CompanyDetails& details)
 {
-    ApplyCompanyDetails(details, SysSettings);
-    dba::UpdateSystemSettings(SysSettings);
-    CompanySettingsOK = true;
+    ApplyCompanyDetails(details, Company.SysSettings);
+    dba::UpdateSystemSettings(Company.SysSettings);
+    Startup.CompanySettingsOK = true;
 }
 
 } // namespace vrn_main

@@ -1,7 +1,7 @@
 #pragma once
 // The steps of the first-run wizard that need no window: making or choosing
 // the database, the output folder and the company details. Each step updates
-// the start-up flags (app/startup.h) and SysSettings as it goes.
+// the start-up flags (app/startup.h) and Company.SysSettings as it goes.
 #include "data/systemsettings.h"
 
 #include <QString>
@@ -27,26 +27,26 @@ QString DatabaseFileIn(const QString& folder);
 bool DatabaseFileFound(const QString& folder);
 
 enum class DatabaseStep {
-    Opened,       // the database is open and SysSettings loaded; DatabaseOK is true
+    Opened,       // the database is open and Company.SysSettings loaded; Startup.DatabaseOK is true
     NotMade,      // no new database was made (declined, or the copy failed)
     NoDataSource, // the data source could not be set up
     NotOpened     // the database did not open; the user has been told
 };
 
 // A new database from the template in `folder`, the data source "VORN"
-// pointed at it, opened, and SysSettings loaded.
+// pointed at it, opened, and Company.SysSettings loaded.
 DatabaseStep CreateDatabaseIn(const QString& folder);
 // The data source "VORN" pointed at the database in `folder`, opened, and
-// SysSettings loaded.
+// Company.SysSettings loaded.
 DatabaseStep ConnectDatabaseIn(const QString& folder);
 
-// Stores the output folder in the settings row (as given) and sets PublishOK.
+// Stores the output folder in the settings row (as given) and sets Startup.PublishOK.
 void SaveNewPublishSettings(const QString& path);
 // The output folder step: the folder stored, seeded with the site skeleton
 // when it has no home page, and every section flagged for publishing.
 void SetPublishFolder(const QString& folder);
 
-// Writes the company details into the settings row and sets CompanySettingsOK.
+// Writes the company details into the settings row and sets Startup.CompanySettingsOK.
 void SaveCompanyDetails(const CompanyDetails& details);
 
 } // namespace vrn_main

@@ -1,6 +1,6 @@
 #include "app/help.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 

@@ -1,9 +1,9 @@
 #include "app/login.h"
 
 #include "app/database.h"
-#include "app/globals.h"
-#include "app/helpers.h"
-#include "app/password.h"
+#include "core/state.h"
+#include "core/helpers.h"
+#include "core/password.h"
 #include "data/systemsettings.h"
 #include "platform/prompter.h"
 #include "platform/secrets.h"
@@ -13,7 +13,6 @@
 
 namespace vrn_main {
 
-bool CurrentUserAllComplete = false;
 
 namespace {
 
@@ -53,8 +52,7 @@ void rememberPassword(const QString& password)
 
 void signIn(const dba::UserRecord& user)
 {
-    CurrentUserFullName = user.FullName;
-    CurrentUserName = user.Name;
+    SignIn(user.Name, user.FullName);
     vrn_users::SetAccess(user);
     SetMenuRights();
 }
@@ -62,8 +60,7 @@ void signIn(const dba::UserRecord& user)
 // Undoes signIn when the login does not complete after all.
 void signOut()
 {
-    CurrentUserFullName.clear();
-    CurrentUserName.clear();
+    SignOut();
     vrn_users::AccessFlags = vrn_users::AccessFlagsType{};
     SetMenuRights();
 }
@@ -97,7 +94,7 @@ LoginStart PrepareLogin()
             rs->Close();
 
         s.lastUser = lastUser();
-        s.databaseProtected = !DatabasePassword.isEmpty();
+        s.databaseProtected = !Startup.DatabasePassword.isEmpty();
         if (dba::DBAConnection)
             s.dataSource = QStringLiteral("Data Source: ") + dba::DBAConnection->DefaultDatabase();
 
@@ -207,8 +204,8 @@ void SetMenuRights()
         }
     }
     dba::UserRecord user;
-    CurrentUserAllComplete =
-        !CurrentUserName.isEmpty() && dba::GetUser(user, nameCriteria(CurrentUserName))
+    Session.CurrentUserAllComplete =
+        !Session.CurrentUserName.isEmpty() && dba::GetUser(user, nameCriteria(Session.CurrentUserName))
         && user.AllComplete;
 }
 

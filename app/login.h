@@ -14,8 +14,6 @@
 
 namespace vrn_main {
 
-// [AllComplete] of the signed-in user; set by SetMenuRights.
-extern bool CurrentUserAllComplete;
 
 // The keyring entry of the remembered login password.
 QString RememberedPasswordKey();

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "app/database.h"
-#include "app/helpers.h"
+#include "core/helpers.h"
+#include "core/registry.h"
 #include "data/dba.h"
 #include "data/systemsettings.h"
 #include "platform/prompter.h"
@@ -14,10 +15,6 @@
 
 namespace vrn_main {
 
-bool CompanySettingsOK = false;
-bool DatabaseOK = false;
-bool PublishOK = false;
-bool SysSettingsLoaded = false;
 
 namespace {
 
@@ -38,7 +35,7 @@ QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("F
 // Why a publish run cannot start, or "" when the output folder is there.
 QString outputFolderProblem()
 {
-    const QString folder = SysSettings.OnLineFiles.trimmed();
+    const QString folder = Company.SysSettings.OnLineFiles.trimmed();
     if (folder.isEmpty())
         return QStringLiteral("VORN cannot publish: no output folder is set.");
     if (!QFileInfo(folder).isDir())
@@ -94,18 +91,18 @@ CommandSwitches ParseCommandSwitches(const QStringList& arguments)
 void GetCommandSwitches(const QStringList& arguments)
 {
     const CommandSwitches s = ParseCommandSwitches(arguments);
-    PublishOnStart = s.publish;
-    DebugMode = s.debug;
-    if (DebugMode)
+    Startup.PublishOnStart = s.publish;
+    Startup.DebugMode = s.debug;
+    if (Startup.DebugMode)
         ClearDebugLog();
 }
 
 void GetStatupStatusFromRegistery()
 {
     const QString title = platform::AppTitle();
-    const std::pair<const char*, bool*> values[] = {{"CompanySettingsOK", &CompanySettingsOK},
-                                                    {"DatabaseOK", &DatabaseOK},
-                                                    {"PublishOK", &PublishOK}};
+    const std::pair<const char*, bool*> values[] = {{"CompanySettingsOK", &Startup.CompanySettingsOK},
+                                                    {"DatabaseOK", &Startup.DatabaseOK},
+                                                    {"PublishOK", &Startup.PublishOK}};
     for (const auto& [name, flag] : values) {
         bool ok = false;
         const bool b = platform::SettingToBool(
@@ -114,7 +111,7 @@ void GetStatupStatusFromRegistery()
             &ok);
         if (!ok) {
             // A "/p" run has no one to read the box.
-            if (!PublishOnStart)
+            if (!Startup.PublishOnStart)
                 ShowShortErrorBox(QStringLiteral("GetStatupStatusFromRegistery"),
                                   QStringLiteral("Module VRN_Startup"), 13, QStringLiteral("Type mismatch"));
             return;
@@ -128,11 +125,11 @@ void SaveStartupStatusToRegistry()
     const QString title = platform::AppTitle();
     try {
         platform::SaveSetting(title, QStringLiteral("Installation"), QStringLiteral("CompanySettingsOK"),
-                              boolText(CompanySettingsOK));
+                              boolText(Startup.CompanySettingsOK));
         platform::SaveSetting(title, QStringLiteral("Installation"), QStringLiteral("DatabaseOK"),
-                              boolText(DatabaseOK));
+                              boolText(Startup.DatabaseOK));
         platform::SaveSetting(title, QStringLiteral("Installation"), QStringLiteral("PublishOK"),
-                              boolText(PublishOK));
+                              boolText(Startup.PublishOK));
     } catch (const std::exception& e) {
         ShowShortErrorBox(QStringLiteral("SaveStartupStatusToRegistry"),
                           QStringLiteral("Module VRN_Startup"), 5, QString::fromUtf8(e.what()));
@@ -148,9 +145,9 @@ void CheckDatabaseVersion()
 {
     // A settings row that was never read holds defaults; writing it back would
     // wipe the company's settings.
-    if (!SysSettingsLoaded)
+    if (!Company.SysSettingsLoaded)
         return;
-    dba::UpdateSystemSettings(SysSettings);
+    dba::UpdateSystemSettings(Company.SysSettings);
 }
 
 StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
@@ -159,17 +156,17 @@ StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
         GetCommandSwitches(arguments);
         GetStatupStatusFromRegistery();
 
-        SysSettingsLoaded = false;
+        Company.SysSettingsLoaded = false;
         if (InitialiseDB()) {
-            DatabaseOK = true;
-            SysSettings.ID = 1;
-            SysSettingsLoaded = dba::GetSystemSettings(SysSettings);
+            Startup.DatabaseOK = true;
+            Company.SysSettings.ID = 1;
+            Company.SysSettingsLoaded = dba::GetSystemSettings(Company.SysSettings);
         } else {
-            DatabaseOK = false;
+            Startup.DatabaseOK = false;
         }
 
         bool wizardRan = false;
-        if (!DatabaseOK) {
+        if (!Startup.DatabaseOK) {
             if (!hooks.runFirstRunWizard) {
                 toStandardError(QStringLiteral("VORN could not open its database."));
                 return {false, 1};
@@ -187,52 +184,50 @@ StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
         const bool readAgain = dba::GetSystemSettings(work);
         if (!readAgain)
             work = dba::SystemSettingsRecord();
-        // The wizard loads SysSettings from the row it opened; it counts as read
+        // The wizard loads Company.SysSettings from the row it opened; it counts as read
         // when the row can be read now.
-        SysSettingsLoaded = readAgain && (SysSettingsLoaded || wizardRan);
+        Company.SysSettingsLoaded = readAgain && (Company.SysSettingsLoaded || wizardRan);
 
         MakeTempFolder();
 
-        SysSettings.OnLineFiles = work.OnLineFiles;
-        OrganisationName = work.CompanyName;
-        DefaultAuditFrequency = work.DefaultAuditFrequency;
-        InternetEnabled = work.Internet;
-        IncludeDraftItems = work.IncludeDraft;
+        Company.SysSettings.OnLineFiles = work.OnLineFiles;
+        Company.OrganisationName = work.CompanyName;
+        Company.DefaultAuditFrequency = work.DefaultAuditFrequency;
+        Company.InternetEnabled = work.Internet;
+        Company.IncludeDraftItems = work.IncludeDraft;
 
-        if (hooks.initPublishing)
-            hooks.initPublishing();
+        Features().RunStartupSteps(StartupStep::InitPublishing);
 
-        if (PublishOnStart) {
+        if (Startup.PublishOnStart) {
             // Never publish into nowhere: the pages would land in the working folder.
             const QString problem = outputFolderProblem();
             if (!problem.isEmpty()) {
                 toStandardError(problem);
                 return {false, 2};
             }
-            if (!hooks.publishAll) {
+            const auto& publishAll = Features().UnattendedPublish();
+            if (!publishAll) {
                 toStandardError(QStringLiteral("VORN cannot publish: publishing is not available."));
                 return {false, 3};
             }
-            return {false, hooks.publishAll()};
+            return {false, publishAll()};
         }
 
         if (!hooks.login || !hooks.login())
             return {false, 0};
-        if (hooks.afterLogin)
-            hooks.afterLogin();
+        Features().RunStartupSteps(StartupStep::AfterLogin);
 
         const QString title = platform::AppTitle();
         platform::SaveSetting(title, QStringLiteral("Database"), QStringLiteral("DbVersion"),
-                              QString::number(SysSettings.DbVersion));
+                              QString::number(Company.SysSettings.DbVersion));
         platform::SaveSetting(title, QStringLiteral("Database"), QStringLiteral("SysVersion"),
                               ProgramVersion());
         platform::SaveSetting(title, QStringLiteral("Database"), QStringLiteral("DBMode"),
                               dba::DBAAccessMethod);
 
         if (hooks.titleMainWindow)
-            hooks.titleMainWindow(MainWindowCaption(OrganisationName), CurrentUserName);
-        if (hooks.initFlowChartImages)
-            hooks.initFlowChartImages();
+            hooks.titleMainWindow(MainWindowCaption(Company.OrganisationName), Session.CurrentUserName);
+        Features().RunStartupSteps(StartupStep::InitFlowChartImages);
         CheckDatabaseVersion();
         if (!hooks.showMainWindow)
             return {false, 0};

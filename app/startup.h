@@ -7,42 +7,25 @@
 
 namespace vrn_main {
 
-// Which set-up steps the first-run wizard has completed ("Installation" in the
-// settings store). DatabaseOK is overwritten by the outcome of opening the database.
-extern bool CompanySettingsOK;
-extern bool DatabaseOK;
-extern bool PublishOK;
-// True once SysSettings holds the settings row as read from the database at
-// start-up; only then does CheckDatabaseVersion write it back.
-extern bool SysSettingsLoaded;
 
-// What later parts of the program plug into the start. Main calls each one at
+// What the windows of the shell plug into the start. Main calls each one at
 // its place in the sequence; a hook left empty takes the neutral road noted
-// beside it. Every hook runs on the user-interface thread.
+// beside it. Every hook runs on the user-interface thread. The features' own
+// steps (the page icons, the unattended publish run of "/p", the work after
+// login, the flow-chart images) come from their registration (core/registry.h);
+// "/p" without a registered publish run ends with a message on standard error
+// and status 3.
 struct StartupHooks {
     // When the database did not open: shows the first-run wizard modally. It
-    // opens a database and loads SysSettings, or ends the program itself (its
+    // opens a database and loads Company.SysSettings, or ends the program itself (its
     // Exit). Return false when the program is to end. Empty: the program ends.
     std::function<bool()> runFirstRunWizard;
-    // Before the publish run or the login: the status-icon paths of the published pages and
-    // the page refresh (HTML_Init). Empty: nothing.
-    std::function<void()> initPublishing;
-    // "/p": publishes every section, with notices and without questions, into
-    // the progress window, unloads it and returns the exit status (0 when every
-    // page was written). Runs only when the output folder exists. Empty: the
-    // run ends with a message on standard error and status 3.
-    std::function<int()> publishAll;
-    // The login dialog, modal. True when a user signed in: CurrentUserName and
+    // The login dialog, modal. True when a user signed in: Session.CurrentUserName and
     // the rights are set and the main window is loaded (not yet shown). False:
     // the program ends. Empty: the program ends.
     std::function<bool()> login;
-    // Right after a successful login: the mail transports forget any mail
-    // client (OutlookReady := False). Empty: nothing.
-    std::function<void()> afterLogin;
     // The main window's caption and the user's name for its status bar. Empty: nothing.
     std::function<void(const QString& caption, const QString& userName)> titleMainWindow;
-    // The image tags of the flow-chart cells. Empty: nothing.
-    std::function<void()> initFlowChartImages;
     // Shows the main window (not modally); Main then returns and the event loop
     // runs. Empty: the program ends.
     std::function<void()> showMainWindow;
@@ -64,7 +47,7 @@ struct CommandSwitches {
     bool debug = false;
 };
 CommandSwitches ParseCommandSwitches(const QStringList& arguments);
-// Sets PublishOnStart and DebugMode; with "/debug" the debug log starts empty.
+// Sets Startup.PublishOnStart and Startup.DebugMode; with "/debug" the debug log starts empty.
 void GetCommandSwitches(const QStringList& arguments);
 
 // The start-up status in the settings store (section "Installation").
@@ -72,7 +55,7 @@ void GetStatupStatusFromRegistery();
 void SaveStartupStatusToRegistry();
 // Makes the temporary folder; every failure is ignored.
 void MakeTempFolder();
-// Writes SysSettings back to its row, when it was read from there at start-up.
+// Writes Company.SysSettings back to its row, when it was read from there at start-up.
 void CheckDatabaseVersion();
 
 // The program's version, "major.minor.revision".

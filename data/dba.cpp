@@ -1,4 +1,5 @@
 #include "data/dba.h"
+#include "platform/clock.h"
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,17 @@
 namespace dba {
 
 platform::ConnectionPtr DBAConnection;
+
+namespace {
+QString& signedInUser()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+void SetSignedInUser(const QString& loginName) { signedInUser() = loginName; }
+QString InsertUserName() { return signedInUser(); }
 QString DBAAccessMethod;
 QString DBAToolVersion;
 QDateTime DBACodeDate;
@@ -82,11 +94,11 @@ QDateTime ZeroDate() { return MakeDateTime(1899, 12, 30); }
 
 QDateTime Now()
 {
-    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime local = platform::CurrentDateTime();
     return MakeDateTime(local.date(), local.time());
 }
 
-QDateTime Today() { return MakeDateTime(QDate::currentDate(), QTime(0, 0)); }
+QDateTime Today() { return MakeDateTime(platform::CurrentDateTime().date(), QTime(0, 0)); }
 
 QString JetDate(const QDateTime& dt)
 {
@@ -233,7 +245,3 @@ void ShowDbError(const QString& description)
 }
 
 } // namespace dba
-
-#include "app/globals.h"
-
-QString dba::InsertUserName() { return vrn_main::CurrentUserName; }

@@ -19,6 +19,10 @@ extern QString DBAAccessMethod;
 extern QString DBAToolVersion;
 extern QDateTime DBACodeDate;
 
+// The login name that every insert stamps into the row's [UserID]; the login
+// sets it (empty before login and in a "/p" run).
+void SetSignedInUser(const QString& loginName);
+
 // Opens the shared connection; False (and no message) when it could not be opened.
 bool OpenConnection(const QString& connectionString, const QString& password);
 

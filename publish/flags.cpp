@@ -2,55 +2,36 @@
 
 namespace publish {
 
-bool RepublishFlashScreen = false;
-bool RepublishQualityMenu = false;
-bool RepublishProcessIndexes = false;
-bool RepublishProcesses = false;
-bool RepublishDocuments = false;
-bool RepublishTraining = false;
-bool RepublishFormsRegister = false;
-bool RepublishDocumentIndex = false;
-bool RepublishMeetingIndex = false;
-bool RepublishActionPoints = false;
-bool RepublishMeetings = false;
-bool RepublishApprovalList = false;
-bool RepublishUpdates = false;
-bool RepublishAuditPlan = false;
-bool RepublishOverdueAudits = false;
-bool RepublishAuditorList = false;
-bool RepublishAuditForms = false;
-bool RepublishAuditIssues = false;
-bool RepublishChartIndex = false;
-bool RepublishFlowCharts = false;
-bool RepublishAuditHistories = false;
+RepublishFlagsType RepublishFlags;
+PublishRunState PublishRun;
 
-bool PublishInProgress = false;
-bool QuietPublish = false;
-QStringList PublishErrors;
-
-const std::array<bool*, RepublishFlagCount>& RepublishFlags()
+const std::array<bool*, RepublishFlagCount>& AllRepublishFlags()
 {
     static const std::array<bool*, RepublishFlagCount> flags = {
-        &RepublishFlashScreen,   &RepublishQualityMenu,   &RepublishProcessIndexes,
-        &RepublishProcesses,     &RepublishDocuments,     &RepublishTraining,
-        &RepublishFormsRegister, &RepublishDocumentIndex, &RepublishMeetingIndex,
-        &RepublishActionPoints,  &RepublishMeetings,      &RepublishApprovalList,
-        &RepublishUpdates,       &RepublishAuditPlan,     &RepublishOverdueAudits,
-        &RepublishAuditorList,   &RepublishAuditForms,    &RepublishAuditIssues,
-        &RepublishChartIndex,    &RepublishFlowCharts,    &RepublishAuditHistories,
+        &RepublishFlags.RepublishFlashScreen, &RepublishFlags.RepublishQualityMenu,
+        &RepublishFlags.RepublishProcessIndexes, &RepublishFlags.RepublishProcesses,
+        &RepublishFlags.RepublishDocuments, &RepublishFlags.RepublishTraining,
+        &RepublishFlags.RepublishFormsRegister, &RepublishFlags.RepublishDocumentIndex,
+        &RepublishFlags.RepublishMeetingIndex, &RepublishFlags.RepublishActionPoints,
+        &RepublishFlags.RepublishMeetings, &RepublishFlags.RepublishApprovalList,
+        &RepublishFlags.RepublishUpdates, &RepublishFlags.RepublishAuditPlan,
+        &RepublishFlags.RepublishOverdueAudits, &RepublishFlags.RepublishAuditorList,
+        &RepublishFlags.RepublishAuditForms, &RepublishFlags.RepublishAuditIssues,
+        &RepublishFlags.RepublishChartIndex, &RepublishFlags.RepublishFlowCharts,
+        &RepublishFlags.RepublishAuditHistories,
     };
     return flags;
 }
 
 void FlagAllForPublish()
 {
-    for (bool* f : RepublishFlags())
+    for (bool* f : AllRepublishFlags())
         *f = true;
 }
 
 bool NeedToPublish()
 {
-    for (const bool* f : RepublishFlags())
+    for (const bool* f : AllRepublishFlags())
         if (*f)
             return true;
     return false;
@@ -58,7 +39,7 @@ bool NeedToPublish()
 
 void AddPublishError(const QString& line)
 {
-    PublishErrors << line;
+    PublishRun.PublishErrors << line;
 }
 
 } // namespace publish

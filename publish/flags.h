@@ -8,46 +8,52 @@ namespace publish {
 
 // One flag per section of the published site. An edit sets the flags of the
 // sections it touches; only a publish run clears them.
-extern bool RepublishFlashScreen;
-extern bool RepublishQualityMenu;
-extern bool RepublishProcessIndexes;
-extern bool RepublishProcesses;
-extern bool RepublishDocuments;
-extern bool RepublishTraining;
-extern bool RepublishFormsRegister;
-extern bool RepublishDocumentIndex;
-extern bool RepublishMeetingIndex;
-extern bool RepublishActionPoints;
-extern bool RepublishMeetings;
-extern bool RepublishApprovalList;
-extern bool RepublishUpdates;
-extern bool RepublishAuditPlan;
-extern bool RepublishOverdueAudits;
-extern bool RepublishAuditorList;
-extern bool RepublishAuditForms;
-extern bool RepublishAuditIssues;
-extern bool RepublishChartIndex;
-extern bool RepublishFlowCharts;
-extern bool RepublishAuditHistories;
-
+struct RepublishFlagsType {
+    bool RepublishFlashScreen = false;
+    bool RepublishQualityMenu = false;
+    bool RepublishProcessIndexes = false;
+    bool RepublishProcesses = false;
+    bool RepublishDocuments = false;
+    bool RepublishTraining = false;
+    bool RepublishFormsRegister = false;
+    bool RepublishDocumentIndex = false;
+    bool RepublishMeetingIndex = false;
+    bool RepublishActionPoints = false;
+    bool RepublishMeetings = false;
+    bool RepublishApprovalList = false;
+    bool RepublishUpdates = false;
+    bool RepublishAuditPlan = false;
+    bool RepublishOverdueAudits = false;
+    bool RepublishAuditorList = false;
+    bool RepublishAuditForms = false;
+    bool RepublishAuditIssues = false;
+    bool RepublishChartIndex = false;
+    bool RepublishFlowCharts = false;
+    bool RepublishAuditHistories = false;
+};
+extern RepublishFlagsType RepublishFlags;
 constexpr int RepublishFlagCount = 21;
-// The 21 flags in their order of declaration.
-const std::array<bool*, RepublishFlagCount>& RepublishFlags();
+// The 21 flags of RepublishFlags in their order of declaration.
+const std::array<bool*, RepublishFlagCount>& AllRepublishFlags();
 
 // Sets every flag: after a change that may touch every page.
 void FlagAllForPublish();
 // True when any flag is set.
 bool NeedToPublish();
 
-// True from the start of a run to its end; the main window will not close
-// quietly while it is set.
-extern bool PublishInProgress;
-// A run started by "/p" is quiet: its errors go to standard error instead of
-// a box.
-extern bool QuietPublish;
-// The pages and files a run could not write, one line each. Emptied when a
-// run starts; a run reports them at its end.
-extern QStringList PublishErrors;
+// The state of a publish run.
+struct PublishRunState {
+    // True from the start of a run to its end; the main window will not close
+    // quietly while it is set.
+    bool PublishInProgress = false;
+    // A run started by "/p" is quiet: its errors go to standard error instead
+    // of a box.
+    bool QuietPublish = false;
+    // The pages and files a run could not write, one line each. Emptied when a
+    // run starts; a run reports them at its end.
+    QStringList PublishErrors;
+};
+extern PublishRunState PublishRun;
 void AddPublishError(const QString& line);
 
 } // namespace publish

@@ -1,6 +1,6 @@
 #include "publish/home.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "data/records.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -27,7 +27,7 @@ bool anyRows(OpenFn open, const QString& criteria)
 void HTML_FlashScreen()
 {
     vrn_main::UpdateStatus(QStringLiteral("Generating Main Screen..."), 0, 0, true, false, QString(), 0);
-    const QString right = vrn_main::SysSettings.CustomPage ? QStringLiteral("custom.html")
+    const QString right = vrn_main::Company.SysSettings.CustomPage ? QStringLiteral("custom.html")
                                                            : QStringLiteral("flashy.html");
     const QString page =
         QStringLiteral("<!--HTML_FlashScreen()-->") + CrLf + QStringLiteral("<HTML>") + CrLf
@@ -149,7 +149,7 @@ void HTML_Flashy()
     QString b;
     b += QStringLiteral("<DIV id=\"top_banner\"></DIV>") + CrLf;
     b += QStringLiteral("<DIV id=\"toolbar\"></DIV>") + CrLf;
-    b += QStringLiteral("<DIV id=\"titlebar\">") + HtmlEscape(vrn_main::OrganisationName) + QStringLiteral("</DIV>")
+    b += QStringLiteral("<DIV id=\"titlebar\">") + HtmlEscape(vrn_main::Company.OrganisationName) + QStringLiteral("</DIV>")
          + CrLf;
     b += QStringLiteral("<Br><Br><Br><Br><Br>") + CrLf;
     b += QStringLiteral("<Div align=center>") + CrLf;

@@ -1,6 +1,6 @@
 #include "publish/info.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 #include "publish/layout.h"
@@ -44,16 +44,16 @@ void HTML_PublishInformation(const QDateTime& start)
 
     QString b;
     b += QStringLiteral("<H1>Quality System Information</H1>");
-    b += QStringLiteral(" <H2>") + HtmlEscape(vrn_main::OrganisationName) + QStringLiteral("</H2>") + CrLf;
+    b += QStringLiteral(" <H2>") + HtmlEscape(vrn_main::Company.OrganisationName) + QStringLiteral("</H2>") + CrLf;
     b += table;
     b += row(QStringLiteral("Last Published:"), HtmlEscape(GeneralDateText(now)));
-    b += row(QStringLiteral("Publisher:"), HtmlEscape(vrn_main::CurrentUserFullName));
+    b += row(QStringLiteral("Publisher:"), HtmlEscape(vrn_main::Session.CurrentUserFullName));
     b += row(QStringLiteral("Time taken:"), QString::number(seconds) + QStringLiteral(" seconds"));
     b += QStringLiteral(" </Table>") + CrLf + QStringLiteral(" <BR>") + CrLf;
     b += table;
     b += row(QStringLiteral("Database Location:"), HtmlEscape(database));
-    b += row(QStringLiteral("Published Quality System Location:"), HtmlEscape(vrn_main::SysSettings.OnLineFiles));
-    b += row(QStringLiteral("Publish Style:"), HtmlEscape(vrn_main::SysSettings.Scheme));
+    b += row(QStringLiteral("Published Quality System Location:"), HtmlEscape(vrn_main::Company.SysSettings.OnLineFiles));
+    b += row(QStringLiteral("Publish Style:"), HtmlEscape(vrn_main::Company.SysSettings.Scheme));
     b += row(QStringLiteral("System Version:"), HtmlEscape(version));
     b += QStringLiteral("</Table>") + CrLf;
 

@@ -1,6 +1,6 @@
 #include "publish/layout.h"
 
-#include "app/globals.h"
+#include "core/state.h"
 
 namespace publish {
 
@@ -86,7 +86,7 @@ QString place(qint32 kind, qint32 id, qint32 id2, bool frame, const QString& sch
 
 QString OutputFolderSetting()
 {
-    return vrn_main::SysSettings.OnLineFiles.trimmed();
+    return vrn_main::Company.SysSettings.OnLineFiles.trimmed();
 }
 
 QString GetFileName(qint32 kind, qint32 id, qint32 id2, bool frame)
@@ -96,7 +96,7 @@ QString GetFileName(qint32 kind, qint32 id, qint32 id2, bool frame)
         return QString();
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    return base + slashes(place(kind, id, id2, frame, vrn_main::SysSettings.Scheme)).toLower();
+    return base + slashes(place(kind, id, id2, frame, vrn_main::Company.SysSettings.Scheme)).toLower();
 }
 
 QString StripPublishPath(const QString& path)

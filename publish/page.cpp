@@ -1,6 +1,6 @@
 #include "publish/page.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "data/dba.h"
 #include "publish/flags.h"
 #include "publish/layout.h"
@@ -17,12 +17,6 @@ QString DraftIconPath;
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-std::function<void(const QString&)>& browserHook()
-{
-    static std::function<void(const QString&)> hook;
-    return hook;
-}
 
 // The rollover of toolbar images ("x1.gif" under the mouse becomes "x2.gif";
 // a greyed "x0.gif" never changes) and the age check that the navigation page
@@ -63,7 +57,7 @@ QString footerLine()
     return QStringLiteral("  <DIV class=\"SameAsBackground\"><Br><Br><Small>Published on ")
            + now.date().toString(datePattern()) + QStringLiteral(" at ")
            + now.time().toString(QStringLiteral("hh:mm")) + QStringLiteral(" by ")
-           + HtmlEscape(vrn_main::CurrentUserFullName) + QStringLiteral("</Small></DIV>") + CrLf;
+           + HtmlEscape(vrn_main::Session.CurrentUserFullName) + QStringLiteral("</Small></DIV>") + CrLf;
 }
 
 } // namespace
@@ -178,7 +172,7 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
 bool HTML_Frame(const QString& pagePath, const QString& framePath)
 {
     QString page;
-    if (vrn_main::InternetEnabled)
+    if (vrn_main::Company.InternetEnabled)
         page = QStringLiteral("../") + StripPublishPath(NormalisePagePath(pagePath)).toLower();
     else
         page = vrn_main::GetRelativePath(pagePath, framePath);
@@ -247,14 +241,9 @@ QString RepeatString(const QString& text, qint16 count)
 void ShowInBrowser(const QString& address)
 {
     vrn_main::UpdateStatus(QStringLiteral("Loading ") + address);
-    if (browserHook())
-        browserHook()(address);
+    if (const auto& show = vrn_main::CurrentBrowser())
+        show(address);
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
-}
-
-void SetBrowserHook(std::function<void(const QString&)> show)
-{
-    browserHook() = std::move(show);
 }
 
 } // namespace publish

@@ -26,7 +26,7 @@ void HTML_Init();
 // below the output folder), in UTF-8 with CR LF line ends. `title` is plain
 // text; `body` is HTML. An empty `stylesheet` links the style scheme's
 // screen.css and print.css; a raw page holds the body alone (and declares its
-// own character set if it holds other than ASCII). False, with a line in PublishErrors and no message,
+// own character set if it holds other than ASCII). False, with a line in PublishRun.PublishErrors and no message,
 // when the page could not be written (a missing folder, a full disk, no
 // output folder): any earlier file at the path is then left as it was.
 bool HTML_WritePage(const QString& path, const QString& body, const QString& title,
@@ -46,10 +46,8 @@ QString HTML_Img(const QString& source, const QString& title, bool plain);
 QString HTML_FormatText(const QString& text);
 QString RepeatString(const QString& text, qint16 count);
 
-// Shows a page or file in the program's browser window.
+// Shows a page or file in the program's browser window (the browser service,
+// core/services.h); without one only the status text is set.
 void ShowInBrowser(const QString& address);
-// The browser window installs the function that shows an address; without
-// one ShowInBrowser only sets the status text.
-void SetBrowserHook(std::function<void(const QString&)> show);
 
 } // namespace publish

@@ -1,13 +1,13 @@
 #include "publish/run.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
+#include "core/registry.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/home.h"
 #include "publish/info.h"
 #include "publish/layout.h"
-#include "publish/notify.h"
 #include "publish/page.h"
 #include "publish/seed.h"
 #include "publish/toolbar.h"
@@ -29,7 +29,9 @@ const QString CrLf = QStringLiteral("\r\n");
 struct Step {
     const char* caption;
     qint32 bar;
-    void (*work)(); // nullptr: the section's pages are not generated yet
+    // The publishing engine's own pages; nullptr: the feature that writes the
+    // step's pages registers its writer under the step's caption.
+    void (*work)();
 };
 
 struct Section {
@@ -44,34 +46,34 @@ struct Section {
 const std::vector<Section>& sections()
 {
     static const std::vector<Section> list = {
-        {&RepublishFlashScreen, true, {{"Flash Screen", 2, [] { HTML_FlashScreen(); HTML_Flashy(); }}}},
-        {&RepublishQualityMenu, true, {{"Quality Menu", 4, [] { HTML_Tree(); }}}},
-        {&RepublishAuditHistories, true, {{"Audit histories", 6, nullptr}}},
-        {&RepublishProcesses, false,
+        {&RepublishFlags.RepublishFlashScreen, true, {{"Flash Screen", 2, [] { HTML_FlashScreen(); HTML_Flashy(); }}}},
+        {&RepublishFlags.RepublishQualityMenu, true, {{"Quality Menu", 4, [] { HTML_Tree(); }}}},
+        {&RepublishFlags.RepublishAuditHistories, true, {{"Audit histories", 6, nullptr}}},
+        {&RepublishFlags.RepublishProcesses, false,
          {{"Audit Forms", 8, nullptr}, {"Unapproved Quality Processes", 11, nullptr}}},
-        {&RepublishProcessIndexes, true,
+        {&RepublishFlags.RepublishProcessIndexes, true,
          {{"QP Index", 15, nullptr},
           {"QPs by Quality Standard", 20, nullptr},
           {"QPs by Category", 25, nullptr},
           {"QPs by ID", 30, nullptr}}},
-        {&RepublishProcesses, true, {{"Quality Processes", 35, nullptr}}},
-        {&RepublishDocuments, true, {{"Quality Documents", 40, nullptr}}},
-        {&RepublishTraining, true, {{"Training needs", 45, nullptr}}},
-        {&RepublishFormsRegister, true, {{"Forms Register", 50, nullptr}}},
-        {&RepublishDocumentIndex, true, {{"Document index", 55, nullptr}}},
-        {&RepublishMeetingIndex, true, {{"Meeting index", 60, nullptr}}},
-        {&RepublishActionPoints, true, {{"Action points", 65, nullptr}}},
-        {&RepublishMeetings, true, {{"Meetings", 70, nullptr}}},
-        {&RepublishApprovalList, true, {{"Approval list", 75, nullptr}}},
-        {&RepublishUpdates, true, {{"Quality system updates", 80, nullptr}}},
-        {&RepublishAuditPlan, true,
+        {&RepublishFlags.RepublishProcesses, true, {{"Quality Processes", 35, nullptr}}},
+        {&RepublishFlags.RepublishDocuments, true, {{"Quality Documents", 40, nullptr}}},
+        {&RepublishFlags.RepublishTraining, true, {{"Training needs", 45, nullptr}}},
+        {&RepublishFlags.RepublishFormsRegister, true, {{"Forms Register", 50, nullptr}}},
+        {&RepublishFlags.RepublishDocumentIndex, true, {{"Document index", 55, nullptr}}},
+        {&RepublishFlags.RepublishMeetingIndex, true, {{"Meeting index", 60, nullptr}}},
+        {&RepublishFlags.RepublishActionPoints, true, {{"Action points", 65, nullptr}}},
+        {&RepublishFlags.RepublishMeetings, true, {{"Meetings", 70, nullptr}}},
+        {&RepublishFlags.RepublishApprovalList, true, {{"Approval list", 75, nullptr}}},
+        {&RepublishFlags.RepublishUpdates, true, {{"Quality system updates", 80, nullptr}}},
+        {&RepublishFlags.RepublishAuditPlan, true,
          {{"Audit plan", 82, nullptr}, {"Individual Audit plans", 83, nullptr}}},
-        {&RepublishOverdueAudits, true, {{"Overdue audits", 85, nullptr}}},
-        {&RepublishAuditorList, true, {{"Auditor list", 90, nullptr}}},
-        {&RepublishAuditForms, true, {{"Audit forms", 95, nullptr}}},
-        {&RepublishAuditIssues, true, {{"Audit issues", 96, nullptr}}},
-        {&RepublishChartIndex, true, {{"Chart index", 97, nullptr}}},
-        {&RepublishFlowCharts, true, {{"Flowchart index", 98, nullptr}, {"Slides", 100, nullptr}}},
+        {&RepublishFlags.RepublishOverdueAudits, true, {{"Overdue audits", 85, nullptr}}},
+        {&RepublishFlags.RepublishAuditorList, true, {{"Auditor list", 90, nullptr}}},
+        {&RepublishFlags.RepublishAuditForms, true, {{"Audit forms", 95, nullptr}}},
+        {&RepublishFlags.RepublishAuditIssues, true, {{"Audit issues", 96, nullptr}}},
+        {&RepublishFlags.RepublishChartIndex, true, {{"Chart index", 97, nullptr}}},
+        {&RepublishFlags.RepublishFlowCharts, true, {{"Flowchart index", 98, nullptr}, {"Slides", 100, nullptr}}},
     };
     return list;
 }
@@ -85,15 +87,15 @@ void toStandardError(const QString& text)
 // A quiet ("/p") run has no one to show a box to.
 void report(const QString& text, platform::Icon icon)
 {
-    if (QuietPublish)
+    if (PublishRun.QuietPublish)
         toStandardError(text);
     else
         platform::prompter().MsgBox(text, platform::Buttons::OK, icon, QString());
 }
 
 struct InProgress {
-    InProgress() { PublishInProgress = true; }
-    ~InProgress() { PublishInProgress = false; }
+    InProgress() { PublishRun.PublishInProgress = true; }
+    ~InProgress() { PublishRun.PublishInProgress = false; }
 };
 
 void runSections(bool all)
@@ -107,6 +109,8 @@ void runSections(bool all)
             try {
                 if (step.work)
                     step.work();
+                else if (const auto write = vrn_main::Features().PublishStep(QString::fromLatin1(step.caption)))
+                    write();
             } catch (const std::exception& e) {
                 // A generator that fails leaves its section to the next run;
                 // the run goes on with the next section.
@@ -125,7 +129,7 @@ void notifyAndSend()
     vrn_main::SetProgressCaption(QStringLiteral("Notifying users..."));
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
-    Notifier* n = CurrentNotifier();
+    vrn_main::Notifier* n = vrn_main::CurrentNotifier();
     vrn_main::UpdateStatus(QStringLiteral("Setting notifications: Overdue Audits"), 2, 5, true, false, QString(), 0);
     if (n)
         n->NotifyOverDueAudits();
@@ -151,7 +155,7 @@ void unloadProgressWindow()
 
 bool PublishQualitySystem(bool all, bool notify)
 {
-    if (PublishInProgress) {
+    if (PublishRun.PublishInProgress) {
         report(QStringLiteral("A publish run is already in progress. Please wait until it has finished."),
                platform::Icon::Exclamation);
         return false;
@@ -162,12 +166,12 @@ bool PublishQualitySystem(bool all, bool notify)
         return false;
     }
 
-    PublishErrors.clear();
-    dba::SystemSettingsRecord settings = vrn_main::SysSettings;
+    PublishRun.PublishErrors.clear();
+    dba::SystemSettingsRecord settings = vrn_main::Company.SysSettings;
     settings.ID = 1;
     dba::GetSystemSettings(settings, QString());
     const QDateTime start = dba::Now();
-    const bool notifying = settings.EmailSystem != 3 && (vrn_main::PublishOnStart || notify);
+    const bool notifying = settings.EmailSystem != 3 && (vrn_main::Startup.PublishOnStart || notify);
 
     vrn_main::SetProgressCaption(QStringLiteral("Publishing..."));
     vrn_main::SetProgressValue(2);
@@ -188,9 +192,9 @@ bool PublishQualitySystem(bool all, bool notify)
     }
     vrn_main::UpdateStatus(QStringLiteral("Ready"), 0, 0, false, false, QString(), 0);
 
-    if (!PublishErrors.isEmpty() && !QuietPublish)
+    if (!PublishRun.PublishErrors.isEmpty() && !PublishRun.QuietPublish)
         platform::prompter().MsgBox(QStringLiteral("Published OK, but with errors...") + CrLf + CrLf
-                                        + PublishErrors.join(CrLf),
+                                        + PublishRun.PublishErrors.join(CrLf),
                                     platform::Buttons::OK, platform::Icon::Information,
                                     QStringLiteral("Errors during publish"));
     return true;
@@ -211,7 +215,7 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
         switch (option) {
         case PublishOption::ViewOnly:
             if (notify) {
-                if (Notifier* n = CurrentNotifier()) {
+                if (vrn_main::Notifier* n = vrn_main::CurrentNotifier()) {
                     n->NotifyOverDueAudits();
                     n->NotifyOutstandingQPApprovals();
                     n->NotifyOutstandingDocApprovals();
@@ -221,7 +225,7 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
             break;
         case PublishOption::PublishChanges:
         case PublishOption::RepublishAll:
-            QuietPublish = false;
+            PublishRun.QuietPublish = false;
             PublishQualitySystem(option == PublishOption::RepublishAll, notify);
             break;
         }
@@ -239,7 +243,7 @@ int PublishFromCommandLine()
         std::unique_ptr<platform::Prompter> previous;
     } console;
 
-    QuietPublish = true;
+    PublishRun.QuietPublish = true;
     int status = 0;
     const QString problem = OutputFolderProblem();
     if (!problem.isEmpty()) {
@@ -251,9 +255,9 @@ int PublishFromCommandLine()
         status = 1;
     } else if (!PublishQualitySystem(true, true)) {
         status = 1;
-    } else if (!PublishErrors.isEmpty()) {
+    } else if (!PublishRun.PublishErrors.isEmpty()) {
         toStandardError(QStringLiteral("Published, but with errors:"));
-        for (const QString& line : PublishErrors)
+        for (const QString& line : PublishRun.PublishErrors)
             toStandardError(line);
         status = 1;
     }

@@ -10,7 +10,7 @@ namespace publish {
 // ones. The run notifies when `notify` is set or it was started by "/p",
 // never when no mail system is chosen. It refuses to start (False, after a
 // message) while another run is busy or while the output folder is unset or
-// missing. PublishErrors is emptied at its start and reported at its end,
+// missing. PublishRun.PublishErrors is emptied at its start and reported at its end,
 // in a box unless the run is quiet.
 bool PublishQualitySystem(bool all, bool notify);
 

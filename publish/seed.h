@@ -24,7 +24,7 @@ bool EnsurePublishPathOK();
 bool CopyFolder(const QString& source, const QString& destination);
 
 // Creates the folders below the output folder that pages are written into;
-// each folder that cannot be made goes into PublishErrors. True when all exist.
+// each folder that cannot be made goes into PublishRun.PublishErrors. True when all exist.
 bool EnsureOutputLayout();
 
 } // namespace publish

@@ -1,6 +1,6 @@
 #include "publish/toolbar.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 

@@ -1,6 +1,6 @@
 #include "publish/tree.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 
@@ -47,7 +47,7 @@ QString HTML_PrintButton(const QString& basePath)
     b += QStringLiteral("    if (flash.main == null) { target = flash; } else { target = flash.main; framed = true; }") + CrLf;
     b += QStringLiteral("    target.focus();") + CrLf;
     b += QStringLiteral("  } catch (e) { target = null; framed = false; }") + CrLf;
-    b += QStringLiteral("  if (framed) alert(") + JsString(vrn_main::SysSettings.PrintedMessage)
+    b += QStringLiteral("  if (framed) alert(") + JsString(vrn_main::Company.SysSettings.PrintedMessage)
          + QStringLiteral(");") + CrLf;
     b += QStringLiteral("  try { (target || window).print(); } catch (e) { window.print(); }") + CrLf;
     b += QStringLiteral("}") + CrLf;
@@ -73,7 +73,7 @@ QString HTML_PrintButton(const QString& basePath)
 
 void HTML_Tree()
 {
-    const dba::SystemSettingsRecord& s = vrn_main::SysSettings;
+    const dba::SystemSettingsRecord& s = vrn_main::Company.SysSettings;
     if (s.CustomiseMenu)
         return;
     vrn_main::UpdateStatus(QStringLiteral("Publishing Quality Tree..."), 0, 0, true, false, QString(), 0);
@@ -138,7 +138,7 @@ void HTML_Tree()
 
     QString b;
     b += QStringLiteral("<!--HTML_Tree()-->") + CrLf;
-    b += QStringLiteral("<DIV id=\"top_banner1\"><P class=\"logo\">") + HtmlEscape(vrn_main::OrganisationName)
+    b += QStringLiteral("<DIV id=\"top_banner1\"><P class=\"logo\">") + HtmlEscape(vrn_main::Company.OrganisationName)
          + QStringLiteral("</P></DIV>") + CrLf;
     b += QStringLiteral("<DIV id=\"toolbar\"></DIV>") + CrLf;
     b += QStringLiteral("<DIV id=\"titlebar\"></DIV>") + CrLf;

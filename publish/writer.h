@@ -5,7 +5,6 @@
 #include "publish/home.h"
 #include "publish/info.h"
 #include "publish/layout.h"
-#include "publish/notify.h"
 #include "publish/page.h"
 #include "publish/run.h"
 #include "publish/seed.h"

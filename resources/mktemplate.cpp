@@ -1,6 +1,6 @@
 // Builds the template database from the schema and seed scripts:
 //   vorn_mktemplate OUTPUT SQL_FOLDER ADMIN_NAME ADMIN_PASSWORD
-#include "app/password.h"
+#include "core/password.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "users/lists.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "data/forms.h"
 #include "data/user.h"
 
@@ -69,7 +69,7 @@ QString GroupImagePath(const QString& graphicFile)
     // A picture chosen outside the output folder is kept with its full path.
     if (!file.isEmpty() && QDir::isAbsolutePath(file))
         return file;
-    QString root = vrn_main::SysSettings.OnLineFiles;
+    QString root = vrn_main::Company.SysSettings.OnLineFiles;
     root.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');

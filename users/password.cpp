@@ -1,7 +1,7 @@
 #include "users/password.h"
 
-#include "app/helpers.h"
-#include "app/password.h"
+#include "core/helpers.h"
+#include "core/password.h"
 #include "data/user.h"
 #include "platform/prompter.h"
 

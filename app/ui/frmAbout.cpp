@@ -1,6 +1,6 @@
 #include "app/ui/frmAbout.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/startup.h"
 #include "app/ui/placement.h"
 #include "data/dba.h"
@@ -92,7 +92,7 @@ frmAbout::frmAbout(QWidget* parent)
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 
     try {
-        if (DebugMode)
+        if (Startup.DebugMode)
             WriteDebugLog(objectName(), QStringLiteral("Loaded"));
         UpdateStatus(QStringLiteral("About VORN..."), 0, 0, true);
         lblVersion->setText(QStringLiteral("Version ") + ProgramVersion());
@@ -109,7 +109,7 @@ frmAbout::frmAbout(QWidget* parent)
 
 frmAbout::~frmAbout()
 {
-    if (DebugMode)
+    if (Startup.DebugMode)
         WriteDebugLog(objectName(), QStringLiteral("UnLoaded"));
 }
 

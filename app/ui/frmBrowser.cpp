@@ -1,6 +1,6 @@
 #include "app/ui/frmBrowser.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmUpdate.h"
 #include "app/ui/placement.h"
@@ -166,7 +166,7 @@ frmBrowser::frmBrowser(QWidget* parent)
     }
 
     try {
-        if (DebugMode) {
+        if (Startup.DebugMode) {
             WriteDebugLog(formName, QStringLiteral("Loaded"));
             bug->setVisible(true);
         }
@@ -312,7 +312,7 @@ void frmBrowser::closeEvent(QCloseEvent* event)
         unloaded_ = true;
         timTimer->stop();
         try {
-            if (DebugMode)
+            if (Startup.DebugMode)
                 WriteDebugLog(formName, QStringLiteral("UnLoaded"));
             SaveWindowSettings(this);
         } catch (const std::exception&) {
@@ -333,6 +333,6 @@ frmBrowser* Browser()
 
 void ShowBrowser(const QString& address) { Browser()->Navigate(address); }
 
-void InstallBrowserHook() { publish::SetBrowserHook(ShowBrowser); }
+void InstallBrowserHook() { InstallBrowser(ShowBrowser); }
 
 } // namespace vrn_main

@@ -1,6 +1,6 @@
 #include "app/ui/frmLogin.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/ui/placement.h"
 #include "platform/prompter.h"
 #include "users/ui/Password.h"
@@ -23,7 +23,7 @@ namespace vrn_main {
 frmLogin::frmLogin(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    if (DebugMode)
+    if (Startup.DebugMode)
         WriteDebugLog(QStringLiteral("frmLogin"), QStringLiteral("Loaded"));
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(platform::AppTitle());
@@ -112,7 +112,7 @@ frmLogin::frmLogin(QWidget* parent)
 
 frmLogin::~frmLogin()
 {
-    if (DebugMode)
+    if (Startup.DebugMode)
         WriteDebugLog(QStringLiteral("frmLogin"), QStringLiteral("UnLoaded"));
 }
 

@@ -1,17 +1,18 @@
 #include "app/ui/frmMain.h"
 
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "app/startup.h"
 #include "app/ui/frmUpdate.h"
 #include "app/ui/statusview.h"
 #include "app/ui/placement.h"
+#include "core/registry.h"
+#include "publish/flags.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "users/password.h"
 #include "users/rights.h"
-#include "users/ui/Password.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,18 +44,6 @@ QPointer<frmMain>& current()
 {
     static QPointer<frmMain> w;
     return w;
-}
-
-std::map<QString, std::function<void()>>& commands()
-{
-    static std::map<QString, std::function<void()>> c;
-    return c;
-}
-
-PublishHooks& publishHooks()
-{
-    static PublishHooks h;
-    return h;
 }
 
 QString stored(const QString& section, const QString& key, const QString& def)
@@ -229,7 +218,7 @@ const std::vector<ToolbarButton>& ToolbarButtons()
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent)
 {
-    if (DebugMode)
+    if (Startup.DebugMode)
         WriteDebugLog(QStringLiteral("frmMain"), QStringLiteral("Loaded"));
     current() = this;
     setObjectName(QStringLiteral("frmMain"));
@@ -251,16 +240,15 @@ frmMain::frmMain(QWidget* parent)
     InstallQtStatusView();
 
     applyPlacement();
-    setWindowTitle(QStringLiteral("VORN - [") + OrganisationName + QLatin1Char(']'));
+    setWindowTitle(QStringLiteral("VORN - [") + Company.OrganisationName + QLatin1Char(']'));
 
     bool ok = false;
     const bool atStart = platform::SettingToBool(
         stored(QStringLiteral("default"), QStringLiteral("AppOnStart"), QStringLiteral("True")), &ok);
     if (atStart || !ok) {
-        const auto c = commands().find(QStringLiteral("mnu_applist"));
-        if (c != commands().end() && c->second) {
+        if (const auto c = Features().Command(QStringLiteral("mnu_applist"))) {
             try {
-                c->second();
+                c();
             } catch (const std::exception&) {
             }
         }
@@ -270,13 +258,6 @@ frmMain::frmMain(QWidget* parent)
 frmMain::~frmMain() = default;
 
 frmMain* frmMain::instance() { return current(); }
-
-void frmMain::SetCommand(const QString& item, std::function<void()> command)
-{
-    commands()[item] = std::move(command);
-}
-
-void frmMain::SetPublishHooks(PublishHooks hooks) { publishHooks() = std::move(hooks); }
 
 QAction* frmMain::menuAction(const QString& name) const
 {
@@ -439,11 +420,11 @@ void frmMain::applyPlacement()
 
 void frmMain::runCommand(const QString& item, const QString& procedure)
 {
-    const auto c = commands().find(item);
-    if (c == commands().end() || !c->second)
+    const auto c = Features().Command(item);
+    if (!c)
         return;
     try {
-        c->second();
+        c();
     } catch (const std::exception& e) {
         ShowErrorBox(procedure, QStringLiteral("Form frmMain"), 5, QString::fromUtf8(e.what()));
     }
@@ -480,10 +461,6 @@ void frmMain::connectBuiltIns()
     connect(menuAction(QStringLiteral("mnuFileExit")), &QAction::triggered, this, &QWidget::close);
     connect(menuAction(QStringLiteral("mnuFilePrint")), &QAction::triggered, this,
             [] { platform::prompter().PrinterSetup(); });
-    connect(menuAction(QStringLiteral("mnu_chgpsw")), &QAction::triggered, this, [this] {
-        if (vrn_users::ConfirmChangePassword())
-            vrn_users::RunPasswordDialog(this);
-    });
 }
 
 void frmMain::fillWindowMenu()
@@ -559,8 +536,7 @@ void frmMain::arrangeIcons()
 
 bool frmMain::CloseRequest(CloseReason reason)
 {
-    const PublishHooks& p = publishHooks();
-    if (p.PublishInProgress && p.PublishInProgress()) {
+    if (publish::PublishRun.PublishInProgress) {
         if (Confirm(platform::AppTitle() + QStringLiteral(" is busy"),
                     QStringLiteral("Please wait for all processes to finish before quitting.\r\n"
                                    "Click Yes to return to VORN.")))
@@ -577,15 +553,15 @@ bool frmMain::CloseRequest(CloseReason reason)
     }
     const QString title = QStringLiteral("Log out of Quality System");
     // Only a user who may publish is offered to publish on the way out.
-    if (vrn_users::AccessFlags.uPublishQualitySystem && p.NeedToPublish && p.NeedToPublish()) {
+    if (vrn_users::AccessFlags.uPublishQualitySystem && publish::NeedToPublish()) {
         if (!Confirm(title, QStringLiteral("Some parts of the Quality System have changed.  To "
                                            "ensure that the published system is kept up to date, "
                                            "you need to publish the Quality System before "
                                            "exiting.\r\nDo you want to exit the Quality System "
                                            "without publishing?"))) {
-            if (p.PublishSystem) {
+            if (const auto publishNow = Features().Command(QStringLiteral("mnu_pubqs"))) {
                 try {
-                    p.PublishSystem();
+                    publishNow();
                 } catch (const std::exception&) {
                 }
             }
@@ -628,7 +604,7 @@ void frmMain::unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    if (DebugMode)
+    if (Startup.DebugMode)
         WriteDebugLog(QStringLiteral("frmMain"), QStringLiteral("UnLoaded"));
     if (!isMinimized()) {
         QRect g = (isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
@@ -639,7 +615,7 @@ void frmMain::unload()
         saveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), twipsText(this, g.width()));
         saveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), twipsText(this, g.height()));
     }
-    saveSetting(QStringLiteral("User"), QStringLiteral("LastLogged"), CurrentUserName);
+    saveSetting(QStringLiteral("User"), QStringLiteral("LastLogged"), Session.CurrentUserName);
     try {
         if (dba::DBAConnection)
             dba::DBAConnection->Close();

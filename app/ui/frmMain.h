@@ -44,13 +44,6 @@ enum class CloseReason {
     Other    // the desktop session ends, or another program closes it
 };
 
-// What the close request needs of the publishing engine.
-struct PublishHooks {
-    std::function<bool()> PublishInProgress;
-    std::function<bool()> NeedToPublish;
-    std::function<void()> PublishSystem;
-};
-
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -61,11 +54,10 @@ public:
     // The one loaded main window, or nullptr.
     static frmMain* instance();
 
-    // Attaches the command of a menu item; a later call replaces it. Works
-    // before the window is loaded and while it is. The toolbar buttons run
-    // the command of their menu item, and only while that item is enabled.
-    static void SetCommand(const QString& item, std::function<void()> command);
-    static void SetPublishHooks(PublishHooks hooks);
+    // The commands of the menu items are those the features registered
+    // (Features(), core/registry.h), looked up when an item is chosen. The
+    // toolbar buttons run the command of their menu item, and only while that
+    // item is enabled.
 
     // The named item of the menu tree (a command, a separator or the item of a
     // submenu); nullptr when there is none.

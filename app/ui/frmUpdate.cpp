@@ -1,6 +1,6 @@
 #include "app/ui/frmUpdate.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/ui/placement.h"
 
 #include <QLabel>
@@ -34,7 +34,7 @@ QProgressBar* thinBar(QWidget* parent, const char* name, int left, int top)
 frmUpdate::frmUpdate(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    if (DebugMode)
+    if (Startup.DebugMode)
         WriteDebugLog(QStringLiteral("frmUpdate"), QStringLiteral("Loaded"));
     UpdateFormLoaded = true;
     setObjectName(QStringLiteral("frmUpdate"));
@@ -61,7 +61,7 @@ frmUpdate::frmUpdate(QWidget* parent)
 
 frmUpdate::~frmUpdate()
 {
-    if (DebugMode)
+    if (Startup.DebugMode)
         WriteDebugLog(QStringLiteral("frmUpdate"), QStringLiteral("UnLoaded"));
     UpdateFormLoaded = false;
 }

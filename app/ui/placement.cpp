@@ -1,5 +1,5 @@
 #include "app/ui/placement.h"
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 

@@ -66,7 +66,7 @@ void QtStatusView::SetProgressValue(qint32 value) { setBar(LoadUpdateForm()->Pro
 void InstallQtStatusView()
 {
     static QtStatusView view;
-    SetStatusView(&view);
+    InstallStatusView(&view);
 }
 
 } // namespace vrn_main

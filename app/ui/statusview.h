@@ -1,7 +1,7 @@
 #pragma once
 // Status and progress on screen: the main window's status text, progress bar
 // and pointer, and the progress window.
-#include "app/helpers.h"
+#include "core/helpers.h"
 
 namespace vrn_main {
 

@@ -1,8 +1,8 @@
 #include "app/ui/wizStartup.h"
 
 #include "app/firstrun.h"
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "app/startup.h"
 #include "app/ui/placement.h"
 #include "platform/prompter.h"
@@ -353,11 +353,11 @@ void wizStartup::setUpPage(int page)
         // A database the chooser already stands on may be taken as it is.
         testDatabaseFolder();
         // An existing database brings its publish and company settings along.
-        CompanySettingsOK = true;
-        PublishOK = true;
+        Startup.CompanySettingsOK = true;
+        Startup.PublishOK = true;
         break;
     case Company: {
-        const CompanyDetails d = CompanyDetailsOf(SysSettings);
+        const CompanyDetails d = CompanyDetailsOf(vrn_main::Company.SysSettings);
         Text2_0->setText(d.Contact);
         Text2_1->setText(d.CompanyName);
         Text2_2->setPlainText(toShown(d.Address));

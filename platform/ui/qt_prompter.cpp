@@ -116,6 +116,5 @@ bool QtPrompter::PrinterSetup()
     return dialog.exec() == QDialog::Accepted;
 }
 
-void InstallQtPrompter() { setPrompter(std::make_unique<QtPrompter>()); }
 
 } // namespace platform

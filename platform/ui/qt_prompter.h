@@ -18,6 +18,5 @@ public:
 
 // Makes the Qt prompter the one in force (the program does this before its
 // first window opens).
-void InstallQtPrompter();
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // Which database the program opens: new databases from the template, the data
 // source "VORN" in real unixODBC files, the connection from the settings store.
 #include "app/database.h"
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/startup.h"
 #include "data/dba.h"
 #include "platform/odbc.h"
@@ -310,8 +310,8 @@ void TestDatabase::initialiseFromDataSource()
     QVERIFY(platform::WriteDataSource(QStringLiteral("VORN"), DataSourceDriver(), file, QString(),
                                       DsnScope::System));
     QVERIFY(InitialiseDB());
-    QCOMPARE(DatabaseConnectionString, QStringLiteral("DSN=VORN"));
-    QCOMPARE(DatabasePassword, QString());
+    QCOMPARE(Startup.DatabaseConnectionString, QStringLiteral("DSN=VORN"));
+    QCOMPARE(Startup.DatabasePassword, QString());
     QVERIFY(dba::DBAConnection->IsOpen());
     QCOMPARE(dba::DBAConnection->DefaultDatabase(), file);
     QCOMPARE(GetADODatabaseName(), QStringLiteral("DBQ=") + file);
@@ -323,7 +323,7 @@ void TestDatabase::initialiseFailsSilently()
 {
     ScopedScriptedPrompter p;
     QVERIFY(!InitialiseDB());
-    QCOMPARE(DatabaseConnectionString, QStringLiteral("DSN=VORN"));
+    QCOMPARE(Startup.DatabaseConnectionString, QStringLiteral("DSN=VORN"));
     QVERIFY(p->requests.empty());
     QVERIFY(setting("Database", "LiteDB").isNull());
 

@@ -1,6 +1,6 @@
 // The debug log: its line form, the switch that empties it, and the report of
 // windows that were never unloaded.
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/startup.h"
 #include "data/dba.h"
 #include "testsupport.h"
@@ -37,8 +37,8 @@ void TestDebugLog::initTestCase()
 
 void TestDebugLog::init()
 {
-    DebugMode = false;
-    DebugLogList.clear();
+    Startup.DebugMode = false;
+    Startup.DebugLogList.clear();
 }
 
 QString TestDebugLog::readLog()
@@ -74,7 +74,7 @@ void TestDebugLog::debugSwitchEmptiesThenWrites()
         old.write("an old run<BR>\r\n");
     }
     GetCommandSwitches({QStringLiteral("vorn"), QStringLiteral("/DEBUG")});
-    QVERIFY(DebugMode);
+    QVERIFY(Startup.DebugMode);
     QVERIFY(!QFile::exists(DebugLogPath()));
 
     WriteDebugLog(QStringLiteral("frmUser"), QStringLiteral("Loaded"));
@@ -88,13 +88,13 @@ void TestDebugLog::debugSwitchEmptiesThenWrites()
     QVERIFY2(form.match(lines[0]).hasMatch(), qPrintable(lines[0]));
     QVERIFY(lines[0].endsWith(QStringLiteral(" frmUser Loaded<BR>")));
     QVERIFY(lines[1].endsWith(QStringLiteral(" frmUser UnLoaded<BR>")));
-    QCOMPARE(DebugLogList, QStringList({"Loaded | frmUser", "UnLoaded | frmUser"}));
+    QCOMPARE(Startup.DebugLogList, QStringList({"Loaded | frmUser", "UnLoaded | frmUser"}));
 
     // Deleting the file leaves the list as it is.
     ClearDebugLog();
-    QCOMPARE(DebugLogList.size(), 2);
+    QCOMPARE(Startup.DebugLogList.size(), 2);
     GetCommandSwitches({QStringLiteral("vorn")});
-    QVERIFY(!DebugMode);
+    QVERIFY(!Startup.DebugMode);
 }
 
 void TestDebugLog::nothingWithoutDebugMode()
@@ -102,7 +102,7 @@ void TestDebugLog::nothingWithoutDebugMode()
     ClearDebugLog();
     WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Connected to Server"));
     QVERIFY(!QFile::exists(DebugLogPath()));
-    QVERIFY(DebugLogList.isEmpty());
+    QVERIFY(Startup.DebugLogList.isEmpty());
     QCOMPARE(CheckForUnloadedForms(), QString());
 }
 
@@ -128,10 +128,10 @@ void TestDebugLog::unloadedForms()
 {
     QFETCH(QStringList, events);
     QFETCH(QString, report);
-    DebugMode = true;
+    Startup.DebugMode = true;
     for (const QString& e : events)
         WriteDebugLog(e.section(QLatin1Char(':'), 0, 0), e.section(QLatin1Char(':'), 1));
-    DebugMode = false;
+    Startup.DebugMode = false;
     QCOMPARE(CheckForUnloadedForms(), report);
 }
 

@@ -1,6 +1,6 @@
 // The small shared helpers: command switches, cuts between markers, category
 // slots, progress percentages and where status goes.
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/startup.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -242,20 +242,20 @@ struct RecordingView : StatusView {
 void TestHelpers::updateStatusReachesTheView()
 {
     // Without a view every call is safe and shows nothing.
-    SetStatusView(nullptr);
+    InstallStatusView(nullptr);
     UpdateStatus(QStringLiteral("Loading Users..."), 1, 8, true);
     SetProgressCaption(QStringLiteral("Processes"));
     SetProgressValue(40);
 
     RecordingView view;
-    SetStatusView(&view);
+    InstallStatusView(&view);
     UpdateStatus(QStringLiteral("Loading Users..."), 3, 8, true);
     UpdateStatus(QStringLiteral("Publishing"), 1, 8, false, true, QStringLiteral("VORN UPDATING..."), 40);
     UpdateStatus(QStringLiteral("x"), 0, 0, false, true, QString(), 0);
     SetProgressCaption(QStringLiteral("Processes"));
     SetProgressValue(55);
     UpdateStatus(QStringLiteral("Ready"));
-    SetStatusView(nullptr);
+    InstallStatusView(nullptr);
     QCOMPARE(view.calls, QStringList({"busy 1", "status Loading Users... 38", "busy 0",
                                       "window VORN UPDATING... Publishing 40 12", "busy 0", "hide",
                                       "caption Processes", "value 55", "busy 0", "status Ready 0"}));

@@ -1,5 +1,5 @@
 // The reduced short-date pattern and the value formatter.
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"

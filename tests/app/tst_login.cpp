@@ -2,9 +2,9 @@
 // identity and rights it sets, and the demanded change of password. This
 // program runs without a keyring.
 #include "app/database.h"
-#include "app/globals.h"
+#include "core/state.h"
 #include "app/login.h"
-#include "app/password.h"
+#include "core/password.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -52,9 +52,9 @@ std::vector<std::pair<QString, bool>> applied;
 
 void resetSession()
 {
-    CurrentUserName.clear();
-    CurrentUserFullName.clear();
-    CurrentUserAllComplete = false;
+    SignOut();
+    Session.CurrentUserFullName.clear();
+    Session.CurrentUserAllComplete = false;
     AccessFlags = vrn_users::AccessFlagsType{};
     applied.clear();
 }
@@ -88,10 +88,10 @@ void TestLogin::whatTheWindowOffers()
     addUsers();
     platform::SaveSetting(platform::AppTitle(), QStringLiteral("User"), QStringLiteral("LastLogged"),
                           QStringLiteral("O'Brien"));
-    DatabasePassword = QStringLiteral("db-secret");
+    Startup.DatabasePassword = QStringLiteral("db-secret");
     platform::ScopedScriptedPrompter prompter;
     const LoginStart s = PrepareLogin();
-    DatabasePassword.clear();
+    Startup.DatabasePassword.clear();
     // Only the users who may log in are listed.
     QCOMPARE(s.userNames, (QStringList{QStringLiteral("ADMIN"), QStringLiteral("O'Brien")}));
     QCOMPARE(s.lastUser, QStringLiteral("O'Brien"));
@@ -155,7 +155,7 @@ void TestLogin::refusals()
     QCOMPARE(prompter->messages(), QStringList{message});
     QCOMPARE(prompter->requests.front().title, title);
     QVERIFY(!asked);
-    QCOMPARE(CurrentUserName, QString());
+    QCOMPARE(Session.CurrentUserName, QString());
     QVERIFY(!AccessFlags.uOptions);
     QVERIFY(applied.empty());
 }
@@ -168,9 +168,9 @@ void TestLogin::signInIgnoresLetterCaseAndTakesTheStoredName()
     QCOMPARE(StartLogin(QStringLiteral("o'brien"), QStringLiteral("SECRET"), false, {}),
              LoginOutcome::SignedIn);
     QVERIFY(prompter->messages().isEmpty());
-    QCOMPARE(CurrentUserName, QStringLiteral("O'Brien"));
-    QCOMPARE(CurrentUserFullName, QStringLiteral("Pat O'Brien"));
-    QVERIFY(CurrentUserAllComplete);
+    QCOMPARE(Session.CurrentUserName, QStringLiteral("O'Brien"));
+    QCOMPARE(Session.CurrentUserFullName, QStringLiteral("Pat O'Brien"));
+    QVERIFY(Session.CurrentUserAllComplete);
     QVERIFY(AccessFlags.uOptions && AccessFlags.aUnscheduledAudits && AccessFlags.eLinks);
     QVERIFY(!AccessFlags.uPublishQualitySystem && !AccessFlags.aScheduledAudits);
 }
@@ -200,7 +200,7 @@ void TestLogin::demandedChangeNotMadeLeavesNobodySignedIn()
     QString userDuringChange;
     bool rightsDuringChange = false;
     const LoginOutcome o = StartLogin(QStringLiteral("admin"), QStringLiteral("vorn"), false, [&] {
-        userDuringChange = CurrentUserName;
+        userDuringChange = Session.CurrentUserName;
         rightsDuringChange = AccessFlags.uUserManagement;
         return std::optional<QString>();
     });
@@ -213,7 +213,7 @@ void TestLogin::demandedChangeNotMadeLeavesNobodySignedIn()
                             "Press OK to proceed."));
     QCOMPARE(prompter->messages().size(), 2);
     // Nobody is signed in, and every right-bound item is off again.
-    QCOMPARE(CurrentUserName, QString());
+    QCOMPARE(Session.CurrentUserName, QString());
     QVERIFY(!AccessFlags.uUserManagement);
     for (const auto& [item, enabled] : applied)
         QVERIFY2(!enabled, qPrintable(item));
@@ -226,14 +226,14 @@ void TestLogin::demandedChangeMadeCompletesTheLogin()
     platform::ScopedScriptedPrompter prompter;
     const LoginOutcome o = StartLogin(QStringLiteral("ADMIN"), QStringLiteral("VORN"), false,
                                       [&]() -> std::optional<QString> {
-        const auto r = vrn_users::ChangePassword(CurrentUserName, QStringLiteral("vorn"),
+        const auto r = vrn_users::ChangePassword(Session.CurrentUserName, QStringLiteral("vorn"),
                                                  QStringLiteral("Better1"), QStringLiteral("better1"));
         if (r.outcome != vrn_users::ChangeOutcome::Changed)
             return std::nullopt;
         return QStringLiteral("Better1");
     });
     QCOMPARE(o, LoginOutcome::SignedIn);
-    QCOMPARE(CurrentUserName, QStringLiteral("ADMIN"));
+    QCOMPARE(Session.CurrentUserName, QStringLiteral("ADMIN"));
     QVERIFY(!changePW(QStringLiteral("ADMIN")));
     // The next login asks for nothing.
     resetSession();

@@ -1,8 +1,8 @@
 // The remembered login password with a real keyring: a private session bus
 // with an unlocked keyring of the test's own.
-#include "app/globals.h"
+#include "core/state.h"
 #include "app/login.h"
-#include "app/password.h"
+#include "core/password.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "platform/secrets.h"
@@ -84,7 +84,7 @@ void TestLoginKeyring::cleanupTestCase()
 
 void TestLoginKeyring::init()
 {
-    CurrentUserName.clear();
+    SignOut();
     vrn_users::AccessFlags = vrn_users::AccessFlagsType{};
 }
 
@@ -132,7 +132,7 @@ void TestLoginKeyring::rememberedOnlyOnceSignedIn()
     StartLogin(name, password, remember, [&]() -> std::optional<QString> {
         if (newPassword.isEmpty())
             return std::nullopt;
-        vrn_users::ChangePassword(CurrentUserName, password, newPassword, newPassword);
+        vrn_users::ChangePassword(Session.CurrentUserName, password, newPassword, newPassword);
         return newPassword;
     });
     QCOMPARE(remembered(), after);

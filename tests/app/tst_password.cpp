@@ -1,6 +1,6 @@
 // Passwords: the one-way form of login passwords, and the keyring for the
 // ones that must be given back, which the tests run without.
-#include "app/password.h"
+#include "core/password.h"
 #include "platform/prompter.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"

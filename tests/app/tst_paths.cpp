@@ -1,5 +1,5 @@
 // Links between published pages and the file dialogs of the main window.
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
 
@@ -13,7 +13,7 @@ class TestPaths : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { SysSettings.OnLineFiles = QStringLiteral("/srv/Site"); }
+    void init() { Company.SysSettings.OnLineFiles = QStringLiteral("/srv/Site"); }
     void relativePath_data();
     void relativePath();
     void relativePathWithTrailingSeparator();
@@ -66,7 +66,7 @@ void TestPaths::relativePathWithTrailingSeparator()
     const QStringList folders = {QStringLiteral("/srv/Site/"), QStringLiteral("/srv/Site//"),
                                  QStringLiteral("\\srv\\Site\\")};
     for (const QString& folder : folders) {
-        SysSettings.OnLineFiles = folder;
+        Company.SysSettings.OnLineFiles = folder;
         QCOMPARE(GetRelativePath(QStringLiteral("/srv/site/indexes/a.html"),
                                  QStringLiteral("/srv/site/toolbars/f_a.html")),
                  QStringLiteral("..\\indexes\\a.html"));
@@ -75,7 +75,7 @@ void TestPaths::relativePathWithTrailingSeparator()
 
 void TestPaths::relativePathWithoutOutputFolder()
 {
-    SysSettings.OnLineFiles.clear();
+    Company.SysSettings.OnLineFiles.clear();
     QCOMPARE(GetRelativePath(QStringLiteral("/srv/site/a.html"), QStringLiteral("/srv/site/b.html")),
              QStringLiteral("/srv/site/a.html"));
 }

@@ -2,7 +2,8 @@
 // that plug into it, what it leaves in the settings store, and the program
 // itself on its command line.
 #include "app/database.h"
-#include "app/helpers.h"
+#include "core/helpers.h"
+#include "core/registry.h"
 #include "app/startup.h"
 #include "data/dba.h"
 #include "data/systemsettings.h"
@@ -45,22 +46,25 @@ struct Recorder {
     StartupHooks hooks()
     {
         StartupHooks h;
-        h.initPublishing = [this] { calls << QStringLiteral("initPublishing"); };
-        h.publishAll = [this] {
+        Registry& r = Features();
+        r.Clear();
+        r.AddStartupStep(StartupStep::InitPublishing, [this] { calls << QStringLiteral("initPublishing"); });
+        r.SetUnattendedPublish([this] {
             calls << QStringLiteral("publishAll");
             return publishStatus;
-        };
+        });
         h.login = [this] {
             calls << QStringLiteral("login");
             if (loginResult)
-                CurrentUserName = QStringLiteral("ADMIN");
+                SignIn(QStringLiteral("ADMIN"), Session.CurrentUserFullName);
             return loginResult;
         };
-        h.afterLogin = [this] { calls << QStringLiteral("afterLogin"); };
+        r.AddStartupStep(StartupStep::AfterLogin, [this] { calls << QStringLiteral("afterLogin"); });
         h.titleMainWindow = [this](const QString& caption, const QString& user) {
             calls << QStringLiteral("title ") + caption + QStringLiteral(" / ") + user;
         };
-        h.initFlowChartImages = [this] { calls << QStringLiteral("initFlowChartImages"); };
+        r.AddStartupStep(StartupStep::InitFlowChartImages,
+                         [this] { calls << QStringLiteral("initFlowChartImages"); });
         h.showMainWindow = [this] { calls << QStringLiteral("showMainWindow"); };
         return h;
     }
@@ -108,17 +112,17 @@ void TestStartup::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QSettings(QSettings::IniFormat, QSettings::UserScope, title, title).clear();
     platform::RemoveDataSource(QStringLiteral("VORN"), platform::DsnScope::System);
-    CompanySettingsOK = DatabaseOK = PublishOK = false;
-    SysSettings = dba::SystemSettingsRecord();
-    CurrentUserName.clear();
-    OrganisationName.clear();
+    Startup.CompanySettingsOK = Startup.DatabaseOK = Startup.PublishOK = false;
+    Company.SysSettings = dba::SystemSettingsRecord();
+    SignOut();
+    Company.OrganisationName.clear();
 }
 
 void TestStartup::cleanup()
 {
     if (dba::DBAConnection)
         dba::DBAConnection->Close();
-    PublishOnStart = DebugMode = false;
+    Startup.PublishOnStart = Startup.DebugMode = false;
 }
 
 // A database made from the template, reached through the data source "VORN".
@@ -167,10 +171,10 @@ void TestStartup::statusValues()
     store(QStringLiteral("Installation"), QStringLiteral("PublishOK"), QStringLiteral("True"));
     ScopedScriptedPrompter p;
     GetStatupStatusFromRegistery();
-    QCOMPARE(CompanySettingsOK, companyOK);
-    QCOMPARE(DatabaseOK, databaseOK);
+    QCOMPARE(Startup.CompanySettingsOK, companyOK);
+    QCOMPARE(Startup.DatabaseOK, databaseOK);
     // The read stops at a value that is no truth value; the rest keep theirs.
-    QCOMPARE(PublishOK, !box);
+    QCOMPARE(Startup.PublishOK, !box);
     QCOMPARE(p->messages(), box ? QStringList{"Error 13 (Type mismatch) in procedure "
                                               "GetStatupStatusFromRegistery of Module VRN_Startup"}
                                 : QStringList());
@@ -180,16 +184,16 @@ void TestStartup::badStatusIsQuietOnPublishRun()
 {
     store(QStringLiteral("Installation"), QStringLiteral("CompanySettingsOK"), QStringLiteral("yes"));
     ScopedScriptedPrompter p;
-    PublishOnStart = true;
+    Startup.PublishOnStart = true;
     GetStatupStatusFromRegistery();
     QVERIFY(p->requests.empty());
 }
 
 void TestStartup::statusWrittenAsWords()
 {
-    CompanySettingsOK = true;
-    DatabaseOK = false;
-    PublishOK = true;
+    Startup.CompanySettingsOK = true;
+    Startup.DatabaseOK = false;
+    Startup.PublishOK = true;
     SaveStartupStatusToRegistry();
     QCOMPARE(setting(QStringLiteral("Installation"), QStringLiteral("CompanySettingsOK")), QStringLiteral("True"));
     QCOMPARE(setting(QStringLiteral("Installation"), QStringLiteral("DatabaseOK")), QStringLiteral("False"));
@@ -205,8 +209,8 @@ void TestStartup::ordinaryStart()
     // What the login changes in the settings row is written back before the window shows.
     hooks.login = [&] {
         r.calls << QStringLiteral("login");
-        CurrentUserName = QStringLiteral("ADMIN");
-        SysSettings.ISORegistration = QStringLiteral("ISO 9001:2015");
+        SignIn(QStringLiteral("ADMIN"), Session.CurrentUserFullName);
+        Company.SysSettings.ISORegistration = QStringLiteral("ISO 9001:2015");
         return true;
     };
     ScopedScriptedPrompter p;
@@ -215,15 +219,15 @@ void TestStartup::ordinaryStart()
     QCOMPARE(r.calls, QStringList({"initPublishing", "login", "afterLogin",
                                    "title V.O.R.N. Professional - [Acme O'Brien] / ADMIN",
                                    "initFlowChartImages", "showMainWindow"}));
-    QVERIFY(DatabaseOK);
-    QCOMPARE(OrganisationName, QStringLiteral("Acme O'Brien"));
-    QCOMPARE(SysSettings.OnLineFiles, dir_->path());
-    QCOMPARE(DefaultAuditFrequency, qint16(6));
-    QVERIFY(InternetEnabled);
-    QVERIFY(IncludeDraftItems);
+    QVERIFY(Startup.DatabaseOK);
+    QCOMPARE(Company.OrganisationName, QStringLiteral("Acme O'Brien"));
+    QCOMPARE(Company.SysSettings.OnLineFiles, dir_->path());
+    QCOMPARE(Company.DefaultAuditFrequency, qint16(6));
+    QVERIFY(Company.InternetEnabled);
+    QVERIFY(Company.IncludeDraftItems);
     QVERIFY(QFileInfo(TempFolder()).isDir());
     QCOMPARE(setting(QStringLiteral("Database"), QStringLiteral("DbVersion")),
-             QString::number(SysSettings.DbVersion));
+             QString::number(Company.SysSettings.DbVersion));
     QCOMPARE(setting(QStringLiteral("Database"), QStringLiteral("SysVersion")), ProgramVersion());
     QVERIFY(ProgramVersion().contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
     QCOMPARE(setting(QStringLiteral("Database"), QStringLiteral("DBMode")), QStringLiteral("ADO"));
@@ -257,7 +261,7 @@ void TestStartup::publishRun()
     QVERIFY(!o.runEventLoop);
     QCOMPARE(o.exitStatus, 4);
     QCOMPARE(r.calls, QStringList({"initPublishing", "publishAll"}));
-    QVERIFY(PublishOnStart);
+    QVERIFY(Startup.PublishOnStart);
     for (const char* key : {"DbVersion", "SysVersion", "DBMode"})
         QVERIFY(setting(QStringLiteral("Database"), QLatin1String(key)).isNull());
 }
@@ -295,20 +299,20 @@ void TestStartup::wizardWhenTheDatabaseDoesNotOpen()
                              folder + QStringLiteral("/VORN.MDB"), ODBC_ADD_SYS_DSN))
             return false;
         InitialiseDB();
-        DatabaseOK = true;
-        SysSettings.ID = 1;
-        dba::GetSystemSettings(SysSettings);
-        SysSettings.CompanyName = QStringLiteral("New Co");
-        SysSettings.OnLineFiles = dir_->path();
-        dba::UpdateSystemSettings(SysSettings);
-        CompanySettingsOK = PublishOK = true;
+        Startup.DatabaseOK = true;
+        Company.SysSettings.ID = 1;
+        dba::GetSystemSettings(Company.SysSettings);
+        Company.SysSettings.CompanyName = QStringLiteral("New Co");
+        Company.SysSettings.OnLineFiles = dir_->path();
+        dba::UpdateSystemSettings(Company.SysSettings);
+        Startup.CompanySettingsOK = Startup.PublishOK = true;
         return true;
     };
     ScopedScriptedPrompter p;
     const StartupOutcome o = Main({QStringLiteral("vorn"), QStringLiteral("/p")}, hooks);
     QCOMPARE(o.exitStatus, 0);
     QCOMPARE(r.calls, QStringList({"wizard", "initPublishing", "publishAll"}));
-    QCOMPARE(OrganisationName, QStringLiteral("New Co"));
+    QCOMPARE(Company.OrganisationName, QStringLiteral("New Co"));
     for (const char* key : {"CompanySettingsOK", "DatabaseOK", "PublishOK"})
         QCOMPARE(setting(QStringLiteral("Installation"), QLatin1String(key)), QStringLiteral("True"));
     QVERIFY(p->requests.empty());
@@ -332,7 +336,7 @@ void TestStartup::noWizardEndsTheRun()
     QVERIFY(!o.runEventLoop);
     QVERIFY(o.exitStatus != 0);
     QVERIFY(r.calls.isEmpty());
-    QVERIFY(!DatabaseOK);
+    QVERIFY(!Startup.DatabaseOK);
     // Opening failed silently.
     QVERIFY(p->requests.empty());
 }
@@ -351,7 +355,7 @@ void TestStartup::unreadSettingsRowIsNotWrittenBack()
     ScopedScriptedPrompter p;
     const StartupOutcome o = Main({QStringLiteral("vorn")}, r.hooks());
     QVERIFY(o.runEventLoop);
-    QVERIFY(!SysSettingsLoaded);
+    QVERIFY(!Company.SysSettingsLoaded);
     QVERIFY(!p->messages().isEmpty()); // the accessor reported the row
     QVERIFY(dba::OpenConnection(QStringLiteral("DSN=VORN"), QString()));
     const platform::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
@@ -365,7 +369,8 @@ void TestStartup::errorInMainShowsItsBox()
     useDatabase(QStringLiteral("Acme"), dir_->path());
     Recorder r;
     StartupHooks hooks = r.hooks();
-    hooks.initFlowChartImages = [] { throw std::runtime_error("Path not found"); };
+    Features().AddStartupStep(StartupStep::InitFlowChartImages,
+                              [] { throw std::runtime_error("Path not found"); });
     ScopedScriptedPrompter p;
     const StartupOutcome o = Main({QStringLiteral("vorn")}, hooks);
     QVERIFY(!o.runEventLoop);

@@ -3,7 +3,7 @@
 // company details, and the start-up flags each step sets.
 #include "app/database.h"
 #include "app/firstrun.h"
-#include "app/globals.h"
+#include "core/state.h"
 #include "app/startup.h"
 #include "data/dba.h"
 #include "platform/odbc.h"
@@ -29,8 +29,8 @@ QString dataSourceFile()
 
 void resetFlags()
 {
-    DatabaseOK = CompanySettingsOK = PublishOK = false;
-    SysSettings = dba::SystemSettingsRecord();
+    Startup.DatabaseOK = Startup.CompanySettingsOK = Startup.PublishOK = false;
+    Company.SysSettings = dba::SystemSettingsRecord();
 }
 
 // A column of the settings row as the database holds it.
@@ -82,11 +82,11 @@ void TestWizardSteps::newDatabase()
     const QString file = dir.filePath(QStringLiteral("VORN.MDB"));
     QVERIFY(QFileInfo(file).isFile());
     QCOMPARE(QFileInfo(dataSourceFile()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
-    QVERIFY(DatabaseOK);
-    QCOMPARE(SysSettings.ID, 1);
+    QVERIFY(Startup.DatabaseOK);
+    QCOMPARE(Company.SysSettings.ID, 1);
     QCOMPARE(QFileInfo(dba::DBAConnection->DefaultDatabase()).canonicalFilePath(),
              QFileInfo(file).canonicalFilePath());
-    QVERIFY(!CompanySettingsOK && !PublishOK);
+    QVERIFY(!Startup.CompanySettingsOK && !Startup.PublishOK);
     QVERIFY2(p->messages().isEmpty(), qPrintable(p->messages().join(QLatin1Char('|'))));
 }
 
@@ -112,9 +112,9 @@ void TestWizardSteps::newDatabaseNotMade()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    DatabaseOK = true;
+    Startup.DatabaseOK = true;
     QCOMPARE(CreateDatabaseIn(folder), DatabaseStep::NotMade);
-    QVERIFY(!DatabaseOK);
+    QVERIFY(!Startup.DatabaseOK);
     QCOMPARE(p->messages().size(), 1);
     QVERIFY2(p->messages().first().startsWith(message), qPrintable(p->messages().first()));
     if (existing) {
@@ -131,8 +131,8 @@ void TestWizardSteps::existingDatabase()
     db.exec(QStringLiteral("UPDATE [System Settings] SET [Company Name] = 'Acme Łódź' WHERE ID = 1"));
     QVERIFY(DatabaseFileFound(db.folder()));
     QCOMPARE(ConnectDatabaseIn(db.folder()), DatabaseStep::Opened);
-    QVERIFY(DatabaseOK);
-    QCOMPARE(SysSettings.CompanyName, QStringLiteral("Acme Łódź"));
+    QVERIFY(Startup.DatabaseOK);
+    QCOMPARE(Company.SysSettings.CompanyName, QStringLiteral("Acme Łódź"));
     QCOMPARE(QFileInfo(dataSourceFile()).canonicalFilePath(), QFileInfo(db.path()).canonicalFilePath());
     QVERIFY(p->messages().isEmpty());
 }
@@ -146,11 +146,11 @@ void TestWizardSteps::existingDatabaseDoesNotOpen()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a database");
     f.close();
-    SysSettings.CompanyName = QStringLiteral("kept");
-    DatabaseOK = true;
+    Company.SysSettings.CompanyName = QStringLiteral("kept");
+    Startup.DatabaseOK = true;
     QCOMPARE(ConnectDatabaseIn(dir.path()), DatabaseStep::NotOpened);
-    QVERIFY(!DatabaseOK);
-    QCOMPARE(SysSettings.CompanyName, QStringLiteral("kept"));
+    QVERIFY(!Startup.DatabaseOK);
+    QCOMPARE(Company.SysSettings.CompanyName, QStringLiteral("kept"));
     QCOMPARE(p->messages().size(), 1);
     QVERIFY(p->messages().first().startsWith(QLatin1String("VORN could not open the database:")));
 }
@@ -162,7 +162,7 @@ void TestWizardSteps::existingDatabaseMissing()
     QVERIFY(!DatabaseFileFound(dir.path()));
     QVERIFY(!DatabaseFileFound(QString()));
     QCOMPARE(ConnectDatabaseIn(dir.path()), DatabaseStep::NoDataSource);
-    QVERIFY(!DatabaseOK);
+    QVERIFY(!Startup.DatabaseOK);
     QCOMPARE(p->messages(), QStringList{QStringLiteral("Database file doesn't exist!")});
 }
 
@@ -179,7 +179,7 @@ void TestWizardSteps::dataSourceNotWritten()
     qputenv("ODBCSYSINI", sys);
     qputenv("ODBCINI", user);
     QCOMPARE(step, DatabaseStep::NoDataSource);
-    QVERIFY(!DatabaseOK);
+    QVERIFY(!Startup.DatabaseOK);
     QCOMPARE(p->messages().size(), 1);
     QVERIFY(p->messages().first().startsWith(
         QLatin1String("VORN could not set up the ODBC data source \"VORN\"")));
@@ -189,19 +189,19 @@ void TestWizardSteps::outputFolder()
 {
     ScopedScriptedPrompter p;
     testsupport::TemplateCopy db;
-    SysSettings.ID = 1;
-    QVERIFY(dba::GetSystemSettings(SysSettings));
-    for (bool* flag : publish::RepublishFlags())
+    Company.SysSettings.ID = 1;
+    QVERIFY(dba::GetSystemSettings(Company.SysSettings));
+    for (bool* flag : publish::AllRepublishFlags())
         *flag = false;
     QTemporaryDir out;
     // The folder is stored as the user chose it, letter case included.
     const QString folder = out.filePath(QStringLiteral("Quality Site"));
     QVERIFY(QDir().mkpath(folder));
     SetPublishFolder(folder);
-    QVERIFY(PublishOK);
+    QVERIFY(Startup.PublishOK);
     QCOMPARE(stored(QStringLiteral("OnLine Files")), folder);
     QVERIFY(QFileInfo(folder + QStringLiteral("/css")).isDir());
-    for (bool* flag : publish::RepublishFlags())
+    for (bool* flag : publish::AllRepublishFlags())
         QVERIFY(*flag);
     QVERIFY2(p->messages().isEmpty(), qPrintable(p->messages().join(QLatin1Char('|'))));
 }
@@ -209,20 +209,20 @@ void TestWizardSteps::outputFolder()
 void TestWizardSteps::companyDetails()
 {
     testsupport::TemplateCopy db;
-    SysSettings.ID = 1;
-    QVERIFY(dba::GetSystemSettings(SysSettings));
-    SysSettings.OnLineFiles = QStringLiteral("/srv/site");
+    Company.SysSettings.ID = 1;
+    QVERIFY(dba::GetSystemSettings(Company.SysSettings));
+    Company.SysSettings.OnLineFiles = QStringLiteral("/srv/site");
     CompanyDetails d{QStringLiteral("Ann"), QStringLiteral("O'Neil & Sons"),
                      QStringLiteral("1 High St\r\nTown"), QStringLiteral("a@b.example"),
                      QString(), QStringLiteral("0123")};
     SaveCompanyDetails(d);
-    QVERIFY(CompanySettingsOK);
+    QVERIFY(Startup.CompanySettingsOK);
     QCOMPARE(stored(QStringLiteral("Company Name")), QStringLiteral("O'Neil & Sons"));
     QCOMPARE(stored(QStringLiteral("Address")), QStringLiteral("1 High St\r\nTown"));
     QCOMPARE(stored(QStringLiteral("Fax Number")), QStringLiteral("0123"));
     // The whole row is written: what an earlier page set stays.
     QCOMPARE(stored(QStringLiteral("OnLine Files")), QStringLiteral("/srv/site"));
-    const CompanyDetails back = CompanyDetailsOf(SysSettings);
+    const CompanyDetails back = CompanyDetailsOf(Company.SysSettings);
     QCOMPARE(back.Contact, d.Contact);
     QCOMPARE(back.EmailAddress, d.EmailAddress);
 }

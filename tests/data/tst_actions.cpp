@@ -1,5 +1,5 @@
 // The accessor family as every table has it, shown on [Actions].
-#include "app/globals.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -14,7 +14,7 @@ class TestActions : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { vrn_main::CurrentUserName = QStringLiteral("jo"); }
+    void init() { dba::SetSignedInUser(QStringLiteral("jo")); }
     void exactTexts();
     void insertAssignsKeyAndClearsFlag();
     void insertWithoutFlag();
@@ -146,14 +146,14 @@ void TestActions::insertLeavesStaleRowOfSameLoginAlone()
 void TestActions::insertStampsLoginNameQuoted()
 {
     TemplateCopy db;
-    vrn_main::CurrentUserName = QStringLiteral("o'hara");
+    dba::SetSignedInUser(QStringLiteral("o'hara"));
     ActionsRecord a = sample();
     a.UserID = QStringLiteral("ignored");
     const qint32 id = InsertActions(a, true);
     QVERIFY(id > 0);
     QCOMPARE(a.UserID, QStringLiteral("o'hara"));
     // A "/p" run has no signed-in user: the row carries an empty [UserID].
-    vrn_main::CurrentUserName.clear();
+    dba::SetSignedInUser(QString());
     ActionsRecord b = sample();
     QVERIFY(InsertActions(b, true) > 0);
     QCOMPARE(b.UserID, QString());

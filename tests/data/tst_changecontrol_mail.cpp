@@ -1,5 +1,5 @@
 // Owners, the amendment log, training records and the mail queue.
-#include "app/globals.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -14,7 +14,7 @@ class TestChangeControlMail : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { vrn_main::CurrentUserName = QStringLiteral("jo"); }
+    void init() { dba::SetSignedInUser(QStringLiteral("jo")); }
     void ownerOfOneKind();
     void missingApprovalsCount_data();
     void missingApprovalsCount();

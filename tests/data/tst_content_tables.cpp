@@ -1,6 +1,6 @@
 // Documents, flow charts, forms, lookup lists, links, standards and stored
 // reports: the criteria and orders their callers pass.
-#include "app/globals.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -60,7 +60,7 @@ class TestContentTables : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { vrn_main::CurrentUserName = QStringLiteral("jo"); }
+    void init() { dba::SetSignedInUser(QStringLiteral("jo")); }
     void criteriaAndOrders_data();
     void criteriaAndOrders();
     void existenceTests_data();

@@ -1,6 +1,6 @@
 // Every table family and saved query against the template: the column tables
 // match the schema, and every column survives a round trip.
-#include "app/globals.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "familycheck.h"
 #include "platform/prompter.h"
@@ -96,7 +96,7 @@ class TestFamilies : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { vrn_main::CurrentUserName = QStringLiteral("o'hara"); }
+    void init() { dba::SetSignedInUser(QStringLiteral("o'hara")); }
     void columnTablesMatchTheSchema_data();
     void columnTablesMatchTheSchema();
     void commonFamiliesRoundTrip_data();

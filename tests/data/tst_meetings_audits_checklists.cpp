@@ -1,6 +1,6 @@
 // Meetings, audits and check lists: what their callers rely on beyond the
 // common family, the Single values and the result rows keyed by a pair.
-#include "app/globals.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -15,7 +15,7 @@ class TestMeetingsAuditsChecklists : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { vrn_main::CurrentUserName = QStringLiteral("jo"); }
+    void init() { dba::SetSignedInUser(QStringLiteral("jo")); }
     void meetingNullDatesAndOrder();
     void chairpersonOfAMeeting();
     void openAuditsOfOneProcessDeleted();

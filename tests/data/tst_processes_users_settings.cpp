@@ -1,6 +1,6 @@
 // The families of processes, users and the settings row on a real template copy.
-#include "app/globals.h"
-#include "app/password.h"
+#include "data/dba.h"
+#include "core/password.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -15,7 +15,7 @@ class TestProcessesUsersSettings : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { vrn_main::CurrentUserName = QStringLiteral("QM"); }
+    void init() { dba::SetSignedInUser(QStringLiteral("QM")); }
     void processRoundTripOfLongBodies();
     void processCriteriaCallersUse();
     void processOpenWithTwoColumns();

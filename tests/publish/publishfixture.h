@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the tests of the publishing engine.
-#include "app/helpers.h"
-#include "publish/notify.h"
+#include "core/helpers.h"
+#include "core/services.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -116,8 +116,8 @@ private:
 // Records the progress captions and status texts of a run.
 class RecordingStatus : public vrn_main::StatusView {
 public:
-    RecordingStatus() { vrn_main::SetStatusView(this); }
-    ~RecordingStatus() override { vrn_main::SetStatusView(nullptr); }
+    RecordingStatus() { vrn_main::InstallStatusView(this); }
+    ~RecordingStatus() override { vrn_main::InstallStatusView(nullptr); }
     void SetBusy(bool) override {}
     void ShowStatus(const QString& text, qint32) override { statuses << text; }
     void ShowProgressWindow(const QString&, const QString&, qint32, qint32) override {}
@@ -130,10 +130,10 @@ public:
 };
 
 // Records the notices a run asks for, in place of the mail subsystem.
-class RecordingNotifier : public publish::Notifier {
+class RecordingNotifier : public vrn_main::Notifier {
 public:
-    RecordingNotifier() { publish::SetNotifier(this); }
-    ~RecordingNotifier() override { publish::SetNotifier(nullptr); }
+    RecordingNotifier() { vrn_main::InstallNotifier(this); }
+    ~RecordingNotifier() override { vrn_main::InstallNotifier(nullptr); }
     void NotifyOverDueAudits() override { calls << QStringLiteral("audits"); }
     void NotifyOutstandingQPApprovals() override { calls << QStringLiteral("processes"); }
     void NotifyOutstandingDocApprovals() override { calls << QStringLiteral("documents"); }

@@ -1,5 +1,5 @@
 // Where every page and folder of the published site lies.
-#include "app/globals.h"
+#include "core/state.h"
 #include "publish/layout.h"
 
 #include <QTest>
@@ -22,8 +22,8 @@ private slots:
 
 void TestLayout::init()
 {
-    vrn_main::SysSettings.OnLineFiles = QStringLiteral("/srv/Intranet");
-    vrn_main::SysSettings.Scheme = QStringLiteral("Corporate");
+    vrn_main::Company.SysSettings.OnLineFiles = QStringLiteral("/srv/Intranet");
+    vrn_main::Company.SysSettings.Scheme = QStringLiteral("Corporate");
 }
 
 void TestLayout::everyKind_data()
@@ -125,7 +125,7 @@ void TestLayout::outputFolderAsTyped()
     QFETCH(QString, setting);
     QFETCH(int, kind);
     QFETCH(QString, expected);
-    vrn_main::SysSettings.OnLineFiles = setting;
+    vrn_main::Company.SysSettings.OnLineFiles = setting;
     QCOMPARE(GetFileName(kind), expected);
 }
 
@@ -148,7 +148,7 @@ void TestLayout::stripPublishPath()
     QFETCH(QString, setting);
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    vrn_main::SysSettings.OnLineFiles = setting;
+    vrn_main::Company.SysSettings.OnLineFiles = setting;
     QCOMPARE(StripPublishPath(path), expected);
 }
 

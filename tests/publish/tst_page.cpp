@@ -1,6 +1,6 @@
 // The page writer: page and frame files, links, images, text and table pieces.
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "platform/prompter.h"
 #include "publish/writer.h"
 #include "publishfixture.h"
@@ -62,11 +62,11 @@ void TestPage::init()
     QDir(out()).removeRecursively();
     for (const char* f : {"indexes", "toolbars", "process", "documents"})
         QDir().mkpath(out() + QLatin1Char('/') + QLatin1String(f));
-    vrn_main::SysSettings.OnLineFiles = out();
-    vrn_main::SysSettings.Scheme = QStringLiteral("Corporate");
-    vrn_main::CurrentUserFullName = QStringLiteral("Zoë O'Brien <QA>");
-    vrn_main::InternetEnabled = false;
-    PublishErrors.clear();
+    vrn_main::Company.SysSettings.OnLineFiles = out();
+    vrn_main::Company.SysSettings.Scheme = QStringLiteral("Corporate");
+    vrn_main::Session.CurrentUserFullName = QStringLiteral("Zoë O'Brien <QA>");
+    vrn_main::Company.InternetEnabled = false;
+    PublishRun.PublishErrors.clear();
 }
 
 // Compares a written page with its golden file, the footer's date and time
@@ -105,7 +105,7 @@ void TestPage::goldenPageAndFrame()
     QVERIFY(HTML_Frame(GetFileName(ProcessIndexById), GetFileName(ProcessIndexById, -1, 0, true)));
     compareGolden(out() + QStringLiteral("/indexes/aqpindex.html"), QStringLiteral("page.html"));
     compareGolden(out() + QStringLiteral("/toolbars/f_aqpidx.html"), QStringLiteral("frame.html"));
-    QVERIFY(PublishErrors.isEmpty());
+    QVERIFY(PublishRun.PublishErrors.isEmpty());
 }
 
 void TestPage::goldenMainToolbar()
@@ -180,8 +180,8 @@ void TestPage::missingFolderIsRecordedNotShown()
     const QString file = out() + QStringLiteral("/meetings/m1.html");
     QVERIFY(!HTML_WritePage(file, QStringLiteral("x"), QString(), QString(), false, true, QString()));
     QVERIFY(prompter->requests.empty());
-    QCOMPARE(PublishErrors.size(), 1);
-    QVERIFY2(PublishErrors[0].contains(QStringLiteral("meetings/m1.html")), qPrintable(PublishErrors[0]));
+    QCOMPARE(PublishRun.PublishErrors.size(), 1);
+    QVERIFY2(PublishRun.PublishErrors[0].contains(QStringLiteral("meetings/m1.html")), qPrintable(PublishRun.PublishErrors[0]));
     QVERIFY(!QFile::exists(file));
 }
 
@@ -196,13 +196,13 @@ void TestPage::failedWriteKeepsTheOldPage()
         QVERIFY(!HTML_WritePage(file, QStringLiteral("second"), QString(), QString(), true, false, QString()));
     }
     QCOMPARE(readText(file), QStringLiteral("first\r\n"));
-    QCOMPARE(PublishErrors.size(), 1);
+    QCOMPARE(PublishRun.PublishErrors.size(), 1);
     QCOMPARE(publishtest::filesBelow(out() + QStringLiteral("/documents")), QStringList{QStringLiteral("old.html")});
 }
 
 void TestPage::noOutputFolderWritesNothing()
 {
-    vrn_main::SysSettings.OnLineFiles.clear();
+    vrn_main::Company.SysSettings.OnLineFiles.clear();
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(dir_.path());
     const bool written = HTML_WritePage(GetFileName(OutputFolder) + QStringLiteral("tree.html"), QStringLiteral("x"),
@@ -210,12 +210,12 @@ void TestPage::noOutputFolderWritesNothing()
     QDir::setCurrent(cwd);
     QVERIFY(!written);
     QVERIFY(!QFile::exists(dir_.path() + QStringLiteral("/tree.html")));
-    QCOMPARE(PublishErrors.size(), 1);
+    QCOMPARE(PublishRun.PublishErrors.size(), 1);
 }
 
 void TestPage::frameWithInternetAddressing()
 {
-    vrn_main::InternetEnabled = true;
+    vrn_main::Company.InternetEnabled = true;
     QVERIFY(HTML_Frame(GetFileName(ProcessIndexById), GetFileName(ProcessIndexById, -1, 0, true)));
     const QString text = readText(out() + QStringLiteral("/toolbars/f_aqpidx.html"));
     QVERIFY(text.contains(QStringLiteral(" <FRAME SRC=\"../indexes/aqpindex.html\" NAME=\"main\" Frameborder=\"0\">\r\n")));

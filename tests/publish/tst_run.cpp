@@ -1,6 +1,6 @@
 // The publish run: sections and flags, the "/p" road, the site frame pages.
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "publish/writer.h"
@@ -80,19 +80,19 @@ void TestRun::init()
     db_->exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1', [Company Name] = 'Acme', "
                              "[Contact] = 'Ann', [Email Address] = 'qa@acme.test' WHERE [ID] = 1")
                   .arg(out()));
-    vrn_main::SysSettings = dba::SystemSettingsRecord();
-    vrn_main::SysSettings.ID = 1;
-    QVERIFY(dba::GetSystemSettings(vrn_main::SysSettings));
-    vrn_main::OrganisationName = vrn_main::SysSettings.CompanyName;
-    vrn_main::CurrentUserFullName.clear();
-    vrn_main::PublishOnStart = false;
-    vrn_main::InternetEnabled = false;
+    vrn_main::Company.SysSettings = dba::SystemSettingsRecord();
+    vrn_main::Company.SysSettings.ID = 1;
+    QVERIFY(dba::GetSystemSettings(vrn_main::Company.SysSettings));
+    vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
+    vrn_main::Session.CurrentUserFullName.clear();
+    vrn_main::Startup.PublishOnStart = false;
+    vrn_main::Company.InternetEnabled = false;
     HTML_Init();
-    for (bool* f : RepublishFlags())
+    for (bool* f : AllRepublishFlags())
         *f = false;
-    PublishInProgress = false;
-    QuietPublish = true;
-    PublishErrors.clear();
+    PublishRun.PublishInProgress = false;
+    PublishRun.QuietPublish = true;
+    PublishRun.PublishErrors.clear();
 }
 
 void TestRun::cleanup()
@@ -113,11 +113,11 @@ QStringList TestRun::pagesWritten() const
 void TestRun::flagsAsAWhole()
 {
     QVERIFY(!NeedToPublish());
-    RepublishAuditHistories = true;
+    RepublishFlags.RepublishAuditHistories = true;
     QVERIFY(NeedToPublish());
-    RepublishAuditHistories = false;
+    RepublishFlags.RepublishAuditHistories = false;
     FlagAllForPublish();
-    QCOMPARE(int(std::count_if(RepublishFlags().begin(), RepublishFlags().end(), [](bool* f) { return *f; })),
+    QCOMPARE(int(std::count_if(AllRepublishFlags().begin(), AllRepublishFlags().end(), [](bool* f) { return *f; })),
              RepublishFlagCount);
     QVERIFY(NeedToPublish());
 }
@@ -125,7 +125,7 @@ void TestRun::flagsAsAWhole()
 void TestRun::sectionsInOrder_data()
 {
     QTest::addColumn<bool>("all");
-    QTest::addColumn<QList<int>>("flags"); // positions in RepublishFlags()
+    QTest::addColumn<QList<int>>("flags"); // positions in AllRepublishFlags()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("pages");
 
@@ -160,7 +160,7 @@ void TestRun::sectionsInOrder()
     QFETCH(QStringList, captions);
     QFETCH(QStringList, pages);
     for (int f : flags)
-        *RepublishFlags()[std::size_t(f)] = true;
+        *AllRepublishFlags()[std::size_t(f)] = true;
     // A flag set by an edit while a full run goes on is cleared by it too.
     if (all)
         FlagAllForPublish();
@@ -169,8 +169,8 @@ void TestRun::sectionsInOrder()
     QCOMPARE(status.captions, captions);
     QCOMPARE(pagesWritten(), pages);
     QVERIFY(!NeedToPublish());
-    QVERIFY(!PublishInProgress);
-    QVERIFY(PublishErrors.isEmpty());
+    QVERIFY(!PublishRun.PublishInProgress);
+    QVERIFY(PublishRun.PublishErrors.isEmpty());
 }
 
 void TestRun::refusesToStart_data()
@@ -188,9 +188,9 @@ void TestRun::refusesToStart()
     QFETCH(QString, setting);
     QFETCH(bool, busy);
     QFETCH(QString, message);
-    vrn_main::SysSettings.OnLineFiles = setting.replace(QStringLiteral("{OUT}"), out());
-    PublishInProgress = busy;
-    QuietPublish = false;
+    vrn_main::Company.SysSettings.OnLineFiles = setting.replace(QStringLiteral("{OUT}"), out());
+    PublishRun.PublishInProgress = busy;
+    PublishRun.QuietPublish = false;
     FlagAllForPublish();
     platform::ScopedScriptedPrompter prompter;
     QVERIFY(!PublishQualitySystem(true, false));
@@ -198,9 +198,9 @@ void TestRun::refusesToStart()
     QVERIFY2(prompter->messages()[0].contains(message), qPrintable(prompter->messages()[0]));
     QVERIFY(filesBelow(out()).isEmpty());
     QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent")));
-    QCOMPARE(int(std::count_if(RepublishFlags().begin(), RepublishFlags().end(), [](bool* f) { return *f; })),
+    QCOMPARE(int(std::count_if(AllRepublishFlags().begin(), AllRepublishFlags().end(), [](bool* f) { return *f; })),
              RepublishFlagCount);
-    QCOMPARE(PublishInProgress, busy);
+    QCOMPARE(PublishRun.PublishInProgress, busy);
 }
 
 void TestRun::notifyDecision_data()
@@ -223,7 +223,7 @@ void TestRun::notifyDecision()
     QFETCH(bool, publishOnStart);
     QFETCH(bool, notified);
     db_->exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = %1").arg(emailSystem));
-    vrn_main::PublishOnStart = publishOnStart;
+    vrn_main::Startup.PublishOnStart = publishOnStart;
     RecordingNotifier notifier;
     publishtest::RecordingStatus status;
     QVERIFY(PublishQualitySystem(false, notify));
@@ -245,7 +245,7 @@ void TestRun::commandLineSeedsAndPublishes()
     QCOMPARE(pagesWritten(), (QStringList{"documents/publish.html", "flashy.html", "index.html",
                                           "toolbars/f_publish.html", "toolbars/tb_main.html", "tree.html"}));
     QVERIFY(!NeedToPublish());
-    QVERIFY(QuietPublish);
+    QVERIFY(PublishRun.QuietPublish);
     QVERIFY(page(QStringLiteral("index.html")).contains(QStringLiteral("Src=\"flashy.html\" Name=\"flash\"")));
     QVERIFY(page(QStringLiteral("toolbars/f_publish.html")).contains(QStringLiteral("<FRAME SRC=\"..\\documents\\publish.html\" NAME=\"main\"")));
 }
@@ -304,11 +304,11 @@ void TestRun::commandLineSeedingFailureIsReported()
 
 void TestRun::errorsAreShownAfterADialogRun()
 {
-    QuietPublish = false;
+    PublishRun.QuietPublish = false;
     QFile blocker(out() + QStringLiteral("/documents"));
     QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where a folder belongs
     blocker.close();
-    PublishErrors << QStringLiteral("left over from an earlier run");
+    PublishRun.PublishErrors << QStringLiteral("left over from an earlier run");
     platform::ScopedScriptedPrompter prompter;
     QVERIFY(PublishQualitySystem(false, false));
     QCOMPARE(prompter->requests.size(), std::size_t(1));
@@ -389,7 +389,7 @@ void TestRun::dashboardAlerts()
 void TestRun::customPageFramesTheCompanysPage()
 {
     QVERIFY(EnsureOutputLayout());
-    vrn_main::SysSettings.CustomPage = true;
+    vrn_main::Company.SysSettings.CustomPage = true;
     HTML_FlashScreen();
     QCOMPARE(page(QStringLiteral("index.html")),
              QStringLiteral("<!--HTML_FlashScreen()-->\r\n<HTML>\r\n <HEAD>\r\n </HEAD>\r\n"
@@ -408,12 +408,12 @@ void TestRun::storedTextIsEscaped()
 {
     const QString company = QStringLiteral("Łódź & Söhne <Qualität>");
     const QString escaped = QStringLiteral("Łódź &amp; Söhne &lt;Qualität&gt;");
-    vrn_main::OrganisationName = company;
-    vrn_main::SysSettings.Contact = QStringLiteral("Ann & Bob");
-    vrn_main::SysSettings.EmailAddress = QStringLiteral("qa@acme.test\" onmouseover=\"x");
-    vrn_main::SysSettings.FormsRegister = QStringLiteral("Forms <Register>");
-    vrn_main::SysSettings.PrintedMessage = QStringLiteral("Uncontrolled \"copy\" </script>");
-    vrn_main::CurrentUserFullName = QStringLiteral("Zoë <i>");
+    vrn_main::Company.OrganisationName = company;
+    vrn_main::Company.SysSettings.Contact = QStringLiteral("Ann & Bob");
+    vrn_main::Company.SysSettings.EmailAddress = QStringLiteral("qa@acme.test\" onmouseover=\"x");
+    vrn_main::Company.SysSettings.FormsRegister = QStringLiteral("Forms <Register>");
+    vrn_main::Company.SysSettings.PrintedMessage = QStringLiteral("Uncontrolled \"copy\" </script>");
+    vrn_main::Session.CurrentUserFullName = QStringLiteral("Zoë <i>");
     QVERIFY(PublishQualitySystem(true, false));
 
     const QString tree = page(QStringLiteral("tree.html"));
@@ -432,8 +432,8 @@ void TestRun::storedTextIsEscaped()
 void TestRun::treeEntries()
 {
     QVERIFY(EnsureOutputLayout());
-    vrn_main::SysSettings.CustomLabel.clear();
-    vrn_main::SysSettings.CustomTitle = QStringLiteral("Title");
+    vrn_main::Company.SysSettings.CustomLabel.clear();
+    vrn_main::Company.SysSettings.CustomTitle = QStringLiteral("Title");
     publishtest::RecordingStatus status;
     HTML_Tree();
     QCOMPARE(status.statuses, QStringList{QStringLiteral("Publishing Quality Tree...")});
@@ -461,7 +461,7 @@ void TestRun::customisedMenuIsLeftAlone()
     QVERIFY(own.open(QIODevice::WriteOnly));
     own.write("our own menu");
     own.close();
-    vrn_main::SysSettings.CustomiseMenu = true;
+    vrn_main::Company.SysSettings.CustomiseMenu = true;
     publishtest::RecordingStatus status;
     HTML_Tree();
     QVERIFY(status.statuses.isEmpty());
@@ -471,7 +471,7 @@ void TestRun::customisedMenuIsLeftAlone()
 void TestRun::publishInformation()
 {
     QVERIFY(EnsureOutputLayout());
-    vrn_main::SysSettings.OnLineFiles = out() + QStringLiteral("/");
+    vrn_main::Company.SysSettings.OnLineFiles = out() + QStringLiteral("/");
     HTML_PublishInformation(dba::Now().addSecs(-5));
     const QString info = page(QStringLiteral("documents/publish.html"));
     QVERIFY(info.contains(QStringLiteral("<B>Publisher:</B></TD>\r\n   <TD class=\"std_background\" width=5%></TD>")));

@@ -1,5 +1,5 @@
 // Seeding the output folder with the site skeleton.
-#include "app/globals.h"
+#include "core/state.h"
 #include "platform/prompter.h"
 #include "publish/writer.h"
 #include "publishfixture.h"
@@ -35,8 +35,8 @@ void TestSeed::init()
 {
     QDir(out()).removeRecursively();
     QDir().mkpath(out());
-    vrn_main::SysSettings.OnLineFiles = out();
-    vrn_main::SysSettings.Scheme = QStringLiteral("corporate");
+    vrn_main::Company.SysSettings.OnLineFiles = out();
+    vrn_main::Company.SysSettings.Scheme = QStringLiteral("corporate");
 }
 
 void TestSeed::emptyFolderReceivesTheWholeSkeleton()
@@ -84,7 +84,7 @@ void TestSeed::unusableOutputFolder()
     QFETCH(QString, setting);
     QFETCH(QString, message);
     platform::ScopedScriptedPrompter prompter;
-    vrn_main::SysSettings.OnLineFiles = setting;
+    vrn_main::Company.SysSettings.OnLineFiles = setting;
     QVERIFY(!EnsurePublishPathOK());
     QCOMPARE(prompter->messages().size(), 1);
     QVERIFY2(prompter->messages()[0].contains(message), qPrintable(prompter->messages()[0]));
@@ -144,12 +144,12 @@ void TestSeed::failureInASubfolder()
 
 void TestSeed::layoutFolders()
 {
-    PublishErrors.clear();
+    PublishRun.PublishErrors.clear();
     QVERIFY(EnsureOutputLayout());
     for (const char* f : {"toolbars", "process", "audit", "charts", "fcharts", "indexes", "documents", "meetings",
                           "sqlreports", "forms"})
         QVERIFY2(QFileInfo(out() + QLatin1Char('/') + QLatin1String(f)).isDir(), f);
-    QVERIFY(PublishErrors.isEmpty());
+    QVERIFY(PublishRun.PublishErrors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSeed)

@@ -1,7 +1,7 @@
 // The change of password: the checks of OK and of leaving the new-password
 // box, and what is written.
-#include "app/globals.h"
-#include "app/password.h"
+#include "core/state.h"
+#include "core/password.h"
 #include "data/user.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -43,7 +43,7 @@ class TestPassword : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { vrn_main::CurrentUserName = QStringLiteral("ADMIN"); }
+    void init() { vrn_main::SignIn(QStringLiteral("ADMIN"), vrn_main::Session.CurrentUserFullName); }
     void okChecks_data();
     void okChecks();
     void changeStoresTheNewPassword();

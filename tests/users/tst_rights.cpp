@@ -1,6 +1,6 @@
 // The rights of a user: their binding to the [User] columns, the copy at
 // login, the rights of a new user and the layout of the rights grid.
-#include "app/globals.h"
+#include "core/state.h"
 #include "data/user.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -80,7 +80,7 @@ void TestRights::newUserRights()
     QFETCH(QString, source);
     testsupport::TemplateCopy db;
     platform::ScopedScriptedPrompter prompter;
-    vrn_main::CurrentUserName = QStringLiteral("ADMIN");
+    vrn_main::SignIn(QStringLiteral("ADMIN"), vrn_main::Session.CurrentUserFullName);
 
     // A user whose rights differ from the defaults in every way that matters.
     UserRecord holder;

@@ -1,7 +1,7 @@
 #include "users/ui/Password.h"
 
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "users/password.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 Password::Password(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    if (vrn_main::DebugMode)
+    if (vrn_main::Startup.DebugMode)
         vrn_main::WriteDebugLog(QStringLiteral("Password"), QStringLiteral("Loaded"));
     setObjectName(QStringLiteral("Password"));
     setWindowTitle(QStringLiteral("Change Password"));
@@ -105,7 +105,7 @@ Password::Password(QWidget* parent)
 Password::~Password()
 {
     Text2->removeEventFilter(this);
-    if (vrn_main::DebugMode)
+    if (vrn_main::Startup.DebugMode)
         vrn_main::WriteDebugLog(QStringLiteral("Password"), QStringLiteral("UnLoaded"));
 }
 
@@ -138,7 +138,7 @@ void Password::ok()
     if (checking_)
         return;
     checking_ = true;
-    const ChangeResult r = ChangePassword(vrn_main::CurrentUserName, Text1->text(), Text2->text(),
+    const ChangeResult r = ChangePassword(vrn_main::Session.CurrentUserName, Text1->text(), Text2->text(),
                                           Text3->text());
     checking_ = false;
     switch (r.outcome) {

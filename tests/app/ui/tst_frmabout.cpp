@@ -1,6 +1,6 @@
 // The About window: its version rows, the status it shows while it loads,
 // the system-information button, and closing.
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/startup.h"
 #include "app/ui/frmAbout.h"
 #include "platform/prompter.h"
@@ -47,9 +47,9 @@ void TestFrmAbout::contents()
 {
     testsupport::TemplateCopy db; // the data layer's version is set when it opens
     StatusLog status;
-    SetStatusView(&status);
-    DebugMode = true;
-    DebugLogList.clear();
+    InstallStatusView(&status);
+    Startup.DebugMode = true;
+    Startup.DebugLogList.clear();
     const QStringList expected{
         QStringLiteral("Tavrin Database tool:         2.8.8"),
         QStringLiteral("DBA code date:                06/09/07"),
@@ -66,12 +66,12 @@ void TestFrmAbout::contents()
         QCOMPARE(w.lblVersion->text(), QStringLiteral("Version ") + ProgramVersion());
         QCOMPARE(rows(w), expected);
     }
-    SetStatusView(nullptr);
-    DebugMode = false;
+    InstallStatusView(nullptr);
+    Startup.DebugMode = false;
     QCOMPARE(status.lines.mid(0, 3),
              (QStringList{QStringLiteral("busy"), QStringLiteral("About VORN..."), QStringLiteral("idle")}));
     QVERIFY(status.lines.contains(QStringLiteral("Ready")));
-    QCOMPARE(DebugLogList.filter(QStringLiteral("frmAbout")),
+    QCOMPARE(Startup.DebugLogList.filter(QStringLiteral("frmAbout")),
              (QStringList{QStringLiteral("Loaded | frmAbout"), QStringLiteral("UnLoaded | frmAbout"),
                           QStringLiteral("Loaded | frmAbout"), QStringLiteral("UnLoaded | frmAbout")}));
 }

@@ -1,7 +1,7 @@
 // The browser window on local pages: captions, the address list, history,
 // the address box, Home, Esc, and its place inside the main window.
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "app/ui/frmBrowser.h"
 #include "app/ui/frmMain.h"
 #include "platform/settings.h"
@@ -95,8 +95,8 @@ void TestFrmBrowser::cleanup()
     if (frmBrowser* b = frmBrowser::instance())
         b->CloseWindow();
     QTRY_VERIFY(!frmBrowser::instance());
-    SysSettings.OnLineFiles.clear();
-    DebugMode = false;
+    Company.SysSettings.OnLineFiles.clear();
+    Startup.DebugMode = false;
 }
 
 void TestFrmBrowser::browserUrl_data()
@@ -200,7 +200,7 @@ void TestFrmBrowser::home()
     QVERIFY(index.open(QIODevice::WriteOnly));
     index.write("<html><head><title>Quality System</title></head><body></body></html>");
     index.close();
-    SysSettings.OnLineFiles = out.path();
+    Company.SysSettings.OnLineFiles = out.path();
     QVERIFY(load(b, [&] { b->ButtonClick(QStringLiteral("Home")); }));
     QCOMPARE(b->LocationURL(), out.filePath(QStringLiteral("index.html")));
     QCOMPARE(b->LocationName(), QStringLiteral("Quality System"));
@@ -246,14 +246,14 @@ void TestFrmBrowser::debugButton()
     plain->CloseWindow();
     QTRY_VERIFY(!frmBrowser::instance());
 
-    DebugMode = true;
+    Startup.DebugMode = true;
     frmBrowser* b = Browser();
     QVERIFY(load(b, [&] { b->Navigate(a_); }));
     QVERIFY(b->cmdBug->isVisible());
     // It logs the windows still loaded and shows the log.
     QVERIFY(load(b, [&] { b->cmdBug->click(); }));
     QCOMPARE(b->LocationURL(), DebugLogPath());
-    QVERIFY(DebugLogList.join(QLatin1Char('\n')).contains(QLatin1String("Forms Not Unloaded:")));
+    QVERIFY(Startup.DebugLogList.join(QLatin1Char('\n')).contains(QLatin1String("Forms Not Unloaded:")));
 }
 
 QTEST_MAIN(TestFrmBrowser)

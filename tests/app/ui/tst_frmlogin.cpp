@@ -1,13 +1,13 @@
 // The login window, the Password dialog it demands, and the start of the
 // program from the login to the main window.
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "app/login.h"
-#include "app/password.h"
+#include "core/password.h"
 #include "app/startup.h"
 #include "app/ui/frmLogin.h"
 #include "app/ui/frmMain.h"
-#include "app/ui/uihooks.h"
+#include "app/ui/wiring.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -96,7 +96,7 @@ void TestFrmLogin::cleanup()
 {
     delete frmMain::instance();
     db_.reset();
-    CurrentUserName.clear();
+    SignOut();
     vrn_users::AccessFlags = vrn_users::AccessFlagsType{};
 }
 
@@ -137,7 +137,7 @@ void TestFrmLogin::refusals()
     w.cmdOK->click();
     QCOMPARE(prompter->messages(), QStringList{QStringLiteral("User Name not Found.")});
     QVERIFY(w.cmdOK->isVisible() && w.isVisible());
-    QCOMPARE(CurrentUserName, QString());
+    QCOMPARE(Session.CurrentUserName, QString());
 }
 
 void TestFrmLogin::disabledAccountLeavesOnlyCancel()
@@ -167,7 +167,7 @@ void TestFrmLogin::signInClosesTheWindow()
     QVERIFY(prompter->messages().isEmpty());
     QVERIFY(w.result());
     QVERIFY(!w.isVisible());
-    QCOMPARE(CurrentUserName, QStringLiteral("O'Brien"));
+    QCOMPARE(Session.CurrentUserName, QStringLiteral("O'Brien"));
     // The login loaded the main window with the user's rights, still hidden.
     QVERIFY(frmMain::instance() && !frmMain::instance()->isVisible());
     QVERIFY(frmMain::instance()->menuAction(QStringLiteral("mnuToolsOptions"))->isEnabled());
@@ -214,7 +214,7 @@ void TestFrmLogin::passwordDialogLeftWithoutAChange()
     QVERIFY(w.isVisible());
     QVERIFY(w.cmdOK->isVisible() && w.cmdCancel->isVisible());
     QCOMPARE(w.txtPassword->text(), QString());
-    QCOMPARE(CurrentUserName, QString());
+    QCOMPARE(Session.CurrentUserName, QString());
     QVERIFY(changePW(QStringLiteral("ADMIN")));
     QCOMPARE(prompter->messages().size(), 2);
 }

@@ -1,13 +1,16 @@
 // The main window: its menu tree, the items that follow the user's rights,
 // the toolbar, the status bar, the close request and what unloading keeps.
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "app/login.h"
-#include "app/password.h"
+#include "core/password.h"
 #include "app/startup.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmUpdate.h"
-#include "app/ui/uihooks.h"
+#include "app/runstate.h"
+#include "app/ui/wiring.h"
+#include "core/registry.h"
+#include "publish/flags.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -70,7 +73,7 @@ void walk(const QMenu* menu, QStringList& out)
 std::map<QString, int> runs;
 void countCommand(const QString& item)
 {
-    frmMain::SetCommand(item, [item] { ++runs[item]; });
+    Features().SetCommand(item, [item] { ++runs[item]; });
 }
 
 // A user who holds every right but the one named; the 14 right-bound items
@@ -134,11 +137,11 @@ void TestFrmMain::cleanup()
     UnloadUpdateForm();
     db_.reset();
     runs.clear();
-    CurrentUserName.clear();
+    SignOut();
     vrn_users::AccessFlags = vrn_users::AccessFlagsType{};
-    frmMain::SetPublishHooks({});
+    ResetRunState();
     for (const char* item : {"mnu_applist", "mnu_pubqs", "mnu_edit_audit", "mnu_audit", "mnu_qstree"})
-        frmMain::SetCommand(QLatin1String(item), {});
+        Features().SetCommand(QLatin1String(item), {});
 }
 
 void TestFrmMain::menuTreeAsDesigned()
@@ -305,7 +308,7 @@ void TestFrmMain::menuItemsFollowTheRights()
         QCOMPARE(w->toolbarAction(QLatin1String(b.key))->isEnabled(), !off);
     }
     for (const ToolbarButton& b : ToolbarButtons())
-        frmMain::SetCommand(QLatin1String(b.item), {});
+        Features().SetCommand(QLatin1String(b.item), {});
 }
 
 void TestFrmMain::toolbarRunsTheCommandOfItsItem()
@@ -328,7 +331,7 @@ void TestFrmMain::toolbarErrorBox()
 {
     frmMain w;
     platform::ScopedScriptedPrompter prompter;
-    frmMain::SetCommand(QStringLiteral("mnu_qstree"),
+    Features().SetCommand(QStringLiteral("mnu_qstree"),
                         [] { throw std::runtime_error("Object variable not set"); });
     w.ToolbarButtonClick(QStringLiteral("manage"));
     QCOMPARE(prompter->messages(),
@@ -445,9 +448,9 @@ void TestFrmMain::placementIsReadValueByValue()
     setSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("1500"));
     setSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("7500"));
     setSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("6000"));
-    OrganisationName = QStringLiteral("Acme's Ltd");
+    Company.OrganisationName = QStringLiteral("Acme's Ltd");
     frmMain w;
-    OrganisationName.clear();
+    Company.OrganisationName.clear();
     QCOMPARE(w.windowTitle(), QStringLiteral("VORN - [Acme's Ltd]"));
     QCOMPARE(w.geometry().top(), 100);
     QCOMPARE(w.geometry().size(), QSize(500, 400));
@@ -509,8 +512,12 @@ void TestFrmMain::closeRequest()
     QFETCH(bool, ended);
 
     vrn_users::AccessFlags.uPublishQualitySystem = mayPublish;
-    frmMain::SetPublishHooks({[busy] { return busy; }, [changed] { return changed; },
-                              [] { ++runs[QStringLiteral("<publish>")]; LoadUpdateForm(); }});
+    publish::PublishRun.PublishInProgress = busy;
+    publish::RepublishFlags.RepublishProcesses = changed;
+    Features().SetCommand(QStringLiteral("mnu_pubqs"), [] {
+        ++runs[QStringLiteral("<publish>")];
+        LoadUpdateForm();
+    });
     frmMain w;
     platform::ScopedScriptedPrompter prompter;
     prompter->answers.assign(answers.begin(), answers.end());
@@ -539,9 +546,9 @@ void TestFrmMain::unloadKeepsPlacementAndLastUser()
 {
     QFETCH(bool, minimised);
     db_ = std::make_unique<testsupport::TemplateCopy>();
-    DebugMode = true;
-    DebugLogList.clear();
-    CurrentUserName = QStringLiteral("O'Brien");
+    Startup.DebugMode = true;
+    Startup.DebugLogList.clear();
+    SignIn(QStringLiteral("O'Brien"), Session.CurrentUserFullName);
     QPointer<frmMain> w = new frmMain();
     w->showNormal();
     w->setGeometry(100, 80, 500, 400);
@@ -550,7 +557,7 @@ void TestFrmMain::unloadKeepsPlacementAndLastUser()
     platform::ScopedScriptedPrompter prompter;
     QVERIFY(w->close());
     QTRY_VERIFY(!w); // unloaded
-    DebugMode = false;
+    Startup.DebugMode = false;
     QCOMPARE(setting(QStringLiteral("User"), QStringLiteral("LastLogged")), QStringLiteral("O'Brien"));
     const QStringList expected = minimised
         ? QStringList{"<none>", "<none>", "<none>", "<none>"}
@@ -561,15 +568,15 @@ void TestFrmMain::unloadKeepsPlacementAndLastUser()
                           setting(QStringLiteral("Settings"), QStringLiteral("MainHeight"))}),
              expected);
     QVERIFY(!dba::DBAConnection->IsOpen());
-    QVERIFY(DebugLogList.contains(QStringLiteral("Loaded | frmMain")));
-    QVERIFY(DebugLogList.contains(QStringLiteral("UnLoaded | frmMain")));
+    QVERIFY(Startup.DebugLogList.contains(QStringLiteral("Loaded | frmMain")));
+    QVERIFY(Startup.DebugLogList.contains(QStringLiteral("UnLoaded | frmMain")));
     QCOMPARE(prompter->messages(), QStringList{QStringLiteral("Are you sure you want to close VORN?")});
 }
 
 void TestFrmMain::refusedCloseKeepsTheWindow()
 {
     db_ = std::make_unique<testsupport::TemplateCopy>();
-    CurrentUserName = QStringLiteral("pat");
+    SignIn(QStringLiteral("pat"), Session.CurrentUserFullName);
     QPointer<frmMain> w = new frmMain();
     w->show();
     // A document window that refuses to close keeps the main window too.

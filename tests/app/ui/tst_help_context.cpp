@@ -4,6 +4,7 @@
 #include "app/ui/contexthelp.h"
 #include "app/ui/frmMain.h"
 #include "platform/settings.h"
+#include "core/services.h"
 #include "publish/page.h"
 #include "testsupport.h"
 
@@ -71,7 +72,7 @@ void TestContextHelp::insideMainWindow()
 void TestContextHelp::dialogAndBrowser()
 {
     QStringList shown;
-    publish::SetBrowserHook([&](const QString& a) { shown << a; });
+    vrn_main::InstallBrowser([&](const QString& a) { shown << a; });
     QDialog options;
     options.setObjectName(QStringLiteral("frmUser"));
     auto* name = new QLineEdit(&options);
@@ -82,7 +83,7 @@ void TestContextHelp::dialogAndBrowser()
     QTRY_COMPARE(QApplication::focusWidget(), name);
     ShowContextHelp();
     ShowHelpIndex();
-    publish::SetBrowserHook({});
+    vrn_main::InstallBrowser({});
     QCOMPARE(shown, (QStringList{base + QStringLiteral("hlp_10.html#tpc_26"),
                                  base + QStringLiteral("index.html")}));
 }

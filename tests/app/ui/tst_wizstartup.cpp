@@ -1,7 +1,7 @@
 // The first-run wizard on screen: its pages and buttons, the two paths to a
 // database, the required company details, Finish and Exit.
 #include "app/firstrun.h"
-#include "app/globals.h"
+#include "core/state.h"
 #include "app/startup.h"
 #include "app/ui/wizStartup.h"
 #include "data/dba.h"
@@ -73,8 +73,8 @@ private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
     void init()
     {
-        DatabaseOK = CompanySettingsOK = PublishOK = false;
-        SysSettings = dba::SystemSettingsRecord();
+        Startup.DatabaseOK = Startup.CompanySettingsOK = Startup.PublishOK = false;
+        Company.SysSettings = dba::SystemSettingsRecord();
         clearInstallation();
     }
     void cleanup()
@@ -137,7 +137,7 @@ void TestWizStartup::newDatabasePath()
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     checkButtons(w, wizStartup::OutputFolder, {true, true, false});
     QCOMPARE(w.lblStep->text(), QStringLiteral("Step 2 of 3"));
-    QVERIFY(DatabaseOK);
+    QVERIFY(Startup.DatabaseOK);
     QVERIFY(QFileInfo(dbFolder + QStringLiteral("/VORN.MDB")).isFile());
     QCOMPARE(QFileInfo(platform::LookupDataSource(QStringLiteral("VORN")).database).canonicalFilePath(),
              QFileInfo(dbFolder + QStringLiteral("/VORN.MDB")).canonicalFilePath());
@@ -147,7 +147,7 @@ void TestWizStartup::newDatabasePath()
     // The template's row holds no company details yet: Next waits for them.
     checkButtons(w, wizStartup::Company, {true, false, false});
     QCOMPARE(w.lblStep->text(), QStringLiteral("Step 3 of 3"));
-    QVERIFY(PublishOK);
+    QVERIFY(Startup.PublishOK);
     QVERIFY(!w.lblPath_3->isVisible());
     QVERIFY(QFileInfo(outFolder + QStringLiteral("/css")).isDir());
 
@@ -155,7 +155,7 @@ void TestWizStartup::newDatabasePath()
     QVERIFY(w.cmdNext->isEnabled());
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     checkButtons(w, wizStartup::Complete, {true, false, true});
-    QVERIFY(CompanySettingsOK);
+    QVERIFY(Startup.CompanySettingsOK);
 
     // Back on the company page the stored details are shown again.
     QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
@@ -205,13 +205,13 @@ void TestWizStartup::requiredDetails()
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     w.Dir2->setText(out.path());
     // The company page shows what the settings row holds; blanks count as filled.
-    SysSettings.Contact = QStringLiteral("a");
-    SysSettings.CompanyName = QStringLiteral("b");
-    SysSettings.Address = QStringLiteral("c\r\nd");
-    SysSettings.EmailAddress = QStringLiteral(" ");
-    SysSettings.TelephoneNumber = QStringLiteral("e");
-    SysSettings.FaxNumber = QStringLiteral("f");
-    QTest::mouseClick(w.cmdNext, Qt::LeftButton); // page 4, filled from SysSettings
+    Company.SysSettings.Contact = QStringLiteral("a");
+    Company.SysSettings.CompanyName = QStringLiteral("b");
+    Company.SysSettings.Address = QStringLiteral("c\r\nd");
+    Company.SysSettings.EmailAddress = QStringLiteral(" ");
+    Company.SysSettings.TelephoneNumber = QStringLiteral("e");
+    Company.SysSettings.FaxNumber = QStringLiteral("f");
+    QTest::mouseClick(w.cmdNext, Qt::LeftButton); // page 4, filled from Company.SysSettings
     QCOMPARE(w.CurrentPage(), int(wizStartup::Company));
     QCOMPARE(w.Text2_2->toPlainText(), QStringLiteral("c\nd"));
     QVERIFY(w.cmdNext->isEnabled());
@@ -276,7 +276,7 @@ void TestWizStartup::existingDatabasePath()
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     QCOMPARE(w.lblStep->text(), QStringLiteral("Step 1 of 1"));
     // The existing path carries the publish and company settings of the database.
-    QVERIFY(CompanySettingsOK && PublishOK);
+    QVERIFY(Startup.CompanySettingsOK && Startup.PublishOK);
 
     choose(p, w.cmdBrowse[2], empty.path());
     checkButtons(w, wizStartup::ExistingLocation, {true, false, false});
@@ -292,8 +292,8 @@ void TestWizStartup::existingDatabasePath()
 
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     checkButtons(w, wizStartup::Complete, {true, false, true});
-    QVERIFY(DatabaseOK);
-    QCOMPARE(SysSettings.ID, 1);
+    QVERIFY(Startup.DatabaseOK);
+    QCOMPARE(Company.SysSettings.ID, 1);
     // Previous from the end goes back along the path taken.
     QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
     QCOMPARE(w.CurrentPage(), int(wizStartup::ExistingLocation));
@@ -318,7 +318,7 @@ void TestWizStartup::databaseDoesNotOpen()
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     // Told, kept on the page, and Next waits for another folder.
     checkButtons(w, wizStartup::ExistingLocation, {false, false, false});
-    QVERIFY(!DatabaseOK);
+    QVERIFY(!Startup.DatabaseOK);
     QCOMPARE(p->messages().size(), 1);
     QVERIFY(p->messages().first().startsWith(QLatin1String("VORN could not open the database:")));
 }
@@ -360,7 +360,7 @@ void TestWizStartup::modal()
         w->cmdFinish->click();
     });
     QCOMPARE(RunFirstRunWizard(), finish);
-    QCOMPARE(DatabaseOK, finish);
+    QCOMPARE(Startup.DatabaseOK, finish);
 }
 
 QTEST_MAIN(TestWizStartup)

@@ -1,7 +1,7 @@
 // Publishes a small quality system into the folder named on the command line,
 // as "vorn /p" does, for the browser test of the published site.
-#include "app/globals.h"
-#include "app/helpers.h"
+#include "core/state.h"
+#include "core/helpers.h"
 #include "data/records.h"
 #include "publish/writer.h"
 #include "testsupport.h"
@@ -32,12 +32,12 @@ int main(int argc, char** argv)
                            "VALUES (1, 'ADMIN', '%1', 0)")
                 .arg(yesterday));
 
-    vrn_main::SysSettings.ID = 1;
-    if (!dba::GetSystemSettings(vrn_main::SysSettings))
+    vrn_main::Company.SysSettings.ID = 1;
+    if (!dba::GetSystemSettings(vrn_main::Company.SysSettings))
         return 2;
-    vrn_main::OrganisationName = vrn_main::SysSettings.CompanyName;
-    vrn_main::InternetEnabled = vrn_main::SysSettings.Internet;
-    vrn_main::PublishOnStart = true;
+    vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
+    vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
+    vrn_main::Startup.PublishOnStart = true;
     publish::HTML_Init();
     return publish::PublishFromCommandLine();
 }

@@ -1,5 +1,5 @@
 // The publish command and its dialog.
-#include "app/globals.h"
+#include "core/state.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "publish/ui/frmPublish.h"
@@ -87,18 +87,18 @@ void TestFrmPublish::init()
     QDir(out()).removeRecursively();
     QDir().mkpath(out());
     db_->exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1', [Email System] = 2").arg(out()));
-    vrn_main::SysSettings.ID = 1;
-    QVERIFY(dba::GetSystemSettings(vrn_main::SysSettings));
+    vrn_main::Company.SysSettings.ID = 1;
+    QVERIFY(dba::GetSystemSettings(vrn_main::Company.SysSettings));
     vrn_users::AccessFlags.uPublishQualitySystem = true;
-    for (bool* f : RepublishFlags())
+    for (bool* f : AllRepublishFlags())
         *f = false;
     shownInBrowser_.clear();
-    SetBrowserHook([this](const QString& address) { shownInBrowser_ << address; });
+    vrn_main::InstallBrowser([this](const QString& address) { shownInBrowser_ << address; });
 }
 
 void TestFrmPublish::cleanup()
 {
-    SetBrowserHook({});
+    vrn_main::InstallBrowser({});
     db_.reset();
 }
 
@@ -114,7 +114,7 @@ void TestFrmPublish::opensOnWhatIsPending()
 {
     QFETCH(bool, pending);
     QFETCH(int, option);
-    RepublishMeetings = pending;
+    RepublishFlags.RepublishMeetings = pending;
     frmPublish dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Distribute / Publish"));
     QVERIFY(dialog.optDistribute[std::size_t(option)]->isChecked());
@@ -193,7 +193,7 @@ void TestFrmPublish::republishEverything()
         QVERIFY2(QFileInfo::exists(out() + QLatin1Char('/') + QLatin1String(p)), p);
     QVERIFY(notifier.calls.isEmpty());
     QCOMPARE(shownInBrowser_, QStringList{out() + QStringLiteral("/index.html")});
-    QVERIFY(!QuietPublish);
+    QVERIFY(!PublishRun.QuietPublish);
 }
 
 void TestFrmPublish::viewOnlyWithNotifyOnlyNotifies()

@@ -1,5 +1,5 @@
 // The fillers of the lookup-list and user boxes, and the pictures of a list.
-#include "app/globals.h"
+#include "core/state.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
 #include "users/lists.h"
@@ -134,7 +134,7 @@ void TestLists::groupImages()
     QImage blue(8, 8, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     QVERIFY(blue.save(elsewhere.filePath(QStringLiteral("blue.png"))));
-    vrn_main::SysSettings.OnLineFiles = out.path();
+    vrn_main::Company.SysSettings.OnLineFiles = out.path();
 
     // Relative to the output folder, or kept with its full path.
     const qint32 a = addItem(db, QStringLiteral("TNA"), QStringLiteral("Induction"), QStringLiteral("grafix\\red.png"));
@@ -157,7 +157,7 @@ void TestLists::groupImages()
     // Flow-chart item types have no pictures.
     QVERIFY(!LoadGroupImages(images, FlowChartItemTypes, &error));
     QCOMPARE(images.count(), 0);
-    vrn_main::SysSettings.OnLineFiles.clear();
+    vrn_main::Company.SysSettings.OnLineFiles.clear();
 }
 
 QTEST_MAIN(TestLists)

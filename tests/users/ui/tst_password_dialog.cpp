@@ -1,13 +1,14 @@
 // The Change Password dialog: opened from the Tools menu, its boxes, and the
 // checks when the user leaves the new-password box.
-#include "app/globals.h"
-#include "app/password.h"
+#include "core/state.h"
+#include "core/password.h"
 #include "app/ui/frmMain.h"
 #include "data/user.h"
 #include "platform/prompter.h"
 #include "modal.h"
 #include "testsupport.h"
 #include "users/ui/Password.h"
+#include "users/ui/register.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,8 +32,12 @@ QString storedPassword()
 class TestPasswordDialog : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { testsupport::IsolateEnvironment(); }
-    void init() { vrn_main::CurrentUserName = QStringLiteral("ADMIN"); }
+    void initTestCase()
+    {
+        testsupport::IsolateEnvironment();
+        vrn_users::Register(vrn_main::Features());
+    }
+    void init() { vrn_main::SignIn(QStringLiteral("ADMIN"), vrn_main::Session.CurrentUserFullName); }
     void changeFromTheToolsMenu();
     void leavingTheNewPasswordBox();
 };

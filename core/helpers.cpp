@@ -1,4 +1,4 @@
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 
@@ -8,11 +8,6 @@
 
 namespace vrn_main {
 
-QString OrganisationName;
-bool IncludeDraftItems = false;
-bool InternetEnabled = false;
-qint16 DefaultAuditFrequency = 0;
-bool PublishOnStart = false;
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");

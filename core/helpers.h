@@ -1,6 +1,7 @@
 #pragma once
 // The shared helpers of the application core that every other part calls.
-#include "app/globals.h"
+#include "core/services.h"
+#include "core/state.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,14 +9,6 @@
 #include <QVariant>
 
 namespace vrn_main {
-
-// Copied from the settings row at start-up (and by the Options dialog).
-extern QString OrganisationName;
-extern bool IncludeDraftItems;
-extern bool InternetEnabled;
-extern qint16 DefaultAuditFrequency;
-// True when the command line asked for a publish run ("/p").
-extern bool PublishOnStart;
 
 // ---- error boxes
 // The common error box: "An error has occurred:", the procedure, the
@@ -87,30 +80,12 @@ void UpdateStatus(const QString& text, qint32 current = 0, qint32 total = 0, boo
 void SetProgressCaption(const QString& text);
 void SetProgressValue(qint32 value);
 
-// Where status and progress go: the main window and the progress window, or
-// nothing in a run without windows. A percent outside 0 to 100 leaves its bar
-// as it is; each control should be written only when its value changes.
-class StatusView {
-public:
-    virtual ~StatusView() = default;
-    virtual void SetBusy(bool busy) = 0;
-    virtual void ShowStatus(const QString& text, qint32 percent) = 0;
-    virtual void ShowProgressWindow(const QString& title, const QString& text, qint32 overall,
-                                    qint32 percent) = 0;
-    virtual void HideProgressWindow() = 0;
-    virtual void SetProgressCaption(const QString& text) = 0;
-    virtual void SetProgressValue(qint32 value) = 0;
-};
-// Installs the view (nullptr: status goes nowhere). The view is not owned.
-void SetStatusView(StatusView* view);
 
 // ---- debug log
-// Debug.html in the user's data folder (~/.local/share/VORN).
-extern bool DebugMode;
-// Every event logged while DebugMode is on: message, " | ", source.
-extern QStringList DebugLogList;
+// Debug.html in the user's data folder (~/.local/share/VORN); on while
+// Startup.DebugMode is.
 QString DebugLogPath();
-// Appends one line to the log and one entry to DebugLogList when DebugMode is on.
+// Appends one line to the log and one entry to Startup.DebugLogList when Startup.DebugMode is on.
 void WriteDebugLog(const QString& source, const QString& message);
 // The line WriteDebugLog writes, without its CR LF: date and time, source and
 // message (HTML-escaped), "<BR>".

@@ -1,4 +1,4 @@
-#include "app/helpers.h"
+#include "core/helpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,8 +8,6 @@
 
 namespace vrn_main {
 
-bool DebugMode = false;
-QStringList DebugLogList;
 
 QString DebugLogPath()
 {
@@ -31,7 +29,7 @@ QString DebugLogLine(const QDateTime& when, const QString& source, const QString
 
 void WriteDebugLog(const QString& source, const QString& message)
 {
-    if (!DebugMode)
+    if (!Startup.DebugMode)
         return;
     const QString path = DebugLogPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -43,7 +41,7 @@ void WriteDebugLog(const QString& source, const QString& message)
                     .toUtf8());
         f.close();
     }
-    DebugLogList << message + QStringLiteral(" | ") + source;
+    Startup.DebugLogList << message + QStringLiteral(" | ") + source;
 }
 
 void ClearDebugLog()
@@ -56,14 +54,14 @@ QString CheckForUnloadedForms()
     static const QString loaded = QStringLiteral("Loaded | ");
     static const QString unloaded = QStringLiteral("UnLoaded | ");
     QString result;
-    for (qsizetype i = 0; i < DebugLogList.size(); ++i) {
-        if (!DebugLogList[i].startsWith(loaded))
+    for (qsizetype i = 0; i < Startup.DebugLogList.size(); ++i) {
+        if (!Startup.DebugLogList[i].startsWith(loaded))
             continue;
-        const QString name = DebugLogList[i].mid(loaded.size());
+        const QString name = Startup.DebugLogList[i].mid(loaded.size());
         // Only an unload of this very window, after its load, counts.
         bool found = false;
-        for (qsizetype j = i + 1; j < DebugLogList.size() && !found; ++j)
-            found = DebugLogList[j] == unloaded + name;
+        for (qsizetype j = i + 1; j < Startup.DebugLogList.size() && !found; ++j)
+            found = Startup.DebugLogList[j] == unloaded + name;
         if (!found)
             result += QStringLiteral("<BR>") + name;
     }

@@ -1,4 +1,4 @@
-#include "app/helpers.h"
+#include "core/helpers.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -6,12 +6,6 @@
 namespace vrn_main {
 
 namespace {
-StatusView*& view()
-{
-    static StatusView* v = nullptr;
-    return v;
-}
-
 // Lets pending events run, as every status call does, so that windows stay
 // painted during long loops.
 void pumpEvents()
@@ -20,8 +14,6 @@ void pumpEvents()
         QCoreApplication::processEvents();
 }
 } // namespace
-
-void SetStatusView(StatusView* v) { view() = v; }
 
 qint32 ProgressPercent(qint32 current, qint32 total)
 {
@@ -36,7 +28,7 @@ qint32 ProgressPercent(qint32 current, qint32 total)
 void UpdateStatus(const QString& text, qint32 current, qint32 total, bool busy,
                   bool progressWindow, const QString& title, qint32 overall)
 {
-    if (StatusView* v = view()) {
+    if (StatusView* v = CurrentStatusView()) {
         const qint32 p = ProgressPercent(current, total);
         v->SetBusy(busy);
         if (!progressWindow)
@@ -51,13 +43,13 @@ void UpdateStatus(const QString& text, qint32 current, qint32 total, bool busy,
 
 void SetProgressCaption(const QString& text)
 {
-    if (StatusView* v = view())
+    if (StatusView* v = CurrentStatusView())
         v->SetProgressCaption(text);
 }
 
 void SetProgressValue(qint32 value)
 {
-    if (StatusView* v = view())
+    if (StatusView* v = CurrentStatusView())
         v->SetProgressValue(value);
 }
 

@@ -1,4 +1,4 @@
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"

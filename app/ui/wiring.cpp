@@ -1,4 +1,4 @@
-#include "app/ui/uihooks.h"
+#include "app/ui/wiring.h"
 
 #include "app/database.h"
 #include "app/login.h"
@@ -9,11 +9,11 @@
 #include "app/ui/frmMain.h"
 #include "app/ui/statusview.h"
 #include "app/ui/wizStartup.h"
+#include "core/registry.h"
+#include "core/services.h"
 #include "platform/ui/qt_prompter.h"
-#include "publish/flags.h"
-#include "publish/page.h"
-#include "publish/run.h"
-#include "publish/ui/frmPublish.h"
+#include "publish/ui/register.h"
+#include "users/ui/register.h"
 
 #include <QLabel>
 
@@ -34,25 +34,26 @@ frmMain* mainWindow()
 
 void InstallUiServices()
 {
-    platform::InstallQtPrompter();
+    InstallPrompter(std::make_unique<platform::QtPrompter>());
     InstallQtStatusView();
-    SetMenuRightsTarget(ApplyMenuRights);
-    frmMain::SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });
-    frmMain::SetCommand(QStringLiteral("mnu_pubqs"), [] { publish::PublishSystem(frmMain::instance()); });
-    frmMain::SetCommand(QStringLiteral("mnuHelpAbout"), [] { ShowAbout(frmMain::instance()); });
-    frmMain::SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
-    frmMain::SetCommand(QStringLiteral("mnuHelpSearchForHelpOn"), [] { ShowHelpIndex(); });
     InstallBrowserHook();
-    frmMain::SetPublishHooks({[] { return publish::PublishInProgress; },
-                              [] { return publish::NeedToPublish(); },
-                              [] { publish::PublishSystem(frmMain::instance()); }});
+    SetMenuRightsTarget(ApplyMenuRights);
+
+    // The features, lowest first; a later one may replace an earlier one's command.
+    Registry& features = Features();
+    vrn_users::Register(features);
+    publish::Register(features);
+
+    // The shell's own commands.
+    features.SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });
+    features.SetCommand(QStringLiteral("mnuHelpAbout"), [] { ShowAbout(frmMain::instance()); });
+    features.SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
+    features.SetCommand(QStringLiteral("mnuHelpSearchForHelpOn"), [] { ShowHelpIndex(); });
 }
 
 void SetUiStartupHooks(StartupHooks& hooks)
 {
     hooks.runFirstRunWizard = [] { return RunFirstRunWizard(); };
-    hooks.initPublishing = [] { publish::HTML_Init(); };
-    hooks.publishAll = [] { return publish::PublishFromCommandLine(); };
     hooks.login = [] {
         if (!Login())
             return false;

@@ -1,4 +1,4 @@
-#include "app/password.h"
+#include "core/password.h"
 #include "platform/prompter.h"
 #include "platform/secrets.h"
 

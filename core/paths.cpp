@@ -1,4 +1,4 @@
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ QString slashes(QString path)
 QString OutputRoot()
 {
     // One separator after the folder, however the user typed its end.
-    QString folder = slashes(SysSettings.OnLineFiles.trimmed());
+    QString folder = slashes(Company.SysSettings.OnLineFiles.trimmed());
     while (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return (folder + QLatin1Char('/')).toLower();
@@ -83,7 +83,7 @@ QString FixPath(const QString& path)
 QString GetRelativePath(const QString& target, const QString& base)
 {
     // Without an output folder nothing lies under it.
-    if (SysSettings.OnLineFiles.trimmed().isEmpty())
+    if (Company.SysSettings.OnLineFiles.trimmed().isEmpty())
         return target;
     const QString root = FixPath(OutputRoot());
     const QString fixedTarget = FixPath(target);
@@ -122,7 +122,7 @@ QString GetFileTitleFromFullPath(const QString& path)
 
 QString OpenFile(const QString& title, const QString& filter, const QString& initialFolder)
 {
-    const QString folder = initialFolder.isEmpty() ? SysSettings.OnLineFiles : slashes(initialFolder);
+    const QString folder = initialFolder.isEmpty() ? Company.SysSettings.OnLineFiles : slashes(initialFolder);
     lastFolder() = folder;
     const QString chosen = platform::prompter().OpenFileName(title, folder, qtFilter(filter));
     if (!chosen.isEmpty())

@@ -1,0 +1,25 @@
+#include "app/runstate.h"
+
+#include "core/state.h"
+#include "publish/flags.h"
+#include "publish/page.h"
+#include "publish/tables.h"
+#include "users/rights.h"
+
+namespace vrn_main {
+
+void ResetRunState()
+{
+    SignOut();
+    Company = {};
+    Startup = {};
+    vrn_users::AccessFlags = {};
+    publish::RepublishFlags = {};
+    publish::PublishRun = {};
+    publish::AltRowToggle = false;
+    publish::ApprovedIconPath.clear();
+    publish::RevisedIconPath.clear();
+    publish::DraftIconPath.clear();
+}
+
+} // namespace vrn_main
