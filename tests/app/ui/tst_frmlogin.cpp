@@ -11,7 +11,7 @@
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
-#include "modal.h"
+#include "ui/modal.h"
 #include "testsupport.h"
 #include "users/ui/Password.h"
 

@@ -8,7 +8,7 @@
 #include "platform/odbc.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
-#include "modal.h"
+#include "ui/modal.h"
 #include "testsupport.h"
 
 #include <QApplication>

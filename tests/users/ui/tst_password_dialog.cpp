@@ -5,7 +5,7 @@
 #include "app/ui/frmMain.h"
 #include "data/user.h"
 #include "platform/prompter.h"
-#include "modal.h"
+#include "ui/modal.h"
 #include "testsupport.h"
 #include "users/ui/Password.h"
 #include "users/ui/register.h"
