@@ -22,7 +22,24 @@ bool anyRows(OpenFn open, const QString& criteria)
     return n > 0;
 }
 
+// A date literal with a four-digit year, which no two-digit year window reads
+// back in another century.
+QString dateLiteral(const QDate& day)
+{
+    return QLatin1Char('#') + dba::JetDate(dba::MakeDateTime(day)) + QLatin1Char('#');
+}
+
 } // namespace
+
+QString OverdueAuditsCriteria(const QDate& today)
+{
+    return QStringLiteral("[Audit Date] < ") + dateLiteral(today) + QStringLiteral(" AND [Audit Complete]=False");
+}
+
+QString OverdueActionsCriteria(const QDate& today)
+{
+    return QStringLiteral("[Completion Date] < ") + dateLiteral(today) + QStringLiteral(" AND Complete=False");
+}
 
 void HTML_FlashScreen()
 {
@@ -57,17 +74,17 @@ void HTML_Flashy()
         return GetFileName(DocumentsFolder, -1, 0, true) + file;
     };
 
-    const QString today = QLatin1Char('#') + dba::Today().toString(QStringLiteral("MM/dd/yy")) + QLatin1Char('#');
+    const QDate today = dba::Today().date();
     const bool overdueAudits = anyRows(
         [](dba::RecordsetPtr& rs, const QString& c, const QString& w, const QString& o) {
             return dba::OpenAudit(rs, c, w, o);
         },
-        QStringLiteral("[Audit Date] < ") + today + QStringLiteral(" AND [Audit Complete]=False"));
+        OverdueAuditsCriteria(today));
     const bool overdueActions = anyRows(
         [](dba::RecordsetPtr& rs, const QString& c, const QString& w, const QString& o) {
             return dba::OpenActions(rs, c, w, o);
         },
-        QStringLiteral("[Completion Date] < ") + today + QStringLiteral(" AND Complete=False"));
+        OverdueActionsCriteria(today));
     const bool outstandingApprovals = anyRows(
         [](dba::RecordsetPtr& rs, const QString& c, const QString& w, const QString& o) {
             return dba::OpenQP_IJ_Ownership(rs, c, w, o);

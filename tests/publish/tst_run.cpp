@@ -63,6 +63,7 @@ private slots:
     void treeEntries();
     void customisedMenuIsLeftAlone();
     void publishInformation();
+    void overdueAlertsAfter2030();
 
 private:
     QString out() const { return dir_.path() + QStringLiteral("/Site"); }
@@ -481,6 +482,28 @@ void TestRun::publishInformation()
     QVERIFY(info.contains(QStringLiteral("width=5%>corporate</TD>")));
     QVERIFY(info.contains(QStringLiteral("width=5%>VORN %1.%2</TD>").arg(VORN_VERSION_MAJOR).arg(VORN_VERSION_MINOR)));
     QVERIFY(QFileInfo::exists(out() + QStringLiteral("/toolbars/f_publish.html")));
+}
+
+void TestRun::overdueAlertsAfter2030()
+{
+    const QDate day(2031, 3, 5);
+    QCOMPARE(OverdueAuditsCriteria(day),
+             QStringLiteral("[Audit Date] < #03/05/2031 00:00:00# AND [Audit Complete]=False"));
+    QCOMPARE(OverdueActionsCriteria(day), QStringLiteral("[Completion Date] < #03/05/2031 00:00:00# AND Complete=False"));
+
+    // The day before is overdue and the day itself is not; a two-digit year
+    // would have asked about 1931 and found neither.
+    for (const char* date : {"2031-03-04 00:00:00", "2031-03-05 00:00:00"}) {
+        db_->exec(QStringLiteral("INSERT INTO [Audit] ([QP ID], [Audit Date], [Audit Complete]) VALUES (1, '%1', 0)")
+                      .arg(QLatin1String(date)));
+        db_->exec(QStringLiteral("INSERT INTO [Actions] ([Completion Date], [Complete]) VALUES ('%1', 0)")
+                      .arg(QLatin1String(date)));
+    }
+    dba::RecordsetPtr rs;
+    QCOMPARE(dba::OpenAudit(rs, QStringLiteral("*"), OverdueAuditsCriteria(day), QString()), 1);
+    rs->Close();
+    QCOMPARE(dba::OpenActions(rs, QStringLiteral("*"), OverdueActionsCriteria(day), QString()), 1);
+    rs->Close();
 }
 
 QTEST_GUILESS_MAIN(TestRun)
