@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/home.h"
+#include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/notify.h"
@@ -23,8 +24,6 @@
 namespace publish {
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 struct Step {
     const char* caption;

@@ -1,6 +1,7 @@
 #include "publish/seed.h"
 
 #include "publish/flags.h"
+#include "publish/html.h"
 #include "publish/layout.h"
 #include "platform/prompter.h"
 
@@ -13,8 +14,6 @@
 namespace publish {
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 enum class Outcome { Done, Aborted };
 
