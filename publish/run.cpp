@@ -90,6 +90,24 @@ void report(const QString& text, platform::Icon icon)
         platform::prompter().MsgBox(text, platform::Buttons::OK, icon, QString());
 }
 
+// Every image and stylesheet address of the pages names the style scheme, so a
+// scheme that is not one of the skeleton's is refused before anything is
+// written.
+QString schemeProblem()
+{
+    const QString problem = StyleSchemeProblem(vrn_main::SysSettings.Scheme);
+    if (problem.isEmpty())
+        return problem;
+    return problem + QStringLiteral(" Nothing was published: please choose one of them in the Options dialog.");
+}
+
+// Why no page may be published now; empty when the run may start.
+QString publishProblem()
+{
+    const QString folder = OutputFolderProblem();
+    return folder.isEmpty() ? schemeProblem() : folder;
+}
+
 struct InProgress {
     InProgress() { PublishInProgress = true; }
     ~InProgress() { PublishInProgress = false; }
@@ -155,7 +173,7 @@ bool PublishQualitySystem(bool all, bool notify)
                platform::Icon::Exclamation);
         return false;
     }
-    const QString problem = OutputFolderProblem();
+    const QString problem = publishProblem();
     if (!problem.isEmpty()) {
         report(problem, platform::Icon::Exclamation);
         return false;
@@ -206,7 +224,10 @@ bool MayPublish()
 
 void CarryOutPublishChoice(PublishOption option, bool notify)
 {
-    if (EnsurePublishPathOK()) {
+    const QString scheme = option == PublishOption::ViewOnly ? QString() : schemeProblem();
+    if (!scheme.isEmpty()) {
+        platform::prompter().MsgBox(scheme, platform::Buttons::OK, platform::Icon::Exclamation, QString());
+    } else if (EnsurePublishPathOK()) {
         switch (option) {
         case PublishOption::ViewOnly:
             if (notify) {
@@ -240,7 +261,7 @@ int PublishFromCommandLine()
 
     QuietPublish = true;
     int status = 0;
-    const QString problem = OutputFolderProblem();
+    const QString problem = publishProblem();
     if (!problem.isEmpty()) {
         toStandardError(problem);
         status = 1;

@@ -85,6 +85,25 @@ QString SkeletonFolder()
     return QDir::cleanPath(dir + QStringLiteral("/../share/vorn/site"));
 }
 
+QStringList StyleSchemes()
+{
+    return QDir(SkeletonFolder() + QStringLiteral("/css")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool IsStyleScheme(const QString& name)
+{
+    return !name.isEmpty() && StyleSchemes().contains(name.toLower());
+}
+
+QString StyleSchemeProblem(const QString& scheme)
+{
+    if (IsStyleScheme(scheme))
+        return QString();
+    return QStringLiteral("The style \"") + scheme
+           + QStringLiteral("\" is not one of the style schemes of the published Quality System: ")
+           + StyleSchemes().join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 QString OutputFolderProblem()
 {
     const QString folder = OutputFolderSetting();
