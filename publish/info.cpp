@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
+#include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 
@@ -12,14 +13,13 @@ namespace publish {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
-QString row(const QString& caption, const QString& value)
+// One row of a table: a caption and a value, both plain text.
+void row(PageText& b, const char* caption, const QString& value)
 {
-    return QStringLiteral("  <TR>") + CrLf
-           + QStringLiteral("   <TD class=\"std_background\" width=5%><B>") + caption + QStringLiteral("</B></TD>")
-           + CrLf + QStringLiteral("   <TD class=\"std_background\" width=5%>") + value + QStringLiteral("</TD>")
-           + CrLf + QStringLiteral("  </TR>") + CrLf;
+    b.line("  <TR>");
+    b.line("   <TD class=\"std_background\" width=5%><B>%1</B></TD>", caption);
+    b.line("   <TD class=\"std_background\" width=5%>%1</TD>", value);
+    b.line("  </TR>");
 }
 
 } // namespace
@@ -40,25 +40,26 @@ void HTML_PublishInformation(const QDateTime& start)
     const QString database = dba::DBAConnection ? dba::DBAConnection->DefaultDatabase() : QString();
     const QString version = platform::AppTitle() + QLatin1Char(' ') + QString::number(VORN_VERSION_MAJOR)
                             + QLatin1Char('.') + QString::number(VORN_VERSION_MINOR);
-    const QString table = QStringLiteral(" <Table Border=\"0\" Class=\"Border\" Width=\"100%\">") + CrLf;
+    const auto table = [](PageText& b) { b.line(" <Table Border=\"0\" Class=\"Border\" Width=\"100%\">"); };
 
-    QString b;
-    b += QStringLiteral("<H1>Quality System Information</H1>");
-    b += QStringLiteral(" <H2>") + HtmlEscape(vrn_main::Company.OrganisationName) + QStringLiteral("</H2>") + CrLf;
-    b += table;
-    b += row(QStringLiteral("Last Published:"), HtmlEscape(GeneralDateText(now)));
-    b += row(QStringLiteral("Publisher:"), HtmlEscape(vrn_main::Session.CurrentUserFullName));
-    b += row(QStringLiteral("Time taken:"), QString::number(seconds) + QStringLiteral(" seconds"));
-    b += QStringLiteral(" </Table>") + CrLf + QStringLiteral(" <BR>") + CrLf;
-    b += table;
-    b += row(QStringLiteral("Database Location:"), HtmlEscape(database));
-    b += row(QStringLiteral("Published Quality System Location:"), HtmlEscape(vrn_main::Company.SysSettings.OnLineFiles));
-    b += row(QStringLiteral("Publish Style:"), HtmlEscape(vrn_main::Company.SysSettings.Scheme));
-    b += row(QStringLiteral("System Version:"), HtmlEscape(version));
-    b += QStringLiteral("</Table>") + CrLf;
+    PageText b;
+    b.add("<H1>Quality System Information</H1>");
+    b.line(" <H2>%1</H2>", vrn_main::Company.OrganisationName);
+    table(b);
+    row(b, "Last Published:", GeneralDateText(now));
+    row(b, "Publisher:", vrn_main::Session.CurrentUserFullName);
+    row(b, "Time taken:", QString::number(seconds) + QStringLiteral(" seconds"));
+    b.line(" </Table>");
+    b.line(" <BR>");
+    table(b);
+    row(b, "Database Location:", database);
+    row(b, "Published Quality System Location:", vrn_main::Company.SysSettings.OnLineFiles);
+    row(b, "Publish Style:", vrn_main::Company.SysSettings.Scheme);
+    row(b, "System Version:", version);
+    b.line("</Table>");
 
     const QString page = GetFileName(DocumentsFolder) + QStringLiteral("publish.html");
-    HTML_WritePage(page, b, QStringLiteral("Publish Information"), QString(), false, true,
+    HTML_WritePage(page, b.html(), QStringLiteral("Publish Information"), QString(), false, true,
                    QStringLiteral("indexes"));
     HTML_Frame(page, GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("publish.html"));
 }

@@ -16,12 +16,10 @@ QString DraftIconPath;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 // The rollover of toolbar images ("x1.gif" under the mouse becomes "x2.gif";
 // a greyed "x0.gif" never changes) and the age check that the navigation page
 // shows.
-const char* const PageScript =
+const char PageScript[] =
     "  document.onmouseover = rollOn;\r\n"
     "  document.onmouseout = rollOff;\r\n"
     "  function rollSwap(e, state) {\r\n"
@@ -51,60 +49,7 @@ QString datePattern()
     return p.replace(QStringLiteral("mm"), QStringLiteral("MM"));
 }
 
-QString footerLine()
-{
-    const QDateTime now = dba::Now();
-    return QStringLiteral("  <DIV class=\"SameAsBackground\"><Br><Br><Small>Published on ")
-           + now.date().toString(datePattern()) + QStringLiteral(" at ")
-           + now.time().toString(QStringLiteral("hh:mm")) + QStringLiteral(" by ")
-           + HtmlEscape(vrn_main::Session.CurrentUserFullName) + QStringLiteral("</Small></DIV>") + CrLf;
-}
-
 } // namespace
-
-QString HtmlEscape(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&#39;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-QString JsString(const QString& text)
-{
-    QString out = QStringLiteral("'");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\'': out += QStringLiteral("\\'"); break;
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        // Never let the text close the SCRIPT element or open a comment in it.
-        case '<': out += QStringLiteral("\\x3C"); break;
-        case '>': out += QStringLiteral("\\x3E"); break;
-        case '&': out += QStringLiteral("\\x26"); break;
-        case 0x2028: out += QStringLiteral("\\u2028"); break;
-        case 0x2029: out += QStringLiteral("\\u2029"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out + QLatin1Char('\'');
-}
 
 void HTML_Init()
 {
@@ -116,7 +61,7 @@ void HTML_Init()
 }
 
 bool HTML_WritePage(const QString& path, const QString& body, const QString& title,
-                    const QString& stylesheet, bool raw, bool footer, const QString& bodyClass)
+                    const QString& stylesheet, bool rawPage, bool footer, const QString& bodyClass)
 {
     if (path.trimmed().isEmpty() || QDir::isRelativePath(QDir::fromNativeSeparators(path))) {
         AddPublishError(QStringLiteral("Could not write the page \"") + path
@@ -125,9 +70,9 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
     }
     const QString file = NormalisePagePath(path);
 
-    QString text;
-    if (raw) {
-        text = body + CrLf;
+    PageText page;
+    if (rawPage) {
+        page.rawLine(body);
     } else {
         QString screen = stylesheet;
         QString print = stylesheet;
@@ -136,31 +81,37 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
             screen = vrn_main::GetRelativePath(scheme + QStringLiteral("/screen.css"), file);
             print = vrn_main::GetRelativePath(scheme + QStringLiteral("/print.css"), file);
         }
-        text = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">") + CrLf
-               + QStringLiteral("<HTML>") + CrLf
-               + QStringLiteral(" <HEAD>") + CrLf
-               + QStringLiteral("  <META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">") + CrLf
-               + QStringLiteral("  <TITLE>") + HtmlEscape(title) + QStringLiteral("</TITLE>") + CrLf
-               + QStringLiteral("  <LINK REL=\"STYLESHEET\" HREF=\"") + HtmlEscape(screen)
-               + QStringLiteral("\" MEDIA=\"SCREEN\" TYPE=\"Text/css\">") + CrLf
-               + QStringLiteral("  <LINK REL=\"STYLESHEET\" HREF=\"") + HtmlEscape(print)
-               + QStringLiteral("\" MEDIA=\"PRINT\" TYPE=\"Text/css\">") + CrLf
-               + QStringLiteral("  <SCRIPT>") + CrLf
-               + QStringLiteral("  <!--") + CrLf
-               + QLatin1String(PageScript)
-               + QStringLiteral("  -->") + CrLf
-               + QStringLiteral("  </SCRIPT>") + CrLf
-               + QStringLiteral(" </HEAD>") + CrLf
-               + (bodyClass.isEmpty() ? QStringLiteral(" <BODY>")
-                                      : QStringLiteral(" <BODY Class=") + bodyClass + QLatin1Char('>'))
-               + CrLf + body + CrLf;
-        if (footer)
-            text += footerLine() + CrLf;
-        text += QStringLiteral(" </BODY>") + CrLf + QStringLiteral("</HTML>") + CrLf;
+        page.line("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">");
+        page.line("<HTML>");
+        page.line(" <HEAD>");
+        page.line("  <META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">");
+        page.line("  <TITLE>%1</TITLE>", title);
+        page.line("  <LINK REL=\"STYLESHEET\" HREF=\"%1\" MEDIA=\"SCREEN\" TYPE=\"Text/css\">", url(screen));
+        page.line("  <LINK REL=\"STYLESHEET\" HREF=\"%1\" MEDIA=\"PRINT\" TYPE=\"Text/css\">", url(print));
+        page.line("  <SCRIPT>");
+        page.line("  <!--");
+        page.add(PageScript);
+        page.line("  -->");
+        page.line("  </SCRIPT>");
+        page.line(" </HEAD>");
+        if (bodyClass.isEmpty())
+            page.line(" <BODY>");
+        else
+            page.line(" <BODY Class=%1>", raw(bodyClass));
+        page.rawLine(body);
+        if (footer) {
+            const QDateTime now = dba::Now();
+            page.line("  <DIV class=\"SameAsBackground\"><Br><Br><Small>Published on %1 at %2 by %3</Small></DIV>",
+                      now.date().toString(datePattern()), now.time().toString(QStringLiteral("hh:mm")),
+                      vrn_main::Session.CurrentUserFullName);
+            page.line("");
+        }
+        page.line(" </BODY>");
+        page.line("</HTML>");
     }
 
     QSaveFile out(file);
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = page.html().toUtf8();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         AddPublishError(QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(file)
                         + QStringLiteral("\": ") + out.errorString());
@@ -178,16 +129,17 @@ bool HTML_Frame(const QString& pagePath, const QString& framePath)
         page = vrn_main::GetRelativePath(pagePath, framePath);
     const QString toolbar = vrn_main::GetRelativePath(GetFileName(ToolbarPage, -1), framePath);
 
-    const QString text =
-        QStringLiteral("<HTML>") + CrLf + QStringLiteral(" <HEAD>") + CrLf
-        + QStringLiteral("  <!--HTML_Frame()-->") + CrLf + QStringLiteral(" </HEAD>") + CrLf
-        + QStringLiteral(" <FRAMESET ROWS=\"150,*\" FrameBorder=\"Yes\">") + CrLf
-        + QStringLiteral(" <FRAME Scrolling=\"NO\" SRC=\"") + HtmlEscape(toolbar)
-        + QStringLiteral("\" NAME=\"tbar\" Frameborder=\"0\" bordercolor=gray>") + CrLf
-        + QStringLiteral(" <FRAME SRC=\"") + HtmlEscape(page)
-        + QStringLiteral("\" NAME=\"main\" Frameborder=\"0\">") + CrLf
-        + QStringLiteral(" </FRAMESET>") + CrLf + QStringLiteral("</HTML>");
-    return HTML_WritePage(framePath, text, framePath + QStringLiteral(" Frame"), QString(), true,
+    PageText frame;
+    frame.line("<HTML>");
+    frame.line(" <HEAD>");
+    frame.line("  <!--HTML_Frame()-->");
+    frame.line(" </HEAD>");
+    frame.line(" <FRAMESET ROWS=\"150,*\" FrameBorder=\"Yes\">");
+    frame.line(" <FRAME Scrolling=\"NO\" SRC=\"%1\" NAME=\"tbar\" Frameborder=\"0\" bordercolor=gray>", url(toolbar));
+    frame.line(" <FRAME SRC=\"%1\" NAME=\"main\" Frameborder=\"0\">", url(page));
+    frame.line(" </FRAMESET>");
+    frame.add("</HTML>");
+    return HTML_WritePage(framePath, frame.html(), framePath + QStringLiteral(" Frame"), QString(), true,
                           true, QStringLiteral("indexes"));
 }
 
@@ -197,25 +149,27 @@ QString HTML_Link(const QString& href, const QString& text, const QString& title
     QString address = QString(href).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
     if (absolute && !address.startsWith(QLatin1Char('#')))
         address = GetFileName(OutputFolder) + address;
-    const QString titleAttr = QStringLiteral(" Title=\"")
-                              + HtmlEscape(title.isEmpty() ? QStringLiteral("Click here to go to ") + text
-                                                           : title)
-                              + QLatin1Char('"');
-    const QString classAttr =
-        cls.isEmpty() ? QString() : QStringLiteral(" Class=\"") + HtmlEscape(cls) + QLatin1Char('"');
-    const QString targetAttr =
-        target.isEmpty() ? QString() : QStringLiteral(" Target=\"") + HtmlEscape(target) + QLatin1Char('"');
-    return QStringLiteral("<A") + targetAttr + titleAttr + classAttr + QStringLiteral(" HRef=\"")
-           + HtmlEscape(address) + QStringLiteral("\">") + text + QStringLiteral("</A>");
+    PageText a;
+    a.add("<A");
+    if (!target.isEmpty())
+        a.add(" Target=\"%1\"", attr(target));
+    a.add(" Title=\"%1\"", attr(title.isEmpty() ? QStringLiteral("Click here to go to ") + text : title));
+    if (!cls.isEmpty())
+        a.add(" Class=\"%1\"", attr(cls));
+    a.add(" HRef=\"%1\">%2</A>", url(address), raw(text));
+    return a.html();
 }
 
 QString HTML_Img(const QString& source, const QString& title, bool plain)
 {
-    const QString border = plain ? QString() : QStringLiteral(" border=0");
-    const QString titleAttr =
-        title.isEmpty() ? QString() : QStringLiteral(" Title=\"") + HtmlEscape(title) + QLatin1Char('"');
-    return QStringLiteral("<IMG") + border + titleAttr + QStringLiteral(" SRC=\"") + HtmlEscape(source)
-           + QStringLiteral("\">");
+    PageText img;
+    img.add("<IMG");
+    if (!plain)
+        img.add(" border=0");
+    if (!title.isEmpty())
+        img.add(" Title=\"%1\"", attr(title));
+    img.add(" SRC=\"%1\">", url(source));
+    return img.html();
 }
 
 QString HTML_FormatText(const QString& text)

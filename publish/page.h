@@ -2,17 +2,12 @@
 // The page writer: every published page is built in memory and written here
 // with the common head, script and footer; most pages also get a frame page
 // that shows the main toolbar above them.
+#include "publish/html.h"
+
 #include <QString>
 #include <functional>
 
 namespace publish {
-
-// ---- escaping of stored plain text
-// For element content and for attribute values in double quotes.
-QString HtmlEscape(const QString& text);
-// A JavaScript string literal in single quotes that is safe inside a SCRIPT
-// element as well.
-QString JsString(const QString& text);
 
 // ---- status icons of processes and documents (full paths), set by HTML_Init
 extern QString ApprovedIconPath;
@@ -25,12 +20,12 @@ void HTML_Init();
 // Writes a page whole or not at all, replacing the file at `path` (lower case
 // below the output folder), in UTF-8 with CR LF line ends. `title` is plain
 // text; `body` is HTML. An empty `stylesheet` links the style scheme's
-// screen.css and print.css; a raw page holds the body alone (and declares its
-// own character set if it holds other than ASCII). False, with a line in PublishRun.PublishErrors and no message,
-// when the page could not be written (a missing folder, a full disk, no
+// screen.css and print.css; a raw page (`rawPage`) holds the body alone (and
+// declares its own character set if it holds other than ASCII). False, with a
+// line in PublishRun.PublishErrors and no message, when the page could not be written (a missing folder, a full disk, no
 // output folder): any earlier file at the path is then left as it was.
 bool HTML_WritePage(const QString& path, const QString& body, const QString& title,
-                    const QString& stylesheet, bool raw, bool footer, const QString& bodyClass);
+                    const QString& stylesheet, bool rawPage, bool footer, const QString& bodyClass);
 
 // Writes the frame page at `framePath` that shows the main toolbar in the
 // frame "tbar" above the page at `pagePath` in the frame "main".

@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/home.h"
+#include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -23,8 +24,6 @@
 namespace publish {
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 struct Step {
     const char* caption;
@@ -91,6 +90,24 @@ void report(const QString& text, platform::Icon icon)
         toStandardError(text);
     else
         platform::prompter().MsgBox(text, platform::Buttons::OK, icon, QString());
+}
+
+// Every image and stylesheet address of the pages names the style scheme, so a
+// scheme that is not one of the skeleton's is refused before anything is
+// written.
+QString schemeProblem()
+{
+    const QString problem = StyleSchemeProblem(vrn_main::Company.SysSettings.Scheme);
+    if (problem.isEmpty())
+        return problem;
+    return problem + QStringLiteral(" Nothing was published: please choose one of them in the Options dialog.");
+}
+
+// Why no page may be published now; empty when the run may start.
+QString publishProblem()
+{
+    const QString folder = OutputFolderProblem();
+    return folder.isEmpty() ? schemeProblem() : folder;
 }
 
 struct InProgress {
@@ -160,7 +177,7 @@ bool PublishQualitySystem(bool all, bool notify)
                platform::Icon::Exclamation);
         return false;
     }
-    const QString problem = OutputFolderProblem();
+    const QString problem = publishProblem();
     if (!problem.isEmpty()) {
         report(problem, platform::Icon::Exclamation);
         return false;
@@ -211,7 +228,10 @@ bool MayPublish()
 
 void CarryOutPublishChoice(PublishOption option, bool notify)
 {
-    if (EnsurePublishPathOK()) {
+    const QString scheme = option == PublishOption::ViewOnly ? QString() : schemeProblem();
+    if (!scheme.isEmpty()) {
+        platform::prompter().MsgBox(scheme, platform::Buttons::OK, platform::Icon::Exclamation, QString());
+    } else if (EnsurePublishPathOK()) {
         switch (option) {
         case PublishOption::ViewOnly:
             if (notify) {
@@ -245,7 +265,7 @@ int PublishFromCommandLine()
 
     PublishRun.QuietPublish = true;
     int status = 0;
-    const QString problem = OutputFolderProblem();
+    const QString problem = publishProblem();
     if (!problem.isEmpty()) {
         toStandardError(problem);
         status = 1;

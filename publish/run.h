@@ -9,9 +9,10 @@ namespace publish {
 // One publish run. `all` rebuilds every section; otherwise only the flagged
 // ones. The run notifies when `notify` is set or it was started by "/p",
 // never when no mail system is chosen. It refuses to start (False, after a
-// message) while another run is busy or while the output folder is unset or
-// missing. PublishRun.PublishErrors is emptied at its start and reported at its end,
-// in a box unless the run is quiet.
+// message) while another run is busy, while the output folder is unset or
+// missing, or while the style scheme is not one of the skeleton's.
+// PublishRun.PublishErrors is emptied at its start and reported at its end, in a box
+// unless the run is quiet.
 bool PublishQualitySystem(bool all, bool notify);
 
 // The choices of the publish dialog.
@@ -23,7 +24,9 @@ bool MayPublish();
 // What the publish command does once the dialog was answered with O.K.:
 // seeds the output folder when it has no home page, then only notifies
 // (ViewOnly with `notify`), publishes the changes or republishes
-// everything, and shows the home page in the browser window.
+// everything, and shows the home page in the browser window. A publish with
+// a style scheme that is not one of the skeleton's is refused with a message
+// before anything is copied or written.
 void CarryOutPublishChoice(PublishOption option, bool notify);
 
 // The "/p" road: seeds the output folder when needed and publishes

@@ -1,6 +1,7 @@
 #include "publish/seed.h"
 
 #include "publish/flags.h"
+#include "publish/html.h"
 #include "publish/layout.h"
 #include "platform/prompter.h"
 
@@ -13,8 +14,6 @@
 namespace publish {
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 enum class Outcome { Done, Aborted };
 
@@ -84,6 +83,25 @@ QString SkeletonFolder()
     if (QFileInfo(beside).isDir())
         return beside;
     return QDir::cleanPath(dir + QStringLiteral("/../share/vorn/site"));
+}
+
+QStringList StyleSchemes()
+{
+    return QDir(SkeletonFolder() + QStringLiteral("/css")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool IsStyleScheme(const QString& name)
+{
+    return !name.isEmpty() && StyleSchemes().contains(name.toLower());
+}
+
+QString StyleSchemeProblem(const QString& scheme)
+{
+    if (IsStyleScheme(scheme))
+        return QString();
+    return QStringLiteral("The style \"") + scheme
+           + QStringLiteral("\" is not one of the style schemes of the published Quality System: ")
+           + StyleSchemes().join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 QString OutputFolderProblem()

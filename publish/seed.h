@@ -2,12 +2,24 @@
 // The site skeleton (style schemes, shared pictures, help pages) and the
 // output folder the site is published into.
 #include <QString>
+#include <QStringList>
 
 namespace publish {
 
 // The skeleton installed with the program: "site" beside the executable, or
 // the installed data folder.
 QString SkeletonFolder();
+
+// The style schemes the skeleton brings: the names of the folders below its
+// css folder, sorted.
+QStringList StyleSchemes();
+// True when `name` is one of them. Pages address the scheme's folder in lower
+// case, so the name counts in lower case; anything else (an empty name, a
+// path, markup) is no scheme.
+bool IsStyleScheme(const QString& name);
+// Why `scheme` cannot be the style scheme of the site, in a sentence for the
+// user; empty when it can.
+QString StyleSchemeProblem(const QString& scheme);
 
 // Why no page may be written into the output folder (no folder set, or the
 // folder does not exist); empty when the folder can be published into.

@@ -1,6 +1,7 @@
 #include "publish/toolbar.h"
 
 #include "core/helpers.h"
+#include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 
@@ -8,33 +9,28 @@ namespace publish {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 struct ToolbarWriter {
     QString self;
     QString images;
+    PageText b;
 
     QString rel(const QString& target) const { return vrn_main::GetRelativePath(target, self); }
-    QString image(const QString& name) const { return rel(images + name); }
+    Html image(const QString& name) const { return url(rel(images + name)); }
 
-    static QString cell(const QString& content)
-    {
-        return QStringLiteral("    <TD width=2% valign=bottom align=\"center\">") + content
-               + QStringLiteral("</TD>") + CrLf;
-    }
+    void cell(const QString& content) { b.line("    <TD width=2% valign=bottom align=\"center\">%1</TD>", raw(content)); }
+    void gap() { b.line("    <TD></TD>"); }
 
     QString icon(const QString& name, const QString& title) const
     {
-        const QString t = title.isEmpty() ? QString()
-                                          : QStringLiteral(" Title=\"") + HtmlEscape(title) + QLatin1Char('"');
-        return QStringLiteral("<IMG") + t + QStringLiteral(" class=\"icon\" SRC=\"") + image(name)
-               + QStringLiteral("\" border=0>");
+        if (title.isEmpty())
+            return fragment("<IMG class=\"icon\" SRC=\"%1\" border=0>", image(name));
+        return fragment("<IMG Title=\"%1\" class=\"icon\" SRC=\"%2\" border=0>", attr(title), image(name));
     }
 
-    QString linked(const QString& destination, const QString& target, const QString& linkTitle,
-                   const QString& img, const QString& imgTitle = QString()) const
+    void linked(const QString& destination, const QString& target, const QString& linkTitle,
+                const QString& img, const QString& imgTitle = QString())
     {
-        return cell(HTML_Link(rel(destination), icon(img, imgTitle), linkTitle, QString(), target, false));
+        cell(HTML_Link(rel(destination), icon(img, imgTitle), linkTitle, QString(), target, false));
     }
 };
 
@@ -46,64 +42,57 @@ bool GenerateToolBar(const ToolbarFlags& flags, qint32 processId, const QString&
     ToolbarWriter tb;
     tb.self = GetFileName(ToolbarPage, processId);
     tb.images = GetFileName(SchemeToolbarFolder);
-    const QString empty = QStringLiteral("    <TD></TD>") + CrLf;
-    QString b;
-    b += QStringLiteral("<!--GenerateToolBar()--><DIV id=\"top_banner\"></DIV>") + CrLf;
-    b += QStringLiteral("<DIV id=\"toolbar\"></DIV>") + CrLf;
-    b += QStringLiteral("<DIV id=\"titlebar\">") + CrLf;
-    b += QStringLiteral("<TABLE class=\"toolbar\" border=0 cellpadding=0 cellspacing=0 width=100%>") + CrLf;
-    b += QStringLiteral("  <TR>") + CrLf;
-    b += QStringLiteral("    <TD width=3%></TD>") + CrLf;
-    b += QStringLiteral("    <TD align=\"center\" Colspan=4>VORN</TD>") + CrLf;
-    b += QStringLiteral("    <TD width=4%></TD>") + CrLf;
-    b += QStringLiteral("    <TD align=\"center\" colspan=4>Indexes</TD>") + CrLf;
-    b += QStringLiteral("    <TD width=7%></TD>") + CrLf;
-    b += QStringLiteral("    <TD align=\"center\" colspan=2>Charts</TD>") + CrLf;
-    b += QStringLiteral("    <TD width=5%></TD>") + CrLf;
-    b += QStringLiteral("    <TD align=\"center\" colspan=4>Process Specific</TD>") + CrLf;
-    b += QStringLiteral("    <TD width=3%></TD>") + CrLf;
-    b += QStringLiteral("  </TR>") + CrLf;
-    b += QStringLiteral("  <TR>") + CrLf;
+    PageText& b = tb.b;
+    b.line("<!--GenerateToolBar()--><DIV id=\"top_banner\"></DIV>");
+    b.line("<DIV id=\"toolbar\"></DIV>");
+    b.line("<DIV id=\"titlebar\">");
+    b.line("<TABLE class=\"toolbar\" border=0 cellpadding=0 cellspacing=0 width=100%>");
+    b.line("  <TR>");
+    b.line("    <TD width=3%></TD>");
+    b.line("    <TD align=\"center\" Colspan=4>VORN</TD>");
+    b.line("    <TD width=4%></TD>");
+    b.line("    <TD align=\"center\" colspan=4>Indexes</TD>");
+    b.line("    <TD width=7%></TD>");
+    b.line("    <TD align=\"center\" colspan=2>Charts</TD>");
+    b.line("    <TD width=5%></TD>");
+    b.line("    <TD align=\"center\" colspan=4>Process Specific</TD>");
+    b.line("    <TD width=3%></TD>");
+    b.line("  </TR>");
+    b.line("  <TR>");
 
     // The first group: back, home, the page full-window and in a new window.
-    b += empty;
-    b += ToolbarWriter::cell(QStringLiteral("<A Title=\"Back\" OnClick=\"history.back()\"><IMG class=\"icon\" SRC=\"")
-                           + tb.image(QStringLiteral("back1.gif")) + QStringLiteral("\" border=0></A>"));
-    b += tb.linked(GetFileName(HomePage), QStringLiteral("_top"), QStringLiteral("Quality System Index"),
-                   QStringLiteral("main1.gif"));
+    tb.gap();
+    tb.cell(fragment("<A Title=\"Back\" OnClick=\"history.back()\"><IMG class=\"icon\" SRC=\"%1\" border=0></A>",
+                     tb.image(QStringLiteral("back1.gif"))));
+    tb.linked(GetFileName(HomePage), QStringLiteral("_top"), QStringLiteral("Quality System Index"),
+              QStringLiteral("main1.gif"));
     if (!pageAddress.isEmpty()) {
-        b += tb.linked(pageAddress, QStringLiteral("_top"), QStringLiteral("Full Screen"),
-                       QStringLiteral("fullscr1.gif"));
-        b += tb.linked(pageAddress, QStringLiteral("_blank"), QStringLiteral("New Screen"),
-                       QStringLiteral("pop1.gif"));
+        tb.linked(pageAddress, QStringLiteral("_top"), QStringLiteral("Full Screen"), QStringLiteral("fullscr1.gif"));
+        tb.linked(pageAddress, QStringLiteral("_blank"), QStringLiteral("New Screen"), QStringLiteral("pop1.gif"));
     } else {
-        b += ToolbarWriter::cell(QStringLiteral("<IMG SRC=\"") + tb.image(QStringLiteral("fullscr0.gif"))
-                               + QStringLiteral("\" border=0>"));
-        b += ToolbarWriter::cell(QStringLiteral("<IMG SRC=\"") + tb.image(QStringLiteral("pop0.gif"))
-                               + QStringLiteral("\" border=0>"));
+        tb.cell(fragment("<IMG SRC=\"%1\" border=0>", tb.image(QStringLiteral("fullscr0.gif"))));
+        tb.cell(fragment("<IMG SRC=\"%1\" border=0>", tb.image(QStringLiteral("pop0.gif"))));
     }
 
     // The process indexes.
-    b += empty;
-    b += tb.linked(GetFileName(ProcessIndexByTitle, -1, 0, true), QStringLiteral("_parent"),
-                   QStringLiteral("QPs By Title"), QStringLiteral("sortaz1.gif"));
-    b += tb.linked(GetFileName(ProcessIndexById, -1, 0, true), QStringLiteral("_parent"),
-                   QStringLiteral("Quality Processes By ID"), QStringLiteral("sort191.gif"),
-                   QStringLiteral("QPs By ID"));
-    b += tb.linked(GetFileName(ProcessIndexByStandard, -1, 0, true), QStringLiteral("_parent"),
-                   QStringLiteral("Quality Processes By Standard Clause"), QStringLiteral("sortqs1.gif"),
-                   QStringLiteral("QPs by Standard"));
-    b += tb.linked(GetFileName(ProcessIndexByCategory, -1, 0, true), QStringLiteral("_parent"),
-                   QStringLiteral("Quality Processes By Category"), QStringLiteral("sorttr1.gif"),
-                   QStringLiteral("QPs by Category"));
+    tb.gap();
+    tb.linked(GetFileName(ProcessIndexByTitle, -1, 0, true), QStringLiteral("_parent"), QStringLiteral("QPs By Title"),
+              QStringLiteral("sortaz1.gif"));
+    tb.linked(GetFileName(ProcessIndexById, -1, 0, true), QStringLiteral("_parent"),
+              QStringLiteral("Quality Processes By ID"), QStringLiteral("sort191.gif"), QStringLiteral("QPs By ID"));
+    tb.linked(GetFileName(ProcessIndexByStandard, -1, 0, true), QStringLiteral("_parent"),
+              QStringLiteral("Quality Processes By Standard Clause"), QStringLiteral("sortqs1.gif"),
+              QStringLiteral("QPs by Standard"));
+    tb.linked(GetFileName(ProcessIndexByCategory, -1, 0, true), QStringLiteral("_parent"),
+              QStringLiteral("Quality Processes By Category"), QStringLiteral("sorttr1.gif"),
+              QStringLiteral("QPs by Category"));
 
     // The chart indexes.
-    b += empty;
-    b += tb.linked(GetFileName(FlowChartIndex, -1, 0, true), QStringLiteral("_parent"),
-                   QStringLiteral("Flow Chart Index"), QStringLiteral("fclist1.gif"),
-                   QStringLiteral("Flow Chart Index"));
-    b += tb.linked(GetFileName(ChartIndex, -1, 0, true), QStringLiteral("_parent"),
-                   QStringLiteral("Chart Index"), QStringLiteral("chlist1.gif"), QStringLiteral("Chart Index"));
+    tb.gap();
+    tb.linked(GetFileName(FlowChartIndex, -1, 0, true), QStringLiteral("_parent"), QStringLiteral("Flow Chart Index"),
+              QStringLiteral("fclist1.gif"), QStringLiteral("Flow Chart Index"));
+    tb.linked(GetFileName(ChartIndex, -1, 0, true), QStringLiteral("_parent"), QStringLiteral("Chart Index"),
+              QStringLiteral("chlist1.gif"), QStringLiteral("Chart Index"));
 
     // The buttons of one process; greyed where the process has nothing to show.
     struct Specific {
@@ -122,20 +111,20 @@ bool GenerateToolBar(const ToolbarFlags& flags, qint32 processId, const QString&
         {flags.AuditForm, GetFileName(AuditFormPage, processId), QStringLiteral("Audit Form"),
          QStringLiteral("chk")},
     };
-    b += empty;
+    tb.gap();
     for (const Specific& s : specific) {
         if (s.on)
-            b += tb.linked(s.destination, QStringLiteral("main"), s.title, s.image + QStringLiteral("1.gif"));
+            tb.linked(s.destination, QStringLiteral("main"), s.title, s.image + QStringLiteral("1.gif"));
         else
-            b += ToolbarWriter::cell(tb.icon(s.image + QStringLiteral("0.gif"), QString()));
+            tb.cell(tb.icon(s.image + QStringLiteral("0.gif"), QString()));
     }
-    b += empty;
+    tb.gap();
 
-    b += QStringLiteral("  </TR>") + CrLf;
-    b += QStringLiteral("</TABLE>") + CrLf;
-    b += QStringLiteral("  <Br>") + CrLf;
-    b += QStringLiteral("</DIV>");
-    return HTML_WritePage(tb.self, b, QStringLiteral("Toolbar"), QString(), false, true, QString());
+    b.line("  </TR>");
+    b.line("</TABLE>");
+    b.line("  <Br>");
+    b.add("</DIV>");
+    return HTML_WritePage(tb.self, b.html(), QStringLiteral("Toolbar"), QString(), false, true, QString());
 }
 
 } // namespace publish

@@ -1,6 +1,7 @@
 #include "publish/tree.h"
 
 #include "core/helpers.h"
+#include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 
@@ -10,10 +11,8 @@ namespace publish {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 struct Entry {
-    QString caption; // HTML
+    QString caption; // plain text
     QString destination;
     QString title;   // plain text
 };
@@ -35,40 +34,38 @@ QString HTML_PrintButton(const QString& basePath)
 {
     const auto rel = [&](const QString& target) { return vrn_main::GetRelativePath(target, basePath); };
     const QString images = GetFileName(SchemeToolbarFolder);
-    QString b;
-    b += QStringLiteral("<!--HTML_PrintButton()--><SCRIPT LANGUAGE=\"JavaScript\"><!--") + CrLf;
+    const auto icon = [&](const char* title, const char* file) {
+        return fragment("<IMG class=\"icon\" border=0 Title=\"%1\" SRC=\"%2\">", title,
+                        url(rel(images + QLatin1String(file))));
+    };
+    PageText b;
+    b.line("<!--HTML_PrintButton()--><SCRIPT LANGUAGE=\"JavaScript\"><!--");
     // The right-hand frame holds either a plain page or a frame page whose
     // "main" frame is the page to print. A frame the browser will not let
     // this page reach prints this page instead.
-    b += QStringLiteral("function printframe() {") + CrLf;
-    b += QStringLiteral("  var target = null, framed = false;") + CrLf;
-    b += QStringLiteral("  try {") + CrLf;
-    b += QStringLiteral("    var flash = window.parent.flash;") + CrLf;
-    b += QStringLiteral("    if (flash.main == null) { target = flash; } else { target = flash.main; framed = true; }") + CrLf;
-    b += QStringLiteral("    target.focus();") + CrLf;
-    b += QStringLiteral("  } catch (e) { target = null; framed = false; }") + CrLf;
-    b += QStringLiteral("  if (framed) alert(") + JsString(vrn_main::Company.SysSettings.PrintedMessage)
-         + QStringLiteral(");") + CrLf;
-    b += QStringLiteral("  try { (target || window).print(); } catch (e) { window.print(); }") + CrLf;
-    b += QStringLiteral("}") + CrLf;
-    b += QStringLiteral("--></Script>") + CrLf;
-    b += QStringLiteral("<BR><BR>") + CrLf;
-    b += QStringLiteral("<Div Align=center class=Unapproved><Small>");
-    b += HTML_Link(rel(documentFrame(QStringLiteral("publish.html"))),
-                   QStringLiteral("<IMG class=\"icon\" border=0 Title=\"Information\" SRC=\"")
-                       + HtmlEscape(rel(images + QStringLiteral("info1.gif"))) + QStringLiteral("\">"),
-                   QStringLiteral("Publish Information about the Quality System"), QString(),
-                   QStringLiteral("flash"), false)
-         + QLatin1Char(' ');
-    b += HTML_Link(rel(GetFileName(OutputFolder) + QStringLiteral("help\\index.html")),
-                   QStringLiteral("<IMG class=\"icon\" border=0 Title=\"Help\" SRC=\"")
-                       + HtmlEscape(rel(images + QStringLiteral("question1.gif"))) + QStringLiteral("\">"),
-                   QStringLiteral("Click here for help"), QString(), QStringLiteral("flash"), false)
-         + QLatin1Char(' ');
-    b += QStringLiteral("<IMG class=\"icon\" Title=\"Print window\" onClick='printframe()' SRC=\"")
-         + HtmlEscape(rel(images + QStringLiteral("print1.gif"))) + QStringLiteral("\" border=0>");
-    b += QStringLiteral("</Small></Div>") + CrLf;
-    return b;
+    b.line("function printframe() {");
+    b.line("  var target = null, framed = false;");
+    b.line("  try {");
+    b.line("    var flash = window.parent.flash;");
+    b.line("    if (flash.main == null) { target = flash; } else { target = flash.main; framed = true; }");
+    b.line("    target.focus();");
+    b.line("  } catch (e) { target = null; framed = false; }");
+    b.line("  if (framed) alert(%1);", js(vrn_main::Company.SysSettings.PrintedMessage));
+    b.line("  try { (target || window).print(); } catch (e) { window.print(); }");
+    b.line("}");
+    b.line("--></Script>");
+    b.line("<BR><BR>");
+    b.add("<Div Align=center class=Unapproved><Small>");
+    b.add("%1 ", raw(HTML_Link(rel(documentFrame(QStringLiteral("publish.html"))), icon("Information", "info1.gif"),
+                               QStringLiteral("Publish Information about the Quality System"), QString(),
+                               QStringLiteral("flash"), false)));
+    b.add("%1 ", raw(HTML_Link(rel(GetFileName(OutputFolder) + QStringLiteral("help\\index.html")),
+                               icon("Help", "question1.gif"), QStringLiteral("Click here for help"), QString(),
+                               QStringLiteral("flash"), false)));
+    b.add("<IMG class=\"icon\" Title=\"Print window\" onClick='printframe()' SRC=\"%1\" border=0>",
+          url(rel(images + QStringLiteral("print1.gif"))));
+    b.line("</Small></Div>");
+    return b.html();
 }
 
 void HTML_Tree()
@@ -93,7 +90,7 @@ void HTML_Tree()
               QStringLiteral("Training requirements by process")},
              {QStringLiteral("Training Competence"), documentFrame(QStringLiteral("compet.html")),
               QStringLiteral("Training Competence listing")},
-             {HtmlEscape(s.FormsRegister), documentFrame(QStringLiteral("appforms.html")), s.FormsRegister},
+             {s.FormsRegister, documentFrame(QStringLiteral("appforms.html")), s.FormsRegister},
              {QStringLiteral("Meetings"), documentFrame(QStringLiteral("mtidx.html")), QStringLiteral("Meeting Index")},
              {QStringLiteral("Actions Outstanding"), documentFrame(QStringLiteral("actp.html")),
               QStringLiteral("Outstanding action points from Meetings")},
@@ -111,7 +108,7 @@ void HTML_Tree()
              {QStringLiteral("By Quality Standard"), frame(ProcessIndexByStandard),
               QStringLiteral("Process Index by Quality Standard")},
              {QStringLiteral("By Category"), frame(ProcessIndexByCategory), QStringLiteral("Process Index by Category")},
-             {QStringLiteral("By ") + HtmlEscape(s.CustomLabel), frame(ProcessIndexByLabel),
+             {QStringLiteral("By ") + s.CustomLabel, frame(ProcessIndexByLabel),
               QStringLiteral("Process Index by Label")},
          },
          true},
@@ -136,69 +133,63 @@ void HTML_Tree()
          false},
     };
 
-    QString b;
-    b += QStringLiteral("<!--HTML_Tree()-->") + CrLf;
-    b += QStringLiteral("<DIV id=\"top_banner1\"><P class=\"logo\">") + HtmlEscape(vrn_main::Company.OrganisationName)
-         + QStringLiteral("</P></DIV>") + CrLf;
-    b += QStringLiteral("<DIV id=\"toolbar\"></DIV>") + CrLf;
-    b += QStringLiteral("<DIV id=\"titlebar\"></DIV>") + CrLf;
-    b += QStringLiteral("<DIV id=\"side_nav\">") + CrLf;
-    b += QStringLiteral("<DIV id=\"nav_top\"></DIV>") + CrLf;
+    PageText b;
+    b.line("<!--HTML_Tree()-->");
+    b.line("<DIV id=\"top_banner1\"><P class=\"logo\">%1</P></DIV>", vrn_main::Company.OrganisationName);
+    b.line("<DIV id=\"toolbar\"></DIV>");
+    b.line("<DIV id=\"titlebar\"></DIV>");
+    b.line("<DIV id=\"side_nav\">");
+    b.line("<DIV id=\"nav_top\"></DIV>");
     for (const Section& sec : sections) {
-        b += QStringLiteral("  <DIV id=\"nav_item\">") + CrLf;
-        b += QStringLiteral("    <A Title=\"Click to show choices\" id=") + sec.id
-             + QStringLiteral(" class=\"nav\" style=\"cursor: hand;\">") + HtmlEscape(sec.caption)
-             + QStringLiteral("</A>") + CrLf;
-        b += QStringLiteral("    <DIV id=") + sec.id
-             + QStringLiteral("details style=\"display:None; position:relative; left:8;\">") + CrLf;
+        b.line("  <DIV id=\"nav_item\">");
+        b.line("    <A Title=\"Click to show choices\" id=%1 class=\"nav\" style=\"cursor: hand;\">%2</A>",
+               raw(sec.id), sec.caption);
+        b.line("    <DIV id=%1details style=\"display:None; position:relative; left:8;\">", raw(sec.id));
         for (std::size_t i = 0; i < sec.entries.size(); ++i) {
             const Entry& e = sec.entries[i];
-            b += sec.indent
-                 + HTML_Link(rel(e.destination),
-                             QStringLiteral("<SPAN class=Item>&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp") + e.caption
-                                 + QStringLiteral("</SPAN>"),
-                             e.title, QString(), QStringLiteral("flash"), false);
+            b.raw(sec.indent);
+            b.raw(HTML_Link(rel(e.destination),
+                            fragment("<SPAN class=Item>&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp%1</SPAN>", e.caption), e.title,
+                            QString(), QStringLiteral("flash"), false));
             if (sec.lastBreak || i + 1 < sec.entries.size())
-                b += QStringLiteral("<Br>");
-            b += CrLf;
+                b.add("<Br>");
+            b.line("");
         }
-        b += QStringLiteral("    </DIV>") + CrLf;
-        b += QStringLiteral("  </DIV>") + CrLf;
+        b.line("    </DIV>");
+        b.line("  </DIV>");
     }
-    b += QStringLiteral("<DIV id=\"nav_bot\"></DIV>") + CrLf;
-    b += QStringLiteral("</DIV>") + CrLf;
-    b += QStringLiteral("<Br><Br><Div Align=center class=Unapproved><Small>Please report any problems<Br> to ")
-         + QStringLiteral("<A HRef=\"MailTo:") + HtmlEscape(s.EmailAddress) + QStringLiteral("\">")
-         + HtmlEscape(s.Contact) + QStringLiteral("</A></Small></Div>") + CrLf;
-    b += HTML_PrintButton(base) + QStringLiteral("<BR>") + CrLf;
-    b += QStringLiteral("<DIV Align=center Class=Unapproved><Script>{document.write(checkAge())}</Script></Div>")
-         + CrLf;
-    b += QStringLiteral("<script language=JavaScript>") + CrLf;
-    b += QStringLiteral("function eventSource(e) {") + CrLf;
-    b += QStringLiteral("  e = e || window.event;") + CrLf;
-    b += QStringLiteral("  return e ? (e.target || e.srcElement) : null;") + CrLf;
-    b += QStringLiteral("}") + CrLf;
-    b += QStringLiteral("function clickHandler(e) {") + CrLf;
-    b += QStringLiteral("  var src = eventSource(e);") + CrLf;
-    b += QStringLiteral("  if (!src || src.className != \"nav\") return;") + CrLf;
-    b += QStringLiteral("  var details = document.getElementById(src.id + \"details\");") + CrLf;
-    b += QStringLiteral("  if (details) details.style.display = (details.style.display == \"none\") ? \"\" : \"none\";")
-         + CrLf;
-    b += QStringLiteral("}") + CrLf;
-    b += QStringLiteral("function rollon(e) {") + CrLf;
-    b += QStringLiteral("  var src = eventSource(e);") + CrLf;
-    b += QStringLiteral("  if (src && src.className == \"Item\") src.className = \"Highlight\";") + CrLf;
-    b += QStringLiteral("}") + CrLf;
-    b += QStringLiteral("function rolloff(e) {") + CrLf;
-    b += QStringLiteral("  var src = eventSource(e);") + CrLf;
-    b += QStringLiteral("  if (src && src.className == \"Highlight\") src.className = \"Item\";") + CrLf;
-    b += QStringLiteral("}") + CrLf;
-    b += QStringLiteral("document.onclick = clickHandler;") + CrLf;
-    b += QStringLiteral("document.onmouseover = rollon;") + CrLf;
-    b += QStringLiteral("document.onmouseout = rolloff;") + CrLf;
-    b += QStringLiteral("</script>");
+    b.line("<DIV id=\"nav_bot\"></DIV>");
+    b.line("</DIV>");
+    b.line("<Br><Br><Div Align=center class=Unapproved><Small>Please report any problems<Br> to "
+           "<A HRef=\"MailTo:%1\">%2</A></Small></Div>",
+           attr(s.EmailAddress), s.Contact);
+    b.raw(HTML_PrintButton(base)).line("<BR>");
+    b.line("<DIV Align=center Class=Unapproved><Script>{document.write(checkAge())}</Script></Div>");
+    b.line("<script language=JavaScript>");
+    b.line("function eventSource(e) {");
+    b.line("  e = e || window.event;");
+    b.line("  return e ? (e.target || e.srcElement) : null;");
+    b.line("}");
+    b.line("function clickHandler(e) {");
+    b.line("  var src = eventSource(e);");
+    b.line("  if (!src || src.className != \"nav\") return;");
+    b.line("  var details = document.getElementById(src.id + \"details\");");
+    b.line("  if (details) details.style.display = (details.style.display == \"none\") ? \"\" : \"none\";");
+    b.line("}");
+    b.line("function rollon(e) {");
+    b.line("  var src = eventSource(e);");
+    b.line("  if (src && src.className == \"Item\") src.className = \"Highlight\";");
+    b.line("}");
+    b.line("function rolloff(e) {");
+    b.line("  var src = eventSource(e);");
+    b.line("  if (src && src.className == \"Highlight\") src.className = \"Item\";");
+    b.line("}");
+    b.line("document.onclick = clickHandler;");
+    b.line("document.onmouseover = rollon;");
+    b.line("document.onmouseout = rolloff;");
+    b.add("</script>");
 
-    HTML_WritePage(base + QStringLiteral("tree.html"), b, QStringLiteral("VORN Quality System"), QString(),
+    HTML_WritePage(base + QStringLiteral("tree.html"), b.html(), QStringLiteral("VORN Quality System"), QString(),
                    false, false, QString());
 }
 

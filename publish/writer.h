@@ -3,6 +3,7 @@
 // output folder, the page and frame writers and the site frame.
 #include "publish/flags.h"
 #include "publish/home.h"
+#include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"

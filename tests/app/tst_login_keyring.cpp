@@ -32,6 +32,15 @@ void setRemembered(const QString& password)
     else
         QVERIFY(platform::StoreSecret(RememberedPasswordKey(), password));
 }
+bool secretsServiceOwned()
+{
+    QProcess ask;
+    ask.start(QStringLiteral("dbus-send"),
+              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+               QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+               QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:org.freedesktop.secrets")});
+    return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true");
+}
 } // namespace
 
 class TestLoginKeyring : public QObject {
@@ -70,6 +79,9 @@ void TestLoginKeyring::initTestCase()
     QVERIFY(keyring_.waitForStarted());
     keyring_.write("test-keyring");
     keyring_.closeWriteChannel();
+    // Ask only once the unlocked daemon owns the secrets name: a request made
+    // before would have the bus start a second, locked daemon that never answers.
+    QTRY_VERIFY_WITH_TIMEOUT(secretsServiceOwned(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(platform::StoreSecret(QStringLiteral("probe"), QStringLiteral("x")), 15000);
     platform::DeleteSecret(QStringLiteral("probe"));
 }

@@ -40,6 +40,10 @@ private slots:
     void repeatString();
     void escaping_data();
     void escaping();
+    void urlEscape_data();
+    void urlEscape();
+    void pageText_data();
+    void pageText();
     void headerCells_data();
     void headerCells();
     void alternatingRows();
@@ -331,12 +335,17 @@ void TestPage::escaping_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("js");
-    QTest::newRow("plain") << "Quality" << "Quality" << "'Quality'";
-    QTest::newRow("markup") << "<b>A&B</b>" << "&lt;b&gt;A&amp;B&lt;/b&gt;" << "'\\x3Cb\\x3EA\\x26B\\x3C/b\\x3E'";
-    QTest::newRow("quotes") << "O'Brien \"Q\"" << "O&#39;Brien &quot;Q&quot;" << "'O\\'Brien \\\"Q\\\"'";
-    QTest::newRow("closing script") << "</script>" << "&lt;/script&gt;" << "'\\x3C/script\\x3E'";
-    QTest::newRow("line break and backslash") << "a\r\nb\\c" << "a\r\nb\\c" << "'a\\r\\nb\\\\c'";
-    QTest::newRow("non-ASCII kept") << "Łódź" << "Łódź" << "'Łódź'";
+    QTest::addColumn<QString>("attribute");
+    QTest::newRow("plain") << "Quality" << "Quality" << "'Quality'" << "Quality";
+    QTest::newRow("markup") << "<b>A&B</b>" << "&lt;b&gt;A&amp;B&lt;/b&gt;" << "'\\x3Cb\\x3EA\\x26B\\x3C/b\\x3E'"
+                            << "&lt;b&gt;A&amp;B&lt;/b&gt;";
+    QTest::newRow("quotes") << "O'Brien \"Q\"" << "O&#39;Brien &quot;Q&quot;" << "'O\\'Brien \\\"Q\\\"'"
+                            << "O&#39;Brien &quot;Q&quot;";
+    QTest::newRow("closing script") << "</script>" << "&lt;/script&gt;" << "'\\x3C/script\\x3E'" << "&lt;/script&gt;";
+    QTest::newRow("line break and backslash") << "a\r\nb\\c" << "a\r\nb\\c" << "'a\\r\\nb\\\\c'"
+                                              << "a&#13;&#10;b\\c";
+    QTest::newRow("tab") << "a\tb" << "a\tb" << "'a\\tb'" << "a&#9;b";
+    QTest::newRow("non-ASCII kept") << "Łódź" << "Łódź" << "'Łódź'" << "Łódź";
 }
 
 void TestPage::escaping()
@@ -344,8 +353,71 @@ void TestPage::escaping()
     QFETCH(QString, text);
     QFETCH(QString, html);
     QFETCH(QString, js);
+    QFETCH(QString, attribute);
     QCOMPARE(HtmlEscape(text), html);
     QCOMPARE(JsString(text), js);
+    QCOMPARE(AttrEscape(text), attribute);
+}
+
+void TestPage::urlEscape_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("relative path as the pages write it") << "..\\css\\corporate\\toolbar\\back1.gif"
+                                                         << "..\\css\\corporate\\toolbar\\back1.gif";
+    QTest::newRow("absolute path and anchor") << "/srv/site/indexes/a.html#top" << "/srv/site/indexes/a.html#top";
+    QTest::newRow("quotes and brackets cannot leave the attribute")
+        << "a\"><img src=x onerror='y'>.gif" << "a%22%3E%3Cimg%20src=x%20onerror=%27y%27%3E.gif";
+    QTest::newRow("ampersand for the attribute") << "http://intranet/q?a=1&b=2" << "http://intranet/q?a=1&amp;b=2";
+    QTest::newRow("escapes kept, a lone percent sign encoded") << "a%20b%zz%" << "a%20b%25zz%25";
+    QTest::newRow("control characters") << "a\tb\r\nc" << "a%09b%0D%0Ac";
+    QTest::newRow("non-ASCII kept") << "documents/Łódź.html" << "documents/Łódź.html";
+    QTest::newRow("mail") << "MailTo:qa@acme.test" << "MailTo:qa@acme.test";
+    QTest::newRow("drive letter") << "C:\\VORN\\site\\index.html" << "C:\\VORN\\site\\index.html";
+    QTest::newRow("script scheme refused") << "javascript:alert(1)" << "#";
+    QTest::newRow("script scheme in capitals refused") << "JavaScript:alert(1)" << "#";
+    QTest::newRow("other schemes refused") << "data:text/html,<script>x</script>" << "#";
+    QTest::newRow("blank before a scheme makes it a path") << " javascript:alert(1)" << "%20javascript:alert(1)";
+    QTest::newRow("tab inside a scheme makes it a path") << "java\tscript:alert(1)" << "java%09script:alert(1)";
+}
+
+void TestPage::urlEscape()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, expected);
+    QCOMPARE(UrlEscape(address), expected);
+}
+
+void TestPage::pageText_data()
+{
+    QTest::addColumn<QString>("built");
+    QTest::addColumn<QString>("expected");
+    const QString hostile = QStringLiteral("<script>alert('x')</script> & \"q\"");
+    const QString escaped = QStringLiteral("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;q&quot;");
+    QTest::newRow("line escapes its arguments")
+        << PageText().line("<TD>%1</TD>", hostile).html() << "<TD>" + escaped + "</TD>\r\n";
+    QTest::newRow("text escapes") << PageText().text(hostile).html() << escaped;
+    QTest::newRow("a literal argument is plain text too") << fragment("<P>%1</P>", "<b>").html
+                                                          << "<P>&lt;b&gt;</P>";
+    QTest::newRow("raw HTML by name only")
+        << PageText().raw(hostile).rawLine(QStringLiteral("<i>y</i>")).line("<P>%1</P>", raw("<B>b</B>")).html()
+        << hostile + "<i>y</i>\r\n<P><B>b</B></P>\r\n";
+    QTest::newRow("address, attribute and script arguments")
+        << fragment("<A HRef=\"%1\" Title=\"%2\" OnClick=\"f(%3)\">", url("a b\".html"), attr("1\r\n2"), js("</script>"))
+               .html
+        << "<A HRef=\"a%20b%22.html\" Title=\"1&#13;&#10;2\" OnClick=\"f('\\x3C/script\\x3E')\">";
+    QTest::newRow("an argument is never read as a placeholder") << fragment("%1|%2", "%2", "x").html << "%2|x";
+    QTest::newRow("numbers, an argument twice") << fragment("%1-%2-%1", "a", qint16(-1)).html << "a--1-a";
+    QTest::newRow("percent signs of the markup stay") << fragment("<TD width=2%>%1</TD>%3", "x").html
+                                                      << "<TD width=2%>x</TD>%3";
+    QTest::newRow("markup without arguments as it is") << PageText().add("100%1").line("").html() << "100%1\r\n";
+}
+
+void TestPage::pageText()
+{
+    QFETCH(QString, built);
+    QFETCH(QString, expected);
+    QCOMPARE(built, expected);
 }
 
 void TestPage::headerCells_data()

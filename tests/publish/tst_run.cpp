@@ -63,6 +63,13 @@ private slots:
     void treeEntries();
     void customisedMenuIsLeftAlone();
     void publishInformation();
+    void unknownSchemeIsRefused_data();
+    void unknownSchemeIsRefused();
+    void knownSchemePublishes_data();
+    void knownSchemePublishes();
+    void hostileSchemeStaysInsideItsAddresses_data();
+    void hostileSchemeStaysInsideItsAddresses();
+    void overdueAlertsAfter2030();
 
 private:
     QString out() const { return dir_.path() + QStringLiteral("/Site"); }
@@ -481,6 +488,138 @@ void TestRun::publishInformation()
     QVERIFY(info.contains(QStringLiteral("width=5%>corporate</TD>")));
     QVERIFY(info.contains(QStringLiteral("width=5%>VORN %1.%2</TD>").arg(VORN_VERSION_MAJOR).arg(VORN_VERSION_MINOR)));
     QVERIFY(QFileInfo::exists(out() + QStringLiteral("/toolbars/f_publish.html")));
+}
+
+void TestRun::unknownSchemeIsRefused_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("scheme");
+    const QString hostile = QStringLiteral("corporate\"><img src=x onerror=alert(1)>");
+    QTest::newRow("publish dialog") << "dialog" << hostile;
+    QTest::newRow("run in a window") << "run" << hostile;
+    QTest::newRow("/p") << "command line" << hostile;
+    QTest::newRow("/p, empty scheme") << "command line" << "";
+    QTest::newRow("/p, a scheme the skeleton lacks") << "command line" << "modern";
+}
+
+void TestRun::unknownSchemeIsRefused()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, scheme);
+    vrn_main::Company.SysSettings.Scheme = scheme;
+    FlagAllForPublish();
+    platform::ScopedScriptedPrompter prompter;
+    publishtest::CapturedStandardError err;
+    QString told;
+    if (road == QLatin1String("dialog")) {
+        CarryOutPublishChoice(PublishOption::RepublishAll, false);
+        told = prompter->messages().join(QLatin1Char('\n'));
+        QCOMPARE(prompter->messages().size(), 1);
+    } else if (road == QLatin1String("run")) {
+        PublishRun.QuietPublish = false;
+        QVERIFY(!PublishQualitySystem(true, false));
+        told = prompter->messages().join(QLatin1Char('\n'));
+        QCOMPARE(prompter->messages().size(), 1);
+    } else {
+        QCOMPARE(PublishFromCommandLine(), 1);
+        told = err.text();
+        QVERIFY(prompter->requests.empty());
+    }
+    QVERIFY2(told.contains(QStringLiteral("The style \"") + scheme
+                           + QStringLiteral("\" is not one of the style schemes of the published Quality System: "
+                                            "classic, corporate. Nothing was published")),
+             qPrintable(told));
+    // Not even the skeleton is copied, and every section still waits.
+    QCOMPARE(filesBelow(out()), QStringList());
+    QCOMPARE(int(std::count_if(AllRepublishFlags().begin(), AllRepublishFlags().end(), [](bool* f) { return *f; })),
+             RepublishFlagCount);
+    QVERIFY(!PublishRun.PublishInProgress);
+}
+
+void TestRun::knownSchemePublishes_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("classic") << "classic" << "classic";
+    QTest::newRow("in capitals") << "Corporate" << "corporate";
+}
+
+void TestRun::knownSchemePublishes()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, folder);
+    vrn_main::Company.SysSettings.Scheme = scheme;
+    publishtest::CapturedStandardError err;
+    QCOMPARE(PublishFromCommandLine(), 0);
+    QCOMPARE(err.text(), QString());
+    const QString toolbar = page(QStringLiteral("toolbars/tb_main.html"));
+    QVERIFY(toolbar.contains(QStringLiteral("HREF=\"..\\css\\") + folder + QStringLiteral("\\screen.css\"")));
+    QVERIFY(toolbar.contains(QStringLiteral("SRC=\"..\\css\\") + folder + QStringLiteral("\\toolbar\\back1.gif\"")));
+    QVERIFY(QFileInfo::exists(out() + QStringLiteral("/css/") + folder + QStringLiteral("/toolbar/back1.gif")));
+}
+
+void TestRun::hostileSchemeStaysInsideItsAddresses_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("double quote") << "corporate\"><img src=x onerror=alert(1)>";
+    QTest::newRow("single quote") << "corporate' onload='alert(1)";
+    QTest::newRow("closing tag") << "</script><script>alert(1)</script>";
+}
+
+// Pages written while the settings hold a scheme that was never checked keep
+// it inside their addresses: as many tags and quotes as with a real scheme,
+// and the text never verbatim.
+void TestRun::hostileSchemeStaysInsideItsAddresses()
+{
+    QFETCH(QString, scheme);
+    QVERIFY(EnsureOutputLayout());
+    const auto writePages = [] {
+        QVERIFY(GenerateToolBar(ToolbarFlags{}, -1, QString(), 0));
+        HTML_Tree();
+        HTML_Flashy();
+        HTML_PublishInformation(dba::Now());
+    };
+    const QStringList pages = {"toolbars/tb_main.html", "tree.html", "flashy.html", "documents/publish.html"};
+    const auto tags = [&](const QString& text) {
+        QList<qsizetype> n;
+        for (const char* c : {"<", ">", "\"", "'", "<img"})
+            n << text.count(QLatin1String(c), Qt::CaseInsensitive);
+        return n;
+    };
+    writePages();
+    QList<QList<qsizetype>> expected;
+    for (const QString& p : pages)
+        expected << tags(page(p));
+
+    vrn_main::Company.SysSettings.Scheme = scheme;
+    writePages();
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QString text = page(pages[i]);
+        QVERIFY2(!text.contains(scheme, Qt::CaseInsensitive), qPrintable(pages[i]));
+        QCOMPARE(tags(text), expected[i]);
+    }
+}
+
+void TestRun::overdueAlertsAfter2030()
+{
+    const QDate day(2031, 3, 5);
+    QCOMPARE(OverdueAuditsCriteria(day),
+             QStringLiteral("[Audit Date] < #03/05/2031 00:00:00# AND [Audit Complete]=False"));
+    QCOMPARE(OverdueActionsCriteria(day), QStringLiteral("[Completion Date] < #03/05/2031 00:00:00# AND Complete=False"));
+
+    // The day before is overdue and the day itself is not; a two-digit year
+    // would have asked about 1931 and found neither.
+    for (const char* date : {"2031-03-04 00:00:00", "2031-03-05 00:00:00"}) {
+        db_->exec(QStringLiteral("INSERT INTO [Audit] ([QP ID], [Audit Date], [Audit Complete]) VALUES (1, '%1', 0)")
+                      .arg(QLatin1String(date)));
+        db_->exec(QStringLiteral("INSERT INTO [Actions] ([Completion Date], [Complete]) VALUES ('%1', 0)")
+                      .arg(QLatin1String(date)));
+    }
+    dba::RecordsetPtr rs;
+    QCOMPARE(dba::OpenAudit(rs, QStringLiteral("*"), OverdueAuditsCriteria(day), QString()), 1);
+    rs->Close();
+    QCOMPARE(dba::OpenActions(rs, QStringLiteral("*"), OverdueActionsCriteria(day), QString()), 1);
+    rs->Close();
 }
 
 QTEST_GUILESS_MAIN(TestRun)

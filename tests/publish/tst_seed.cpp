@@ -25,6 +25,9 @@ private slots:
     void failureInASubfolder_data();
     void failureInASubfolder();
     void layoutFolders();
+    void styleSchemesAreTheSkeletonsFolders();
+    void styleSchemeNames_data();
+    void styleSchemeNames();
 
 private:
     QString out() const { return dir_.path() + QStringLiteral("/Out"); }
@@ -150,6 +153,44 @@ void TestSeed::layoutFolders()
                           "sqlreports", "forms"})
         QVERIFY2(QFileInfo(out() + QLatin1Char('/') + QLatin1String(f)).isDir(), f);
     QVERIFY(PublishRun.PublishErrors.isEmpty());
+}
+
+void TestSeed::styleSchemesAreTheSkeletonsFolders()
+{
+    const QStringList folders = QDir(testsupport::SourceDir() + QStringLiteral("/resources/site/css"))
+                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(folders.contains(QStringLiteral("classic")));
+    QVERIFY(folders.contains(QStringLiteral("corporate")));
+    QCOMPARE(StyleSchemes(), folders);
+}
+
+void TestSeed::styleSchemeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("scheme");
+    QTest::newRow("corporate") << "corporate" << true;
+    QTest::newRow("classic") << "classic" << true;
+    QTest::newRow("letter case as pages lower it") << "Corporate" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("unknown") << "modern" << false;
+    QTest::newRow("trailing blank") << "corporate " << false;
+    QTest::newRow("a folder inside a scheme") << "bullets" << false;
+    QTest::newRow("a path") << "corporate/../classic" << false;
+    QTest::newRow("the parent") << ".." << false;
+    QTest::newRow("markup") << "corporate\"><img src=x onerror=alert(1)>" << false;
+}
+
+void TestSeed::styleSchemeNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, scheme);
+    QCOMPARE(IsStyleScheme(name), scheme);
+    const QString problem = StyleSchemeProblem(name);
+    QCOMPARE(problem.isEmpty(), scheme);
+    if (!scheme)
+        QCOMPARE(problem, QStringLiteral("The style \"") + name
+                              + QStringLiteral("\" is not one of the style schemes of the published Quality "
+                                               "System: classic, corporate."));
 }
 
 QTEST_GUILESS_MAIN(TestSeed)
