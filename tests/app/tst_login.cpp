@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "testsupport.h"
+#include "users.h"
 #include "users/password.h"
 
 #include <QTest>
@@ -19,35 +20,6 @@ using vrn_users::AccessFlags;
 Q_DECLARE_METATYPE(vrn_main::LoginOutcome)
 
 namespace {
-// Users beside the template's ADMIN (password "VORN", must change it).
-void addUsers()
-{
-    dba::UserRecord u;
-    u.Name = QStringLiteral("O'Brien");
-    u.FullName = QStringLiteral("Pat O'Brien");
-    u.Password = HashPassword(QStringLiteral("Secret"));
-    u.uLogin = true;
-    u.AllComplete = true;
-    u.uOptions = true;
-    u.aUnscheduledAudits = true;
-    u.eLinks = true;
-    QVERIFY(dba::InsertUser(u, true) > 0);
-
-    dba::UserRecord off;
-    off.Name = QStringLiteral("jo");
-    off.Password = HashPassword(QStringLiteral("pw"));
-    off.uLogin = false;
-    off.uOptions = true;
-    QVERIFY(dba::InsertUser(off, true) > 0);
-}
-
-bool changePW(const QString& name)
-{
-    dba::UserRecord u;
-    dba::GetUser(u, QStringLiteral("Name='") + dba::SQLQuote(name) + QLatin1Char('\''));
-    return u.ChangePW;
-}
-
 std::vector<std::pair<QString, bool>> applied;
 
 void resetSession()
@@ -85,7 +57,7 @@ private slots:
 void TestLogin::whatTheWindowOffers()
 {
     testsupport::TemplateCopy db;
-    addUsers();
+    testsupport::AddLoginUsers();
     platform::SaveSetting(platform::AppTitle(), QStringLiteral("User"), QStringLiteral("LastLogged"),
                           QStringLiteral("O'Brien"));
     Startup.DatabasePassword = QStringLiteral("db-secret");
@@ -147,7 +119,7 @@ void TestLogin::refusals()
     QFETCH(QString, message);
     QFETCH(QString, title);
     testsupport::TemplateCopy db;
-    addUsers();
+    testsupport::AddLoginUsers();
     platform::ScopedScriptedPrompter prompter;
     bool asked = false;
     QCOMPARE(StartLogin(name, password, false, [&] { asked = true; return std::optional<QString>(); }),
@@ -163,7 +135,7 @@ void TestLogin::refusals()
 void TestLogin::signInIgnoresLetterCaseAndTakesTheStoredName()
 {
     testsupport::TemplateCopy db;
-    addUsers();
+    testsupport::AddLoginUsers();
     platform::ScopedScriptedPrompter prompter;
     QCOMPARE(StartLogin(QStringLiteral("o'brien"), QStringLiteral("SECRET"), false, {}),
              LoginOutcome::SignedIn);
@@ -178,7 +150,7 @@ void TestLogin::signInIgnoresLetterCaseAndTakesTheStoredName()
 void TestLogin::menuRightsOfTheSignedInUser()
 {
     testsupport::TemplateCopy db;
-    addUsers();
+    testsupport::AddLoginUsers();
     platform::ScopedScriptedPrompter prompter;
     QCOMPARE(StartLogin(QStringLiteral("O'BRIEN"), QStringLiteral("secret"), false, {}),
              LoginOutcome::SignedIn);
@@ -217,7 +189,7 @@ void TestLogin::demandedChangeNotMadeLeavesNobodySignedIn()
     QVERIFY(!AccessFlags.uUserManagement);
     for (const auto& [item, enabled] : applied)
         QVERIFY2(!enabled, qPrintable(item));
-    QVERIFY(changePW(QStringLiteral("ADMIN")));
+    QVERIFY(testsupport::MustChangePassword(QStringLiteral("ADMIN")));
 }
 
 void TestLogin::demandedChangeMadeCompletesTheLogin()
@@ -234,7 +206,7 @@ void TestLogin::demandedChangeMadeCompletesTheLogin()
     });
     QCOMPARE(o, LoginOutcome::SignedIn);
     QCOMPARE(Session.CurrentUserName, QStringLiteral("ADMIN"));
-    QVERIFY(!changePW(QStringLiteral("ADMIN")));
+    QVERIFY(!testsupport::MustChangePassword(QStringLiteral("ADMIN")));
     // The next login asks for nothing.
     resetSession();
     prompter->clear();
@@ -246,7 +218,7 @@ void TestLogin::demandedChangeMadeCompletesTheLogin()
 void TestLogin::rememberingWithoutAKeyringSaysSo()
 {
     testsupport::TemplateCopy db;
-    addUsers();
+    testsupport::AddLoginUsers();
     platform::ScopedScriptedPrompter prompter;
     QCOMPARE(StartLogin(QStringLiteral("O'Brien"), QStringLiteral("Secret"), true, {}),
              LoginOutcome::SignedIn);

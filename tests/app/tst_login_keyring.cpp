@@ -7,6 +7,7 @@
 #include "platform/prompter.h"
 #include "platform/secrets.h"
 #include "testsupport.h"
+#include "users.h"
 #include "users/password.h"
 
 #include <QDir>
@@ -128,16 +129,10 @@ void TestLoginKeyring::rememberedOnlyOnceSignedIn()
     QFETCH(QString, newPassword);
     QFETCH(QString, after);
     testsupport::TemplateCopy db;
-    dba::UserRecord pat;
-    pat.Name = QStringLiteral("pat");
-    pat.Password = HashPassword(QStringLiteral("secret"));
-    pat.uLogin = true;
-    QVERIFY(dba::InsertUser(pat, true) > 0);
-    dba::UserRecord off = pat;
-    off.Name = QStringLiteral("off");
-    off.Password = HashPassword(QStringLiteral("pw"));
+    testsupport::AddUser(testsupport::LoginUser(QStringLiteral("pat"), QStringLiteral("secret")));
+    dba::UserRecord off = testsupport::LoginUser(QStringLiteral("off"), QStringLiteral("pw"));
     off.uLogin = false;
-    QVERIFY(dba::InsertUser(off, true) > 0);
+    testsupport::AddUser(off);
     setRemembered(before);
 
     platform::ScopedScriptedPrompter prompter;

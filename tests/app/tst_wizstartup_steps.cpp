@@ -142,10 +142,7 @@ void TestWizardSteps::existingDatabaseDoesNotOpen()
     // A file of the right name that is no database of this system.
     ScopedScriptedPrompter p;
     QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("VORN.MDB")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("not a database");
-    f.close();
+    QVERIFY(testsupport::WriteFile(dir.filePath(QStringLiteral("VORN.MDB")), "not a database"));
     Company.SysSettings.CompanyName = QStringLiteral("kept");
     Startup.DatabaseOK = true;
     QCOMPARE(ConnectDatabaseIn(dir.path()), DatabaseStep::NotOpened);

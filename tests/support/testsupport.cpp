@@ -12,6 +12,12 @@
 
 namespace testsupport {
 
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 QString IsolateEnvironment()
 {
     static QTemporaryDir home;

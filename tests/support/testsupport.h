@@ -16,6 +16,10 @@ QString TemplatePath();
 QString BuildDir();
 QString SourceDir();
 
+// Writes a whole file (a database that is none, a damaged settings file);
+// false when it could not be written.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+
 // A copy of the template database in a temporary folder, opened as the shared
 // connection on construction.
 class TemplateCopy {

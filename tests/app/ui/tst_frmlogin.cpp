@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "ui/modal.h"
 #include "testsupport.h"
+#include "users.h"
 #include "users/ui/Password.h"
 
 #include <QApplication>
@@ -30,28 +31,6 @@ using namespace vrn_main;
 using testsupport::onModal;
 
 namespace {
-void addUsers()
-{
-    dba::UserRecord u;
-    u.Name = QStringLiteral("O'Brien");
-    u.FullName = QStringLiteral("Pat O'Brien");
-    u.Password = HashPassword(QStringLiteral("Secret"));
-    u.uLogin = true;
-    u.uOptions = true;
-    QVERIFY(dba::InsertUser(u, true) > 0);
-    dba::UserRecord off;
-    off.Name = QStringLiteral("jo");
-    off.Password = HashPassword(QStringLiteral("pw"));
-    QVERIFY(dba::InsertUser(off, true) > 0);
-}
-
-bool changePW(const QString& name)
-{
-    dba::UserRecord u;
-    dba::GetUser(u, QStringLiteral("Name='") + dba::SQLQuote(name) + QLatin1Char('\''));
-    return u.ChangePW;
-}
-
 void type(frmLogin* w, const QString& name, const QString& password, bool remember)
 {
     w->txtUserName->setEditText(name);
@@ -89,7 +68,7 @@ void TestFrmLogin::init()
 {
     QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VORN/VORN.ini"));
     db_ = std::make_unique<testsupport::TemplateCopy>();
-    addUsers();
+    testsupport::AddLoginUsers();
 }
 
 void TestFrmLogin::cleanup()
@@ -199,7 +178,7 @@ void TestFrmLogin::demandedChangeThroughThePasswordDialog()
                                          "V.O.R.N.  Press OK to proceed."),
                           QStringLiteral("Password not confirmed correctly")}));
     QVERIFY(w.result());
-    QVERIFY(!changePW(QStringLiteral("ADMIN")));
+    QVERIFY(!testsupport::MustChangePassword(QStringLiteral("ADMIN")));
 }
 
 void TestFrmLogin::passwordDialogLeftWithoutAChange()
@@ -215,7 +194,7 @@ void TestFrmLogin::passwordDialogLeftWithoutAChange()
     QVERIFY(w.cmdOK->isVisible() && w.cmdCancel->isVisible());
     QCOMPARE(w.txtPassword->text(), QString());
     QCOMPARE(Session.CurrentUserName, QString());
-    QVERIFY(changePW(QStringLiteral("ADMIN")));
+    QVERIFY(testsupport::MustChangePassword(QStringLiteral("ADMIN")));
     QCOMPARE(prompter->messages().size(), 2);
 }
 

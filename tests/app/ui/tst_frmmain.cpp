@@ -15,6 +15,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "testsupport.h"
+#include "users.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,13 +81,11 @@ void countCommand(const QString& item)
 // are then applied through the login.
 void signInWithoutRight(const QString& missing)
 {
-    dba::UserRecord u;
-    u.Name = QStringLiteral("pat");
-    u.Password = HashPassword(QStringLiteral("pw"));
+    dba::UserRecord u = testsupport::LoginUser(QStringLiteral("pat"), QStringLiteral("pw"));
     for (const vrn_users::RightColumn& r : vrn_users::RightColumns())
         u.*(r.user) = QLatin1String(r.column) != missing;
     u.uLogin = true;
-    QVERIFY(dba::InsertUser(u, true) > 0);
+    testsupport::AddUser(u);
     QCOMPARE(StartLogin(QStringLiteral("pat"), QStringLiteral("pw"), false, {}), LoginOutcome::SignedIn);
 }
 } // namespace

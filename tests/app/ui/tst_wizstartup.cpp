@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "ui/modal.h"
+#include "ui/wizard.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -55,14 +56,6 @@ void choose(ScopedScriptedPrompter& p, QPushButton* browse, const QString& folde
 {
     p->files.push_back(folder);
     QTest::mouseClick(browse, Qt::LeftButton);
-}
-
-void fillCompany(wizStartup& w)
-{
-    w.Text2_0->setText(QStringLiteral("Ann Smith"));
-    w.Text2_1->setText(QStringLiteral("Acme Łódź"));
-    w.Text2_2->setPlainText(QStringLiteral("1 High Street\nTown"));
-    w.Text2_3->setText(QStringLiteral("ann@acme.example"));
 }
 
 } // namespace
@@ -151,7 +144,7 @@ void TestWizStartup::newDatabasePath()
     QVERIFY(!w.lblPath_3->isVisible());
     QVERIFY(QFileInfo(outFolder + QStringLiteral("/css")).isDir());
 
-    fillCompany(w);
+    testsupport::FillCompany(w);
     QVERIFY(w.cmdNext->isEnabled());
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     checkButtons(w, wizStartup::Complete, {true, false, true});
@@ -234,13 +227,8 @@ void TestWizStartup::finishOnCompanyPage()
     QTemporaryDir out;
     wizStartup w;
     w.show();
-    QTest::mouseClick(w.opt[0], Qt::LeftButton);
-    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    w.Dir1->setText(dir.path());
-    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    w.Dir2->setText(out.path());
-    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    fillCompany(w);
+    testsupport::WalkToCompanyPage(w, dir.path(), out.path());
+    testsupport::FillCompany(w);
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
     checkButtons(w, wizStartup::Company, {true, true, true});
@@ -305,10 +293,7 @@ void TestWizStartup::databaseDoesNotOpen()
 {
     ScopedScriptedPrompter p;
     QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("VORN.MDB")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("not a database");
-    f.close();
+    QVERIFY(testsupport::WriteFile(dir.filePath(QStringLiteral("VORN.MDB")), "not a database"));
     wizStartup w;
     w.show();
     QTest::mouseClick(w.opt[1], Qt::LeftButton);
