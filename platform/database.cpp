@@ -1,5 +1,6 @@
 #include "platform/database.h"
 #include "platform/odbc.h"
+#include "platform/textfolding.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -278,6 +279,17 @@ QString qtOdbcDatabaseName(const QString& connectionString)
     return rest.join(QLatin1Char(';'));
 }
 
+// Texts that ignore case must do so for every letter on every SQLite
+// connection; the handle is the one the Qt driver opened, on the system's
+// libsqlite3 that both link.
+QString installTextFolding(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return QStringLiteral("The SQLite driver gave no connection handle.");
+    return InstallTextFolding(*static_cast<sqlite3* const*>(handle.constData()));
+}
+
 } // namespace
 
 Connection::Connection()
@@ -361,9 +373,9 @@ void Connection::Open(const QString& connectionString, const QString& password)
             Close();
             throw DbError(err);
         }
+        QString err = installTextFolding(db);
         // The file must be a database of this system, not any SQLite file.
-        QString err;
-        {
+        if (err.isEmpty()) {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
                                        "AND name = 'System Settings'")))

@@ -86,6 +86,8 @@ class TestConnection : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void sqliteOpeningsFoldCase_data();
+    void sqliteOpeningsFoldCase();
     void odbcDataSourceOpens_data();
     void odbcDataSourceOpens();
     void commitWritesEveryRow_data();
@@ -109,6 +111,29 @@ void TestConnection::initTestCase()
     QDir(home).mkpath(QStringLiteral("drivers"));
     driver_ = home + QStringLiteral("/drivers/libplainodbc.so");
     QVERIFY(QFile::link(QLatin1String(kDriverLibrary), driver_));
+}
+
+void TestConnection::sqliteOpeningsFoldCase_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::newRow("DBQ") << "DBQ=%1";
+    QTest::newRow("Database") << "Database=%1";
+    QTest::newRow("bare path") << "%1";
+    QTest::newRow("SQLite data source") << "DSN=VORN";
+}
+
+void TestConnection::sqliteOpeningsFoldCase()
+{
+    QFETCH(QString, connection);
+    testsupport::TemplateCopy file(false);
+    QVERIFY(platform::WriteDataSource(QStringLiteral("VORN"), QStringLiteral("SQLite3"),
+                                      file.path(), QString(), platform::DsnScope::User));
+    file.exec(QStringLiteral("INSERT INTO [Groups] ([Group Name]) VALUES ('Qualität')"));
+    Connection conn;
+    conn.Open(QString(connection).replace(QLatin1String("%1"), file.path()), QString());
+    QCOMPARE(firstValue(conn, QStringLiteral("SELECT COUNT(*) FROM [Groups] "
+                                             "WHERE [Group Name] = 'QUALITÄT'")),
+             1);
 }
 
 void TestConnection::odbcDataSourceOpens_data()
