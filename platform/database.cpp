@@ -1,5 +1,6 @@
 #include "platform/database.h"
 #include "platform/odbc.h"
+#include "platform/textfolding.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -251,6 +253,43 @@ QHash<QString, QString> parseConnectionString(const QString& s)
     return out;
 }
 
+// Qt's ODBC driver passes a text on as a connection string only when it names
+// a DRIVER or a SERVER or a .dsn file; any other text it takes for a data
+// source name and puts "DSN=" before it. "DSN=x;UID=y" therefore goes to it
+// as "x;UID=y", or the driver manager would look for a source "DSN=x".
+QString qtOdbcDatabaseName(const QString& connectionString)
+{
+    for (QLatin1String passed : {QLatin1String("DRIVER="), QLatin1String("SERVER="),
+                                 QLatin1String(".dsn")})
+        if (connectionString.contains(passed, Qt::CaseInsensitive))
+            return connectionString;
+    QString dsn;
+    QStringList rest;
+    for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (dsn.isEmpty() && eq > 0
+            && part.left(eq).trimmed().compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0)
+            dsn = part.mid(eq + 1).trimmed();
+        else
+            rest << part;
+    }
+    if (dsn.isEmpty())
+        return connectionString;
+    rest.prepend(dsn);
+    return rest.join(QLatin1Char(';'));
+}
+
+// Texts that ignore case must do so for every letter on every SQLite
+// connection; the handle is the one the Qt driver opened, on the system's
+// libsqlite3 that both link.
+QString installTextFolding(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return QStringLiteral("The SQLite driver gave no connection handle.");
+    return InstallTextFolding(*static_cast<sqlite3* const*>(handle.constData()));
+}
+
 } // namespace
 
 Connection::Connection()
@@ -276,10 +315,21 @@ void Connection::Close()
     if (QSqlDatabase::contains(name_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
+            // An ODBC driver may refuse to disconnect inside a transaction.
+            if (txDepth_ > 0 && db.isOpen())
+                db.rollback();
             db.close();
         }
         QSqlDatabase::removeDatabase(name_);
     }
+    dropTransaction();
+}
+
+void Connection::dropTransaction()
+{
+    txDepth_ = 0;
+    txFailed_ = false;
+    ++txSerial_;
 }
 
 void Connection::Open(const QString& connectionString, const QString& password)
@@ -323,9 +373,9 @@ void Connection::Open(const QString& connectionString, const QString& password)
             Close();
             throw DbError(err);
         }
+        QString err = installTextFolding(db);
         // The file must be a database of this system, not any SQLite file.
-        QString err;
-        {
+        if (err.isEmpty()) {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
                                        "AND name = 'System Settings'")))
@@ -344,7 +394,7 @@ void Connection::Open(const QString& connectionString, const QString& password)
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
-    db.setDatabaseName(odbcConnect);
+    db.setDatabaseName(qtOdbcDatabaseName(odbcConnect));
     if (!password.isEmpty())
         db.setPassword(password);
     if (!db.open()) {
@@ -384,9 +434,11 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows)
         throw DbError(lastError_);
     }
     const qint64 affected = q.numRowsAffected();
-    const QVariant id = q.lastInsertId();
-    if (id.isValid())
-        lastInsertId_ = id.toLongLong();
+    if (db.driver()->hasFeature(QSqlDriver::LastInsertId)) {
+        const QVariant id = q.lastInsertId();
+        if (id.isValid())
+            lastInsertId_ = id.toLongLong();
+    }
     if (rows) {
         if (q.isSelect()) {
             const QSqlRecord rec = q.record();
@@ -411,6 +463,70 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows)
         }
     }
     return affected < 0 ? 0 : affected;
+}
+
+// -------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& connection) : conn_(connection)
+{
+    if (!conn_.IsOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (conn_.txDepth_ == 0) {
+        QSqlDatabase db = QSqlDatabase::database(conn_.name_, false);
+        if (!db.transaction()) {
+            conn_.lastError_ = errorText(db.lastError());
+            throw DbError(conn_.lastError_);
+        }
+        conn_.dropTransaction();
+        outermost_ = true;
+    }
+    ++conn_.txDepth_;
+    serial_ = conn_.txSerial_;
+}
+
+bool Transaction::sameTransaction() const
+{
+    return conn_.txDepth_ > 0 && conn_.txSerial_ == serial_;
+}
+
+Transaction::~Transaction()
+{
+    if (!active_ || !sameTransaction())
+        return;
+    if (!outermost_) {
+        conn_.txFailed_ = true;
+        --conn_.txDepth_;
+        return;
+    }
+    QSqlDatabase::database(conn_.name_, false).rollback();
+    conn_.dropTransaction();
+}
+
+void Transaction::Commit()
+{
+    if (!active_)
+        throw DbError(QStringLiteral("The transaction has already ended."));
+    active_ = false;
+    if (!sameTransaction())
+        throw DbError(QStringLiteral("The connection was closed before the changes were saved."));
+    if (!outermost_) {
+        --conn_.txDepth_;
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(conn_.name_, false);
+    QString err;
+    if (conn_.txFailed_)
+        err = QStringLiteral("The changes were not saved because a part of them failed.");
+    else if (!db.commit())
+        err = errorText(db.lastError());
+    if (!err.isEmpty()) {
+        // A refused commit leaves the transaction open; nothing of it may stay.
+        db.rollback();
+        conn_.dropTransaction();
+        conn_.lastError_ = err;
+        throw DbError(err);
+    }
+    conn_.dropTransaction();
 }
 
 } // namespace platform

@@ -57,6 +57,8 @@ private:
 };
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
+class Transaction;
+
 class Connection {
 public:
     Connection();
@@ -91,12 +93,54 @@ public:
     static void SetStatementLog(std::function<void(const QString&)> log);
 
 private:
+    friend class Transaction;
+    void dropTransaction();
+
     QString name_;
     QString connectionString_;
     QString databaseName_;
     QString lastError_;
     qint64 lastInsertId_ = 0;
+    // The transaction the guards on this connection share.
+    int txDepth_ = 0;
+    bool txFailed_ = false;
+    quint64 txSerial_ = 0;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
+
+// Runs the writes made while it lives as one transaction:
+//
+//     platform::Transaction tx(conn);
+//     conn.Execute(...);
+//     conn.Execute(...);
+//     tx.Commit();
+//
+// Leaving the scope without Commit() (an early return, an exception) rolls
+// everything back. Guards nest: the first guard on a connection begins the
+// transaction and only that outermost guard commits or rolls back; a guard
+// made while another is active joins it, and its Commit() only says that its
+// part succeeded. An inner guard that leaves without Commit() fails the whole
+// transaction: the outer Commit() then rolls back and throws. Commit() throws
+// DbError when the changes were not saved (the database refused the commit, a
+// part failed, the connection was closed meanwhile), and when the guard has
+// already ended. Guards end in the reverse order of their making, and the
+// connection outlives them.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection); // throws DbError
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit();
+
+private:
+    bool sameTransaction() const;
+
+    Connection& conn_;
+    quint64 serial_ = 0;
+    bool outermost_ = false;
+    bool active_ = true;
+};
 
 } // namespace platform

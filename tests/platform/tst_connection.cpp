@@ -1,0 +1,311 @@
+// Opening the database and saving several rows at once, all of them or none:
+// on the SQLite connection and through Qt's ODBC driver, as a data source of
+// any other driver opens.
+#include "platform/database.h"
+#include "platform/odbc.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using platform::Connection;
+using platform::DbError;
+using platform::Transaction;
+
+namespace {
+
+const char* const kDriverLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+QString insertGroup(const QString& name, int id = 0)
+{
+    if (id > 0)
+        return QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name]) VALUES (%1, '%2')")
+            .arg(id)
+            .arg(name);
+    return QStringLiteral("INSERT INTO [Groups] ([Group Name]) VALUES ('%1')").arg(name);
+}
+
+int firstValue(Connection& conn, const QString& sql)
+{
+    return conn.OpenRecordset(sql)->Value(0).toInt();
+}
+
+// A template copy and a connection to it, opened as a file or as a data source
+// whose driver the layer does not take for SQLite.
+class Fixture {
+public:
+    Fixture(bool odbc, const QString& driver)
+    {
+        if (odbc) {
+            QString why;
+            if (!platform::WriteDataSource(QStringLiteral("Plain"), driver, file.path(), QString(),
+                                           platform::DsnScope::User, &why))
+                throw std::runtime_error(why.toStdString());
+            conn.Open(QStringLiteral("DSN=Plain"), QString());
+        } else {
+            conn.Open(QStringLiteral("DBQ=") + file.path(), QString());
+        }
+    }
+    // What another connection sees: the committed rows only.
+    int committed(const QString& group) const
+    {
+        return file.scalar(QStringLiteral("SELECT COUNT(*) FROM [Groups] WHERE [Group Name] = '%1'")
+                               .arg(group))
+            .toInt();
+    }
+    // What this connection sees, its own open transaction included.
+    int visible(const QString& group)
+    {
+        return firstValue(
+            conn, QStringLiteral("SELECT COUNT(*) FROM [Groups] WHERE [Group Name] = '%1'").arg(group));
+    }
+    // The connection is back to writing row by row: a plain write is committed at once.
+    bool writesAutonomously()
+    {
+        conn.Execute(insertGroup(QStringLiteral("afterwards")));
+        return committed(QStringLiteral("afterwards")) == 1;
+    }
+
+    testsupport::TemplateCopy file{false};
+    Connection conn;
+};
+
+void addDriverColumn() { QTest::addColumn<bool>("odbc"); }
+
+template <class F>
+void forEachDriver(F addRow)
+{
+    for (bool odbc : {false, true})
+        addRow(odbc, odbc ? "odbc data source" : "sqlite file");
+}
+
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sqliteOpeningsFoldCase_data();
+    void sqliteOpeningsFoldCase();
+    void odbcDataSourceOpens_data();
+    void odbcDataSourceOpens();
+    void commitWritesEveryRow_data();
+    void commitWritesEveryRow();
+    void leavingWithoutCommitWritesNothing_data();
+    void leavingWithoutCommitWritesNothing();
+    void nestedGuardsShareOneTransaction_data();
+    void nestedGuardsShareOneTransaction();
+    void failedCommitIsReported_data();
+    void failedCommitIsReported();
+
+private:
+    QString driver_;
+};
+
+void TestConnection::initTestCase()
+{
+    const QString home = testsupport::IsolateEnvironment();
+    // The SQLite ODBC driver under a name that does not say SQLite, so the layer
+    // opens the data source through Qt's ODBC driver.
+    QDir(home).mkpath(QStringLiteral("drivers"));
+    driver_ = home + QStringLiteral("/drivers/libplainodbc.so");
+    QVERIFY(QFile::link(QLatin1String(kDriverLibrary), driver_));
+}
+
+void TestConnection::sqliteOpeningsFoldCase_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::newRow("DBQ") << "DBQ=%1";
+    QTest::newRow("Database") << "Database=%1";
+    QTest::newRow("bare path") << "%1";
+    QTest::newRow("SQLite data source") << "DSN=VORN";
+}
+
+void TestConnection::sqliteOpeningsFoldCase()
+{
+    QFETCH(QString, connection);
+    testsupport::TemplateCopy file(false);
+    QVERIFY(platform::WriteDataSource(QStringLiteral("VORN"), QStringLiteral("SQLite3"),
+                                      file.path(), QString(), platform::DsnScope::User));
+    file.exec(QStringLiteral("INSERT INTO [Groups] ([Group Name]) VALUES ('Qualität')"));
+    Connection conn;
+    conn.Open(QString(connection).replace(QLatin1String("%1"), file.path()), QString());
+    QCOMPARE(firstValue(conn, QStringLiteral("SELECT COUNT(*) FROM [Groups] "
+                                             "WHERE [Group Name] = 'QUALITÄT'")),
+             1);
+}
+
+void TestConnection::odbcDataSourceOpens_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::newRow("name alone") << "DSN=Plain";
+    QTest::newRow("name first") << "DSN=Plain;UID=someone";
+    QTest::newRow("name later") << "uid=someone; dsn=Plain";
+}
+
+void TestConnection::odbcDataSourceOpens()
+{
+    QFETCH(QString, connection);
+    testsupport::TemplateCopy file(false);
+    QVERIFY(platform::WriteDataSource(QStringLiteral("Plain"), driver_, file.path(), QString(),
+                                      platform::DsnScope::User));
+    Connection conn;
+    conn.Open(connection, QString());
+    QCOMPARE(conn.DefaultDatabase(), QStringLiteral("Plain"));
+    QCOMPARE(firstValue(conn, QStringLiteral("SELECT COUNT(*) FROM [System Settings]")), 1);
+}
+
+void TestConnection::commitWritesEveryRow_data()
+{
+    addDriverColumn();
+    forEachDriver([](bool odbc, const char* name) { QTest::newRow(name) << odbc; });
+}
+
+void TestConnection::commitWritesEveryRow()
+{
+    QFETCH(bool, odbc);
+    Fixture db(odbc, driver_);
+    Transaction tx(db.conn);
+    db.conn.Execute(insertGroup(QStringLiteral("first")));
+    db.conn.Execute(insertGroup(QStringLiteral("second")));
+    QCOMPARE(db.committed(QStringLiteral("first")), 0);
+    tx.Commit();
+    QCOMPARE(db.committed(QStringLiteral("first")), 1);
+    QCOMPARE(db.committed(QStringLiteral("second")), 1);
+    // A guard commits once.
+    QVERIFY_THROWS_EXCEPTION(DbError, tx.Commit());
+    QVERIFY(db.writesAutonomously());
+}
+
+void TestConnection::leavingWithoutCommitWritesNothing_data()
+{
+    addDriverColumn();
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("second");
+    forEachDriver([](bool odbc, const char* driver) {
+        QTest::addRow("%s, constraint violation", driver)
+            << odbc << "fail" << insertGroup(QStringLiteral("second"), 9001);
+        QTest::addRow("%s, missing table", driver)
+            << odbc << "fail" << QStringLiteral("INSERT INTO [No Such Table] ([x]) VALUES (1)");
+        QTest::addRow("%s, exception between writes", driver) << odbc << "throw" << QString();
+        QTest::addRow("%s, early return", driver) << odbc << "return" << QString();
+    });
+}
+
+void TestConnection::leavingWithoutCommitWritesNothing()
+{
+    QFETCH(bool, odbc);
+    QFETCH(QString, how);
+    QFETCH(QString, second);
+    Fixture db(odbc, driver_);
+    auto save = [&]() -> bool {
+        Transaction tx(db.conn);
+        db.conn.Execute(insertGroup(QStringLiteral("first"), 9001));
+        if (how == QLatin1String("return"))
+            return false;
+        if (how == QLatin1String("throw"))
+            throw std::runtime_error("stopped between the writes");
+        db.conn.Execute(second);
+        tx.Commit();
+        return true;
+    };
+    if (how == QLatin1String("fail"))
+        QVERIFY_THROWS_EXCEPTION(DbError, save());
+    else if (how == QLatin1String("throw"))
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, save());
+    else
+        QVERIFY(!save());
+    QCOMPARE(db.visible(QStringLiteral("first")), 0);
+    QCOMPARE(db.committed(QStringLiteral("first")), 0);
+    QVERIFY(db.writesAutonomously());
+}
+
+void TestConnection::nestedGuardsShareOneTransaction_data()
+{
+    addDriverColumn();
+    QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<bool>("outerCommits");
+    QTest::addColumn<bool>("written");
+    forEachDriver([](bool odbc, const char* driver) {
+        QTest::addRow("%s, both commit", driver) << odbc << true << true << true;
+        QTest::addRow("%s, inner leaves without commit", driver) << odbc << false << true << false;
+        QTest::addRow("%s, outer leaves without commit", driver) << odbc << true << false << false;
+    });
+}
+
+void TestConnection::nestedGuardsShareOneTransaction()
+{
+    QFETCH(bool, odbc);
+    QFETCH(bool, innerCommits);
+    QFETCH(bool, outerCommits);
+    QFETCH(bool, written);
+    Fixture db(odbc, driver_);
+    {
+        Transaction outer(db.conn);
+        db.conn.Execute(insertGroup(QStringLiteral("outer")));
+        {
+            Transaction inner(db.conn);
+            db.conn.Execute(insertGroup(QStringLiteral("inner")));
+            if (innerCommits)
+                inner.Commit();
+        }
+        // Only the outermost guard writes.
+        QCOMPARE(db.committed(QStringLiteral("inner")), 0);
+        if (outerCommits) {
+            if (written)
+                outer.Commit();
+            else
+                QVERIFY_THROWS_EXCEPTION(DbError, outer.Commit());
+        }
+    }
+    QCOMPARE(db.committed(QStringLiteral("outer")), written ? 1 : 0);
+    QCOMPARE(db.committed(QStringLiteral("inner")), written ? 1 : 0);
+    QCOMPARE(db.visible(QStringLiteral("inner")), written ? 1 : 0);
+    // A failed transaction does not fail the next one.
+    Transaction next(db.conn);
+    db.conn.Execute(insertGroup(QStringLiteral("next")));
+    next.Commit();
+    QCOMPARE(db.committed(QStringLiteral("next")), 1);
+}
+
+void TestConnection::failedCommitIsReported_data()
+{
+    addDriverColumn();
+    QTest::addColumn<QString>("cause");
+    forEachDriver([](bool odbc, const char* driver) {
+        QTest::addRow("%s, deferred constraint", driver) << odbc << "constraint";
+        QTest::addRow("%s, connection closed", driver) << odbc << "closed";
+    });
+}
+
+void TestConnection::failedCommitIsReported()
+{
+    QFETCH(bool, odbc);
+    QFETCH(QString, cause);
+    Fixture db(odbc, driver_);
+    if (cause == QLatin1String("constraint")) {
+        // A deferred foreign key is checked by the commit itself.
+        db.file.exec(QStringLiteral("CREATE TABLE [Parent] ([ID] INTEGER PRIMARY KEY)"));
+        db.file.exec(QStringLiteral("CREATE TABLE [Child] ([Parent ID] INTEGER REFERENCES "
+                                    "[Parent] ([ID]) DEFERRABLE INITIALLY DEFERRED)"));
+        db.conn.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+    {
+        Transaction tx(db.conn);
+        db.conn.Execute(insertGroup(QStringLiteral("first")));
+        if (cause == QLatin1String("constraint"))
+            db.conn.Execute(QStringLiteral("INSERT INTO [Child] ([Parent ID]) VALUES (7)"));
+        else
+            db.conn.Close();
+        QVERIFY_THROWS_EXCEPTION(DbError, tx.Commit());
+    }
+    QCOMPARE(db.committed(QStringLiteral("first")), 0);
+    if (!db.conn.IsOpen())
+        db.conn.Open(db.conn.ConnectionString(), QString());
+    QCOMPARE(db.visible(QStringLiteral("first")), 0);
+    QVERIFY(db.writesAutonomously());
+}
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"
