@@ -1,6 +1,7 @@
 // Signing in without the window: what the login offers, its refusals, the
 // identity and rights it sets, and the demanded change of password. This
 // program runs without a keyring.
+#include "app/runstate.h"
 #include "app/database.h"
 #include "core/state.h"
 #include "app/login.h"
@@ -24,10 +25,7 @@ std::vector<std::pair<QString, bool>> applied;
 
 void resetSession()
 {
-    SignOut();
-    Session.CurrentUserFullName.clear();
-    Session.CurrentUserAllComplete = false;
-    AccessFlags = vrn_users::AccessFlagsType{};
+    ResetRunState();
     applied.clear();
 }
 } // namespace

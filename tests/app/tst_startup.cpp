@@ -2,6 +2,7 @@
 // that plug into it, what it leaves in the settings store, and the program
 // itself on its command line.
 #include "app/database.h"
+#include "app/runstate.h"
 #include "core/helpers.h"
 #include "core/registry.h"
 #include "app/startup.h"
@@ -112,17 +113,14 @@ void TestStartup::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QSettings(QSettings::IniFormat, QSettings::UserScope, title, title).clear();
     platform::RemoveDataSource(QStringLiteral("VORN"), platform::DsnScope::System);
-    Startup.CompanySettingsOK = Startup.DatabaseOK = Startup.PublishOK = false;
-    Company.SysSettings = dba::SystemSettingsRecord();
-    SignOut();
-    Company.OrganisationName.clear();
+    ResetRunState();
 }
 
 void TestStartup::cleanup()
 {
     if (dba::DBAConnection)
         dba::DBAConnection->Close();
-    Startup.PublishOnStart = Startup.DebugMode = false;
+    ResetRunState();
 }
 
 // A database made from the template, reached through the data source "VORN".

@@ -1,6 +1,7 @@
 // What the first-run wizard does behind its pages, on real files: a new or an
 // existing database with the data source "VORN", the output folder and the
 // company details, and the start-up flags each step sets.
+#include "app/runstate.h"
 #include "app/database.h"
 #include "app/firstrun.h"
 #include "core/state.h"
@@ -29,8 +30,7 @@ QString dataSourceFile()
 
 void resetFlags()
 {
-    Startup.DatabaseOK = Startup.CompanySettingsOK = Startup.PublishOK = false;
-    Company.SysSettings = dba::SystemSettingsRecord();
+    ResetRunState();
 }
 
 // A column of the settings row as the database holds it.

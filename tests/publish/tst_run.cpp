@@ -1,4 +1,6 @@
 // The publish run: sections and flags, the "/p" road, the site frame pages.
+#include "app/runstate.h"
+#include "core/registry.h"
 #include "core/state.h"
 #include "core/helpers.h"
 #include "data/records.h"
@@ -47,6 +49,7 @@ private slots:
     void flagsAsAWhole();
     void sectionsInOrder_data();
     void sectionsInOrder();
+    void registeredStepsRunInTheirSection();
     void refusesToStart_data();
     void refusesToStart();
     void notifyDecision_data();
@@ -87,19 +90,12 @@ void TestRun::init()
     db_->exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1', [Company Name] = 'Acme', "
                              "[Contact] = 'Ann', [Email Address] = 'qa@acme.test' WHERE [ID] = 1")
                   .arg(out()));
-    vrn_main::Company.SysSettings = dba::SystemSettingsRecord();
+    vrn_main::ResetRunState();
     vrn_main::Company.SysSettings.ID = 1;
     QVERIFY(dba::GetSystemSettings(vrn_main::Company.SysSettings));
     vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
-    vrn_main::Session.CurrentUserFullName.clear();
-    vrn_main::Startup.PublishOnStart = false;
-    vrn_main::Company.InternetEnabled = false;
     HTML_Init();
-    for (bool* f : AllRepublishFlags())
-        *f = false;
-    PublishRun.PublishInProgress = false;
     PublishRun.QuietPublish = true;
-    PublishRun.PublishErrors.clear();
 }
 
 void TestRun::cleanup()
@@ -178,6 +174,27 @@ void TestRun::sectionsInOrder()
     QVERIFY(!NeedToPublish());
     QVERIFY(!PublishRun.PublishInProgress);
     QVERIFY(PublishRun.PublishErrors.isEmpty());
+}
+
+void TestRun::registeredStepsRunInTheirSection()
+{
+    // A feature's writer runs where its caption stands, only when its section
+    // is flagged; a writer that fails is reported and the run goes on.
+    QStringList ran;
+    vrn_main::Registry& features = vrn_main::Features();
+    features.SetPublishStep(QStringLiteral("Quality Processes"), [&] { ran << QStringLiteral("processes"); });
+    features.SetPublishStep(QStringLiteral("Meetings"), [&] { ran << QStringLiteral("meetings"); });
+    features.SetPublishStep(QStringLiteral("Audit plan"), [] { throw std::runtime_error("disk full"); });
+    features.SetPublishStep(QStringLiteral("Individual Audit plans"), [&] { ran << QStringLiteral("plans"); });
+    RepublishFlags.RepublishProcesses = true;
+    RepublishFlags.RepublishAuditPlan = true;
+    publishtest::RecordingStatus status;
+    QVERIFY(PublishQualitySystem(false, false));
+    features.Clear();
+    QCOMPARE(ran, QStringList({"processes", "plans"}));
+    QCOMPARE(PublishRun.PublishErrors,
+             QStringList{"The section \"Audit plan\" could not be published: disk full"});
+    QVERIFY(!NeedToPublish());
 }
 
 void TestRun::refusesToStart_data()
