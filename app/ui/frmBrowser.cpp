@@ -141,7 +141,10 @@ frmBrowser::frmBrowser(QWidget* parent)
     all->addWidget(tbToolBar);
     all->addWidget(brwWebBrowser, 1);
 
-    connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] { busy_ = true; });
+    connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] {
+        busy_ = true;
+        requested_ = false;
+    });
     connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this] {
         busy_ = false;
         downloadComplete();
@@ -232,25 +235,36 @@ void frmBrowser::navigateComplete()
     }
 }
 
+void frmBrowser::startPoll()
+{
+    requested_ = true;
+    requestClock_.start();
+    timTimer->start();
+}
+
 void frmBrowser::poll()
 {
-    if (Busy()) {
+    // The engine reports a load only once it has begun; until then (a moment,
+    // or never for a jump inside the same page) the request counts as busy.
+    const bool starting = requested_ && requestClock_.elapsed() < 1000;
+    if (Busy() || starting) {
         setWindowTitle(QStringLiteral("Working..."));
         return;
     }
+    requested_ = false;
     timTimer->stop();
     setWindowTitle(QStringLiteral("V.O.R.N. - [") + LocationName() + QLatin1Char(']'));
 }
 
 void frmBrowser::navigateToBox()
 {
-    timTimer->start();
+    startPoll();
     brwWebBrowser->load(BrowserUrl(cboAddress->currentText()));
 }
 
 void frmBrowser::ButtonClick(const QString& key)
 {
-    timTimer->start();
+    startPoll();
     bool done = true;
     if (key == QLatin1String("Back")) {
         done = brwWebBrowser->history()->canGoBack();
@@ -273,11 +287,13 @@ void frmBrowser::ButtonClick(const QString& key)
         timTimer->stop();
         brwWebBrowser->stop();
         busy_ = false;
+        requested_ = false;
         setWindowTitle(QStringLiteral("V.O.R.N. -[") + LocationName() + QStringLiteral("] (Stopped)"));
     }
     if (!done) {
         // The poll would paint over the reason at once.
         timTimer->stop();
+        requested_ = false;
         setWindowTitle(QStringLiteral("Cannot go ") + key);
     }
 }

@@ -3,6 +3,7 @@
 // published site, single pages, the status report, the help pages and the
 // debug log, with back, forward, stop, refresh and home buttons and a list of
 // the addresses shown since it opened.
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -64,6 +65,11 @@ private:
     void debugClick();
 
     bool busy_ = false;
+    // A navigation the buttons or the address box asked for that has not
+    // started loading yet: the poll waits a moment for it before it ends.
+    bool requested_ = false;
+    QElapsedTimer requestClock_;
+    void startPoll();
     bool unloaded_ = false;
 };
 
