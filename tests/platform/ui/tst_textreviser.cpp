@@ -89,6 +89,9 @@ void TestTextReviser::userEdits_data()
     QTest::newRow("CR LF and HTML elsewhere stay as they were")
         << u8("<UL>\r\n<LI>eins\r\n</UL>") << true << KeyList{typeAt(13, u8("s"))}
         << u8("<UL>\r\n<LI>eins") + I(u8("s")) + u8("\r\n</UL>");
+    QTest::newRow("tabs, separators and no-break spaces keep their places")
+        << u8("a\tb\u00a0c\u2028d\fe\rf") << true << KeyList{typeAt(11, u8("!"))}
+        << u8("a\tb\u00a0c\u2028d\fe\rf") + I(u8("!"));
     QTest::newRow("untracked typing changes the text")
         << hello << false << KeyList{typeAt(5, u8(",")), press(12, Qt::Key_Backspace)} << u8("Hello, worl");
 }
