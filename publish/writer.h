@@ -7,6 +7,7 @@
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/revision.h"
 #include "publish/run.h"
 #include "publish/seed.h"
 #include "publish/tables.h"

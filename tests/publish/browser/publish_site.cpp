@@ -1,8 +1,12 @@
 // Publishes a small quality system into the folder named on the command line,
-// as "vorn /p" does, for the browser test of the published site.
+// as "vorn /p" does, for the browser test of the published site; then writes
+// two pages under revision: process/revised.html with the revision preview
+// and a marked text, documents/unmarked.html with the revision toolbar and a
+// text without marks.
 #include "core/state.h"
 #include "core/helpers.h"
 #include "data/records.h"
+#include "platform/revisedtext.h"
 #include "publish/writer.h"
 #include "testsupport.h"
 
@@ -10,6 +14,44 @@
 #include <QDate>
 #include <QLocale>
 #include <cstdio>
+
+namespace {
+
+// A text as the process editor leaves it after a tracked edit: a word
+// replaced and a sentence added.
+QString markedText()
+{
+    platform::RevisedText text;
+    text.SetText(QString::fromUtf8("Der Prozess regelt die Prüfung.\r\n<B>Łódź</B> bleibt."), true);
+    text.TrackRevisions = true;
+    text.Replace(12, 6, QStringLiteral("beschreibt"));
+    text.Insert(text.ViewText().size(), QString::fromUtf8(" Neu: Größe."));
+    return text.GetText(true);
+}
+
+bool writeRevisedPages()
+{
+    using namespace publish;
+    const QString process = GetFileName(OutputFolder) + QStringLiteral("process/revised.html");
+    PageText b;
+    b.rawLine(HTML_RevisionToolBar(RevisedProcess, 1, 2));
+    b.line("<H1>Revised process</H1>");
+    b.line("<DIV id=\"text\">%1</DIV>", raw(HTML_FormatText(platform::RevisedText::GetHTML(markedText()))));
+    b.line("<P class=\"Other\">Not a button</P>");
+    b.raw(RevisionScript(process));
+    const QString document = GetFileName(DocumentsFolder) + QStringLiteral("unmarked.html");
+    PageText d;
+    d.rawLine(RevisionToolBar());
+    d.line("<DIV id=\"text\">%1</DIV>",
+           raw(HTML_FormatText(platform::RevisedText::GetHTML(QStringLiteral("No marks here.\r\nNone at all.")))));
+    d.raw(RevisionScript(GetFileName(DocumentsFolder)));
+    return HTML_WritePage(process, b.html(), QStringLiteral("Revised process"), QString(), false, true,
+                          QStringLiteral("indexes"))
+           && HTML_WritePage(document, d.html(), QStringLiteral("Unmarked document"), QString(), false, true,
+                             QStringLiteral("indexes"));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,6 +70,9 @@ int main(int argc, char** argv)
                            "[Email Address] = 'qa@example.test', "
                            "[Printed Message] = 'Uncontrolled copy' WHERE [ID] = 1")
                 .arg(QString(folder).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    db.exec(QStringLiteral("INSERT INTO [Updates] ([UserID], [Type], [QP ID], [Details], [Revision], [Date]) "
+                           "VALUES ('ADMIN', 'P', 1, 'Zweck überarbeitet.' || char(13, 10) || 'Zweite Zeile.', 2, "
+                           "'2026-03-05 14:30:00')"));
     db.exec(QStringLiteral("INSERT INTO [Audit] ([QP ID], [Auditor], [Audit Date], [Audit Complete]) "
                            "VALUES (1, 'ADMIN', '%1', 0)")
                 .arg(yesterday));
@@ -39,5 +84,6 @@ int main(int argc, char** argv)
     vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
     vrn_main::Startup.PublishOnStart = true;
     publish::HTML_Init();
-    return publish::PublishFromCommandLine();
+    const int status = publish::PublishFromCommandLine();
+    return status == 0 && !writeRevisedPages() ? 1 : status;
 }

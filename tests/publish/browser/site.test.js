@@ -163,6 +163,70 @@ async function imagesLoaded(frame) {
       await p.close();
     });
 
+    // A page under revision: the marked text in its three views.
+    const ORIGINAL = 'Der Prozess regelt die Prüfung.\nŁódź bleibt.';
+    const MARKED = 'Der Prozess regeltbeschreibt die Prüfung.\nŁódź bleibt. Neu: Größe.';
+    const NEW = 'Der Prozess beschreibt die Prüfung.\nŁódź bleibt. Neu: Größe.';
+    const revised = await context.newPage();
+    await revised.goto(pathToFileURL(path.join(site, 'process', 'revised.html')).href);
+    const marks = (id) => revised.$$eval(`#text [id="${id}"]`, (list) => list.map((e) => ({
+      text: e.textContent, shown: getComputedStyle(e).display !== 'none', cls: e.className,
+    })));
+    const buttons = () => revised.$$eval('img[id^="b"]', (list) => list.map((i) => i.src.split('/').pop()));
+    const shownText = () => revised.$eval('#text', (d) => d.innerText.trim());
+
+    await check('a page under revision opens on the original text', async () => {
+      assert.equal(await shownText(), ORIGINAL);
+      assert.deepEqual(await marks('Insert'), [
+        { text: 'beschreibt', shown: false, cls: '' }, { text: ' Neu: Größe.', shown: false, cls: '' }]);
+      assert.deepEqual(await marks('Delete'), [{ text: 'regelt', shown: true, cls: '' }]);
+      assert.deepEqual(await buttons(), ['origon.gif', 'revoff.gif', 'newoff.gif']);
+      assert.deepEqual(await imagesLoaded(revised.mainFrame()), []);
+      assert.match(await revised.textContent('table.RevMain'), /Zweck überarbeitet\.\s*Zweite Zeile\./);
+      assert.equal(await revised.$$eval('table.RevMain td[colspan="2"] br', (l) => l.length), 1);
+    });
+
+    await check('the Revision button shows both kinds of change, styled', async () => {
+      await revised.click('#bRev');
+      assert.equal(await shownText(), MARKED);
+      assert.deepEqual(await marks('Insert'), [
+        { text: 'beschreibt', shown: true, cls: 'Ins' }, { text: ' Neu: Größe.', shown: true, cls: 'Ins' }]);
+      assert.deepEqual(await marks('Delete'), [{ text: 'regelt', shown: true, cls: 'Del' }]);
+      assert.deepEqual(await buttons(), ['origoff.gif', 'revon.gif', 'newoff.gif']);
+      const del = await revised.$eval('#text [id="Delete"]', (e) => getComputedStyle(e).textDecorationLine);
+      assert.equal(del, 'line-through');
+    });
+
+    await check('the New button shows the new text only', async () => {
+      await revised.click('#bNew');
+      assert.equal(await shownText(), NEW);
+      assert.deepEqual(await marks('Insert'), [
+        { text: 'beschreibt', shown: true, cls: '' }, { text: ' Neu: Größe.', shown: true, cls: '' }]);
+      assert.deepEqual(await marks('Delete'), [{ text: 'regelt', shown: false, cls: 'Del' }]);
+      assert.deepEqual(await buttons(), ['origoff.gif', 'revoff.gif', 'newon.gif']);
+      assert.deepEqual(await imagesLoaded(revised.mainFrame()), []);
+    });
+
+    await check('other clicks change nothing; Original goes back', async () => {
+      await revised.click('p.Other');
+      await revised.click('h1');
+      assert.equal(await shownText(), NEW);
+      await revised.click('#bOrig');
+      assert.equal(await shownText(), ORIGINAL);
+      assert.deepEqual(await buttons(), ['origon.gif', 'revoff.gif', 'newoff.gif']);
+    });
+
+    await check('a page without marks switches views without error', async () => {
+      const plain = await context.newPage();
+      await plain.goto(pathToFileURL(path.join(site, 'documents', 'unmarked.html')).href);
+      for (const b of ['#bRev', '#bNew', '#bOrig', '#bNew']) await plain.click(b);
+      assert.equal(await plain.$eval('#text', (d) => d.innerText.trim()), 'No marks here.\nNone at all.');
+      assert.match(await plain.getAttribute('#bNew', 'src'), /newon\.gif$/);
+      assert.deepEqual(await imagesLoaded(plain.mainFrame()), []);
+      await plain.close();
+    });
+    await revised.close();
+
     await check('no script error and no missing file', async () => {
       assert.deepEqual(problems, []);
     });
