@@ -56,26 +56,17 @@ const ApprovalKind documents{DocumentDueForApproval,
 const QString outstandingCriteria =
     QStringLiteral("Approved = False And [Approves Changes] = True And [Changes Approved] = False");
 
-std::vector<Outstanding> outstandingProcesses()
+// The outstanding approvals of one saved query, in the query's order.
+template <class R>
+std::vector<Outstanding> outstanding(qint32 (*open)(dba::RecordsetPtr&, const QString&, const QString&, const QString&),
+                                     R (*fetch)(const dba::RecordsetPtr&))
 {
     std::vector<Outstanding> rows;
     dba::RecordsetPtr rs;
-    if (dba::OpenQP_IJ_Ownership(rs, QStringLiteral("*"), outstandingCriteria) > 0)
+    if (open(rs, QStringLiteral("*"), outstandingCriteria, QString()) > 0)
         for (; !rs->Eof(); rs->MoveNext()) {
-            const dba::QP_IJ_OwnershipRecord r = dba::FetchQP_IJ_Ownership(rs);
-            rows.push_back({r.ID, r.Title, r.User, r.Revision});
-        }
-    return rows;
-}
-
-std::vector<Outstanding> outstandingDocuments()
-{
-    std::vector<Outstanding> rows;
-    dba::RecordsetPtr rs;
-    if (dba::OpenDocs_IJ_Ownership(rs, QStringLiteral("*"), outstandingCriteria) > 0)
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const dba::Docs_IJ_OwnershipRecord r = dba::FetchDocs_IJ_Ownership(rs);
-            rows.push_back({r.ID, r.Title, r.User, r.Revision});
+            const R r = fetch(rs);
+            rows.push_back({r.ID, r.Title, r.User, qint32(r.Revision)});
         }
     return rows;
 }
@@ -135,9 +126,15 @@ void notifyApprovals(const ApprovalKind& kind, const std::vector<Outstanding>& r
 
 } // namespace
 
-void NotifyOutstandingQPApprovals() { notifyApprovals(processes, outstandingProcesses()); }
+void NotifyOutstandingQPApprovals()
+{
+    notifyApprovals(processes, outstanding(&dba::OpenQP_IJ_Ownership, &dba::FetchQP_IJ_Ownership));
+}
 
-void NotifyOutstandingDocApprovals() { notifyApprovals(documents, outstandingDocuments()); }
+void NotifyOutstandingDocApprovals()
+{
+    notifyApprovals(documents, outstanding(&dba::OpenDocs_IJ_Ownership, &dba::FetchDocs_IJ_Ownership));
+}
 
 void NotifyOverDueAudits()
 {

@@ -270,23 +270,11 @@ void SmtpClient::positive(char kind, const QString& text)
             break;
         sendBody();
         return;
-    case Await::EndOfData: {
+    case Await::EndOfData:
         if (!done)
             break;
-        dba::NotificationLogRecord row = rows_[index_];
-        row.Success = true;
-        row.Attempts = qint16(row.Attempts + 1);
-        WriteBack(row);
-        ++index_;
-        if (index_ >= rows_.size()) {
-            await_ = Await::Quit;
-            send("QUIT\r\n", QString());
-        } else {
-            await_ = Await::Between;
-            send("NOOP\r\n", Communicating);
-        }
+        settleCurrent(true);
         return;
-    }
     case Await::Quit:
         vrn_main::UpdateStatus(QStringLiteral("Ready"));
         finish();
@@ -357,23 +345,31 @@ void SmtpClient::reject(const QString& text)
     case Await::MailFrom:
     case Await::RcptTo:
     case Await::Data:
-    case Await::EndOfData: {
-        dba::NotificationLogRecord row = rows_[index_];
-        row.Success = false;
-        row.Attempts = qint16(row.Attempts + 1);
-        WriteBack(row);
-        ++index_;
-        if (index_ >= rows_.size()) {
-            await_ = Await::Quit;
-            send("QUIT\r\n", Communicating);
-        } else {
-            await_ = Await::Rset;
-            send("RSET\r\n", QStringLiteral("Recipient Rejected by Server"));
-        }
+    case Await::EndOfData:
+        settleCurrent(false);
         return;
-    }
     default:
         endWithStatus(text);
+    }
+}
+
+void SmtpClient::settleCurrent(bool sent)
+{
+    dba::NotificationLogRecord row = rows_[index_];
+    row.Success = sent;
+    row.Attempts = qint16(row.Attempts + 1);
+    WriteBack(row);
+    ++index_;
+    if (index_ >= rows_.size()) {
+        await_ = Await::Quit;
+        send("QUIT\r\n", sent ? QString() : Communicating);
+    } else if (sent) {
+        await_ = Await::Between;
+        send("NOOP\r\n", Communicating);
+    } else {
+        // The refused message's envelope is dropped before the next one.
+        await_ = Await::Rset;
+        send("RSET\r\n", QStringLiteral("Recipient Rejected by Server"));
     }
 }
 

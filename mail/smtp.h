@@ -52,7 +52,8 @@ private:
     void startMessage();
     void sendRecipient();
     void sendBody();
-    void nextRow(const QString& quitStatus);
+    // Marks the current row sent or refused and goes on with the next.
+    void settleCurrent(bool sent);
     void serverTrouble();
     void endWithStatus(const QString& status);
     void finish();

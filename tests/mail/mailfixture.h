@@ -2,6 +2,8 @@
 // Shared fixtures of the mail tests: a database with mail settings and users,
 // a real SMTP server (aiosmtpd) on a free loopback port, a status recorder
 // and a reader of the quoted-printable bodies that arrive.
+#include "../publish/publishfixture.h"
+#include "app/runstate.h"
 #include "core/helpers.h"
 #include "core/services.h"
 #include "data/records.h"
@@ -67,18 +69,14 @@ inline void MailSettings(qint16 system, const QString& server = {})
     s.Importance = 2;
 }
 
-class RecordingStatus : public vrn_main::StatusView {
-public:
-    RecordingStatus() { vrn_main::InstallStatusView(this); }
-    ~RecordingStatus() override { vrn_main::InstallStatusView(nullptr); }
-    void SetBusy(bool) override {}
-    void ShowStatus(const QString& text, qint32) override { statuses << text; }
-    void ShowProgressWindow(const QString&, const QString&, qint32, qint32) override {}
-    void HideProgressWindow() override {}
-    void SetProgressCaption(const QString&) override {}
-    void SetProgressValue(qint32) override {}
-    QStringList statuses;
-};
+using publishtest::RecordingStatus;
+
+// A fresh run: the run's state reset and a new copy of the template database.
+inline std::unique_ptr<testsupport::TemplateCopy> FreshDatabase()
+{
+    vrn_main::ResetRunState();
+    return std::make_unique<testsupport::TemplateCopy>();
+}
 
 // aiosmtpd on a free loopback port, stopped on destruction.
 class SmtpSink {

@@ -29,11 +29,7 @@ private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
     void init()
     {
-        db_ = std::make_unique<testsupport::TemplateCopy>();
-        vrn_main::Company = {};
-        vrn_main::Session = {};
-        publish::PublishRun = {};
-        vrn_mail::Mail = {};
+        db_ = FreshDatabase();
         MailSettings(vrn_mail::MemoPage);
         platform::setClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0)); });
     }

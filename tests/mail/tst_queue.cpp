@@ -16,13 +16,7 @@ private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
     void init()
     {
-        db_ = std::make_unique<testsupport::TemplateCopy>();
-        vrn_main::Company = {};
-        vrn_main::Session = {};
-        vrn_main::Startup = {};
-        vrn_users::AccessFlags = {};
-        publish::PublishRun = {};
-        vrn_mail::Mail = {};
+        db_ = FreshDatabase();
         MailSettings(vrn_mail::Smtp);
         platform::setClock([this] { return now_; });
         now_ = QDateTime(QDate(2026, 3, 10), QTime(9, 0));

@@ -22,8 +22,7 @@ private slots:
     }
     void init()
     {
-        db_ = std::make_unique<testsupport::TemplateCopy>();
-        vrn_main::Company = {};
+        db_ = FreshDatabase();
         platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), QString());
     }
     void cleanup() { db_.reset(); }

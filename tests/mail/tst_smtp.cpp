@@ -94,8 +94,7 @@ private slots:
     void initTestCase() { testsupport::IsolateEnvironment(); }
     void init()
     {
-        db_ = std::make_unique<testsupport::TemplateCopy>();
-        vrn_main::Company = {};
+        db_ = FreshDatabase();
         client_ = std::make_unique<SmtpClient>();
         vrn_mail::InstallSmtpClient(client_.get());
     }
