@@ -1,6 +1,7 @@
 #include "app/runstate.h"
 
 #include "core/state.h"
+#include "mail/queue.h"
 #include "publish/flags.h"
 #include "publish/page.h"
 #include "publish/tables.h"
@@ -15,6 +16,7 @@ void ResetRunState()
     Startup = {};
     vrn_users::AccessFlags = {};
     publish::RepublishFlags = {};
+    vrn_mail::Mail = {};
     publish::PublishRun = {};
     publish::AltRowToggle = false;
     publish::ApprovedIconPath.clear();

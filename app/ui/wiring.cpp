@@ -11,6 +11,7 @@
 #include "app/ui/wizStartup.h"
 #include "core/registry.h"
 #include "core/services.h"
+#include "mail/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
 #include "users/ui/register.h"
@@ -43,6 +44,7 @@ void InstallUiServices()
     Registry& features = Features();
     vrn_users::Register(features);
     publish::Register(features);
+    vrn_mail::Register(features);
 
     // The shell's own commands.
     features.SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });

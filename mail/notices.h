@@ -1,0 +1,23 @@
+#pragma once
+// The notices the system queues by itself: outstanding approvals, overdue
+// audits and changed forms, and the envelope cell that shows on the pages who
+// was told about an item.
+#include "data/changecontrol.h"
+
+#include <QString>
+
+namespace vrn_mail {
+
+// One notice per approver listing the processes (documents) that wait for
+// the approver, in HTML or as a plain-text table by [HTML Format].
+void NotifyOutstandingQPApprovals();
+void NotifyOutstandingDocApprovals();
+// One notice per overdue audit to its auditor, listing the auditor's overdue
+// audits up to that one.
+void NotifyOverDueAudits();
+// One row per owner of the changed form; no duplicate test.
+void NotifyFormsUpdate(const dba::UpdatesRecord& entry);
+// The table cell with the envelope of an item's notices, "-" when none.
+QString GetNotifiedStr(qint32 itemId, qint32 messageType);
+
+} // namespace vrn_mail

@@ -1,0 +1,199 @@
+#include "mail/queue.h"
+
+#include "core/helpers.h"
+#include "data/records.h"
+#include "mail/address.h"
+#include "mail/memo.h"
+#include "mail/sendmail.h"
+#include "mail/smtp.h"
+#include "platform/prompter.h"
+#include "publish/flags.h"
+#include "publish/html.h"
+#include "users/rights.h"
+
+#include <QSet>
+
+namespace vrn_mail {
+
+MailState Mail;
+
+namespace {
+
+QString textLiteral(const QString& text)
+{
+    return QLatin1Char('\'') + dba::SQLQuote(text) + QLatin1Char('\'');
+}
+
+QString noticeCriteria(qint16 type, const QString& recipient, qint32 item)
+{
+    return QStringLiteral("MsgType=") + QString::number(type) + QStringLiteral(" AND Recipient=")
+           + textLiteral(recipient) + QStringLiteral(" AND [Item ID]=") + QString::number(item);
+}
+
+void insertPending(dba::NotificationLogRecord notice)
+{
+    notice.Date = dba::Now();
+    notice.Attempts = 0;
+    notice.Success = false;
+    notice.Attachment.clear();
+    if (dba::InsertNotificationLog(notice, true) > 0)
+        Mail.MailPending = true;
+}
+
+// Login names are compared as the database compares them, without regard to case.
+QString nameKey(const QString& name) { return name.toCaseFolded(); }
+
+void escalate(const dba::NotificationLogRecord& stored, QSet<QString>& visited)
+{
+    // A chain that returns to a user already on it would never end.
+    if (visited.contains(nameKey(stored.Recipient)))
+        return;
+    visited.insert(nameKey(stored.Recipient));
+
+    dba::UserRecord user;
+    if (!dba::GetUser(user, QStringLiteral("[Name]=") + textLiteral(stored.Recipient))
+        || user.EscalationUser.isEmpty())
+        return;
+    const qint64 days = stored.Date.date().daysTo(dba::Now().date());
+    if (days < user.EscalationTime)
+        return;
+
+    dba::NotificationLogRecord escalated = stored;
+    escalated.Msg = QStringLiteral("The following message has not been actioned by ")
+                    + publish::HtmlEscape(stored.Recipient) + QStringLiteral(" within the specified ")
+                    + QString::number(user.EscalationTime) + QStringLiteral(" days:<BR><BR>")
+                    + stored.Msg;
+    escalated.Recipient = user.EscalationUser;
+
+    dba::NotificationLogRecord existing;
+    if (dba::GetNotificationLog(existing,
+                                noticeCriteria(stored.MsgType, escalated.Recipient, stored.ItemID)))
+        escalate(existing, visited);
+    else
+        insertPending(escalated);
+}
+
+bool unattended()
+{
+    return publish::PublishRun.QuietPublish || vrn_main::Startup.PublishOnStart;
+}
+
+} // namespace
+
+QString PendingCriteria() { return QStringLiteral("(Success=False) And (Attempts < 4)"); }
+
+std::vector<dba::NotificationLogRecord> PendingNotices(const QString& order)
+{
+    std::vector<dba::NotificationLogRecord> rows;
+    dba::RecordsetPtr rs;
+    if (dba::OpenNotificationLog(rs, QStringLiteral("*"), PendingCriteria(), order) <= 0)
+        return rows;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        dba::NotificationLogRecord row = dba::FetchNotificationLog(rs);
+        // A notice without a recipient is sent to nobody and stays pending.
+        if (!row.Recipient.isEmpty())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+bool WriteBack(const dba::NotificationLogRecord& row)
+{
+    return dba::UpdateNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) == 1;
+}
+
+void QEmail(dba::NotificationLogRecord notice)
+{
+    dba::NotificationLogRecord stored;
+    if (dba::GetNotificationLog(stored, noticeCriteria(notice.MsgType, notice.Recipient, notice.ItemID))) {
+        QSet<QString> visited;
+        escalate(stored, visited);
+        return;
+    }
+    insertPending(notice);
+}
+
+void EscalateEmail(const dba::NotificationLogRecord& stored)
+{
+    QSet<QString> visited;
+    escalate(stored, visited);
+}
+
+QString GetEmailSubject(const dba::NotificationLogRecord& notice)
+{
+    static const char* const subjects[] = {"Process due for approval", "Document due for approval",
+                                           "Process has been revised", "Document has been revised",
+                                           "Audits Overdue",           "Meeting Notification",
+                                           "Critical Level Breached",  "Notification"};
+    if (notice.MsgType < 0 || notice.MsgType > 7)
+        return QStringLiteral("(No subject)");
+    return QString::fromLatin1(subjects[notice.MsgType]);
+}
+
+bool IsHtmlNotice(const dba::NotificationLogRecord& notice)
+{
+    return vrn_main::Company.SysSettings.HTMLFormat || notice.MsgType == AuditsOverdue
+           || notice.MsgType == FormChanged;
+}
+
+QString GetEmailAddress(const QString& loginName)
+{
+    dba::UserRecord user;
+    if (loginName.isEmpty() || !dba::GetUser(user, QStringLiteral("Name=") + textLiteral(loginName)))
+        return QString();
+    if (IsValidEmailAddress(user.EmailAddress))
+        return user.EmailAddress;
+    // Nobody is there to answer in an unattended run.
+    if (unattended())
+        return QString();
+
+    const QString company = vrn_main::Company.SysSettings.EmailAddress;
+    QString answer;
+    platform::prompter().InputBox(
+        QStringLiteral("User: ") + loginName
+            + QStringLiteral(" does not have an email address.  Please enter an email address otherwise VORN will deliver this alert to ")
+            + company,
+        QStringLiteral("Email Address Missing"), company, answer);
+    answer = answer.trimmed();
+    if (!IsValidEmailAddress(answer))
+        return QString();
+
+    const bool own = QString::compare(loginName, vrn_main::Session.CurrentUserName, Qt::CaseInsensitive) == 0
+                     && !vrn_main::Session.CurrentUserName.isEmpty();
+    if (own || vrn_users::AccessFlags.uUserManagement) {
+        user.EmailAddress = answer;
+        dba::UpdateUser(user, QStringLiteral("[ID]=") + QString::number(user.ID));
+    }
+    return answer;
+}
+
+void SendEmail()
+{
+    switch (vrn_main::Company.SysSettings.EmailSystem) {
+    case Outlook:
+    case Mapi:
+        SendThroughSendmail(vrn_main::Company.SysSettings.EmailSystem == Outlook);
+        break;
+    case Smtp:
+        if (SmtpClient* client = CurrentSmtpClient())
+            client->SendSMTP();
+        break;
+    case MemoPage:
+        MailMemo();
+        break;
+    default:
+        break;
+    }
+}
+
+QString Pad(const QString& text, const QString& padText, qint32 length, bool rightAlign)
+{
+    if (length <= 0)
+        return QString();
+    const QString padding = padText.repeated(length);
+    if (rightAlign)
+        return (padding + text).right(length);
+    return (text + padding).left(length);
+}
+
+} // namespace vrn_mail

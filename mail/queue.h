@@ -1,0 +1,69 @@
+#pragma once
+// The mail queue: every notice to a user is a row of [Notification Log].
+// Producers queue through QEmail, which refuses a repeated notice and
+// escalates it instead; SendEmail hands the pending rows to the mail system
+// chosen in the settings row.
+#include "data/notificationlog.h"
+
+#include <QString>
+#include <vector>
+
+namespace vrn_mail {
+
+// The mail system of [Email System].
+enum EmailSystem : qint16 { Outlook = 0, Mapi = 1, Smtp = 2, MemoPage = 3 };
+
+// The message types of [MsgType].
+enum NotificationType : qint16 {
+    ProcessDueForApproval = 0,
+    DocumentDueForApproval = 1,
+    ProcessRevised = 2,
+    DocumentRevised = 3,
+    AuditsOverdue = 4,
+    MeetingNotification = 5,
+    CriticalLevelBreached = 6,
+    GeneralNotification = 7,
+    FormChanged = 8,
+};
+
+struct MailState {
+    // Set by the first notice queued in the program's run; never cleared.
+    bool MailPending = false;
+};
+extern MailState Mail;
+
+// A row waits to be sent while it is not sent and has fewer than four attempts.
+QString PendingCriteria();
+// The pending rows with a recipient, in the given order (empty: the table's).
+std::vector<dba::NotificationLogRecord> PendingNotices(const QString& order = QString());
+// Writes a row back by its [ID].
+bool WriteBack(const dba::NotificationLogRecord& row);
+
+// Queues the notice (recipient, message, type and item filled in), or, when
+// the same type, recipient and item were queued before, escalates the stored
+// row instead.
+void QEmail(dba::NotificationLogRecord notice);
+// Escalates a stored notice to the recipient's escalation user once the
+// recipient's escalation time has passed; a chain that comes back to a user
+// already on it ends there.
+void EscalateEmail(const dba::NotificationLogRecord& stored);
+
+QString GetEmailSubject(const dba::NotificationLogRecord& notice);
+// Whether the notice's body is HTML: as [HTML Format] says, but the audit and
+// form notices are HTML whatever it says.
+bool IsHtmlNotice(const dba::NotificationLogRecord& notice);
+
+// The user's address; asks for a missing or invalid one unless the run is
+// unattended. A typed address is stored only into the signed-in user's own
+// row or by a user with the user-management right; otherwise it serves this
+// send only. Empty when the user is unknown or has no valid address.
+QString GetEmailAddress(const QString& loginName);
+
+// Sends every pending row with the configured mail system.
+void SendEmail();
+
+// The text fitted to exactly `length` characters with the pad text, cut or
+// filled on the right, or on the left when right-aligned.
+QString Pad(const QString& text, const QString& padText, qint32 length, bool rightAlign);
+
+} // namespace vrn_mail

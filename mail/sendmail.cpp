@@ -1,0 +1,105 @@
+#include "mail/sendmail.h"
+
+#include "core/helpers.h"
+#include "mail/address.h"
+#include "mail/message.h"
+#include "mail/queue.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QProcess>
+
+namespace vrn_mail {
+
+namespace {
+
+// Long enough for a mail program that relays at once; a program that hangs
+// must not hold the run for ever.
+constexpr int HandOverLimitMs = 60000;
+
+// Why the hand-over failed; empty when the program took the message.
+QString handOver(const QString& program, const QByteArray& message)
+{
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments({QStringLiteral("-oi"), QStringLiteral("-t")});
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QIODevice::ReadWrite);
+    if (!p.waitForStarted(HandOverLimitMs))
+        return QStringLiteral("it could not be started");
+    p.write(message);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(HandOverLimitMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return QStringLiteral("it did not finish in time");
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("it stopped abnormally");
+    if (p.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(p.readAll()).trimmed();
+        return QStringLiteral("it ended with status ") + QString::number(p.exitCode())
+               + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString DefaultSendmailProgram() { return QStringLiteral("/usr/sbin/sendmail"); }
+
+QString SendmailProgram()
+{
+    const QString path = platform::GetSetting(platform::AppTitle(), QStringLiteral("Settings"),
+                                              QStringLiteral("Sendmail"), DefaultSendmailProgram())
+                             .trimmed();
+    return path.isEmpty() ? DefaultSendmailProgram() : path;
+}
+
+int SendThroughSendmail(bool htmlWithImportance)
+{
+    const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
+    const QString program = SendmailProgram();
+    const QString from = IsValidEmailAddress(settings.SMTPEmail)       ? settings.SMTPEmail
+                         : IsValidEmailAddress(settings.EmailAddress) ? settings.EmailAddress
+                                                                      : QString();
+    const std::vector<dba::NotificationLogRecord> rows = PendingNotices(QStringLiteral("Recipient"));
+    int sent = 0;
+    int i = 0;
+    for (dba::NotificationLogRecord row : rows) {
+        ++i;
+        vrn_main::UpdateStatus(QStringLiteral("Sending Emails..."), i, qint32(rows.size()), true);
+        const QString to = GetEmailAddress(row.Recipient);
+        // Without an address the row stays pending and is asked for again next time.
+        if (to.isEmpty())
+            continue;
+        MailMessage m;
+        m.from = from;
+        m.to = to;
+        m.subject = GetEmailSubject(row);
+        m.body = row.Msg;
+        m.html = htmlWithImportance && IsHtmlNotice(row);
+        m.importance = htmlWithImportance ? settings.Importance : qint16(-1);
+        const QString problem = handOver(program, BuildMessage(m, platform::CurrentDateTime()));
+        if (!problem.isEmpty()) {
+            vrn_main::WriteDebugLog(QStringLiteral("Error"), program + QStringLiteral(": ") + problem);
+            vrn_main::UpdateStatus(QStringLiteral("Ready"));
+            platform::prompter().MsgBox(
+                QStringLiteral("The mail program ") + program
+                    + QStringLiteral(" did not accept the notice to ") + row.Recipient + QStringLiteral(" (")
+                    + problem + QStringLiteral(").") + QStringLiteral("\r\n")
+                    + QStringLiteral("VORN will attempt to resend any unsent emails the next time you publish."),
+                platform::Buttons::OK, platform::Icon::Exclamation, QString());
+            return sent;
+        }
+        row.Success = true;
+        row.Attempts = qint16(row.Attempts + 1);
+        WriteBack(row);
+        ++sent;
+    }
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
+    return sent;
+}
+
+} // namespace vrn_mail

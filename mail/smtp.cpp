@@ -1,0 +1,448 @@
+#include "mail/smtp.h"
+
+#include "core/helpers.h"
+#include "mail/address.h"
+#include "mail/message.h"
+#include "mail/queue.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+
+#include <QEventLoop>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace vrn_mail {
+
+namespace {
+
+SmtpClient* installed = nullptr;
+
+const QString Communicating = QStringLiteral("Communicating with SMTP Server...");
+
+QString visible(const QByteArray& command)
+{
+    QString text = QString::fromUtf8(command);
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("[LF]"));
+    return text;
+}
+
+void smtpError(const QString& text)
+{
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
+    platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::Exclamation,
+                                QStringLiteral("SMTP Error"));
+}
+
+} // namespace
+
+SmtpClient* InstallSmtpClient(SmtpClient* client)
+{
+    SmtpClient* previous = installed;
+    installed = client;
+    return previous;
+}
+
+SmtpClient* CurrentSmtpClient() { return installed; }
+
+bool ParseSmtpServer(const QString& setting, QString& host, quint16& port)
+{
+    const QString s = setting.trimmed();
+    port = 25;
+    QString portText;
+    if (s.startsWith(QLatin1Char('['))) {
+        const qsizetype close = s.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return false;
+        host = s.mid(1, close - 1);
+        const QString rest = s.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(QLatin1Char(':')))
+                return false;
+            portText = rest.mid(1);
+        }
+    } else if (s.count(QLatin1Char(':')) == 1) {
+        host = s.section(QLatin1Char(':'), 0, 0);
+        portText = s.section(QLatin1Char(':'), 1);
+    } else {
+        host = s;
+    }
+    if (!portText.isNull()) {
+        bool ok = false;
+        const uint p = portText.toUInt(&ok);
+        if (!ok || p == 0 || p > 65535)
+            return false;
+        port = quint16(p);
+    }
+    for (const QChar c : host)
+        if (c.isSpace() || c.unicode() < 0x20)
+            return false;
+    return !host.isEmpty();
+}
+
+SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    timer_.setInterval(DefaultReplyIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &SmtpClient::onTimeout);
+    connect(&socket_, &QTcpSocket::readyRead, this, &SmtpClient::onReadyRead);
+    connect(&socket_, &QAbstractSocket::errorOccurred, this, &SmtpClient::onSocketError);
+}
+
+SmtpClient::~SmtpClient()
+{
+    if (installed == this)
+        installed = nullptr;
+}
+
+void SmtpClient::SendSMTP()
+{
+    std::vector<dba::NotificationLogRecord> rows = PendingNotices();
+    if (rows.empty())
+        return;
+    // A new conversation replaces one still open.
+    if (Busy())
+        finish();
+
+    const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
+    if (!IsValidEmailAddress(settings.SMTPEmail)) {
+        smtpError(QStringLiteral("The sender address of SMTP mail is not a valid email address. No email was sent."));
+        return;
+    }
+    QString host;
+    quint16 port = 25;
+    if (!ParseSmtpServer(settings.SMTPServer, host, port)) {
+        smtpError(QStringLiteral("There is no connection to the Mail Server"));
+        return;
+    }
+
+    // Every address is settled before the server waits on a question box.
+    addresses_.clear();
+    for (const dba::NotificationLogRecord& row : rows)
+        addresses_.push_back(GetEmailAddress(row.Recipient));
+    rows_ = std::move(rows);
+    index_ = 0;
+    expiries_ = 0;
+    buffer_.clear();
+    replyLines_.clear();
+    owed_.assign(1, false); // the greeting
+    await_ = Await::Greeting;
+    server_ = settings.SMTPServer.trimmed();
+    socket_.abort();
+    socket_.connectToHost(host, port);
+    // Connecting and the greeting are timed like any reply.
+    timer_.start();
+    vrn_main::UpdateStatus(QStringLiteral("Connecting to ") + server_ + QStringLiteral("..."));
+    vrn_main::ClearDebugLog();
+    vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Connected to Server"));
+}
+
+bool SmtpClient::WaitForFinished(int limitMs)
+{
+    if (!Busy())
+        return true;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(this, &SmtpClient::finished, &loop, &QEventLoop::quit);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(limitMs);
+    loop.exec();
+    return !Busy();
+}
+
+void SmtpClient::send(const QByteArray& command, const QString& status, bool noop)
+{
+    owed_.push_back(noop);
+    vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("S: ") + visible(command));
+    socket_.write(command);
+    timer_.start();
+    // Status texts let pending events run; the state is complete by now.
+    vrn_main::UpdateStatus(status);
+}
+
+void SmtpClient::onReadyRead()
+{
+    buffer_ += socket_.readAll();
+    // A reply handler that lets events run must not read the same lines twice.
+    if (reading_)
+        return;
+    reading_ = true;
+    qsizetype end;
+    while (Busy() && (end = buffer_.indexOf('\n')) >= 0) {
+        QByteArray line = buffer_.left(end);
+        buffer_.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = QString::fromUtf8(line);
+        // "250-..." lines continue the reply; "250 ..." or "250" ends it.
+        if (line.size() > 3 && line.at(3) == '-') {
+            replyLines_ += text + QLatin1Char(' ');
+            continue;
+        }
+        const QString reply = replyLines_ + text;
+        replyLines_.clear();
+        vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("R: ") + reply);
+        handleReply(line.left(3), reply);
+    }
+    reading_ = false;
+}
+
+void SmtpClient::handleReply(const QByteArray& code, const QString& text)
+{
+    timer_.stop();
+    const bool wellFormed = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
+                                return c >= '0' && c <= '9';
+                            });
+    if (owed_.empty()) {
+        endWithStatus(text);
+        return;
+    }
+    const bool noopAnswer = owed_.front();
+    owed_.pop_front();
+    if (noopAnswer) {
+        // The answer to a NOOP sent while waiting; the command's own answer follows.
+        if (wellFormed && code.at(0) == '4')
+            serverTrouble();
+        else if (!owed_.empty())
+            timer_.start();
+        return;
+    }
+    expiries_ = 0;
+    if (!wellFormed) {
+        endWithStatus(text);
+        return;
+    }
+    switch (code.at(0)) {
+    case '2':
+    case '3':
+        positive(code.at(0), text);
+        break;
+    case '4':
+        serverTrouble();
+        break;
+    case '5':
+        reject(text);
+        break;
+    default:
+        endWithStatus(text);
+    }
+    if (Busy() && !owed_.empty() && !timer_.isActive())
+        timer_.start();
+}
+
+void SmtpClient::positive(char kind, const QString& text)
+{
+    const bool done = kind == '2';
+    switch (await_) {
+    case Await::Greeting: {
+        if (!done)
+            break;
+        const QString sender = vrn_main::Company.SysSettings.SMTPEmail;
+        QString domain = sender.section(QLatin1Char('@'), 1);
+        if (domain.isEmpty())
+            domain = QSysInfo::machineHostName();
+        await_ = Await::Helo;
+        send("HELO " + HeaderValue(domain).toUtf8() + "\r\n", QStringLiteral("Connected to Mail Server"));
+        return;
+    }
+    case Await::Helo:
+    case Await::Between:
+    case Await::Rset:
+        if (!done)
+            break;
+        startMessage();
+        return;
+    case Await::MailFrom:
+        if (!done)
+            break;
+        sendRecipient();
+        return;
+    case Await::RcptTo:
+        if (!done)
+            break;
+        await_ = Await::Data;
+        send("DATA\r\n", Communicating);
+        return;
+    case Await::Data:
+        if (kind != '3')
+            break;
+        sendBody();
+        return;
+    case Await::EndOfData:
+        if (!done)
+            break;
+        settleCurrent(true);
+        return;
+    case Await::Quit:
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
+        finish();
+        return;
+    case Await::Nothing:
+        return;
+    }
+    endWithStatus(text);
+}
+
+void SmtpClient::startMessage()
+{
+    const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
+    while (index_ < rows_.size()) {
+        const dba::NotificationLogRecord& row = rows_[index_];
+        to_ = addresses_[index_];
+        addressMissing_ = to_.isEmpty();
+        if (addressMissing_ && IsValidEmailAddress(settings.EmailAddress))
+            to_ = settings.EmailAddress;
+        if (!to_.isEmpty())
+            break;
+        // Neither the user nor the company has an address: an attempt that failed.
+        dba::NotificationLogRecord failed = row;
+        failed.Attempts = qint16(failed.Attempts + 1);
+        WriteBack(failed);
+        ++index_;
+    }
+    if (index_ >= rows_.size()) {
+        await_ = Await::Quit;
+        send("QUIT\r\n", QString());
+        return;
+    }
+    await_ = Await::MailFrom;
+    send("MAIL FROM:<" + settings.SMTPEmail.toUtf8() + ">\r\n", QStringLiteral("Sending Header."));
+}
+
+void SmtpClient::sendRecipient()
+{
+    // Counted now, so that a conversation that breaks off still counts the
+    // attempt; a recipient without an address of his own is given up.
+    dba::NotificationLogRecord row = rows_[index_];
+    row.Attempts = qint16(row.Attempts + (addressMissing_ ? 100 : 1));
+    WriteBack(row);
+    await_ = Await::RcptTo;
+    send("RCPT TO:<" + to_.toUtf8() + ">\r\n", QStringLiteral("Sending Header.."));
+}
+
+void SmtpClient::sendBody()
+{
+    const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
+    const dba::NotificationLogRecord& row = rows_[index_];
+    MailMessage m;
+    m.from = settings.SMTPEmail;
+    m.to = to_;
+    m.subject = addressMissing_ ? QStringLiteral("VORN - Invalid email address given for: ") + row.Recipient
+                                : GetEmailSubject(row);
+    m.body = row.Msg;
+    m.html = IsHtmlNotice(row);
+    const QByteArray data = DotStuff(BuildMessage(m, platform::CurrentDateTime())) + ".\r\n";
+    await_ = Await::EndOfData;
+    vrn_main::UpdateStatus(QStringLiteral("Sending Data."));
+    send(data, QStringLiteral("Waiting for reply from server..."));
+}
+
+void SmtpClient::reject(const QString& text)
+{
+    switch (await_) {
+    case Await::MailFrom:
+    case Await::RcptTo:
+    case Await::Data:
+    case Await::EndOfData:
+        settleCurrent(false);
+        return;
+    default:
+        endWithStatus(text);
+    }
+}
+
+void SmtpClient::settleCurrent(bool sent)
+{
+    dba::NotificationLogRecord row = rows_[index_];
+    row.Success = sent;
+    row.Attempts = qint16(row.Attempts + 1);
+    WriteBack(row);
+    ++index_;
+    if (index_ >= rows_.size()) {
+        await_ = Await::Quit;
+        send("QUIT\r\n", sent ? QString() : Communicating);
+    } else if (sent) {
+        await_ = Await::Between;
+        send("NOOP\r\n", Communicating);
+    } else {
+        // The refused message's envelope is dropped before the next one.
+        await_ = Await::Rset;
+        send("RSET\r\n", QStringLiteral("Recipient Rejected by Server"));
+    }
+}
+
+void SmtpClient::onTimeout()
+{
+    if (!Busy())
+        return;
+    if (++expiries_ <= 2) {
+        // No NOOP before the greeting, nor while DATA is unanswered: the
+        // server would take it for the first line of the message.
+        if (await_ != Await::Greeting && await_ != Await::Data
+            && socket_.state() == QAbstractSocket::ConnectedState)
+            send("NOOP\r\n", Communicating, true);
+        else
+            timer_.start();
+        return;
+    }
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
+    finish();
+    platform::prompter().MsgBox(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
+                                               "Your email notifications may have failed."),
+                                platform::Buttons::OK, platform::Icon::None, QString());
+}
+
+void SmtpClient::onSocketError(QAbstractSocket::SocketError error)
+{
+    if (!Busy())
+        return;
+    vrn_main::WriteDebugLog(QStringLiteral("Error"), socket_.errorString());
+    if (await_ == Await::Quit) {
+        // The server closed the connection after QUIT: the conversation is over.
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
+        finish();
+        return;
+    }
+    if (await_ == Await::Greeting && owed_.size() == 1 && error != QAbstractSocket::RemoteHostClosedError) {
+        finish();
+        smtpError(error == QAbstractSocket::HostNotFoundError
+                      ? QStringLiteral("There is no connection to the Mail Server")
+                      : QStringLiteral("It was not possible to connect to the mail server"));
+        return;
+    }
+    serverTrouble();
+}
+
+void SmtpClient::serverTrouble()
+{
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
+    finish();
+    platform::prompter().MsgBox(
+        QStringLiteral("An error occurred on the SMTP Server.  Some of your emails may not have been sent.\r\n"
+                       "VORN will attempt to resend any unsent emails the next time you publish."),
+        platform::Buttons::OK, platform::Icon::None, QString());
+}
+
+void SmtpClient::endWithStatus(const QString& status)
+{
+    vrn_main::UpdateStatus(status);
+    finish();
+}
+
+void SmtpClient::finish()
+{
+    if (await_ == Await::Nothing)
+        return;
+    timer_.stop();
+    await_ = Await::Nothing;
+    owed_.clear();
+    rows_.clear();
+    addresses_.clear();
+    index_ = 0;
+    socket_.abort();
+    emit finished();
+}
+
+} // namespace vrn_mail

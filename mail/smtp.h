@@ -1,0 +1,87 @@
+#pragma once
+// The SMTP conversation that sends the pending notices: one connection, one
+// message per row, driven by the socket's replies and a reply timer. The main
+// window's registration owns one client; the "/p" run uses the same one and
+// waits for it before the program ends.
+#include "data/notificationlog.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <deque>
+#include <vector>
+
+namespace vrn_mail {
+
+class SmtpClient : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int DefaultReplyIntervalMs = 20000;
+
+    explicit SmtpClient(QObject* parent = nullptr);
+    ~SmtpClient() override;
+
+    // Starts a conversation over the pending rows, ending any conversation
+    // still open; returns at once. Nothing happens when no row is pending.
+    void SendSMTP();
+    bool Busy() const { return await_ != Await::Nothing; }
+    // Waits (running events) until the conversation has ended; False when it
+    // had not ended after `limitMs`.
+    bool WaitForFinished(int limitMs);
+
+    // How long a command may go unanswered before a NOOP asks again; after
+    // the third such wait the conversation gives up.
+    void SetReplyInterval(int ms) { timer_.setInterval(ms); }
+    int ReplyInterval() const { return timer_.interval(); }
+
+signals:
+    void finished();
+
+private:
+    enum class Await { Nothing, Greeting, Helo, MailFrom, RcptTo, Data, EndOfData, Between, Rset, Quit };
+
+    void onReadyRead();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onTimeout();
+    void handleReply(const QByteArray& code, const QString& text);
+    void positive(char kind, const QString& text);
+    void reject(const QString& text);
+
+    void send(const QByteArray& command, const QString& status, bool noop = false);
+    void startMessage();
+    void sendRecipient();
+    void sendBody();
+    // Marks the current row sent or refused and goes on with the next.
+    void settleCurrent(bool sent);
+    void serverTrouble();
+    void endWithStatus(const QString& status);
+    void finish();
+
+    QTcpSocket socket_;
+    QTimer timer_;
+    QByteArray buffer_;
+    QString replyLines_;
+    bool reading_ = false;
+    // One entry per command still to be answered, in order; True for a NOOP
+    // sent while waiting, whose answer is taken for nothing else.
+    std::deque<bool> owed_;
+    Await await_ = Await::Nothing;
+    int expiries_ = 0;
+    std::vector<dba::NotificationLogRecord> rows_;
+    std::vector<QString> addresses_; // of rows_, as GetEmailAddress gave them
+    std::size_t index_ = 0;
+    QString to_;
+    bool addressMissing_ = false;
+    QString server_;
+};
+
+// The client that SendEmail uses; not owned. nullptr: SMTP sends nothing.
+SmtpClient* InstallSmtpClient(SmtpClient* client);
+SmtpClient* CurrentSmtpClient();
+
+// "host", "host:port" or "[v6 address]:port"; port 25 when none is given.
+// False when the text names no host or an impossible port.
+bool ParseSmtpServer(const QString& setting, QString& host, quint16& port);
+
+} // namespace vrn_mail

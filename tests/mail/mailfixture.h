@@ -1,0 +1,175 @@
+#pragma once
+// Shared fixtures of the mail tests: a database with mail settings and users,
+// a real SMTP server (aiosmtpd) on a free loopback port, a status recorder
+// and a reader of the quoted-printable bodies that arrive.
+#include "../publish/publishfixture.h"
+#include "app/runstate.h"
+#include "core/helpers.h"
+#include "core/services.h"
+#include "data/records.h"
+#include "testsupport.h"
+#include "users.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace mailtest {
+
+// A free port on 127.0.0.1, found by binding and releasing it.
+inline quint16 FreeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
+        return 0;
+    return probe.serverPort();
+}
+
+inline dba::NotificationLogRecord Row(qint32 id)
+{
+    dba::NotificationLogRecord r;
+    r.ID = id;
+    dba::GetNotificationLog(r, QString());
+    return r;
+}
+
+inline qint32 Queue(const QString& recipient, const QString& msg, qint16 type, qint32 item)
+{
+    dba::NotificationLogRecord n;
+    n.Recipient = recipient;
+    n.Msg = msg;
+    n.MsgType = type;
+    n.ItemID = item;
+    n.Date = dba::Now();
+    return dba::InsertNotificationLog(n, true);
+}
+
+inline qint32 User(const QString& name, const QString& email, const QString& escalation = {},
+                   qint16 escalationTime = 0)
+{
+    dba::UserRecord u = testsupport::LoginUser(name, QStringLiteral("pw"), name + QStringLiteral(" Full"));
+    u.EmailAddress = email;
+    u.EscalationUser = escalation;
+    u.EscalationTime = escalationTime;
+    return testsupport::AddUser(u);
+}
+
+// The company's mail settings in memory, as start-up loads them.
+inline void MailSettings(qint16 system, const QString& server = {})
+{
+    dba::SystemSettingsRecord& s = vrn_main::Company.SysSettings;
+    s.EmailSystem = system;
+    s.SMTPServer = server;
+    s.SMTPEmail = QStringLiteral("vorn@example.com");
+    s.EmailAddress = QStringLiteral("quality@example.com");
+    s.HTMLFormat = true;
+    s.Importance = 2;
+}
+
+using publishtest::RecordingStatus;
+
+// A fresh run: the run's state reset and a new copy of the template database.
+inline std::unique_ptr<testsupport::TemplateCopy> FreshDatabase()
+{
+    vrn_main::ResetRunState();
+    return std::make_unique<testsupport::TemplateCopy>();
+}
+
+// aiosmtpd on a free loopback port, stopped on destruction.
+class SmtpSink {
+public:
+    SmtpSink()
+    {
+        port_ = FreeLoopbackPort();
+        proc_.setProgram(QStringLiteral("/usr/bin/python3"));
+        proc_.setArguments({testsupport::SourceDir() + QStringLiteral("/tests/mail/smtpsink.py"),
+                            QString::number(port_), dir_.path()});
+        proc_.start();
+        if (proc_.waitForStarted(10000) && proc_.waitForReadyRead(20000))
+            ready_ = proc_.readLine().trimmed() == "READY";
+    }
+    ~SmtpSink()
+    {
+        proc_.closeWriteChannel();
+        if (!proc_.waitForFinished(10000)) {
+            proc_.kill();
+            proc_.waitForFinished(5000);
+        }
+    }
+    bool ready() const { return ready_; }
+    quint16 port() const { return port_; }
+    QString server() const { return QStringLiteral("127.0.0.1:") + QString::number(port_); }
+    // The messages received, in order (waits up to `timeoutMs` for `count`).
+    QList<QByteArray> messages(int count, int timeoutMs = 10000) const
+    {
+        QList<QByteArray> out;
+        (void)QTest::qWaitFor([&] { return QDir(dir_.path()).entryList({QStringLiteral("*.eml")}).size() >= count; },
+                        timeoutMs);
+        for (const QString& f : QDir(dir_.path()).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+            QFile file(dir_.filePath(f));
+            if (file.open(QIODevice::ReadOnly))
+                out << file.readAll();
+        }
+        return out;
+    }
+    QString envelope(int n) const
+    {
+        QFile f(dir_.filePath(QStringLiteral("%1.rcpt").arg(n, 3, 10, QLatin1Char('0'))));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess proc_;
+    quint16 port_ = 0;
+    bool ready_ = false;
+};
+
+// The header block of a message and its body.
+inline QByteArray HeaderPart(const QByteArray& m) { return m.left(m.indexOf("\r\n\r\n") + 2); }
+inline QByteArray BodyPart(const QByteArray& m) { return m.mid(m.indexOf("\r\n\r\n") + 4); }
+
+// The value of one header line ("Subject"), empty when it is missing.
+inline QString HeaderLine(const QByteArray& m, const char* name)
+{
+    for (const QByteArray& line : HeaderPart(m).split('\n'))
+        if (line.startsWith(QByteArray(name) + ": "))
+            return QString::fromUtf8(line.mid(qstrlen(name) + 2).trimmed());
+    return QString();
+}
+
+// True when every line feed of the bytes follows a carriage return and no
+// carriage return stands alone.
+inline bool CrLfOnly(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\n' && (i == 0 || bytes.at(i - 1) != '\r'))
+            return false;
+        if (bytes.at(i) == '\r' && (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n'))
+            return false;
+    }
+    return true;
+}
+
+inline QString DecodeQuotedPrintable(const QByteArray& body)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body.at(i) == '=') {
+            if (body.mid(i + 1, 2) == "\r\n") {
+                i += 2;
+                continue;
+            }
+            out += char(body.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += body.at(i);
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+} // namespace mailtest

@@ -1,0 +1,39 @@
+#!/usr/bin/python3
+# A real SMTP server for the mail tests: aiosmtpd on 127.0.0.1 at the given
+# port. Every message it accepts is written to the given folder as NNN.eml
+# (the bytes as received, after the end-of-data line) beside NNN.rcpt (the
+# envelope). Prints READY once it listens; ends when its standard input closes.
+import os
+import sys
+
+from aiosmtpd.controller import Controller
+
+
+class Sink:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        base = os.path.join(self.folder, "%03d" % self.count)
+        self.count += 1
+        with open(base + ".rcpt.tmp", "w") as f:
+            f.write(envelope.mail_from + "\n" + "\n".join(envelope.rcpt_tos) + "\n")
+        with open(base + ".eml.tmp", "wb") as f:
+            f.write(envelope.original_content)
+        os.rename(base + ".rcpt.tmp", base + ".rcpt")
+        os.rename(base + ".eml.tmp", base + ".eml")
+        return "250 OK"
+
+
+def main():
+    port = int(sys.argv[1])
+    controller = Controller(Sink(sys.argv[2]), hostname="127.0.0.1", port=port)
+    controller.start()
+    print("READY", flush=True)
+    sys.stdin.read()
+    controller.stop()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,379 @@
+// The SMTP conversation against a real server and a scripted one.
+#include "mailfixture.h"
+
+#include "mail/message.h"
+#include "mail/queue.h"
+#include "mail/smtp.h"
+#include "platform/prompter.h"
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTimeZone>
+
+using namespace mailtest;
+using vrn_mail::SmtpClient;
+
+namespace {
+
+// A server that answers by a script: each command line is recorded and
+// answered by `answer`, which returns the reply to write (empty: stay silent).
+// The message between DATA's 354 and the end-of-data line is collected.
+class ScriptedServer : public QObject {
+public:
+    std::function<QByteArray(const QString& command, ScriptedServer& self)> answer;
+    QStringList commands;
+    QList<QByteArray> bodies;
+    QByteArray greeting = "220 scripted ESMTP\r\n";
+    QTcpSocket* peer = nullptr;
+
+    ScriptedServer()
+    {
+        server_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            peer = server_.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, this, [this] { read(); });
+            if (!greeting.isEmpty())
+                peer->write(greeting);
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(server_.serverPort()); }
+    // The usual answers of a willing server.
+    static QByteArray standard(const QString& c)
+    {
+        if (c.startsWith(QLatin1String("HELO")))
+            return "250 scripted\r\n";
+        if (c.startsWith(QLatin1String("DATA")))
+            return "354 go ahead\r\n";
+        if (c.startsWith(QLatin1String("QUIT")))
+            return "221 bye\r\n";
+        return "250 OK\r\n";
+    }
+
+private:
+    void read()
+    {
+        buffer_ += peer->readAll();
+        qsizetype end;
+        while ((end = buffer_.indexOf("\r\n")) >= 0) {
+            const QByteArray line = buffer_.left(end);
+            buffer_.remove(0, end + 2);
+            if (inData_) {
+                if (line == ".") {
+                    inData_ = false;
+                    bodies << data_;
+                    data_.clear();
+                    reply(QStringLiteral("<end of data>"));
+                } else {
+                    data_ += line + "\r\n";
+                }
+                continue;
+            }
+            reply(QString::fromUtf8(line));
+        }
+    }
+    void reply(const QString& command)
+    {
+        commands << command;
+        const QByteArray r = answer ? answer(command, *this) : standard(command);
+        if (command == QLatin1String("DATA") && r.startsWith("354"))
+            inData_ = true;
+        if (!r.isEmpty())
+            peer->write(r);
+    }
+    QTcpServer server_;
+    QByteArray buffer_;
+    QByteArray data_;
+    bool inData_ = false;
+};
+
+} // namespace
+
+class TestSmtp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::IsolateEnvironment(); }
+    void init()
+    {
+        db_ = FreshDatabase();
+        client_ = std::make_unique<SmtpClient>();
+        vrn_mail::InstallSmtpClient(client_.get());
+    }
+    void cleanup()
+    {
+        client_.reset();
+        db_.reset();
+    }
+
+    void noticeArrivesWellFormed();
+    void refusedRecipientIsResetAndSkipped();
+    void serviceClosingEndsWithMessage();
+    void silenceSendsNoopTwiceThenTimesOut();
+    void splitAndJoinedReplies();
+    void addressWithLineBreakNeverReachesTheWire();
+    void noPendingRowNoConnection();
+    void refusedConnection();
+    void serverSettingWithPort_data();
+    void serverSettingWithPort();
+    void headerValues();
+
+private:
+    bool converse(int limitMs = 20000)
+    {
+        QSignalSpy done(client_.get(), &SmtpClient::finished);
+        vrn_mail::SendEmail();
+        return done.wait(limitMs) || !done.isEmpty();
+    }
+    std::unique_ptr<testsupport::TemplateCopy> db_;
+    std::unique_ptr<SmtpClient> client_;
+};
+
+void TestSmtp::noticeArrivesWellFormed()
+{
+    SmtpSink sink;
+    QVERIFY(sink.ready());
+    MailSettings(vrn_mail::Smtp, sink.server());
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const QString html = QStringLiteral("<B>Qualitätshandbuch für Łódź</B><BR>\r\n.leading dot\r\n")
+                         + QString(120, QLatin1Char('x'));
+    const qint32 id = Queue(QStringLiteral("ann"), html, vrn_mail::ProcessRevised, 7);
+    platform::ScopedScriptedPrompter boxes;
+    RecordingStatus status;
+
+    QVERIFY(converse());
+    const QList<QByteArray> got = sink.messages(1);
+    QCOMPARE(got.size(), 1);
+    const QByteArray m = got.first();
+    QVERIFY(CrLfOnly(m));
+    QVERIFY(!HeaderLine(m, "Date").isEmpty());
+    QVERIFY(QDateTime::fromString(HeaderLine(m, "Date"), Qt::RFC2822Date).isValid());
+    QCOMPARE(HeaderLine(m, "From"), QStringLiteral("<vorn@example.com>"));
+    QCOMPARE(HeaderLine(m, "To"), QStringLiteral("<ann@example.com>"));
+    QCOMPARE(HeaderLine(m, "Subject"), QStringLiteral("Process has been revised"));
+    QCOMPARE(HeaderLine(m, "MIME-Version"), QStringLiteral("1.0"));
+    QCOMPARE(HeaderLine(m, "Content-Type"), QStringLiteral("text/html; charset=UTF-8"));
+    QCOMPARE(HeaderLine(m, "Content-Transfer-Encoding"), QStringLiteral("quoted-printable"));
+    for (const QByteArray& line : m.split('\n'))
+        QVERIFY2(line.size() <= 78, line.constData());
+    QCOMPARE(DecodeQuotedPrintable(BodyPart(m)), html + QStringLiteral("\r\n"));
+    QVERIFY(sink.envelope(0).contains(QStringLiteral("ann@example.com")));
+
+    const dba::NotificationLogRecord row = Row(id);
+    QCOMPARE(row.Success, true);
+    QCOMPARE(row.Attempts, qint16(1));
+    QCOMPARE(status.statuses.last(), QStringLiteral("Ready"));
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSmtp::refusedRecipientIsResetAndSkipped()
+{
+    ScriptedServer server;
+    server.answer = [](const QString& c, ScriptedServer&) -> QByteArray {
+        if (c == QLatin1String("RCPT TO:<bad@example.com>"))
+            return "550 no such user\r\n";
+        return ScriptedServer::standard(c);
+    };
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("bad"), QStringLiteral("bad@example.com"));
+    User(QStringLiteral("good"), QStringLiteral("good@example.com"));
+    const qint32 refused = Queue(QStringLiteral("bad"), QStringLiteral("one"), 0, 1);
+    const qint32 sent = Queue(QStringLiteral("good"), QStringLiteral("two"), 0, 2);
+    platform::ScopedScriptedPrompter boxes;
+
+    QVERIFY(converse());
+    QCOMPARE(server.commands,
+             QStringList({QStringLiteral("HELO example.com"), QStringLiteral("MAIL FROM:<vorn@example.com>"),
+                          QStringLiteral("RCPT TO:<bad@example.com>"), QStringLiteral("RSET"),
+                          QStringLiteral("MAIL FROM:<vorn@example.com>"), QStringLiteral("RCPT TO:<good@example.com>"),
+                          QStringLiteral("DATA"), QStringLiteral("<end of data>"), QStringLiteral("QUIT")}));
+    QCOMPARE(Row(refused).Success, false);
+    QCOMPARE(Row(refused).Attempts, qint16(1));
+    QCOMPARE(Row(sent).Success, true);
+    QCOMPARE(Row(sent).Attempts, qint16(1));
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSmtp::serviceClosingEndsWithMessage()
+{
+    ScriptedServer server;
+    server.answer = [](const QString& c, ScriptedServer&) -> QByteArray {
+        return c.startsWith(QLatin1String("MAIL")) ? "421 closing down\r\n" : ScriptedServer::standard(c);
+    };
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const qint32 id = Queue(QStringLiteral("ann"), QStringLiteral("one"), 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+    RecordingStatus status;
+
+    QVERIFY(converse());
+    QCOMPARE(boxes->messages(),
+             QStringList(QStringLiteral("An error occurred on the SMTP Server.  Some of your emails may not have been sent.\r\n"
+                                        "VORN will attempt to resend any unsent emails the next time you publish.")));
+    QCOMPARE(status.statuses.last(), QStringLiteral("Ready"));
+    QCOMPARE(Row(id).Success, false);
+    QCOMPARE(Row(id).Attempts, qint16(0));
+    QVERIFY(!client_->Busy());
+}
+
+void TestSmtp::silenceSendsNoopTwiceThenTimesOut()
+{
+    ScriptedServer server;
+    server.answer = [](const QString& c, ScriptedServer&) -> QByteArray {
+        return c.startsWith(QLatin1String("HELO")) || c == QLatin1String("NOOP") ? QByteArray()
+                                                                                 : ScriptedServer::standard(c);
+    };
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    Queue(QStringLiteral("ann"), QStringLiteral("one"), 0, 1);
+    client_->SetReplyInterval(150);
+    platform::ScopedScriptedPrompter boxes;
+    RecordingStatus status;
+
+    QVERIFY(converse());
+    QTRY_COMPARE_WITH_TIMEOUT(server.commands.size(), 3, 2000);
+    QCOMPARE(server.commands, QStringList({QStringLiteral("HELO example.com"), QStringLiteral("NOOP"),
+                                           QStringLiteral("NOOP")}));
+    QCOMPARE(boxes->messages(), QStringList(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
+                                                           "Your email notifications may have failed.")));
+    QCOMPARE(status.statuses.last(), QStringLiteral("Ready"));
+}
+
+void TestSmtp::splitAndJoinedReplies()
+{
+    // The greeting arrives in pieces, HELO is answered with a reply of
+    // several lines, and the answer to HELO comes only with the answer to the
+    // NOOP that the silence provoked, in one packet.
+    ScriptedServer server;
+    server.greeting.clear();
+    server.answer = [](const QString& c, ScriptedServer& s) -> QByteArray {
+        if (c.startsWith(QLatin1String("HELO")))
+            return QByteArray();
+        if (c == QLatin1String("NOOP") && s.commands.size() == 2)
+            return "250-scripted greets you\r\n250-SIZE 1000\r\n250 HELP\r\n250 noop ok\r\n";
+        return ScriptedServer::standard(c);
+    };
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    User(QStringLiteral("bob"), QStringLiteral("bob@example.com"));
+    const qint32 first = Queue(QStringLiteral("ann"), QStringLiteral("one"), 0, 1);
+    const qint32 second = Queue(QStringLiteral("bob"), QStringLiteral("two"), 0, 2);
+    client_->SetReplyInterval(200);
+    platform::ScopedScriptedPrompter boxes;
+
+    QSignalSpy done(client_.get(), &SmtpClient::finished);
+    vrn_mail::SendEmail();
+    QTRY_VERIFY_WITH_TIMEOUT(server.peer, 5000);
+    server.peer->write("22");
+    server.peer->flush();
+    QTest::qWait(30);
+    server.peer->write("0 scripted");
+    server.peer->flush();
+    QTest::qWait(30);
+    server.peer->write("\r\n");
+    QVERIFY(done.wait(10000));
+    QCOMPARE(server.commands.mid(0, 4),
+             QStringList({QStringLiteral("HELO example.com"), QStringLiteral("NOOP"),
+                          QStringLiteral("MAIL FROM:<vorn@example.com>"), QStringLiteral("RCPT TO:<ann@example.com>")}));
+    QCOMPARE(server.bodies.size(), 2);
+    QCOMPARE(server.commands.last(), QStringLiteral("QUIT"));
+    QCOMPARE(Row(first).Success, true);
+    QCOMPARE(Row(second).Success, true);
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSmtp::addressWithLineBreakNeverReachesTheWire()
+{
+    ScriptedServer server;
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("eve\r\nBcc: x@evil.example"), QStringLiteral("eve@example.com\r\nBcc: x@evil.example"));
+    const qint32 id = Queue(QStringLiteral("eve\r\nBcc: x@evil.example"), QStringLiteral("one"), 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+    boxes->inputs.push_back(QStringLiteral("eve@example.com\r\nBcc: y@evil.example"));
+
+    QVERIFY(converse());
+    // The typed address never reaches the wire; the login name only as
+    // text of the subject line.
+    QVERIFY(!server.commands.join(QLatin1Char('\n')).contains(QLatin1String("evil")));
+    QVERIFY(!server.bodies.value(0).contains("y@evil"));
+    QVERIFY(server.commands.contains(QStringLiteral("RCPT TO:<quality@example.com>")));
+    const QByteArray header = HeaderPart(server.bodies.value(0));
+    QVERIFY(CrLfOnly(header));
+    QCOMPARE(HeaderLine(server.bodies.value(0), "Subject"),
+             QStringLiteral("VORN - Invalid email address given for: eve  Bcc: x@evil.example"));
+    QVERIFY(!header.contains("\r\nBcc"));
+    // Sent to the company instead; the user's own address is still missing.
+    QCOMPARE(Row(id).Success, true);
+}
+
+void TestSmtp::noPendingRowNoConnection()
+{
+    ScriptedServer server;
+    MailSettings(vrn_mail::Smtp, server.address());
+    RecordingStatus status;
+    vrn_mail::SendEmail();
+    QVERIFY(!client_->Busy());
+    QTest::qWait(50);
+    QVERIFY(server.peer == nullptr);
+    QVERIFY(status.statuses.isEmpty());
+}
+
+void TestSmtp::refusedConnection()
+{
+    MailSettings(vrn_mail::Smtp, QStringLiteral("127.0.0.1:") + QString::number(FreeLoopbackPort()));
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const qint32 id = Queue(QStringLiteral("ann"), QStringLiteral("one"), 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+    RecordingStatus status;
+    QVERIFY(converse());
+    QCOMPARE(boxes->messages(), QStringList(QStringLiteral("It was not possible to connect to the mail server")));
+    QCOMPARE(boxes->requests.back().title, QStringLiteral("SMTP Error"));
+    QCOMPARE(status.statuses.last(), QStringLiteral("Ready"));
+    QCOMPARE(Row(id).Attempts, qint16(0));
+}
+
+void TestSmtp::serverSettingWithPort_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("host alone") << "mail.example.com" << true << "mail.example.com" << 25;
+    QTest::newRow("host and port") << "127.0.0.1:2525" << true << "127.0.0.1" << 2525;
+    QTest::newRow("v6 with port") << "[::1]:587" << true << "::1" << 587;
+    QTest::newRow("port zero") << "mail:0" << false << "" << 0;
+    QTest::newRow("port not a number") << "mail:smtp" << false << "" << 0;
+    QTest::newRow("empty") << "" << false << "" << 0;
+    QTest::newRow("line break") << "mail\r\nx" << false << "" << 0;
+}
+
+void TestSmtp::serverSettingWithPort()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, valid);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QString gotHost;
+    quint16 gotPort = 0;
+    QCOMPARE(vrn_mail::ParseSmtpServer(setting, gotHost, gotPort), valid);
+    if (valid) {
+        QCOMPARE(gotHost, host);
+        QCOMPARE(int(gotPort), port);
+    }
+}
+
+void TestSmtp::headerValues()
+{
+    QCOMPARE(vrn_mail::Rfc5322Date(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 7), QTimeZone(-5 * 3600 - 1800))),
+             QByteArray("Tue, 10 Mar 2026 09:05:07 -0530"));
+    QCOMPARE(vrn_mail::Rfc5322Date(QDateTime(QDate(2026, 12, 1), QTime(23, 0), QTimeZone(3600))),
+             QByteArray("Tue, 01 Dec 2026 23:00:00 +0100"));
+    QCOMPARE(vrn_mail::EncodeHeaderText(QStringLiteral("Audits Overdue")), QByteArray("Audits Overdue"));
+    QCOMPARE(vrn_mail::EncodeHeaderText(QStringLiteral("Prüfung")), QByteArray("=?UTF-8?B?UHLDvGZ1bmc=?="));
+    QCOMPARE(vrn_mail::EncodeHeaderText(QStringLiteral("a\r\nBcc: b")), QByteArray("a  Bcc: b"));
+    const QByteArray longWord = vrn_mail::EncodeHeaderText(QString(40, QChar(0x142)));
+    for (const QByteArray& line : longWord.split('\n'))
+        QVERIFY(line.trimmed().size() <= 75);
+    QCOMPARE(vrn_mail::DotStuff(".a\r\nb\r\n..c\r\n"), QByteArray("..a\r\nb\r\n...c\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSmtp)
+#include "tst_smtp.moc"
