@@ -241,6 +241,9 @@ void frmSQL::Unload() { unloadDocumentWindow(this); }
 void frmSQL::closeEvent(QCloseEvent* event)
 {
     SaveFormPosition(this);
+    // Unloaded: the next use loads a new window, never this one being deleted.
+    if (listWindow() == this)
+        listWindow() = nullptr;
     QWidget::closeEvent(event);
 }
 
@@ -345,6 +348,8 @@ void frmSQLQuery::Unload() { unloadDocumentWindow(this); }
 void frmSQLQuery::closeEvent(QCloseEvent* event)
 {
     SaveFormPosition(this);
+    if (editorWindow() == this)
+        editorWindow() = nullptr;
     QWidget::closeEvent(event);
 }
 

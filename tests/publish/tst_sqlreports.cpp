@@ -10,12 +10,9 @@
 #include "testsupport.h"
 
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace publish;
-using publishtest::readText;
-using testsupport::TemplateCopy;
 
 namespace {
 
@@ -36,7 +33,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
     void init();
-    void cleanup() { db_.reset(); }
+    void cleanup() { site_.reset(); }
     void formatSQLAsHTML_data();
     void formatSQLAsHTML();
     void reportPageInBothLayouts_data();
@@ -53,30 +50,19 @@ private slots:
     void menuAndTreeFollowPublish();
 
 private:
-    QString out() const { return dir_.path() + QStringLiteral("/Site"); }
-    QString page(const QString& below) const { return readText(out() + QLatin1Char('/') + below); }
+    QString out() const { return site_->out(); }
+    QString page(const QString& below) const { return site_->page(below); }
     qint32 addReport(const QString& sql, bool vertical, bool publish, const QString& description = QStringLiteral("Report"));
-    std::unique_ptr<TemplateCopy> db_;
-    QTemporaryDir dir_;
+    std::unique_ptr<publishtest::Site> site_;
 };
 
 void TestSQLReports::init()
 {
-    db_ = std::make_unique<TemplateCopy>();
-    QDir(out()).removeRecursively();
-    QDir().mkpath(out());
-    db_->exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1', [Company Name] = 'Acme' "
-                             "WHERE [ID] = 1")
-                  .arg(out()));
-    db_->exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES "
-                             "(1, 'Purchasing'), (2, 'Sales <b>& Marketing</b>'), (3, 'Design')"));
-    db_->exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date]) VALUES "
-                             "(1, 1, 'Ann', '2026-01-05 00:00:00'), (2, 2, 'Bob', '2026-03-05 00:00:00')"));
-    vrn_main::ResetRunState();
-    vrn_main::Company.SysSettings.ID = 1;
-    QVERIFY(dba::GetSystemSettings(vrn_main::Company.SysSettings));
-    vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
-    HTML_Init();
+    site_ = std::make_unique<publishtest::Site>();
+    site_->db().exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES "
+                                    "(1, 'Purchasing'), (2, 'Sales <b>& Marketing</b>'), (3, 'Design')"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date]) VALUES "
+                                    "(1, 1, 'Ann', '2026-01-05 00:00:00'), (2, 2, 'Bob', '2026-03-05 00:00:00')"));
     PublishRun.QuietPublish = true;
 }
 
@@ -259,7 +245,7 @@ void TestSQLReports::writesAreRefusedEverywhere()
     QFETCH(QString, sql);
     QFETCH(QString, road);
     const qint32 id = addReport(sql, false, true);
-    const QString before = db_->scalar(QStringLiteral("SELECT group_concat([ID] || [Auditor]) FROM [Audit]"));
+    const QString before = site_->db().scalar(QStringLiteral("SELECT group_concat([ID] || [Auditor]) FROM [Audit]"));
     QString shown;
     if (road == QLatin1String("command line")) {
         publishtest::CapturedStandardError err;
@@ -274,8 +260,8 @@ void TestSQLReports::writesAreRefusedEverywhere()
         shown = boxes->messages().join(QLatin1Char('\n'));
     }
     QVERIFY2(shown.contains(Refused), qPrintable(shown));
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT group_concat([ID] || [Auditor]) FROM [Audit]")), before);
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Audit'")), QStringLiteral("1"));
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT group_concat([ID] || [Auditor]) FROM [Audit]")), before);
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Audit'")), QStringLiteral("1"));
     QVERIFY(!QFile::exists(out() + QStringLiteral("/sqlreports/sql_%1.html").arg(id)));
 }
 
@@ -315,7 +301,7 @@ void TestSQLReports::menuAndTreeFollowPublish()
     QVERIFY(tree.contains(QStringLiteral("toolbars/f_sqlmenu.html")));
     QVERIFY(tree.indexOf(QStringLiteral("Special Reports")) > tree.indexOf(QStringLiteral("Controlled Documents")));
 
-    db_->exec(QStringLiteral("UPDATE [SQLReports] SET [Publish] = 0"));
+    site_->db().exec(QStringLiteral("UPDATE [SQLReports] SET [Publish] = 0"));
     publishMenu();
     QVERIFY(!page(QStringLiteral("tree.html")).contains(QStringLiteral("Special Reports")));
 }

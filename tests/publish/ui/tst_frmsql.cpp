@@ -29,7 +29,6 @@
 #include <QTreeWidget>
 
 using namespace publish;
-using testsupport::TemplateCopy;
 
 class TestFrmSQL : public QObject {
     Q_OBJECT
@@ -51,26 +50,18 @@ private slots:
     void positionsAreKept();
 
 private:
-    QString out() const { return dir_.path() + QStringLiteral("/Site"); }
+    QString out() const { return site_->out(); }
     frmSQL* openList();
-    std::unique_ptr<TemplateCopy> db_;
-    QTemporaryDir dir_;
+    std::unique_ptr<publishtest::Site> site_;
     std::unique_ptr<QMainWindow> main_;
     QStringList shown_;
 };
 
 void TestFrmSQL::init()
 {
-    db_ = std::make_unique<TemplateCopy>();
-    QDir(out()).removeRecursively();
-    QDir().mkpath(out());
-    db_->exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1' WHERE [ID] = 1").arg(out()));
-    db_->exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (1, 'Purchasing')"));
-    vrn_main::ResetRunState();
+    site_ = std::make_unique<publishtest::Site>();
+    site_->db().exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (1, 'Purchasing')"));
     vrn_main::SignIn(QStringLiteral("ANN"), QStringLiteral("Ann Smith"));
-    vrn_main::Company.SysSettings.ID = 1;
-    QVERIFY(dba::GetSystemSettings(vrn_main::Company.SysSettings));
-    HTML_Init();
     shown_.clear();
     vrn_main::InstallBrowser([this](const QString& address) { shown_ << address; });
     // The main window's document area, as the shell has it.
@@ -93,7 +84,7 @@ void TestFrmSQL::cleanup()
     main_.reset();
     vrn_main::InstallBrowser({});
     vrn_main::Features().Clear();
-    db_.reset();
+    site_.reset();
 }
 
 frmSQL* TestFrmSQL::openList()
@@ -123,7 +114,7 @@ void TestFrmSQL::addEditSaveRunDelete()
     QCOMPARE(editor->CancelDels->text(), QStringLiteral("True"));
     QCOMPARE(editor->Text3->text(), out() + QStringLiteral("/SQLReports/SQL_Report%1.html").arg(id));
     QCOMPARE(list->ListView1->topLevelItemCount(), 1);
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT [UserID] FROM [SQLReports] WHERE [ID] = %1").arg(id)),
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT [UserID] FROM [SQLReports] WHERE [ID] = %1").arg(id)),
              QStringLiteral("ANN"));
 
     editor->Text4->setPlainText(QStringLiteral("Bob's processes"));
@@ -163,6 +154,11 @@ void TestFrmSQL::addEditSaveRunDelete()
     QVERIFY(dba::GetSQLReports(saved));
     QCOMPARE(saved.Description, QStringLiteral("Processes"));
     QVERIFY(!saved.FieldVert);
+    // Opened again before the closed editor is gone: a whole new editor shows.
+    EditSQLReport(id, false);
+    QVERIFY(frmSQLQuery::instance() && frmSQLQuery::instance()->isVisible());
+    QCOMPARE(frmSQLQuery::instance()->Text4->toPlainText(), QStringLiteral("Processes"));
+    frmSQLQuery::instance()->Unload();
 
     QTest::mouseClick(list->Command2, Qt::LeftButton);
     QCOMPARE(boxes->messages(), QStringList());
@@ -174,7 +170,7 @@ void TestFrmSQL::addEditSaveRunDelete()
     boxes->answers = {platform::Answer::Yes};
     QTest::mouseClick(list->Command3[2], Qt::LeftButton);
     QCOMPARE(boxes->messages(), QStringList{QStringLiteral("Are you sure you want to delete record %1?").arg(id)});
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports]")), QStringLiteral("0"));
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports]")), QStringLiteral("0"));
     QCOMPARE(list->ListView1->topLevelItemCount(), 0);
     QVERIFY(!list->Command3[2]->isEnabled());
 }
@@ -216,7 +212,7 @@ void TestFrmSQL::cancelOfAnAddedReport()
     if (added) {
         QTest::mouseClick(list->Command3[0], Qt::LeftButton);
     } else {
-        db_->exec(QStringLiteral("INSERT INTO [SQLReports] ([Description], [SQL]) VALUES ('A', 'SELECT 1')"));
+        site_->db().exec(QStringLiteral("INSERT INTO [SQLReports] ([Description], [SQL]) VALUES ('A', 'SELECT 1')"));
         FillSQLListView();
         QTest::mouseClick(list->Command3[1], Qt::LeftButton);
     }
@@ -227,8 +223,8 @@ void TestFrmSQL::cancelOfAnAddedReport()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmSQLQuery::instance());
     QCOMPARE(boxes->messages(), added ? QStringList{"Are you sure you want to cancel?"} : QStringList());
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports]")), left);
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports] WHERE [Description] = 'changed'")),
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports]")), left);
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports] WHERE [Description] = 'changed'")),
              QStringLiteral("0"));
     QVERIFY(!RepublishFlags.RepublishQualityMenu);
 }
@@ -259,13 +255,13 @@ void TestFrmSQL::reportPathCheck()
     QFETCH(QStringList, messages);
     QFETCH(bool, saved);
     platform::ScopedScriptedPrompter boxes;
-    db_->exec(QStringLiteral("INSERT INTO [SQLReports] ([ID], [Description], [SQL]) VALUES (734521, 'A', 'SELECT 1')"));
+    site_->db().exec(QStringLiteral("INSERT INTO [SQLReports] ([ID], [Description], [SQL]) VALUES (734521, 'A', 'SELECT 1')"));
     frmSQL* list = openList();
     QVERIFY(list);
     EditSQLReport(734521, false);
     frmSQLQuery* editor = frmSQLQuery::instance();
     QVERIFY(editor);
-    const QString full = dir_.path() + QLatin1Char('/') + path;
+    const QString full = site_->folder() + QLatin1Char('/') + path;
     if (existing)
         QVERIFY(testsupport::WriteFile(full, "x"));
     editor->Text3->setText(full);
@@ -274,22 +270,22 @@ void TestFrmSQL::reportPathCheck()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(boxes->messages(), messages);
     QCOMPARE(bool(frmSQLQuery::instance()), !saved);
-    QCOMPARE(db_->scalar(QStringLiteral("SELECT [Path] FROM [SQLReports] WHERE [ID] = 734521")),
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT [Path] FROM [SQLReports] WHERE [ID] = 734521")),
              saved ? full : QString(""));
 }
 
 void TestFrmSQL::pickPathWithSaveDialog()
 {
     platform::ScopedScriptedPrompter boxes;
-    db_->exec(QStringLiteral("INSERT INTO [SQLReports] ([ID], [Path]) VALUES (3, '/keep.html')"));
+    site_->db().exec(QStringLiteral("INSERT INTO [SQLReports] ([ID], [Path]) VALUES (3, '/keep.html')"));
     openList();
     EditSQLReport(3, false);
     frmSQLQuery* editor = frmSQLQuery::instance();
     QVERIFY(editor);
     QCOMPARE(editor->Text3->text(), QStringLiteral("/keep.html"));
-    const QString taken = dir_.path() + QStringLiteral("/taken.html");
+    const QString taken = site_->folder() + QStringLiteral("/taken.html");
     QVERIFY(testsupport::WriteFile(taken, "x"));
-    const QString fresh = dir_.path() + QStringLiteral("/fresh.html");
+    const QString fresh = site_->folder() + QStringLiteral("/fresh.html");
 
     // Cancelled: the path stays.
     QTest::mouseClick(editor->Command2, Qt::LeftButton);
@@ -337,7 +333,7 @@ void TestFrmSQL::positionsAreKept()
     QCOMPARE(setting("frmSQLLeft"), QString::number(qRound(30 * 1440.0 / dpi)));
     QCOMPARE(setting("frmSQLTop"), QString::number(qRound(45 * 1440.0 / dpi)));
 
-    db_->exec(QStringLiteral("INSERT INTO [SQLReports] ([ID]) VALUES (4)"));
+    site_->db().exec(QStringLiteral("INSERT INTO [SQLReports] ([ID]) VALUES (4)"));
     list = openList();
     QCOMPARE(list->parentWidget()->pos(), QPoint(30, 45));
     EditSQLReport(4, false);
