@@ -162,15 +162,18 @@ void TestSQLReports::emptyResult_data()
 void TestSQLReports::emptyResult()
 {
     QFETCH(bool, vertical);
-    const qint32 id = addReport(QStringLiteral("SELECT [ID], [Title] FROM [Quality Procedures] WHERE [ID] > 100"),
-                                vertical, false);
+    const qint32 id = addReport(
+        QStringLiteral("SELECT [ID], [Title] AS [<i>Title</i>] FROM [Quality Procedures] WHERE [ID] > 100"), vertical,
+        false);
     platform::ScopedScriptedPrompter boxes;
     RunSQLReport(id, false);
     QCOMPARE(boxes->messages(), QStringList());
     const QString text = page(QStringLiteral("sqlreports/sql_%1.html").arg(id));
     QVERIFY(text.contains(QStringLiteral("<B>Matching Records:</B></TD><TD class=\"std_background\">0</TD>")));
     QVERIFY(!text.contains(QStringLiteral("OddRow")));
-    QCOMPARE(text.contains(QStringLiteral("<B>Title</B>")), !vertical);
+    // Field names are escaped like values.
+    QCOMPARE(text.contains(QStringLiteral("<B>&lt;i&gt;Title&lt;/i&gt;</B>")), !vertical);
+    QVERIFY(!text.contains(QStringLiteral("<i>")));
 }
 
 void TestSQLReports::jetStatements_data()
