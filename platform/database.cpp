@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 #include <QTime>
 
+#include <sqlite3.h>
+
 namespace platform {
 
 namespace {
@@ -290,6 +292,71 @@ QString installTextFolding(const QSqlDatabase& db)
     return InstallTextFolding(*static_cast<sqlite3* const*>(handle.constData()));
 }
 
+// True when a ";" stands outside quotes and brackets.
+bool hasSeparator(const QString& sql)
+{
+    QChar close;
+    for (const QChar c : sql) {
+        if (!close.isNull()) {
+            if (c == close)
+                close = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            close = c;
+        } else if (c == QLatin1Char('[')) {
+            close = QLatin1Char(']');
+        } else if (c == QLatin1Char(';')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first word of a statement, comments and opening brackets skipped.
+QString firstWord(const QString& sql)
+{
+    static const QRegularExpression lead(
+        QStringLiteral(R"(^(?:\s+|--[^\n]*(?:\n|$)|/\*.*?\*/|\()*([A-Za-z]*))"),
+        QRegularExpression::DotMatchesEverythingOption);
+    return lead.match(sql).captured(1).toUpper();
+}
+
+// Throws unless `sql` (translated) is one statement that only reads and
+// returns rows. SQLite itself decides what a statement does; a database of
+// another driver gets a plain SELECT that is not followed by another statement.
+void requireQuery(const QSqlDatabase& db, const QString& sql)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* con = *static_cast<sqlite3* const*>(handle.constData());
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(con, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(con)));
+        const bool reads = stmt && sqlite3_stmt_readonly(stmt) && sqlite3_column_count(stmt) > 0;
+        sqlite3_finalize(stmt);
+        // Whatever follows must be blanks, semicolons or comments: another
+        // statement there would prepare to something.
+        bool single = true;
+        while (single && tail && *tail) {
+            sqlite3_stmt* next = nullptr;
+            const char* rest = nullptr;
+            if (sqlite3_prepare_v2(con, tail, -1, &next, &rest) != SQLITE_OK || next)
+                single = false;
+            sqlite3_finalize(next);
+            tail = rest == tail ? nullptr : rest;
+        }
+        if (!reads || !single)
+            throw DbError(QString(NotAQueryText));
+        return;
+    }
+    QString body = sql.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body = body.chopped(1).trimmed();
+    if (firstWord(body) != QLatin1String("SELECT") || hasSeparator(body))
+        throw DbError(QString(NotAQueryText));
+}
+
 } // namespace
 
 Connection::Connection()
@@ -332,9 +399,10 @@ void Connection::dropTransaction()
     ++txSerial_;
 }
 
-void Connection::Open(const QString& connectionString, const QString& password)
+void Connection::Open(const QString& connectionString, const QString& password, Access access)
 {
     Close();
+    access_ = access;
     connectionString_ = connectionString;
     databaseName_.clear();
 
@@ -366,7 +434,9 @@ void Connection::Open(const QString& connectionString, const QString& password)
             throw DbError(QStringLiteral("Could not find file '%1'.").arg(file));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(access == Access::ReadOnly
+                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const QString err = errorText(db.lastError());
             db = QSqlDatabase();
@@ -395,6 +465,8 @@ void Connection::Open(const QString& connectionString, const QString& password)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
     db.setDatabaseName(qtOdbcDatabaseName(odbcConnect));
+    if (access == Access::ReadOnly)
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
     if (!password.isEmpty())
         db.setPassword(password);
     if (!db.open()) {
@@ -427,9 +499,18 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows)
     if (!IsOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     QSqlDatabase db = QSqlDatabase::database(name_, false);
+    const QString sql = TranslateJet(jetSql);
+    if (access_ == Access::ReadOnly) {
+        try {
+            requireQuery(db, sql);
+        } catch (const DbError& e) {
+            lastError_ = e.description();
+            throw;
+        }
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(TranslateJet(jetSql))) {
+    if (!q.exec(sql)) {
         lastError_ = errorText(q.lastError());
         throw DbError(lastError_);
     }

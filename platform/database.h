@@ -1,6 +1,7 @@
 #pragma once
 // The database driver as the system uses it: one connection, row sets that are
 // buffered snapshots, statements in the Jet dialect translated for SQLite.
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,6 +22,10 @@ public:
 private:
     QString description_;
 };
+
+// Why a read-only connection refused a statement.
+inline constexpr QLatin1StringView NotAQueryText{
+    "Only a single statement that reads the database can be run here; nothing was changed."};
 
 // Rewrites what SQLite does not take of a Jet statement: #date# literals become
 // 'yyyy-mm-dd hh:nn:ss' texts, DISTINCTROW becomes DISTINCT and "SELECT TOP n"
@@ -61,6 +66,11 @@ class Transaction;
 
 class Connection {
 public:
+    // ReadOnly: the database is opened for reading only, and Execute runs
+    // nothing but one statement that reads and returns rows (a user's own
+    // query, which must neither change data nor smuggle in a second statement).
+    enum class Access { ReadWrite, ReadOnly };
+
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -70,9 +80,11 @@ public:
     // "DSN=name" (resolved through the ODBC data sources), "DBQ=path" or
     // "Database=path", or a bare file path. An SQLite file must exist and be a
     // VORN database; nothing is created. Throws DbError on failure.
-    void Open(const QString& connectionString, const QString& password);
+    void Open(const QString& connectionString, const QString& password,
+              Access access = Access::ReadWrite);
     void Close();
     bool IsOpen() const;
+    bool IsReadOnly() const { return access_ == Access::ReadOnly; }
 
     QString ConnectionString() const { return connectionString_; }
     // The path of the open database file (or the ODBC database name).
@@ -84,7 +96,8 @@ public:
     // Runs a query and returns its snapshot. Throws DbError.
     RecordsetPtr OpenRecordset(const QString& jetSql);
     // Runs one statement; returns the rows affected. A statement that returns
-    // rows fills `rows` when given. Throws DbError.
+    // rows fills `rows` when given. Throws DbError; on a read-only connection
+    // also for anything but a single statement that reads (NotAQueryText).
     qint64 Execute(const QString& jetSql, RecordsetPtr* rows = nullptr);
     // The key the engine gave the last row inserted on this connection.
     qint64 LastInsertId() const { return lastInsertId_; }
@@ -101,6 +114,7 @@ private:
     QString databaseName_;
     QString lastError_;
     qint64 lastInsertId_ = 0;
+    Access access_ = Access::ReadWrite;
     // The transaction the guards on this connection share.
     int txDepth_ = 0;
     bool txFailed_ = false;

@@ -11,6 +11,7 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/seed.h"
+#include "publish/sqlreports.h"
 #include "publish/toolbar.h"
 #include "publish/tree.h"
 #include "users/rights.h"
@@ -198,7 +199,8 @@ bool PublishQualitySystem(bool all, bool notify)
             EnsureOutputLayout();
             GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
             runSections(all);
-            // The stored SQL reports and the actions chart are written here.
+            PublishSQLReports();
+            // The actions chart is written here.
             HTML_PublishInformation(start);
             // The check of the approved form files comes here.
             if (notifying)

@@ -4,6 +4,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/sqlreports.h"
 
 #include <vector>
 
@@ -78,7 +79,7 @@ void HTML_Tree()
     const QString base = GetFileName(OutputFolder);
     const auto rel = [&](const QString& target) { return vrn_main::GetRelativePath(target, base); };
 
-    const std::vector<Section> sections = {
+    std::vector<Section> sections = {
         {QStringLiteral("Out4"), QStringLiteral("+ Documents"), QStringLiteral("       "),
          {
              {QStringLiteral("Quality System Changes"), frame(AmendmentLogPage),
@@ -132,6 +133,12 @@ void HTML_Tree()
          },
          false},
     };
+
+    // The menu of the published reports, and its entry while there is one.
+    if (CreateSQLMenu())
+        sections.front().entries.push_back({QStringLiteral("Special Reports"),
+                                            documentFrame(QStringLiteral("SQLMenu.html")),
+                                            QStringLiteral("User defined queries")});
 
     PageText b;
     b.line("<!--HTML_Tree()-->");

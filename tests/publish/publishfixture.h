@@ -1,13 +1,20 @@
 #pragma once
 // Helpers shared by the tests of the publishing engine.
+#include "app/runstate.h"
 #include "core/helpers.h"
 #include "core/services.h"
+#include "core/state.h"
+#include "data/records.h"
+#include "publish/page.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <memory>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -36,6 +43,35 @@ inline QStringList filesBelow(const QString& folder)
     out.sort();
     return out;
 }
+
+// A copy of the template, opened as the shared connection, whose output
+// folder is an empty "Site" folder; the run's state is reset and the settings
+// row loaded as the company's.
+class Site {
+public:
+    // `settings`: further assignments to the settings row ("[Contact] = 'Ann'").
+    explicit Site(const QString& settings = QString())
+    {
+        QDir().mkpath(out());
+        db_.exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1', [Company Name] = 'Acme'%2 "
+                                "WHERE [ID] = 1")
+                     .arg(out(), settings.isEmpty() ? QString() : QStringLiteral(", ") + settings));
+        vrn_main::ResetRunState();
+        vrn_main::Company.SysSettings.ID = 1;
+        if (!dba::GetSystemSettings(vrn_main::Company.SysSettings))
+            throw std::runtime_error("cannot read the settings row");
+        vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
+        publish::HTML_Init();
+    }
+    QString out() const { return dir_.path() + QStringLiteral("/Site"); }
+    QString page(const QString& below) const { return readText(out() + QLatin1Char('/') + below); }
+    QString folder() const { return dir_.path(); }
+    const testsupport::TemplateCopy& db() const { return db_; }
+
+private:
+    QTemporaryDir dir_;
+    testsupport::TemplateCopy db_;
+};
 
 // Folders nobody may create or replace files in, not even root (which
 // ignores permissions): root gets the immutable attribute, anyone else loses

@@ -17,7 +17,6 @@ using namespace publish;
 using publishtest::filesBelow;
 using publishtest::RecordingNotifier;
 using publishtest::readText;
-using testsupport::TemplateCopy;
 
 namespace {
 
@@ -75,32 +74,21 @@ private slots:
     void overdueAlertsAfter2030();
 
 private:
-    QString out() const { return dir_.path() + QStringLiteral("/Site"); }
-    QString page(const QString& below) const { return readText(out() + QLatin1Char('/') + below); }
+    QString out() const { return site_->out(); }
+    QString page(const QString& below) const { return site_->page(below); }
     QStringList pagesWritten() const;
-    std::unique_ptr<TemplateCopy> db_;
-    QTemporaryDir dir_;
+    std::unique_ptr<publishtest::Site> site_;
 };
 
 void TestRun::init()
 {
-    db_ = std::make_unique<TemplateCopy>();
-    QDir(out()).removeRecursively();
-    QDir().mkpath(out());
-    db_->exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1', [Company Name] = 'Acme', "
-                             "[Contact] = 'Ann', [Email Address] = 'qa@acme.test' WHERE [ID] = 1")
-                  .arg(out()));
-    vrn_main::ResetRunState();
-    vrn_main::Company.SysSettings.ID = 1;
-    QVERIFY(dba::GetSystemSettings(vrn_main::Company.SysSettings));
-    vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
-    HTML_Init();
+    site_ = std::make_unique<publishtest::Site>(QStringLiteral("[Contact] = 'Ann', [Email Address] = 'qa@acme.test'"));
     PublishRun.QuietPublish = true;
 }
 
 void TestRun::cleanup()
 {
-    db_.reset();
+    site_.reset();
 }
 
 // The pages below the output folder, the skeleton left out.
@@ -246,7 +234,7 @@ void TestRun::notifyDecision()
     QFETCH(bool, notify);
     QFETCH(bool, publishOnStart);
     QFETCH(bool, notified);
-    db_->exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = %1").arg(emailSystem));
+    site_->db().exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = %1").arg(emailSystem));
     vrn_main::Startup.PublishOnStart = publishOnStart;
     RecordingNotifier notifier;
     publishtest::RecordingStatus status;
@@ -394,7 +382,7 @@ void TestRun::dashboardAlerts()
     QVERIFY(EnsureOutputLayout());
     platform::ScopedScriptedPrompter prompter;
     for (const QString& sql : fixture)
-        db_->exec(sql);
+        site_->db().exec(sql);
     HTML_Flashy();
     QString text = page(QStringLiteral("flashy.html"));
     QCOMPARE(text.contains(alert), raisesAlert);
@@ -402,7 +390,7 @@ void TestRun::dashboardAlerts()
 
     // Once the rows are gone every entry is plain again.
     for (const char* table : {"Audit", "Audit Checklist", "Actions", "Ownership", "Quality Procedures"})
-        db_->exec(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
+        site_->db().exec(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
     HTML_Flashy();
     text = page(QStringLiteral("flashy.html"));
     QVERIFY(text.contains(plain));
@@ -501,7 +489,7 @@ void TestRun::publishInformation()
     QVERIFY(info.contains(QStringLiteral("<B>Publisher:</B></TD>\r\n   <TD class=\"std_background\" width=5%></TD>")));
     QVERIFY(info.contains(QStringLiteral(">5 seconds</TD>")) || info.contains(QStringLiteral(">6 seconds</TD>")));
     QVERIFY(info.contains(QStringLiteral("width=5%>") + out() + QStringLiteral("/</TD>")));
-    QVERIFY(info.contains(QStringLiteral("width=5%>") + db_->path() + QStringLiteral("</TD>")));
+    QVERIFY(info.contains(QStringLiteral("width=5%>") + site_->db().path() + QStringLiteral("</TD>")));
     QVERIFY(info.contains(QStringLiteral("width=5%>corporate</TD>")));
     QVERIFY(info.contains(QStringLiteral("width=5%>VORN %1.%2</TD>").arg(VORN_VERSION_MAJOR).arg(VORN_VERSION_MINOR)));
     QVERIFY(QFileInfo::exists(out() + QStringLiteral("/toolbars/f_publish.html")));
@@ -627,9 +615,9 @@ void TestRun::overdueAlertsAfter2030()
     // The day before is overdue and the day itself is not; a two-digit year
     // would have asked about 1931 and found neither.
     for (const char* date : {"2031-03-04 00:00:00", "2031-03-05 00:00:00"}) {
-        db_->exec(QStringLiteral("INSERT INTO [Audit] ([QP ID], [Audit Date], [Audit Complete]) VALUES (1, '%1', 0)")
+        site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([QP ID], [Audit Date], [Audit Complete]) VALUES (1, '%1', 0)")
                       .arg(QLatin1String(date)));
-        db_->exec(QStringLiteral("INSERT INTO [Actions] ([Completion Date], [Complete]) VALUES ('%1', 0)")
+        site_->db().exec(QStringLiteral("INSERT INTO [Actions] ([Completion Date], [Complete]) VALUES ('%1', 0)")
                       .arg(QLatin1String(date)));
     }
     dba::RecordsetPtr rs;
