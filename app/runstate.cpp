@@ -1,6 +1,7 @@
 #include "app/runstate.h"
 
 #include "core/state.h"
+#include "platform/settings.h"
 #include "publish/flags.h"
 #include "publish/page.h"
 #include "publish/tables.h"
@@ -13,6 +14,7 @@ void ResetRunState()
     SignOut();
     Company = {};
     Startup = {};
+    platform::ResetSettingsStore();
     vrn_users::AccessFlags = {};
     publish::RepublishFlags = {};
     publish::PublishRun = {};
