@@ -3,7 +3,6 @@
 // the database as it was.
 #include "testsupport.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,29 +19,12 @@ namespace {
 // The lock wait of the database layer plus time to start and end.
 constexpr int TimeLimitSeconds = 5 + 10;
 
-QByteArray digest(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray junk(int size)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 7919 + 17) % 253);
-    return b;
-}
-
 } // namespace
 
 class TestProgramFaults : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
     void publishRunEndsWithTheCause_data();
     void publishRunEndsWithTheCause();
     void unansweredQuestionTakesItsDefault();
@@ -80,11 +62,6 @@ void TestProgramFaults::init()
     const QString site = home_ + QStringLiteral("/site");
     QVERIFY(QDir().mkpath(site));
     setOutputFolder(site);
-}
-
-void TestProgramFaults::cleanup()
-{
-    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
 }
 
 void TestProgramFaults::setOutputFolder(const QString& folder)
@@ -159,43 +136,27 @@ void TestProgramFaults::publishRunEndsWithTheCause()
     QFETCH(bool, published);
 
     const QString ini = configHome_ + QStringLiteral("/VORN/VORN.ini");
-    // Taken first: closing any handle on the file would drop the lock held below.
-    const QByteArray before = fault == QLatin1String("locked") ? digest(db_) : QByteArray();
-    QSqlDatabase holder;
     if (fault == QLatin1String("no data source")) {
         QVERIFY(testsupport::WriteFile(home_ + QStringLiteral("/odbc/odbc.ini"), QByteArray()));
-    } else if (fault == QLatin1String("missing file")) {
-        QVERIFY(QFile::remove(db_));
-    } else if (fault == QLatin1String("random bytes")) {
-        QVERIFY(testsupport::WriteFile(db_, junk(64 * 1024)));
-    } else if (fault == QLatin1String("empty file")) {
-        QVERIFY(testsupport::WriteFile(db_, QByteArray()));
-    } else if (fault == QLatin1String("locked")) {
-        // Another program holds the database for longer than VORN waits.
-        holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        holder.setDatabaseName(db_);
-        QVERIFY(holder.open());
-        QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
     } else if (fault == QLatin1String("unwritable settings")) {
         // The settings folder cannot be made: a plain file stands in its way.
         QVERIFY(testsupport::WriteFile(home_ + QStringLiteral("/blocked"), "a file"));
         configHome_ = home_ + QStringLiteral("/blocked/config");
     } else if (fault == QLatin1String("unreadable settings")) {
         QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
-        QVERIFY(testsupport::WriteFile(ini, junk(4096)));
+        QVERIFY(testsupport::WriteFile(ini, testsupport::NoiseBytes(4096)));
     }
-    const QByteArray expected = fault == QLatin1String("locked") ? before : digest(db_);
+    // Another program may hold the database for longer than VORN waits.
+    testsupport::SpoiltDatabase spoilt(fault, db_);
+    QVERIFY(spoilt.ok());
 
     const Result r = run({QStringLiteral("/p")});
-    if (holder.isOpen()) {
-        QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
-        holder.close();
-    }
+    spoilt.releaseLock();
     QVERIFY2(r.status != 124 && r.status != 137 && r.status != -1,
              qPrintable(QStringLiteral("the run did not end on its own; it said: ") + r.err));
     QVERIFY2(r.status != 0, qPrintable(r.err));
     QVERIFY2(r.err.contains(cause), qPrintable(r.err));
-    QCOMPARE(digest(db_), expected);
+    QCOMPARE(testsupport::FileDigest(db_), spoilt.digestBefore());
     QCOMPARE(QFileInfo::exists(home_ + QStringLiteral("/site/index.html")), published);
 
     if (fault == QLatin1String("no data source") || fault == QLatin1String("missing file")) {

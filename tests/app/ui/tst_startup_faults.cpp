@@ -16,7 +16,6 @@
 #include "ui/modal.h"
 #include "testsupport.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -29,26 +28,6 @@
 
 using namespace vrn_main;
 using platform::ScopedScriptedPrompter;
-
-namespace {
-
-QByteArray digest(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray junk(int size)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 7919 + 17) % 253);
-    return b;
-}
-
-} // namespace
 
 class TestStartupFaults : public QObject {
     Q_OBJECT
@@ -92,7 +71,6 @@ void TestStartupFaults::cleanup()
 {
     if (dba::DBAConnection)
         dba::DBAConnection->Close();
-    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     ResetRunState();
 }
 
@@ -120,24 +98,10 @@ void TestStartupFaults::wizardSaysWhyItRuns()
     QFETCH(QString, fault);
     QFETCH(QString, reason);
     reason = reason.arg(db_);
-    // Taken first: closing any handle on the file would drop the lock held below.
-    const QByteArray before = fault == QLatin1String("locked") ? digest(db_) : QByteArray();
-    QSqlDatabase holder;
-    if (fault == QLatin1String("no data source")) {
+    if (fault == QLatin1String("no data source"))
         QVERIFY(platform::RemoveDataSource(QStringLiteral("VORN"), platform::DsnScope::System));
-    } else if (fault == QLatin1String("missing file")) {
-        QVERIFY(QFile::remove(db_));
-    } else if (fault == QLatin1String("random bytes")) {
-        QVERIFY(testsupport::WriteFile(db_, junk(64 * 1024)));
-    } else if (fault == QLatin1String("empty file")) {
-        QVERIFY(testsupport::WriteFile(db_, QByteArray()));
-    } else if (fault == QLatin1String("locked")) {
-        holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        holder.setDatabaseName(db_);
-        QVERIFY(holder.open());
-        QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    }
-    const QByteArray expected = fault == QLatin1String("locked") ? before : digest(db_);
+    testsupport::SpoiltDatabase spoilt(fault, db_);
+    QVERIFY(spoilt.ok());
 
     ScopedScriptedPrompter p;
     QString shown;
@@ -150,17 +114,14 @@ void TestStartupFaults::wizardSaysWhyItRuns()
         QTest::mouseClick(w->Command1, Qt::LeftButton); // Exit
     });
     const StartupOutcome o = Main({QStringLiteral("vorn")}, hooks());
-    if (holder.isOpen()) {
-        QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
-        holder.close();
-    }
+    spoilt.releaseLock();
     QVERIFY(!o.runEventLoop);
     QCOMPARE(o.exitStatus, 0);
     QCOMPARE(page, int(wizStartup::Choice));
     QVERIFY(visible);
     QVERIFY2(shown.startsWith(reason), qPrintable(shown));
     QVERIFY(p->requests.empty());
-    QCOMPARE(digest(db_), expected);
+    QCOMPARE(testsupport::FileDigest(db_), spoilt.digestBefore());
 }
 
 void TestStartupFaults::settingsStoreIsToldAndTheLoginFollows_data()
@@ -186,9 +147,9 @@ void TestStartupFaults::settingsStoreIsToldAndTheLoginFollows()
         QVERIFY(testsupport::WriteFile(blocker, "a file"));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker + QStringLiteral("/config"));
     } else {
-        QVERIFY(testsupport::WriteFile(config + QStringLiteral("/VORN.ini"), junk(4096)));
+        QVERIFY(testsupport::WriteFile(config + QStringLiteral("/VORN.ini"), testsupport::NoiseBytes(4096)));
     }
-    const QByteArray before = digest(db_);
+    const QByteArray before = testsupport::FileDigest(db_);
 
     ScopedScriptedPrompter p;
     int messagesAtLogin = -1;
@@ -211,7 +172,7 @@ void TestStartupFaults::settingsStoreIsToldAndTheLoginFollows()
     QCOMPARE(messagesAtLogin, 1);
     QCOMPARE(p->messages().size(), 1);
     QVERIFY2(p->messages()[0].startsWith(message), qPrintable(p->messages()[0]));
-    QCOMPARE(digest(db_), before);
+    QCOMPARE(testsupport::FileDigest(db_), before);
 }
 
 QTEST_MAIN(TestStartupFaults)
