@@ -1,5 +1,7 @@
 #include "app/startup.h"
 #include "app/ui/wiring.h"
+#include "core/services.h"
+#include "platform/prompter.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -13,7 +15,8 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (vrn_main::ParseCommandSwitches(args).publish && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool unattended = vrn_main::ParseCommandSwitches(args).publish;
+    if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // The embedded browser shares its drawing context with the windows.
@@ -26,6 +29,10 @@ int main(int argc, char** argv)
     // What the start hands over to: the first-run wizard, the login, the main
     // window and the quiet publish run (see app/startup.h).
     vrn_main::InstallUiServices();
+    // Nobody answers a box in a "/p" run: each goes to standard error and
+    // takes its default button.
+    if (unattended)
+        vrn_main::InstallPrompter(std::make_unique<platform::ConsolePrompter>());
     vrn_main::StartupHooks hooks;
     vrn_main::SetUiStartupHooks(hooks);
 

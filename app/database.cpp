@@ -52,8 +52,14 @@ bool InitialiseDB()
     Startup.DatabaseConnectionString = platform::GetSetting(title, QStringLiteral("Database"),
                                                     QStringLiteral("Connection"),
                                                     QStringLiteral("DSN=VORN"));
-    if (!dba::OpenConnection(Startup.DatabaseConnectionString, Startup.DatabasePassword))
+    Startup.DatabaseProblem = {};
+    if (!dba::OpenConnection(Startup.DatabaseConnectionString, Startup.DatabasePassword)) {
+        if (dba::DBAConnection)
+            Startup.DatabaseProblem = dba::DBAConnection->LastOpenProblem();
+        if (Startup.DatabaseProblem.kind == platform::OpenProblem::None)
+            Startup.DatabaseProblem.kind = platform::OpenProblem::Other;
         return false;
+    }
     try {
         platform::SaveSetting(title, QStringLiteral("Database"), QStringLiteral("LiteDB"),
                               GetADODatabaseName());
@@ -63,6 +69,80 @@ bool InitialiseDB()
         return false;
     }
     return true;
+}
+
+namespace {
+
+QString quotedFile(const platform::OpenProblem& p)
+{
+    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(p.file));
+}
+
+// The cause alone, as it ends a sentence about the database.
+QString cause(const platform::OpenProblem& p)
+{
+    using platform::OpenProblem;
+    switch (p.kind) {
+    case OpenProblem::None: return QStringLiteral("it opened");
+    case OpenProblem::NoDataSource:
+        return QStringLiteral("the data source \"%1\" does not exist").arg(p.dataSource);
+    case OpenProblem::NoFile:
+        return QStringLiteral("the data source \"%1\" names no database file").arg(p.dataSource);
+    case OpenProblem::NotFound: return QStringLiteral("the database file was not found");
+    case OpenProblem::NotReadable: return QStringLiteral("the database file may not be read");
+    case OpenProblem::NotVornDatabase:
+        return QFileInfo(p.file).size() == 0 ? QStringLiteral("the file is empty: it is not a VORN database")
+                                             : QStringLiteral("the file is not a VORN database");
+    case OpenProblem::Damaged: return QStringLiteral("the database is damaged (%1)").arg(p.detail);
+    case OpenProblem::Locked: return QStringLiteral("the database is locked by another program");
+    case OpenProblem::Other: break;
+    }
+    return p.detail;
+}
+
+} // namespace
+
+QString DatabaseProblemText(const platform::OpenProblem& p)
+{
+    using platform::OpenProblem;
+    const QString file = quotedFile(p);
+    const QString keep = QStringLiteral("\n\nYour data may still be in it: create a new database only if you "
+                                        "mean to start again.");
+    switch (p.kind) {
+    case OpenProblem::None: return {};
+    case OpenProblem::NoDataSource:
+    case OpenProblem::NoFile:
+        return QStringLiteral("No database has been set up yet: %1.").arg(cause(p));
+    case OpenProblem::NotFound:
+        return QStringLiteral("The database %1 was not found.").arg(file);
+    case OpenProblem::NotReadable:
+        return QStringLiteral("The database %1 may not be read by you.").arg(file) + keep;
+    case OpenProblem::NotVornDatabase:
+        return QStringLiteral("The file %1 is not a VORN database.").arg(file) + keep;
+    case OpenProblem::Damaged:
+        return QStringLiteral("The database %1 is damaged.").arg(file) + keep;
+    case OpenProblem::Locked:
+        return QStringLiteral("The database %1 is locked by another program. Wait until that "
+                              "program has finished with it, then start VORN again.")
+                   .arg(file)
+               + keep;
+    case OpenProblem::Other: break;
+    }
+    return QStringLiteral("The database could not be opened: %1").arg(p.detail) + keep;
+}
+
+QString DatabaseProblemLine(const platform::OpenProblem& p)
+{
+    QStringList where;
+    if (!p.dataSource.isEmpty())
+        where << QStringLiteral("data source \"%1\"").arg(p.dataSource);
+    if (!p.file.isEmpty())
+        where << QStringLiteral("file %1").arg(quotedFile(p));
+    // The connection text itself may carry a password; it is not shown.
+    if (where.isEmpty())
+        where << QStringLiteral("the connection set in the settings store");
+    return QStringLiteral("VORN cannot open its database (%1): %2.").arg(where.join(QStringLiteral(", ")),
+                                                                         cause(p));
 }
 
 QString GetADODatabaseName()

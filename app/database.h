@@ -2,6 +2,8 @@
 // Which database the program works on and how it is reached: the connection
 // from the settings store, the ODBC data source "VORN", new databases made from
 // the template, and the switch to another database file.
+#include "platform/database.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -17,8 +19,15 @@ QString DatabaseFileName();  // "VORN.MDB"
 QString TemplateFile();
 
 // Opens the shared connection from the settings store ("Database",
-// "Connection", default "DSN=VORN"); true when it is open. A failure is silent.
+// "Connection", default "DSN=VORN"); true when it is open. A failure is silent;
+// its cause is kept in Startup.DatabaseProblem for whoever tells the user.
 bool InitialiseDB();
+// Why the database did not open, for a user about to choose what to do next:
+// "The database <file> is locked by another program." and what that means.
+QString DatabaseProblemText(const platform::OpenProblem& problem);
+// The same in one line for standard error, naming the data source, the file
+// and the cause.
+QString DatabaseProblemLine(const platform::OpenProblem& problem);
 // "DBQ=" and the path of the open database file; "" (after an error box)
 // when the connection names no file.
 QString GetADODatabaseName();

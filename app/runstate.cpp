@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "mail/queue.h"
+#include "platform/settings.h"
 #include "publish/flags.h"
 #include "publish/page.h"
 #include "publish/tables.h"
@@ -14,6 +15,7 @@ void ResetRunState()
     SignOut();
     Company = {};
     Startup = {};
+    platform::ResetSettingsStore();
     vrn_users::AccessFlags = {};
     publish::RepublishFlags = {};
     vrn_mail::Mail = {};

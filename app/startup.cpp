@@ -154,6 +154,9 @@ StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
 {
     try {
         GetCommandSwitches(arguments);
+        // A store that cannot be read or written is told about now, once; it
+        // never stands in the way of the database.
+        platform::CheckSettingsStore(platform::AppTitle());
         GetStatupStatusFromRegistery();
 
         Company.SysSettingsLoaded = false;
@@ -167,9 +170,10 @@ StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
 
         bool wizardRan = false;
         if (!Startup.DatabaseOK) {
-            if (!hooks.runFirstRunWizard) {
-                toStandardError(QStringLiteral("VORN could not open its database."));
-                return {false, 1};
+            // The wizard waits for answers that an unattended run never gets.
+            if (Startup.PublishOnStart || !hooks.runFirstRunWizard) {
+                toStandardError(DatabaseProblemLine(Startup.DatabaseProblem));
+                return {false, ExitDatabaseNotOpened};
             }
             if (!hooks.runFirstRunWizard())
                 return {false, 0};
@@ -203,14 +207,18 @@ StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
             const QString problem = outputFolderProblem();
             if (!problem.isEmpty()) {
                 toStandardError(problem);
-                return {false, 2};
+                return {false, ExitNoOutputFolder};
             }
             const auto& publishAll = Features().UnattendedPublish();
             if (!publishAll) {
                 toStandardError(QStringLiteral("VORN cannot publish: publishing is not available."));
-                return {false, 3};
+                return {false, ExitNoPublishing};
             }
-            return {false, publishAll()};
+            const int status = publishAll();
+            // The job's owner has settings to look after, even when the site is out.
+            if (status == 0 && !platform::SettingsStoreProblems().isEmpty())
+                return {false, ExitSettingsProblem};
+            return {false, status};
         }
 
         if (!hooks.login || !hooks.login())

@@ -14,9 +14,11 @@ namespace vrn_main {
 // steps (the page icons, the unattended publish run of "/p", the work after
 // login, the flow-chart images) come from their registration (core/registry.h);
 // "/p" without a registered publish run ends with a message on standard error
-// and status 3.
+// and status 3. "/p" never runs the wizard: a database that does not open ends
+// the run with its cause on standard error.
 struct StartupHooks {
-    // When the database did not open: shows the first-run wizard modally. It
+    // When the database did not open (interactive start only; the cause is in
+    // Startup.DatabaseProblem): shows the first-run wizard modally. It
     // opens a database and loads Company.SysSettings, or ends the program itself (its
     // Exit). Return false when the program is to end. Empty: the program ends.
     std::function<bool()> runFirstRunWizard;
@@ -29,6 +31,15 @@ struct StartupHooks {
     // Shows the main window (not modally); Main then returns and the event loop
     // runs. Empty: the program ends.
     std::function<void()> showMainWindow;
+};
+
+// The exit statuses of a run that ends without the main window, besides 0
+// (done) and the publish run's own failure status.
+enum ExitStatus : int {
+    ExitDatabaseNotOpened = 1, // the cause went to standard error
+    ExitNoOutputFolder = 2,
+    ExitNoPublishing = 3,
+    ExitSettingsProblem = 4, // "/p" published, but the settings store could not be read or written
 };
 
 struct StartupOutcome {

@@ -49,9 +49,7 @@ bool RememberPassword(const QString& section, const QString& value, const QStrin
     QString reason;
     if (platform::StoreSecret(key, password, &reason))
         return true;
-    platform::Message(QStringLiteral("VORN could not remember the password, because no keyring "
-                                     "could keep it:\r\n")
-                      + reason);
+    platform::Message(QStringLiteral("Your password cannot be remembered: ") + reason + QLatin1Char('.'));
     return false;
 }
 

@@ -4,6 +4,7 @@
 // Each object is a plain struct with its defaults in place, so a test starts
 // afresh by assigning `{}` (app/state.h resets every layer's state at once).
 #include "data/systemsettings.h"
+#include "platform/database.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ struct StartupState {
     // The connection string and password the database was opened with.
     QString DatabaseConnectionString;
     QString DatabasePassword;
+    // Why the last attempt to open the database failed (kind None when it opened).
+    platform::OpenProblem DatabaseProblem;
 };
 extern StartupState Startup;
 

@@ -357,6 +357,30 @@ void requireQuery(const QSqlDatabase& db, const QString& sql)
         throw DbError(QString(NotAQueryText));
 }
 
+// What an SQLite failure while opening means to the user, by its result code.
+OpenProblem::Kind sqliteProblem(const QSqlError& e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff; // the primary code
+    if (!ok)
+        return OpenProblem::Other;
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return OpenProblem::Locked;
+    case 11: // SQLITE_CORRUPT
+        return OpenProblem::Damaged;
+    case 26: // SQLITE_NOTADB
+        return OpenProblem::NotVornDatabase;
+    case 3:  // SQLITE_PERM
+    case 14: // SQLITE_CANTOPEN
+    case 23: // SQLITE_AUTH
+        return OpenProblem::NotReadable;
+    default:
+        return OpenProblem::Other;
+    }
+}
+
 } // namespace
 
 Connection::Connection()
@@ -405,20 +429,32 @@ void Connection::Open(const QString& connectionString, const QString& password, 
     access_ = access;
     connectionString_ = connectionString;
     databaseName_.clear();
+    openProblem_ = OpenProblem();
+    const auto fail = [this](OpenProblem::Kind kind, const QString& text) {
+        openProblem_.kind = kind;
+        openProblem_.detail = text;
+        throw DbError(text);
+    };
 
     const QHash<QString, QString> kv = parseConnectionString(connectionString);
     QString file;
     QString odbcConnect;
     if (kv.contains(QStringLiteral("DSN"))) {
-        const DataSource ds = LookupDataSource(kv.value(QStringLiteral("DSN")));
+        openProblem_.dataSource = kv.value(QStringLiteral("DSN"));
+        const DataSource ds = LookupDataSource(openProblem_.dataSource);
         if (!ds.exists)
-            throw DbError(QStringLiteral("[unixODBC][Driver Manager]Data source name not found "
-                                         "and no default driver specified: %1")
-                              .arg(kv.value(QStringLiteral("DSN"))));
-        if (ds.isSqlite())
+            fail(OpenProblem::NoDataSource,
+                 QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default "
+                                "driver specified: %1")
+                     .arg(openProblem_.dataSource));
+        if (ds.isSqlite()) {
             file = ds.database;
-        else
+            if (file.trimmed().isEmpty())
+                fail(OpenProblem::NoFile, QStringLiteral("The data source %1 names no database file.")
+                                              .arg(openProblem_.dataSource));
+        } else {
             odbcConnect = connectionString;
+        }
     } else if (kv.contains(QStringLiteral("DBQ"))) {
         file = kv.value(QStringLiteral("DBQ"));
     } else if (kv.contains(QStringLiteral("DATABASE"))) {
@@ -430,34 +466,47 @@ void Connection::Open(const QString& connectionString, const QString& password, 
     }
 
     if (odbcConnect.isEmpty()) {
-        if (file.isEmpty() || !QFileInfo(file).isFile())
-            throw DbError(QStringLiteral("Could not find file '%1'.").arg(file));
+        openProblem_.file = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+        const QFileInfo info(file);
+        if (file.isEmpty())
+            fail(OpenProblem::NoFile, QStringLiteral("No database file is named."));
+        if (!info.isFile())
+            fail(OpenProblem::NotFound, QStringLiteral("Could not find file '%1'.").arg(file));
+        if (!info.isReadable())
+            fail(OpenProblem::NotReadable, QStringLiteral("The file '%1' may not be read.").arg(file));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(file);
-        db.setConnectOptions(access == Access::ReadOnly
-                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
-                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        // How long another program may hold the database before the open gives up.
+        const QString wait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMilliseconds);
+        db.setConnectOptions(access == Access::ReadOnly ? wait + QStringLiteral(";QSQLITE_OPEN_READONLY")
+                                                        : wait);
         if (!db.open()) {
-            const QString err = errorText(db.lastError());
+            const QSqlError e = db.lastError();
             db = QSqlDatabase();
             Close();
-            throw DbError(err);
+            fail(sqliteProblem(e), errorText(e));
         }
         QString err = installTextFolding(db);
+        OpenProblem::Kind kind = OpenProblem::Other;
         // The file must be a database of this system, not any SQLite file.
         if (err.isEmpty()) {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
-                                       "AND name = 'System Settings'")))
-                err = QStringLiteral("'%1' is not a VORN database: %2")
-                          .arg(file, errorText(q.lastError()));
-            else if (!q.next() || q.value(0).toInt() != 1)
+                                       "AND name = 'System Settings'"))) {
+                kind = sqliteProblem(q.lastError());
+                err = kind == OpenProblem::NotVornDatabase
+                          ? QStringLiteral("'%1' is not a VORN database: %2")
+                                .arg(file, errorText(q.lastError()))
+                          : errorText(q.lastError());
+            } else if (!q.next() || q.value(0).toInt() != 1) {
+                kind = OpenProblem::NotVornDatabase;
                 err = QStringLiteral("'%1' is not a VORN database.").arg(file);
+            }
         }
         if (!err.isEmpty()) {
             db = QSqlDatabase();
             Close();
-            throw DbError(err);
+            fail(kind, err);
         }
         databaseName_ = QFileInfo(file).absoluteFilePath();
         return;
@@ -473,7 +522,7 @@ void Connection::Open(const QString& connectionString, const QString& password, 
         const QString err = errorText(db.lastError());
         db = QSqlDatabase();
         Close();
-        throw DbError(err);
+        fail(OpenProblem::Other, err);
     }
     databaseName_ = kv.value(QStringLiteral("DSN"), odbcConnect);
 }

@@ -64,6 +64,29 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 
 class Transaction;
 
+// How long an SQLite database held by another program is waited for.
+inline constexpr int LockWaitMilliseconds = 5000;
+
+// Why a database did not open, kept from the attempt so that the user can be
+// told the cause rather than a guess.
+struct OpenProblem {
+    enum Kind {
+        None,            // it opened
+        NoDataSource,    // the data source named does not exist
+        NoFile,          // the data source names no database file
+        NotFound,        // the database file is not there
+        NotReadable,     // the file is there but may not be read
+        NotVornDatabase, // the file is no database of this system (an empty file included)
+        Damaged,         // the database is damaged
+        Locked,          // another program held the database longer than the wait
+        Other            // any other failure of the driver
+    };
+    Kind kind = None;
+    QString dataSource; // the data source the connection string names, if any
+    QString file;       // the database file, when one is known
+    QString detail;     // the driver's own text
+};
+
 class Connection {
 public:
     // ReadOnly: the database is opened for reading only, and Execute runs
@@ -82,6 +105,8 @@ public:
     // VORN database; nothing is created. Throws DbError on failure.
     void Open(const QString& connectionString, const QString& password,
               Access access = Access::ReadWrite);
+    // Why the last Open failed; kind None after a successful one.
+    const OpenProblem& LastOpenProblem() const { return openProblem_; }
     void Close();
     bool IsOpen() const;
     bool IsReadOnly() const { return access_ == Access::ReadOnly; }
@@ -113,6 +138,7 @@ private:
     QString connectionString_;
     QString databaseName_;
     QString lastError_;
+    OpenProblem openProblem_;
     qint64 lastInsertId_ = 0;
     Access access_ = Access::ReadWrite;
     // The transaction the guards on this connection share.

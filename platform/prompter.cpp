@@ -38,11 +38,29 @@ std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p)
 
 void Message(const QString& text) { prompter().MsgBox(text, Buttons::OK, Icon::None, AppTitle()); }
 
-Answer ConsolePrompter::MsgBox(const QString& text, Buttons buttons, Icon, const QString& title)
+Answer DefaultAnswer(Buttons buttons, Icon icon)
 {
-    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title.isEmpty() ? AppTitle() : title),
-                 qUtf8Printable(text));
+    if (buttons == Buttons::YesNo && icon == Icon::Question)
+        return Answer::No;
     return firstButton(buttons);
+}
+
+Answer ConsolePrompter::MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    const Answer a = DefaultAnswer(buttons, icon);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (buttons == Buttons::OK) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title.isEmpty() ? AppTitle() : title),
+                     qUtf8Printable(shown));
+    } else {
+        static const char* const names[] = {"OK", "Cancel", "Yes", "No", "Retry", "Abort", "Ignore"};
+        std::fprintf(stderr, "%s: %s [no one to answer: %s]\n",
+                     qUtf8Printable(title.isEmpty() ? AppTitle() : title), qUtf8Printable(shown),
+                     names[static_cast<int>(a)]);
+    }
+    std::fflush(stderr);
+    return a;
 }
 
 bool ConsolePrompter::InputBox(const QString& prompt, const QString&, const QString&, QString& value)

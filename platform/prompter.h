@@ -17,6 +17,10 @@ enum class Answer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
 // The application's title, used when a box is given no title of its own.
 QString AppTitle();
 
+// The button a box answers with when the user only confirms it: the first of
+// its set, except that a yes-or-no question leaves No as the safe answer.
+Answer DefaultAnswer(Buttons buttons, Icon icon);
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -45,8 +49,9 @@ std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p);
 // Short-hand for the most common box: one text, an OK button, the application's title.
 void Message(const QString& text);
 
-// Prints each box to standard error and answers with the first button
-// (OK, Yes, Retry or Abort); input boxes and dialogs are cancelled.
+// For a run that no one watches: prints each box to standard error, with the
+// answer it takes, and answers with the box's default button (DefaultAnswer);
+// input boxes and dialogs are cancelled.
 class ConsolePrompter : public Prompter {
 public:
     Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;

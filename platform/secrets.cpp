@@ -38,17 +38,28 @@ bool runJob(QKeychain::Job& job, QString* error)
         // The keyring may still answer later; the job then deletes itself.
         job.setAutoDelete(true);
         if (error)
-            *error = QStringLiteral("The keyring did not answer.");
+            *error = QStringLiteral("the keyring did not answer");
         return false;
     }
     job.deleteLater();
-    if (job.error() != QKeychain::NoError) {
+    switch (job.error()) {
+    case QKeychain::NoError:
+        return true;
+    case QKeychain::AccessDenied:
         if (error)
-            *error = job.errorString().isEmpty() ? QStringLiteral("No keyring is available.")
-                                                 : job.errorString();
+            *error = QStringLiteral("the keyring refused to keep it");
+        return false;
+    case QKeychain::EntryNotFound:
+        if (error)
+            *error = QStringLiteral("the keyring holds no such entry");
+        return false;
+    default:
+        // The library's own text speaks of D-Bus and of programs it failed to
+        // start; what the user needs to know is that no keyring runs.
+        if (error)
+            *error = QStringLiteral("no keyring (desktop secret service) is running");
         return false;
     }
-    return true;
 }
 
 bool noApplication(QString* error)
@@ -56,7 +67,7 @@ bool noApplication(QString* error)
     if (QCoreApplication::instance())
         return false;
     if (error)
-        *error = QStringLiteral("No keyring is available before the program has started.");
+        *error = QStringLiteral("no keyring can be reached before the program has started");
     return true;
 }
 

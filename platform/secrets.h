@@ -9,7 +9,8 @@ namespace platform {
 // ("User", "Pwd" -> "User/Pwd"), under the service "VORN".
 QString SecretKey(const QString& section, const QString& value);
 
-// False (with a reason in *error) when no keyring is available or it refused.
+// False (with the reason in plain words in *error, such as "no keyring
+// (desktop secret service) is running") when no keyring is available or it refused.
 bool StoreSecret(const QString& key, const QString& value, QString* error = nullptr);
 // False when there is no such secret or no keyring; `value` is then empty.
 bool ReadSecret(const QString& key, QString& value);

@@ -1,7 +1,15 @@
 #include "platform/settings.h"
+#include "platform/prompter.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSettings>
+#include <QSet>
+#include <QTemporaryFile>
 #include <stdexcept>
 
 namespace platform {
@@ -12,6 +20,68 @@ QString storeKey(const QString& section, const QString& key)
 {
     return section + QLatin1Char('/') + key;
 }
+
+// What this run has learnt about the store: the files it cannot write (told
+// once each), the values kept in memory instead, and what the user was told.
+struct StoreState {
+    QSet<QString> unwritable;
+    QHash<QString, QString> unsaved; // file + '|' + section/key -> value
+    QStringList told;
+};
+
+StoreState& state()
+{
+    static StoreState s;
+    return s;
+}
+
+QString memoryKey(const QString& file, const QString& section, const QString& key)
+{
+    return file + QLatin1Char('|') + storeKey(section, key);
+}
+
+void tell(const QString& text)
+{
+    state().told << text;
+    prompter().MsgBox(text, Buttons::OK, Icon::Exclamation, AppTitle());
+}
+
+// Why the store's file cannot be written, in plain words; empty when it can.
+QString whyNotWritable(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder));
+    if (info.exists()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite))
+            return f.errorString().toLower();
+        return {};
+    }
+    QTemporaryFile probe(folder + QStringLiteral("/XXXXXX.probe"));
+    if (!probe.open())
+        return QStringLiteral("nothing can be written in the folder %1 (%2)")
+            .arg(QDir::toNativeSeparators(folder), probe.errorString().toLower());
+    return {};
+}
+
+void reportUnwritable(const QString& file, const QString& reason)
+{
+    if (state().unwritable.contains(file))
+        return;
+    state().unwritable.insert(file);
+    tell(QStringLiteral("VORN cannot save its settings in %1: %2. Settings changed from now on "
+                        "are kept only until VORN ends.")
+             .arg(QDir::toNativeSeparators(file), reason));
+}
+
+QString storeFile(const QString& appTitle)
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle)
+        .fileName();
+}
+
 } // namespace
 
 QString GetSetting(const QString& appTitle, const QString& section, const QString& key,
@@ -20,6 +90,9 @@ QString GetSetting(const QString& appTitle, const QString& section, const QStrin
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
     QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle);
+    const auto kept = state().unsaved.constFind(memoryKey(s.fileName(), section, key));
+    if (kept != state().unsaved.constEnd())
+        return *kept;
     const QVariant v = s.value(storeKey(section, key));
     if (!v.isValid())
         return defaultValue;
@@ -34,16 +107,66 @@ void SaveSetting(const QString& appTitle, const QString& section, const QString&
 {
     if (section.isEmpty() || key.isEmpty())
         throw std::runtime_error("Invalid procedure call or argument");
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle);
-    if (!s.isWritable())
-        throw std::runtime_error(
-            QStringLiteral("The settings store %1 cannot be written").arg(s.fileName()).toStdString());
-    s.setValue(storeKey(section, key), value);
-    s.sync();
-    if (s.status() != QSettings::NoError)
-        throw std::runtime_error(
-            QStringLiteral("The settings store %1 cannot be written").arg(s.fileName()).toStdString());
+    QString file;
+    {
+        QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle);
+        file = s.fileName();
+        if (!state().unwritable.contains(file)) {
+            s.setValue(storeKey(section, key), value);
+            s.sync();
+            if (s.status() == QSettings::NoError) {
+                state().unsaved.remove(memoryKey(file, section, key));
+                return;
+            }
+            QString reason = whyNotWritable(file);
+            if (reason.isEmpty())
+                reason = s.status() == QSettings::FormatError
+                             ? QStringLiteral("the file cannot be read")
+                             : QStringLiteral("the file cannot be written");
+            reportUnwritable(file, reason);
+        }
+    }
+    state().unsaved.insert(memoryKey(file, section, key), value);
 }
+
+void CheckSettingsStore(const QString& appTitle)
+{
+    const QString file = storeFile(appTitle);
+    if (QFileInfo(file).isFile()) {
+        QSettings::Status status = QSettings::NoError;
+        {
+            QSettings s(file, QSettings::IniFormat);
+            s.allKeys(); // reads the file
+            status = s.status();
+        }
+        if (status != QSettings::NoError) {
+            // Kept for whoever wants to look into it; never read again.
+            const QString aside = file + QStringLiteral(".unreadable-")
+                                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            QFile unreadable(file);
+            if (unreadable.rename(aside)) {
+                QFile fresh(file);
+                if (fresh.open(QIODevice::WriteOnly))
+                    fresh.close();
+                tell(QStringLiteral("VORN could not read its settings file %1. It was moved to %2, "
+                                    "and VORN starts with new settings.")
+                         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)));
+            } else {
+                reportUnwritable(file, QStringLiteral("the file cannot be read, and it cannot be moved "
+                                                      "aside (%1)")
+                                           .arg(unreadable.errorString().toLower()));
+                return;
+            }
+        }
+    }
+    const QString reason = whyNotWritable(file);
+    if (!reason.isEmpty())
+        reportUnwritable(file, reason);
+}
+
+QStringList SettingsStoreProblems() { return state().told; }
+
+void ResetSettingsStore() { state() = StoreState(); }
 
 bool SettingToBool(const QString& text, bool* ok)
 {

@@ -1,5 +1,6 @@
 #include "app/ui/wizStartup.h"
 
+#include "app/database.h"
 #include "app/firstrun.h"
 #include "core/state.h"
 #include "core/helpers.h"
@@ -189,6 +190,14 @@ QWidget* wizStartup::buildPage(int page)
     QString text;
     switch (page) {
     case Choice: {
+        // Nobody should make a new database believing the old one gone.
+        lblReason = new QLabel(DatabaseProblemText(Startup.DatabaseProblem), w);
+        lblReason->setObjectName(QStringLiteral("lblReason"));
+        lblReason->setWordWrap(true);
+        lblReason->setTextFormat(Qt::PlainText);
+        lblReason->setStyleSheet(QStringLiteral("color: darkred; font-weight: bold;"));
+        lblReason->setVisible(!lblReason->text().isEmpty());
+        left->addWidget(lblReason);
         opt[0] = new QRadioButton(QStringLiteral("Create new database (First time installation only)"), w);
         opt[0]->setObjectName(QStringLiteral("opt_0"));
         opt[1] = new QRadioButton(QStringLiteral("Connect to an existing database"), w);

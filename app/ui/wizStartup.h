@@ -34,6 +34,8 @@ public:
     QStackedWidget* SSTab1;
     QLabel* lblStep;
 
+    // Why the wizard runs: the cause the database did not open, on the first page.
+    QLabel* lblReason;
     std::array<QRadioButton*, 2> opt;
     // The chosen folders: new database, output folder, existing database.
     QLineEdit* Dir1;

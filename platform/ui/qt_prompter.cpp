@@ -29,14 +29,14 @@ QMessageBox::StandardButtons standardButtons(Buttons b)
 
 QMessageBox::StandardButton defaultButton(Buttons b, Icon icon)
 {
-    switch (b) {
-    case Buttons::OK:
-    case Buttons::OKCancel: return QMessageBox::Ok;
-    // A yes-or-no question (the confirmation box) leaves No as the safe answer to Enter.
-    case Buttons::YesNo: return icon == Icon::Question ? QMessageBox::No : QMessageBox::Yes;
-    case Buttons::YesNoCancel: return QMessageBox::Yes;
-    case Buttons::RetryCancel: return QMessageBox::Retry;
-    case Buttons::AbortRetryIgnore: return QMessageBox::Abort;
+    switch (DefaultAnswer(b, icon)) {
+    case Answer::OK: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Ignore: return QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }

@@ -51,7 +51,8 @@ void TestPassword::noKeyringMeansNotRemembered()
     platform::ScopedScriptedPrompter p;
     QVERIFY(!RememberPassword(QStringLiteral("User"), QStringLiteral("Pwd"), QStringLiteral("pw")));
     QCOMPARE(p->messages().size(), 1);
-    QVERIFY(p->messages()[0].startsWith(QStringLiteral("VORN could not remember the password")));
+    QCOMPARE(p->messages()[0], QStringLiteral("Your password cannot be remembered: no keyring (desktop "
+                                              "secret service) is running."));
     QCOMPARE(RecallPassword(QStringLiteral("User"), QStringLiteral("Pwd")), QString());
     // Forgetting needs no keyring.
     QVERIFY(RememberPassword(QStringLiteral("User"), QStringLiteral("Pwd"), QString()));

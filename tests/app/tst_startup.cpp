@@ -307,9 +307,21 @@ void TestStartup::wizardWhenTheDatabaseDoesNotOpen()
         return true;
     };
     ScopedScriptedPrompter p;
-    const StartupOutcome o = Main({QStringLiteral("vorn"), QStringLiteral("/p")}, hooks);
-    QCOMPARE(o.exitStatus, 0);
-    QCOMPARE(r.calls, QStringList({"wizard", "initPublishing", "publishAll"}));
+    // An unattended run has no one to answer the wizard: it ends, and says why.
+    const StartupOutcome unattended = Main({QStringLiteral("vorn"), QStringLiteral("/p")}, hooks);
+    QVERIFY(!unattended.runEventLoop);
+    QCOMPARE(unattended.exitStatus, int(ExitDatabaseNotOpened));
+    QVERIFY(r.calls.isEmpty());
+    QCOMPARE(Startup.DatabaseProblem.kind, platform::OpenProblem::NoDataSource);
+    QCOMPARE(DatabaseProblemLine(Startup.DatabaseProblem),
+             QStringLiteral("VORN cannot open its database (data source \"VORN\"): the data source \"VORN\" "
+                            "does not exist."));
+    QVERIFY(p->requests.empty());
+
+    ResetRunState();
+    const StartupOutcome o = Main({QStringLiteral("vorn")}, hooks);
+    QVERIFY(o.runEventLoop);
+    QCOMPARE(r.calls.mid(0, 3), QStringList({"wizard", "initPublishing", "login"}));
     QCOMPARE(Company.OrganisationName, QStringLiteral("New Co"));
     for (const char* key : {"CompanySettingsOK", "DatabaseOK", "PublishOK"})
         QCOMPARE(setting(QStringLiteral("Installation"), QLatin1String(key)), QStringLiteral("True"));

@@ -1,23 +1,29 @@
 // The per-user settings store: an INI file under the user's configuration folder.
+#include "platform/prompter.h"
 #include "platform/settings.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 #include <stdexcept>
 
 using namespace platform;
+using platform::ScopedScriptedPrompter;
 
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { home_ = testsupport::IsolateEnvironment(); }
+    void init() { ResetSettingsStore(); }
     void missingValuesGiveTheDefault();
     void valuesAreKeptAsText();
     void truthValues_data();
     void truthValues();
-    void unwritableStoreThrows();
+    void unwritableStoreIsToldOnce();
+    void unreadableFileIsMovedAside();
 private:
     QString home_;
 };
@@ -75,7 +81,7 @@ void TestSettings::truthValues()
     QCOMPARE(good, ok);
 }
 
-void TestSettings::unwritableStoreThrows()
+void TestSettings::unwritableStoreIsToldOnce()
 {
     // A configuration folder that cannot exist: under a plain file.
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
@@ -85,10 +91,65 @@ void TestSettings::unwritableStoreThrows()
     f.close();
     qputenv("XDG_CONFIG_HOME", (blocker + QStringLiteral("/config")).toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker + QStringLiteral("/config"));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, SaveSetting("VORN", "User", "LastLogged", "x"));
-    QCOMPARE(GetSetting("VORN", "User", "LastLogged", "default"), QStringLiteral("default"));
+    const QString file = blocker + QStringLiteral("/config/VORN/VORN.ini");
+    {
+        ScopedScriptedPrompter p;
+        CheckSettingsStore("VORN");
+        QCOMPARE(p->messages(), QStringList{QStringLiteral(
+                                    "VORN cannot save its settings in %1: the folder %2 cannot be created. "
+                                    "Settings changed from now on are kept only until VORN ends.")
+                                                .arg(file, QFileInfo(file).absolutePath())});
+        // The program goes on: values are kept for the run, and nobody is told twice.
+        SaveSetting("VORN", "User", "LastLogged", "x");
+        SaveSetting("VORN", "User", "LastLogged", "y");
+        CheckSettingsStore("VORN");
+        QCOMPARE(p->messages().size(), 1);
+        QCOMPARE(GetSetting("VORN", "User", "LastLogged", "default"), QStringLiteral("y"));
+        QCOMPARE(SettingsStoreProblems(), p->messages());
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, SaveSetting("VORN", "", "LastLogged", "x"));
+    }
+    // A store that works again is written and read as usual.
     qputenv("XDG_CONFIG_HOME", old);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromLocal8Bit(old));
+    ResetSettingsStore();
+    SaveSetting("VORN", "User", "Theme", "plain");
+    QCOMPARE(GetSetting("VORN", "User", "Theme"), QStringLiteral("plain"));
+}
+
+void TestSettings::unreadableFileIsMovedAside()
+{
+    ScopedScriptedPrompter p;
+    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, "VORN", "VORN").fileName();
+    // A store that reads well is left as it is.
+    SaveSetting("VORN", "User", "LastLogged", "ADMIN");
+    CheckSettingsStore("VORN");
+    QVERIFY(p->messages().isEmpty());
+    QCOMPARE(GetSetting("VORN", "User", "LastLogged"), QStringLiteral("ADMIN"));
+
+    QByteArray junk(4096, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 7919 + 13) % 251);
+    testsupport::WriteFile(file, junk);
+    CheckSettingsStore("VORN");
+    QCOMPARE(p->messages().size(), 1);
+    const QStringList aside = QDir(QFileInfo(file).absolutePath())
+                                  .entryList({QStringLiteral("VORN.ini.unreadable-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    const QString moved = QFileInfo(file).absolutePath() + QLatin1Char('/') + aside[0];
+    QCOMPARE(p->messages()[0], QStringLiteral("VORN could not read its settings file %1. It was moved to "
+                                              "%2, and VORN starts with new settings.")
+                                   .arg(file, moved));
+    QFile kept(moved);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), junk);
+    // A fresh store, written and read as usual.
+    QVERIFY(QFileInfo(file).isFile());
+    QCOMPARE(GetSetting("VORN", "User", "LastLogged", "none"), QStringLiteral("none"));
+    SaveSetting("VORN", "User", "LastLogged", "ADMIN");
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value("User/LastLogged").toString(), QStringLiteral("ADMIN"));
+    QCOMPARE(p->messages().size(), 1);
+    QFile::remove(moved);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

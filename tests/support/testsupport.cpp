@@ -2,6 +2,7 @@
 
 #include "data/dba.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -110,5 +111,57 @@ StatementLog::~StatementLog() { platform::Connection::SetStatementLog({}); }
 QStringList StatementLog::statements() const { return logged(); }
 QString StatementLog::last() const { return logged().isEmpty() ? QString() : logged().last(); }
 void StatementLog::clear() { logged().clear(); }
+
+QByteArray NoiseBytes(int size)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 7919 + 17) % 253);
+    return b;
+}
+
+QByteArray FileDigest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+SpoiltDatabase::SpoiltDatabase(const QString& fault, const QString& file)
+{
+    if (fault == QLatin1String("missing file")) {
+        ok_ = QFile::remove(file);
+    } else if (fault == QLatin1String("random bytes")) {
+        ok_ = WriteFile(file, NoiseBytes(64 * 1024));
+    } else if (fault == QLatin1String("empty file")) {
+        ok_ = WriteFile(file, QByteArray());
+    } else if (fault == QLatin1String("locked")) {
+        before_ = FileDigest(file);
+        name_ = QStringLiteral("spoilt-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(file);
+        ok_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        return;
+    }
+    before_ = FileDigest(file);
+}
+
+void SpoiltDatabase::releaseLock()
+{
+    if (name_.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen()) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name_);
+    name_.clear();
+}
+
+SpoiltDatabase::~SpoiltDatabase() { releaseLock(); }
 
 } // namespace testsupport

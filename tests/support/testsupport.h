@@ -19,6 +19,27 @@ QString SourceDir();
 // Writes a whole file (a database that is none, a damaged settings file);
 // false when it could not be written.
 bool WriteFile(const QString& path, const QByteArray& bytes);
+// Bytes in no file format at all, the same on every run.
+QByteArray NoiseBytes(int size);
+// A fingerprint of a file's bytes; "<missing>" when it cannot be read.
+QByteArray FileDigest(const QString& path);
+
+// A database file spoilt as a user's machine may spoil it: "missing file",
+// "random bytes", "empty file", or "locked" (another program holds it in an
+// exclusive transaction until the object goes). The file's fingerprint is
+// taken before the lock: closing any handle on the file would drop the lock.
+class SpoiltDatabase {
+public:
+    SpoiltDatabase(const QString& fault, const QString& file);
+    ~SpoiltDatabase();
+    bool ok() const { return ok_; }
+    QByteArray digestBefore() const { return before_; }
+    void releaseLock();
+private:
+    QString name_;
+    QByteArray before_;
+    bool ok_ = true;
+};
 
 // A copy of the template database in a temporary folder, opened as the shared
 // connection on construction.
