@@ -262,7 +262,9 @@ void TestSQLReports::writesAreRefusedEverywhere()
             RunSQLReport(id, true);
         shown = boxes->messages().join(QLatin1Char('\n'));
     }
-    QVERIFY2(shown.contains(Refused), qPrintable(shown));
+    // Standard error gets the box's lines with plain line ends.
+    QVERIFY2(shown.contains(Refused) || shown.contains(QString(Refused).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+             qPrintable(shown));
     QCOMPARE(site_->db().scalar(QStringLiteral("SELECT group_concat([ID] || [Auditor]) FROM [Audit]")), before);
     QCOMPARE(site_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Audit'")), QStringLiteral("1"));
     QVERIFY(!QFile::exists(out() + QStringLiteral("/sqlreports/sql_%1.html").arg(id)));
