@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -160,8 +161,10 @@ void LoadFormPosition(QWidget* window)
         else if (frame->screen())
             inner = frame->screen()->availableSize();
         const QSize own = frame->frameGeometry().size();
-        frame->move(int(std::lround(inner.width() / 2.0 - own.width() / 2.0)),
-                    int(std::lround(inner.height() / 2.0 - own.height() / 2.0)));
+        // A window larger than the area starts at its top left corner, so its
+        // caption and left edge stay within reach.
+        frame->move(std::max(0, int(std::lround(inner.width() / 2.0 - own.width() / 2.0))),
+                    std::max(0, int(std::lround(inner.height() / 2.0 - own.height() / 2.0))));
     } catch (...) {
         // A window that cannot be placed opens where it is.
     }
