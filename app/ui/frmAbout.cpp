@@ -2,7 +2,7 @@
 
 #include "core/helpers.h"
 #include "app/startup.h"
-#include "app/ui/placement.h"
+#include "core/ui/placement.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 

@@ -3,7 +3,7 @@
 #include "core/helpers.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmUpdate.h"
-#include "app/ui/placement.h"
+#include "core/ui/placement.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 

@@ -1,7 +1,7 @@
 #include "app/ui/frmLogin.h"
 
 #include "core/helpers.h"
-#include "app/ui/placement.h"
+#include "core/ui/placement.h"
 #include "platform/prompter.h"
 #include "users/ui/Password.h"
 

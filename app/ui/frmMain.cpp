@@ -5,7 +5,7 @@
 #include "app/startup.h"
 #include "app/ui/frmUpdate.h"
 #include "app/ui/statusview.h"
-#include "app/ui/placement.h"
+#include "core/ui/placement.h"
 #include "core/registry.h"
 #include "publish/flags.h"
 #include "data/dba.h"

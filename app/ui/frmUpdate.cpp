@@ -1,7 +1,7 @@
 #include "app/ui/frmUpdate.h"
 
 #include "core/helpers.h"
-#include "app/ui/placement.h"
+#include "core/ui/placement.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "core/state.h"
 #include "core/helpers.h"
 #include "app/startup.h"
-#include "app/ui/placement.h"
+#include "core/ui/placement.h"
 #include "platform/prompter.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "publish/ui/frmSQL.h"
 
 #include "core/helpers.h"
+#include "core/ui/placement.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -108,18 +109,6 @@ void unloadDocumentWindow(QWidget* form)
     frameOf(form)->close();
 }
 
-int toTwips(const QWidget* w, int pixels)
-{
-    const int dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-    return int(std::lround(pixels * 1440.0 / dpi));
-}
-
-int toPixels(const QWidget* w, double twips)
-{
-    const int dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-    return int(std::lround(twips * dpi / 1440.0));
-}
-
 QLabel* label(const QString& caption, const char* name, QWidget* parent)
 {
     auto* l = new QLabel(caption, parent);
@@ -151,7 +140,7 @@ void LoadFormPosition(QWidget* window)
         const double top =
             platform::GetSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Top")).toDouble(&okTop);
         if (okLeft && okTop) {
-            frame->move(toPixels(frame, left), toPixels(frame, top));
+            frame->move(vrn_main::TwipsToPixels(frame, left), vrn_main::TwipsToPixels(frame, top));
             return;
         }
         // First use: centred in the document area (or on the screen).
@@ -177,9 +166,9 @@ void SaveFormPosition(QWidget* window)
         const QString name = window->objectName();
         const QString app = platform::AppTitle();
         platform::SaveSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Left"),
-                              QString::number(toTwips(frame, frame->x())));
+                              QString::number(std::lround(vrn_main::PixelsToTwips(frame, frame->x()))));
         platform::SaveSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Top"),
-                              QString::number(toTwips(frame, frame->y())));
+                              QString::number(std::lround(vrn_main::PixelsToTwips(frame, frame->y()))));
     } catch (...) {
         // The position is a convenience; a store that cannot be written loses it.
     }

@@ -1,5 +1,5 @@
 // Placement of document windows and widths of list columns, kept per user.
-#include "app/ui/placement.h"
+#include "core/ui/placement.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "testsupport.h"

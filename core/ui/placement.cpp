@@ -1,4 +1,4 @@
-#include "app/ui/placement.h"
+#include "core/ui/placement.h"
 #include "core/helpers.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
