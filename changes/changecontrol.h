@@ -1,0 +1,56 @@
+#pragma once
+// Change control on save: the approval state of a process, the amendment-log
+// entry of a revision and the reset of the approvers.
+#include <QDateTime>
+#include <QString>
+
+namespace vrn_changes {
+
+enum QPApprovalStatus : int {
+    ProcessApproved = 0,   // also after an error
+    ApprovalsPending = 1,  // unapproved, an approver has not approved yet
+    NoApprover = 2,        // unapproved, no owner approves changes
+    AllApproved = 3        // unapproved, every approver has approved
+};
+
+qint32 GetQPApprovalStatus(qint32 processId);
+
+// What the summary-of-changes dialog starts with for one save of an item
+// (processFlag 1 process, 0 document) at a revision: the earlier entries of
+// the revision's amendment-log row, if any, and this save's stamp.
+struct ChangeSummaryDraft {
+    qint32 updatesId = 0; // the revision's [Updates] row; 0 when one is to be inserted
+    QString prefill;
+};
+ChangeSummaryDraft DraftChangeSummary(qint32 revision, qint32 itemId, qint32 processFlag,
+                                      const QDateTime& now);
+
+// Whether a typed summary may be saved: with trailing blanks removed and one
+// blank appended it must differ from the prefill and contain it unchanged.
+bool SummaryAccepted(const QString& prefill, const QString& typed);
+
+// The user's accepted answer in the summary-of-changes dialog.
+struct ChangeSummary {
+    qint32 revision = 0;
+    qint32 itemId = 0;
+    qint32 processFlag = 0;
+    QString fileTitle;
+    qint32 updatesId = 0;      // from the draft
+    QString details;           // the accepted summary (trimmed at the end, one blank appended)
+    bool removeAudits = false; // "Remove any Scheduled Audits from Plan" (processes only)
+};
+
+// Writes the amendment-log row (inserted or appended) and removes the
+// process's incomplete audits when asked. Throws platform::DbError on a
+// database failure, so a caller's transaction rolls back.
+void WriteChangeSummary(const ChangeSummary& summary, const QDateTime& now);
+
+// Marks every approving owner of the item as not yet approved and raises
+// the processes and documents flags. True when there were approvers, or none
+// and silent; without approvers and not silent, the Part's message and false.
+// Throws platform::DbError on a database failure when `throwOnError` is set
+// (a caller inside a transaction); otherwise shows the error and gives false.
+bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent,
+                             bool throwOnError = false);
+
+} // namespace vrn_changes

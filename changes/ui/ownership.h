@@ -1,0 +1,30 @@
+#pragma once
+// The owner dialog and the operations that add, edit, list and delete owners.
+#include <QString>
+
+class QTreeWidget;
+class QWidget;
+
+namespace vrn_changes {
+
+// Asks for a new owner in the owner dialog and inserts the row; true when a
+// row was inserted. hideApprove hides "Approves Changes" (forms).
+bool AddOwnership(qint32 itemId, int kind, bool hideApprove, QWidget* parent = nullptr);
+
+// Edits the owner row of that user and item in the owner dialog; true when
+// exactly one row was rewritten.
+bool EditOwnership(int kind, qint32 itemId, const QString& user, bool hideApprove,
+                   QWidget* parent = nullptr);
+
+// Fills an owner list (columns "User", "Ownership Scope", "Notification",
+// "Approval", "Training"; keys "x1", "x2", ...) with the item's owners;
+// returns their number.
+qint32 FillOwnershipList(qint32 itemId, QTreeWidget* list, int kind);
+
+// The pop-up commands of the process editor's owner list: they act on the
+// process and on the list's selected owner, and refill the list.
+void Process_AddOwnerShip(qint32 processId, QTreeWidget* ownersList);
+void Process_EditOwnerShip(qint32 processId, QTreeWidget* ownersList);
+void Process_DeleteOwnerShip(qint32 processId, QTreeWidget* ownersList);
+
+} // namespace vrn_changes
