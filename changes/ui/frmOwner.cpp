@@ -1,6 +1,7 @@
 #include "changes/ui/frmOwner.h"
 
 #include "changes/ui/ownership.h"
+#include "changes/ui/controls.h"
 #include "core/helpers.h"
 #include "core/state.h"
 #include "data/user.h"
@@ -75,13 +76,7 @@ frmOwner::frmOwner(QWidget* parent)
     Check2 = leftCaptionBox(QStringLiteral("Training Requirement"), QStringLiteral("Check2"), this);
 
     const QString captions[2] = {QStringLiteral("&O.K."), QStringLiteral("&Cancel")};
-    for (int i = 0; i < 2; ++i) {
-        Command1[i] = new QPushButton(captions[i], this);
-        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        Command1[i]->setProperty("index", i);
-        Command1[i]->setAutoDefault(false);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+    MakeCommandArray(this, Command1, captions, [this](int i) { Command1_Click(i); });
     connect(Command2, &QPushButton::clicked, this, &frmOwner::Command2_Click);
 
     auto* top = new QGridLayout;

@@ -1,6 +1,7 @@
 #include "changes/ui/frmSaveExit.h"
 
 #include "changes/changecontrol.h"
+#include "changes/ui/controls.h"
 #include "core/helpers.h"
 #include "core/state.h"
 #include "platform/prompter.h"
@@ -65,13 +66,7 @@ frmSaveExit::frmSaveExit(QWidget* parent)
     Check1->setLayoutDirection(Qt::RightToLeft);
 
     const QString captions[2] = {QStringLiteral("&Cancel"), QStringLiteral("&O.K.")};
-    for (int i = 0; i < 2; ++i) {
-        Command1[i] = new QPushButton(captions[i], this);
-        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        Command1[i]->setProperty("index", i);
-        Command1[i]->setAutoDefault(false);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+    MakeCommandArray(this, Command1, captions, [this](int i) { Command1_Click(i); });
 
     auto* action = new QHBoxLayout;
     action->addWidget(Label3);
