@@ -6,6 +6,7 @@
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/seed.h"
 #include "publish/tables.h"
 
 #include <QLocale>
@@ -147,6 +148,13 @@ void HTML_Agenda(qint32 meetingId)
     HTML_WritePage(page, b.html(), QStringLiteral("Meeting Agenda"), QString(), false, true,
                    QStringLiteral("indexes"));
     HTML_Frame(page, GetFileName(MeetingPage, meetingId, 0, true));
+}
+
+void ShowAgenda(qint32 meetingId)
+{
+    EnsureOutputLayout();
+    HTML_Agenda(meetingId);
+    ShowInBrowser(GetFileName(MeetingPage, meetingId, 0, false));
 }
 
 void PublishMeetings()

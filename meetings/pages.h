@@ -16,6 +16,9 @@ namespace vrn_meetings {
 // The meeting's page (meetings/m<ID>.html) and its frame page; nothing for a
 // meeting that does not exist.
 void HTML_Agenda(qint32 meetingId);
+// Writes the meeting's page (making the output folders it needs) and shows
+// it in the browser window: the meeting window's preview and the wizard's end.
+void ShowAgenda(qint32 meetingId);
 // The page of every meeting, oldest first.
 void PublishMeetings();
 // documents/meetidx.html, newest meeting first.

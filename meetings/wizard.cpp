@@ -306,8 +306,7 @@ qint32 MeetingWizard::Finish()
         chairGiven = chairGiven || r.Chairperson;
         dba::InsertAttendees(r, true);
     }
-    HTML_Agenda(id);
-    publish::ShowInBrowser(publish::GetFileName(publish::MeetingPage, id, 0, false));
+    ShowAgenda(id);
     return id;
 }
 

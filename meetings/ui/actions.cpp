@@ -39,6 +39,7 @@ frmAction::frmAction(QWidget* parent) : QDialog(parent)
     Command2 = new QPushButton(QStringLiteral("..."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setMaximumWidth(32);
+    Command2->setAutoDefault(false);
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     auto* type = new QHBoxLayout;
@@ -57,6 +58,7 @@ frmAction::frmAction(QWidget* parent) : QDialog(parent)
     Command1[1]->setObjectName(QStringLiteral("Command1_1"));
     buttons->addWidget(Command1[0]);
     buttons->addWidget(Command1[1]);
+    Command1[0]->setDefault(true);
     outer->addLayout(buttons);
     connect(Command1[0], &QPushButton::clicked, this, [this] {
         Action = QStringLiteral("1");

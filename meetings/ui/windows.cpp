@@ -9,8 +9,6 @@
 #include "meetings/ui/actions.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
-#include "publish/layout.h"
-#include "publish/page.h"
 #include "users/ui/lists.h"
 
 #include <QApplication>
@@ -73,6 +71,8 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
+    // Enter is the dialog's O.K., never a list button.
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -208,8 +208,7 @@ frmMeeting::frmMeeting()
             Text1[5]->setText(QString::number(id));
     });
     connect(Command3, &QPushButton::clicked, this, [this] {
-        HTML_Agenda(MeetingID());
-        publish::ShowInBrowser(publish::GetFileName(publish::MeetingPage, MeetingID(), 0, false));
+        ShowAgenda(MeetingID());
     });
 
     vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
@@ -436,6 +435,7 @@ frmAgenda::frmAgenda(QWidget* parent) : QDialog(parent)
     Command1[1] = button(QStringLiteral("&Cancel"), QStringLiteral("Command1_1"), this);
     buttons->addWidget(Command1[0]);
     buttons->addWidget(Command1[1]);
+    Command1[0]->setDefault(true);
     outer->addLayout(buttons);
     connect(Command1[0], &QPushButton::clicked, this, [this] {
         Action = QStringLiteral("1");
@@ -525,6 +525,7 @@ frmAttendee::frmAttendee(QWidget* parent) : QDialog(parent)
     buttons->addWidget(Command1[0]);
     buttons->addWidget(Command1[1]);
     outer->addLayout(buttons);
+    Command1[0]->setDefault(true);
     connect(Command1[0], &QPushButton::clicked, this, [this] { command1Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { command1Click(1); });
     vrn_users::FillUserCombo(Combo1, QString(), QString());
