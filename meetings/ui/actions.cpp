@@ -50,24 +50,7 @@ frmAction::frmAction(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Action Type"), type);
     form->addRow(QStringLiteral("Action Details:"), Text1);
     outer->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Command1[0] = new QPushButton(QStringLiteral("&O.K."), this);
-    Command1[0]->setObjectName(QStringLiteral("Command1_0"));
-    Command1[1] = new QPushButton(QStringLiteral("&Cancel"), this);
-    Command1[1]->setObjectName(QStringLiteral("Command1_1"));
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
-    Command1[0]->setDefault(true);
-    outer->addLayout(buttons);
-    connect(Command1[0], &QPushButton::clicked, this, [this] {
-        Action = QStringLiteral("1");
-        hide();
-    });
-    connect(Command1[1], &QPushButton::clicked, this, [this] {
-        Action = QStringLiteral("0");
-        hide();
-    });
+    AddOkCancel(this, outer, Command1, &Action);
     // The types may have been changed elsewhere meanwhile.
     connect(Command2, &QPushButton::clicked, this, [this] { vrn_users::FillGroupCombo(Combo1, vrn_users::ActionTypes); });
     vrn_users::FillUserCombo(Combo2, QString(), QString());

@@ -125,6 +125,25 @@ QString meetingTitleBox()
 
 } // namespace
 
+void AddOkCancel(QDialog* dialog, QVBoxLayout* outer, std::array<QPushButton*, 2>& buttons, QString* action)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    buttons[0] = button(QStringLiteral("&O.K."), QStringLiteral("Command1_0"), dialog);
+    buttons[1] = button(QStringLiteral("&Cancel"), QStringLiteral("Command1_1"), dialog);
+    row->addWidget(buttons[0]);
+    row->addWidget(buttons[1]);
+    buttons[0]->setDefault(true);
+    outer->addLayout(row);
+    if (!action)
+        return;
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(buttons[std::size_t(i)], &QPushButton::clicked, dialog, [dialog, action, i] {
+            *action = i == 0 ? QStringLiteral("1") : QStringLiteral("0");
+            dialog->hide();
+        });
+}
+
 // ------------------------------------------------------------ frmMeeting
 
 frmMeeting* frmMeeting::instance() { return meetingWindow(); }
@@ -429,22 +448,7 @@ frmAgenda::frmAgenda(QWidget* parent) : QDialog(parent)
     SSTab1->addTab(actions, QStringLiteral("Actions Arising"));
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { command2Click(1); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Command1[0] = button(QStringLiteral("&O.K."), QStringLiteral("Command1_0"), this);
-    Command1[1] = button(QStringLiteral("&Cancel"), QStringLiteral("Command1_1"), this);
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
-    Command1[0]->setDefault(true);
-    outer->addLayout(buttons);
-    connect(Command1[0], &QPushButton::clicked, this, [this] {
-        Action = QStringLiteral("1");
-        hide();
-    });
-    connect(Command1[1], &QPushButton::clicked, this, [this] {
-        Action = QStringLiteral("0");
-        hide();
-    });
+    AddOkCancel(this, outer, Command1, &Action);
     vrn_main::LoadColumnWidths(ListView1);
     vrn_users::FillUserCombo(Combo1, QString(), QString());
 }
@@ -518,14 +522,7 @@ frmAttendee::frmAttendee(QWidget* parent) : QDialog(parent)
     Check3 = check(QStringLiteral("Apologies (Unable to attend)"), QStringLiteral("Check3"));
     Check1 = check(QStringLiteral("Circulation for Information (CFI)"), QStringLiteral("Check1"));
     Check4 = check(QStringLiteral("Chairperson"), QStringLiteral("Check4"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Command1[0] = button(QStringLiteral("&O.K."), QStringLiteral("Command1_0"), this);
-    Command1[1] = button(QStringLiteral("&Cancel"), QStringLiteral("Command1_1"), this);
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
-    outer->addLayout(buttons);
-    Command1[0]->setDefault(true);
+    AddOkCancel(this, outer, Command1, nullptr);
     connect(Command1[0], &QPushButton::clicked, this, [this] { command1Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { command1Click(1); });
     vrn_users::FillUserCombo(Combo1, QString(), QString());

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class QTreeWidget;
 
 namespace vrn_meetings {
@@ -105,6 +106,11 @@ public:
 
     void reject() override;
 };
+
+// The O.K. and Cancel buttons at the foot of a dialog, O.K. the default. With
+// `action`, a click sets it to "1" or "0" and hides the dialog.
+void AddOkCancel(QDialog* dialog, QVBoxLayout* outer, std::array<QPushButton*, 2>& buttons,
+                 QString* action);
 
 // Loads the meeting into the meeting window and shows it; nothing for an [ID]
 // without a row.
