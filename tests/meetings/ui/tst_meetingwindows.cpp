@@ -2,6 +2,7 @@
 // completion of an action, driven as a user drives them.
 #include "../../publish/publishfixture.h"
 #include "core/services.h"
+#include "core/ui/pickers.h"
 #include "meetings/ui/actions.h"
 #include "meetings/ui/windows.h"
 #include "meetings/ui/wizQMeet.h"
@@ -37,6 +38,7 @@ private slots:
     void cancelledNewRowsAreRemoved();
     void unsavableMeetingOffersToDiscard();
     void completeAction();
+    void pickedMeetingIsOpenedAndDeleted();
     void wizardWindowWalk();
 
 private:
@@ -206,6 +208,45 @@ void TestMeetingWindows::completeAction()
     QCOMPARE(list.topLevelItemCount(), 1);
     boxes->inputs = {QString()};
     QVERIFY(!CompleteAction(6));
+}
+
+// Picks the meeting with that [ID] in the match list.
+static void pickMeeting(const QString& id)
+{
+    onModal<vrn_main::frmMatchList>([id](vrn_main::frmMatchList* m) {
+        const QList<QTreeWidgetItem*> rows = m->ListView1->findItems(id, Qt::MatchExactly, 0);
+        QCOMPARE(rows.size(), 1);
+        m->ListView1->setCurrentItem(rows.first());
+        m->Command1[0]->click();
+    });
+}
+
+void TestMeetingWindows::pickedMeetingIsOpenedAndDeleted()
+{
+    platform::ScopedScriptedPrompter boxes;
+    OpenMeetingCommand();
+    QCOMPARE(boxes->messages(), QStringList{QStringLiteral("There are no meetings currently in the Quality System")});
+    QVERIFY(!frmMeeting::instance());
+
+    site_->db().exec(QStringLiteral("INSERT INTO [Meeting] ([ID], [Title]) VALUES (3, 'Three'), (4, 'Four')"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Agenda] ([ID], [Meeting ID]) VALUES (30, 3)"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Attendees] ([Meeting ID], [Name]) VALUES (3, 'Ann')"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Actions] ([Agenda ID], [Audit]) VALUES (30, 0)"));
+    pickMeeting(QStringLiteral("4"));
+    OpenMeetingCommand();
+    QVERIFY(frmMeeting::instance());
+    QCOMPARE(frmMeeting::instance()->MeetingID(), 4);
+
+    boxes->clear();
+    boxes->answers = {platform::Answer::Yes};
+    pickMeeting(QStringLiteral("3"));
+    DeleteMeetingCommand();
+    QCOMPARE(boxes->requests.front().text, QStringLiteral("You are about to delete meeting number 3, and also any "
+                                                          "corresponding Attendee and Agenda records, are you sure?"));
+    QCOMPARE(count(QStringLiteral("SELECT (SELECT group_concat([ID]) FROM [Meeting]) || '|' || "
+                                  "(SELECT COUNT(*) FROM [Agenda]) || (SELECT COUNT(*) FROM [Attendees]) || "
+                                  "(SELECT COUNT(*) FROM [Actions])")),
+             QStringLiteral("4|000"));
 }
 
 void TestMeetingWindows::wizardWindowWalk()
