@@ -50,8 +50,9 @@ QLabel* framed(const QString& name, QWidget* parent, bool centred)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    l->setFrameShape(QFrame::Box);
+    l->setFrameShadow(QFrame::Plain);
+    l->setMinimumHeight(l->fontMetrics().height() + 8);
     if (centred)
         l->setAlignment(Qt::AlignCenter);
     return l;
