@@ -98,13 +98,7 @@ void MeetingWizard::ChoosePrevious(qint32 meetingId)
     previousDate = DateText(m.Date.date());
     previousId = m.ID;
     chairPerson = m.ChairPerson;
-    attendees.clear();
-    dba::RecordsetPtr rs;
-    dba::OpenAttendees(rs, QStringLiteral("*"), QStringLiteral("[Meeting ID]=") + QString::number(m.ID), QString());
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
-        const dba::AttendeesRecord a = dba::FetchAttendees(rs);
-        attendees.push_back({a.Name, a.Attended, a.CFI, a.Appologies});
-    }
+    loadAttendees(m.ID, false);
 }
 
 void MeetingWizard::loadPreviousDetails()
@@ -117,13 +111,19 @@ void MeetingWizard::loadPreviousDetails()
     venue = m.Venue;
     // The next meeting's date as the meeting window keeps it.
     date = m.NextMeeting.date() == dba::ZeroDate().date() ? QString() : DateText(m.NextMeeting.date());
+    loadAttendees(m.ID, true);
+}
+
+void MeetingWizard::loadAttendees(qint32 meetingId, bool takeChair)
+{
     attendees.clear();
     dba::RecordsetPtr rs;
-    dba::OpenAttendees(rs, QStringLiteral("*"), QStringLiteral("[Meeting ID]=") + QString::number(m.ID), QString());
+    dba::OpenAttendees(rs, QStringLiteral("*"), QStringLiteral("[Meeting ID]=") + QString::number(meetingId),
+                       QString());
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const dba::AttendeesRecord a = dba::FetchAttendees(rs);
         attendees.push_back({a.Name, a.Attended, a.CFI, a.Appologies});
-        if (a.Chairperson)
+        if (takeChair && a.Chairperson)
             chairPerson = a.Name;
     }
 }

@@ -62,6 +62,9 @@ public:
 
 private:
     void loadPreviousDetails();
+    // The list becomes the meeting's attendees; with `takeChair` the chair
+    // person becomes the last one marked as chairperson.
+    void loadAttendees(qint32 meetingId, bool takeChair);
 };
 
 // The texts of the automatic agenda items.

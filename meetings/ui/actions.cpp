@@ -29,9 +29,7 @@ frmAction::frmAction(QWidget* parent) : QDialog(parent)
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setEditable(true);
+    Combo2 = UserCombo(QStringLiteral("Combo2"), this);
     Text3 = new QLineEdit(this);
     Text3->setObjectName(QStringLiteral("Text3"));
     Combo1 = new QComboBox(this);
@@ -53,7 +51,6 @@ frmAction::frmAction(QWidget* parent) : QDialog(parent)
     AddOkCancel(this, outer, Command1, &Action);
     // The types may have been changed elsewhere meanwhile.
     connect(Command2, &QPushButton::clicked, this, [this] { vrn_users::FillGroupCombo(Combo1, vrn_users::ActionTypes); });
-    vrn_users::FillUserCombo(Combo2, QString(), QString());
     vrn_users::FillGroupCombo(Combo1, vrn_users::ActionTypes);
     Combo1->setCurrentIndex(-1);
 }

@@ -125,6 +125,16 @@ QString meetingTitleBox()
 
 } // namespace
 
+QComboBox* UserCombo(const QString& name, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    vrn_users::FillUserCombo(box, QString(), QString());
+    box->setEditText(QString());
+    return box;
+}
+
 void AddOkCancel(QDialog* dialog, QVBoxLayout* outer, std::array<QPushButton*, 2>& buttons, QString* action)
 {
     auto* row = new QHBoxLayout;
@@ -417,9 +427,7 @@ frmAgenda::frmAgenda(QWidget* parent) : QDialog(parent)
     Text1[0] = lineEdit(QStringLiteral("Text1_0"), main);
     Text1[0]->setReadOnly(true);
     Text1[0]->setEnabled(false);
-    Combo1 = new QComboBox(main);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
+    Combo1 = UserCombo(QStringLiteral("Combo1"), main);
     Text1[1] = lineEdit(QStringLiteral("Text1_1"), main);
     Text1_3 = new QPlainTextEdit(main);
     Text1_3->setObjectName(QStringLiteral("Text1_3"));
@@ -450,7 +458,6 @@ frmAgenda::frmAgenda(QWidget* parent) : QDialog(parent)
 
     AddOkCancel(this, outer, Command1, &Action);
     vrn_main::LoadColumnWidths(ListView1);
-    vrn_users::FillUserCombo(Combo1, QString(), QString());
 }
 
 void frmAgenda::reject() { Command1[1]->click(); }
@@ -507,9 +514,7 @@ frmAttendee::frmAttendee(QWidget* parent) : QDialog(parent)
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
+    Combo1 = UserCombo(QStringLiteral("Combo1"), this);
     form->addRow(QStringLiteral("Name:"), Combo1);
     outer->addLayout(form);
     const auto check = [this, outer](const QString& caption, const QString& name) {
@@ -525,8 +530,6 @@ frmAttendee::frmAttendee(QWidget* parent) : QDialog(parent)
     AddOkCancel(this, outer, Command1, nullptr);
     connect(Command1[0], &QPushButton::clicked, this, [this] { command1Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { command1Click(1); });
-    vrn_users::FillUserCombo(Combo1, QString(), QString());
-    Combo1->setEditText(QString());
 }
 
 void frmAttendee::reject() { command1Click(1); }

@@ -112,6 +112,9 @@ public:
 void AddOkCancel(QDialog* dialog, QVBoxLayout* outer, std::array<QPushButton*, 2>& buttons,
                  QString* action);
 
+// A box of every user's name that takes any typed text as well.
+QComboBox* UserCombo(const QString& name, QWidget* parent);
+
 // Loads the meeting into the meeting window and shows it; nothing for an [ID]
 // without a row.
 void ShowMeeting(qint32 meetingId);

@@ -4,7 +4,6 @@
 #include "core/ui/placement.h"
 #include "meetings/meetings.h"
 #include "meetings/ui/windows.h"
-#include "users/ui/lists.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -165,9 +164,7 @@ wizQMeet::wizQMeet(QWidget* parent) : QDialog(parent)
         Text1[0]->setObjectName(QStringLiteral("Text1_0"));
         Text1[1] = new QLineEdit(p);
         Text1[1]->setObjectName(QStringLiteral("Text1_1"));
-        Combo1 = new QComboBox(p);
-        Combo1->setObjectName(QStringLiteral("Combo1"));
-        Combo1->setEditable(true);
+        Combo1 = UserCombo(QStringLiteral("Combo1"), p);
         MaskEdBox1 = new QLineEdit(p);
         MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
         MaskEdBox1->setInputMask(dateMask());
@@ -287,8 +284,6 @@ wizQMeet::wizQMeet(QWidget* parent) : QDialog(parent)
     setFixedSize(vrn_main::TwipsToPixels(this, 8490), vrn_main::TwipsToPixels(this, 5265));
     vrn_main::LoadColumnWidths(ListView1);
     vrn_main::LoadColumnWidths(ListView2);
-    vrn_users::FillUserCombo(Combo1, QString(), QString());
-    Combo1->setEditText(QString());
     fromModel();
 }
 
