@@ -117,12 +117,7 @@ qint32 SelectOutstandingAction()
         const dba::ActionsRecord a = dba::FetchActions(rs);
         rows.push_back({QString::number(a.ID), a.ActionDetails, QString(), QString()});
     }
-    QString choice;
-    if (!vrn_main::PickFromMatchList(rows, choice))
-        return -1;
-    bool ok = false;
-    const qint32 id = choice.toInt(&ok);
-    return ok ? id : -1;
+    return PickID(rows);
 }
 
 bool CompleteAction(qint32 actionId)

@@ -125,6 +125,16 @@ QString meetingTitleBox()
 
 } // namespace
 
+qint32 PickID(const std::vector<vrn_main::MatchRow>& rows)
+{
+    QString choice;
+    if (!vrn_main::PickFromMatchList(rows, choice))
+        return -1;
+    bool ok = false;
+    const qint32 id = choice.toInt(&ok);
+    return ok ? id : -1;
+}
+
 QComboBox* UserCombo(const QString& name, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
@@ -379,12 +389,7 @@ qint32 SelectMeeting()
         const dba::MeetingRecord m = dba::FetchMeeting(rs);
         rows.push_back({QString::number(m.ID), m.Title, QString(), QString()});
     }
-    QString choice;
-    if (!vrn_main::PickFromMatchList(rows, choice))
-        return -1;
-    bool ok = false;
-    const qint32 id = choice.toInt(&ok);
-    return ok ? id : -1;
+    return PickID(rows);
 }
 
 void FillAgendaList(qint32 meetingId, QTreeWidget* list)

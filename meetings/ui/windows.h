@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +15,10 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 class QTreeWidget;
+
+namespace vrn_main {
+struct MatchRow;
+}
 
 namespace vrn_meetings {
 
@@ -111,6 +116,9 @@ public:
 // `action`, a click sets it to "1" or "0" and hides the dialog.
 void AddOkCancel(QDialog* dialog, QVBoxLayout* outer, std::array<QPushButton*, 2>& buttons,
                  QString* action);
+
+// The [ID] in the row the user picks from the match list; -1 when cancelled.
+qint32 PickID(const std::vector<vrn_main::MatchRow>& rows);
 
 // A box of every user's name that takes any typed text as well.
 QComboBox* UserCombo(const QString& name, QWidget* parent);

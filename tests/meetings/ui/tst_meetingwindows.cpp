@@ -208,6 +208,18 @@ void TestMeetingWindows::completeAction()
     QCOMPARE(list.topLevelItemCount(), 1);
     boxes->inputs = {QString()};
     QVERIFY(!CompleteAction(6));
+
+    // The picker offers the outstanding action alone; none left gives 0 without a window.
+    onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) {
+        QCOMPARE(m->ListView1->topLevelItemCount(), 1);
+        m->ListView1->setCurrentItem(m->ListView1->topLevelItem(0));
+        m->Command1[0]->click();
+    });
+    QCOMPARE(SelectOutstandingAction(), 6);
+    onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) { m->Command1[1]->click(); });
+    QCOMPARE(SelectOutstandingAction(), -1);
+    site_->db().exec(QStringLiteral("UPDATE [Actions] SET [Complete]=1"));
+    QCOMPARE(SelectOutstandingAction(), 0);
 }
 
 // Picks the meeting with that [ID] in the match list.
