@@ -48,6 +48,17 @@ private:
     QStringList shown_;
 };
 
+// Picks the meeting with that [ID] in the match list.
+static void pickMeeting(const QString& id)
+{
+    onModal<vrn_main::frmMatchList>([id](vrn_main::frmMatchList* m) {
+        const QList<QTreeWidgetItem*> rows = m->ListView1->findItems(id, Qt::MatchExactly, 0);
+        QCOMPARE(rows.size(), 1);
+        m->ListView1->setCurrentItem(rows.first());
+        m->Command1[0]->click();
+    });
+}
+
 void TestMeetingWindows::init()
 {
     site_ = std::make_unique<publishtest::Site>(QStringLiteral("[Default Action Completion] = 14"));
@@ -222,17 +233,6 @@ void TestMeetingWindows::completeAction()
     QCOMPARE(SelectOutstandingAction(), 0);
 }
 
-// Picks the meeting with that [ID] in the match list.
-static void pickMeeting(const QString& id)
-{
-    onModal<vrn_main::frmMatchList>([id](vrn_main::frmMatchList* m) {
-        const QList<QTreeWidgetItem*> rows = m->ListView1->findItems(id, Qt::MatchExactly, 0);
-        QCOMPARE(rows.size(), 1);
-        m->ListView1->setCurrentItem(rows.first());
-        m->Command1[0]->click();
-    });
-}
-
 void TestMeetingWindows::pickedMeetingIsOpenedAndDeleted()
 {
     platform::ScopedScriptedPrompter boxes;
@@ -268,6 +268,14 @@ void TestMeetingWindows::wizardWindowWalk()
     w.show();
     QVERIFY(!w.Command1[1]->isEnabled() && !w.Command1[2]->isEnabled());
     w.Command1[0]->click();
+    // A previous meeting picked, then the picker cancelled: the choice stays.
+    site_->db().exec(QStringLiteral("INSERT INTO [Meeting] ([ID], [Date], [Title]) VALUES "
+                                    "(8, '2026-02-02 00:00:00', 'February')"));
+    pickMeeting(QStringLiteral("8"));
+    w.Command3->click();
+    onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) { m->Command1[1]->click(); });
+    w.Command3->click();
+    QCOMPARE(w.Label13->text() + w.Label14->text() + w.Label15->text(), QStringLiteral("February02/02/20268"));
     w.Command1[0]->click();
     QCOMPARE(w.Picture1->currentIndex(), 2);
     w.Text1[0]->setText(QStringLiteral("Q2"));
@@ -289,7 +297,7 @@ void TestMeetingWindows::wizardWindowWalk()
     w.Command1[2]->click();
     const QString meeting = count(QStringLiteral("SELECT MAX([ID]) FROM [Meeting]"));
     QCOMPARE(count(QStringLiteral("SELECT group_concat([Title]) FROM [Agenda] WHERE [Meeting ID]=") + meeting),
-             QStringLiteral("Mine,A.O.B."));
+             QStringLiteral("Matters arising from previous meeting of Monday 02 February, 2026,Mine,A.O.B."));
     QCOMPARE(shown_.size(), 1);
     QVERIFY(!w.isVisible());
 }
