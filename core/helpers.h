@@ -67,6 +67,10 @@ QString FormatData(QVariant& value, qint32 kind);
 // The date of a date-time at midnight. Use this, never a round trip through a
 // formatted text, to drop the time of day: the short pattern has two-digit years.
 QDateTime DateOnly(const QDateTime& dateTime);
+// A typed date-time: the stored form, or day, month and year in the user's
+// order (two- or four-digit year) with an optional time, or a time alone (on
+// the empty date). False when the text reads as none.
+bool ReadDateTime(const QString& text, QDateTime& value);
 
 // ---- status and progress
 // The percentage UpdateStatus shows: 0 for no total, 100 past the end,

@@ -182,6 +182,11 @@ QString GetLocalDateFormat()
     return QStringLiteral("mm/dd/yy");
 }
 
+bool ReadDateTime(const QString& text, QDateTime& value)
+{
+    return asDateTime(QVariant(text), value);
+}
+
 QDateTime DateOnly(const QDateTime& dateTime)
 {
     return dba::MakeDateTime(dateTime.date());

@@ -200,7 +200,9 @@ bool PublishQualitySystem(bool all, bool notify)
             GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
             runSections(all);
             PublishSQLReports();
-            // The actions chart is written here.
+            // The actions chart: every run, whatever the flags say.
+            if (const auto chart = vrn_main::Features().PublishStep(QStringLiteral("Actions chart")))
+                chart();
             HTML_PublishInformation(start);
             // The check of the approved form files comes here.
             if (notifying)

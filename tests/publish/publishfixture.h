@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QTest>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +33,31 @@ inline QByteArray readAll(const QString& path)
 inline QString readText(const QString& path)
 {
     return QString::fromUtf8(readAll(path));
+}
+
+// Compares a written page with its golden file (a path below tests/), the
+// footer's date and time replaced by placeholders. VORN_UPDATE_GOLDEN=1
+// rewrites the golden file.
+inline void compareGolden(const QString& file, const QString& golden)
+{
+    QString text = QString::fromUtf8(readAll(file));
+    QVERIFY2(!text.isEmpty(), qPrintable(file));
+    static const QRegularExpression footer(QStringLiteral("Published on (\\S+) at (\\d\\d:\\d\\d) by"));
+    const QRegularExpressionMatch m = footer.match(text);
+    if (m.hasMatch()) {
+        const QString pattern = vrn_main::GetLocalDateFormat().replace(QStringLiteral("mm"), QStringLiteral("MM"));
+        QCOMPARE(m.captured(1), dba::Now().date().toString(pattern));
+        text.replace(footer, QStringLiteral("Published on {DATE} at {TIME} by"));
+    }
+    const QString goldenPath = testsupport::SourceDir() + QStringLiteral("/tests/") + golden;
+    if (qEnvironmentVariableIntValue("VORN_UPDATE_GOLDEN") == 1) {
+        QFile g(goldenPath);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(text.toUtf8());
+    }
+    const QByteArray expected = readAll(goldenPath);
+    QVERIFY2(!expected.isEmpty(), qPrintable(goldenPath));
+    QCOMPARE(text.toUtf8(), expected);
 }
 
 // The files below a folder, relative to it, sorted.

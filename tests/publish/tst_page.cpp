@@ -73,28 +73,9 @@ void TestPage::init()
     PublishRun.PublishErrors.clear();
 }
 
-// Compares a written page with its golden file, the footer's date and time
-// replaced by placeholders. VORN_UPDATE_GOLDEN=1 rewrites the golden file.
 void TestPage::compareGolden(const QString& file, const QString& golden)
 {
-    QString text = QString::fromUtf8(readAll(file));
-    QVERIFY2(!text.isEmpty(), qPrintable(file));
-    static const QRegularExpression footer(QStringLiteral("Published on (\\S+) at (\\d\\d:\\d\\d) by"));
-    const QRegularExpressionMatch m = footer.match(text);
-    if (m.hasMatch()) {
-        const QString pattern = vrn_main::GetLocalDateFormat().replace(QStringLiteral("mm"), QStringLiteral("MM"));
-        QCOMPARE(m.captured(1), dba::Now().date().toString(pattern));
-        text.replace(footer, QStringLiteral("Published on {DATE} at {TIME} by"));
-    }
-    const QString goldenPath = testsupport::SourceDir() + QStringLiteral("/tests/publish/golden/") + golden;
-    if (qEnvironmentVariableIntValue("VORN_UPDATE_GOLDEN") == 1) {
-        QFile g(goldenPath);
-        QVERIFY(g.open(QIODevice::WriteOnly));
-        g.write(text.toUtf8());
-    }
-    const QByteArray expected = readAll(goldenPath);
-    QVERIFY2(!expected.isEmpty(), qPrintable(goldenPath));
-    QCOMPARE(text.toUtf8(), expected);
+    publishtest::compareGolden(file, QStringLiteral("publish/golden/") + golden);
 }
 
 void TestPage::goldenPageAndFrame()

@@ -5,6 +5,8 @@
 // text without marks.
 #include "core/state.h"
 #include "core/helpers.h"
+#include "core/registry.h"
+#include "meetings/pages.h"
 #include "data/records.h"
 #include "platform/revisedtext.h"
 #include "publish/writer.h"
@@ -76,6 +78,20 @@ int main(int argc, char** argv)
     db.exec(QStringLiteral("INSERT INTO [Audit] ([QP ID], [Auditor], [Audit Date], [Audit Complete]) "
                            "VALUES (1, 'ADMIN', '%1', 0)")
                 .arg(yesterday));
+
+    // A meeting with its minutes and one action of each kind.
+    db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
+                           "(7, 'Prüfen', 'ACT', 'grafix/important.gif')"));
+    db.exec(QStringLiteral("INSERT INTO [Meeting] ([ID], [Date], [Title], [Venue], [Chair Person], "
+                           "[Meeting Complete]) VALUES (1, '2026-03-02 00:00:00', 'Qualitätsrunde', 'Łódź', 'Zoë', 1)"));
+    db.exec(QStringLiteral("INSERT INTO [Agenda] ([ID], [Meeting ID], [Title], [Contributor], [Details]) VALUES "
+                           "(11, 1, 'Budget', 'Zoë', '<B>Kosten</B>')"));
+    db.exec(QStringLiteral("INSERT INTO [Attendees] ([Meeting ID], [Name], [ChairPerson]) VALUES (1, 'Zoë', 1)"));
+    db.exec(QStringLiteral("INSERT INTO [Actions] ([Completion Date], [Person Actioned], [Action Details], "
+                           "[Agenda ID], [Complete], [ActionType], [Outcome]) VALUES "
+                           "('2026-03-20 00:00:00', 'Zoë', 'Größe prüfen', 11, 0, 7, ''), "
+                           "('2026-03-18 00:00:00', 'Zoë', 'Tür', 11, 1, 7, 'Erledigt')"));
+    vrn_meetings::RegisterPublishSteps(vrn_main::Features());
 
     vrn_main::Company.SysSettings.ID = 1;
     if (!dba::GetSystemSettings(vrn_main::Company.SysSettings))

@@ -227,6 +227,29 @@ async function imagesLoaded(frame) {
     });
     await revised.close();
 
+    await check('meeting, action and chart pages open with their images', async () => {
+      const p = await context.newPage();
+      const open = async (...below) => {
+        await p.goto(pathToFileURL(path.join(site, ...below)).href);
+        assert.deepEqual(await imagesLoaded(p.mainFrame()), []);
+      };
+      await open('documents', 'meetidx.html');
+      assert.equal(await p.textContent('a[target="_parent"]'), 'Qualitätsrunde');
+      await open('meetings', 'm1.html');
+      assert.equal(await p.textContent('h2'), '1. Budget');
+      assert.equal(await p.textContent('h2 + b'), 'Kosten');
+      await p.click('a[href="#11"]');
+      await open('documents', 'actp.html');
+      assert.equal(await p.textContent('h2'), 'Zoë');
+      await open('documents', 'actpt.html');
+      assert.match(await p.textContent('table'), /Completed: 18\/03\/2026/);
+      await open('documents', 'sumact.html');
+      assert.deepEqual(await p.$$eval('img[title]', (l) => l.map((i) => i.title)), ['Prüfen  2']);
+      assert.equal(await p.$eval('img[title]', (i) => i.getAttribute('width')), '100%');
+      await open('toolbars', 'f_sumact.html');
+      await p.close();
+    });
+
     await check('no script error and no missing file', async () => {
       assert.deepEqual(problems, []);
     });

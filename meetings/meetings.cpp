@@ -1,0 +1,265 @@
+#include "meetings/meetings.h"
+
+#include "core/helpers.h"
+#include "core/state.h"
+#include "platform/database.h"
+#include "publish/flags.h"
+
+#include <QLocale>
+
+namespace vrn_meetings {
+
+namespace {
+
+const QString TypeMismatch = QStringLiteral("Type mismatch");
+
+bool readWholeNumber(const QString& text, qint32& value)
+{
+    bool ok = false;
+    const qint32 n = text.trimmed().toInt(&ok);
+    if (ok)
+        value = n;
+    return ok;
+}
+
+// Runs statements as one transaction; False after the database's message
+// when any of them failed, nothing then being changed.
+bool runTogether(const QStringList& statements, qint64* firstRows = nullptr)
+{
+    if (!dba::DBAConnection) {
+        dba::ShowDbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        return false;
+    }
+    platform::Connection& c = *dba::DBAConnection;
+    try {
+        platform::Transaction tx(c);
+        for (int i = 0; i < statements.size(); ++i) {
+            const qint64 n = c.Execute(statements[i]);
+            if (i == 0 && firstRows)
+                *firstRows = n;
+        }
+        tx.Commit();
+        return true;
+    } catch (const platform::DbError& e) {
+        dba::ShowDbError(e.description());
+        return false;
+    }
+}
+
+QString agendaActions(const QString& agendaSelection)
+{
+    return QStringLiteral("DELETE FROM [Actions] WHERE [Audit]=False AND [Agenda ID] IN (") + agendaSelection
+           + QLatin1Char(')');
+}
+
+} // namespace
+
+QString DateText(const QDate& day)
+{
+    QString pattern = vrn_main::GetLocalDateFormat();
+    if (pattern.isEmpty())
+        pattern = QStringLiteral("dd/mm/yy");
+    pattern.replace(QStringLiteral("mm"), QStringLiteral("MM")).replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return QLocale::c().toString(day, pattern);
+}
+
+QString DateTimeText(const QDateTime& value)
+{
+    const QString time = value.time().toString(QStringLiteral("HH:mm:ss"));
+    if (value.date() == dba::ZeroDate().date())
+        return time;
+    if (value.time() == QTime(0, 0))
+        return DateText(value.date());
+    return DateText(value.date()) + QLatin1Char(' ') + time;
+}
+
+bool ReadDateText(const QString& text, QDateTime& value)
+{
+    return vrn_main::ReadDateTime(text, value);
+}
+
+QDateTime DefaultDueDate()
+{
+    return dba::Today().addDays(vrn_main::Company.SysSettings.DefaultActionCompletion);
+}
+
+qint32 NewMeeting()
+{
+    dba::MeetingRecord m;
+    m.Date = dba::Today();
+    m.ChairPerson = vrn_main::Session.CurrentUserFullName;
+    return dba::InsertMeeting(m, true);
+}
+
+bool DeleteMeeting(qint32 meetingId)
+{
+    const QString id = QString::number(meetingId);
+    const QString items = QStringLiteral("SELECT [ID] FROM [Agenda] WHERE [Meeting ID]=") + id;
+    qint64 rows = 0;
+    const bool ok = runTogether({QStringLiteral("DELETE FROM [Meeting] WHERE [ID]=") + id, agendaActions(items),
+                                 QStringLiteral("DELETE FROM [Agenda] WHERE [Meeting ID]=") + id,
+                                 QStringLiteral("DELETE FROM [Attendees] WHERE [Meeting ID]=") + id},
+                                &rows);
+    if (!ok)
+        return false;
+    publish::RepublishFlags.RepublishMeetingIndex = true;
+    publish::RepublishFlags.RepublishMeetings = true;
+    publish::RepublishFlags.RepublishActionPoints = true;
+    return rows > 0;
+}
+
+MeetingSave SaveMeetingEntries(const MeetingEntries& e)
+{
+    MeetingSave result;
+    dba::MeetingRecord m;
+    if (!readWholeNumber(e.id, m.ID)) {
+        result.message = TypeMismatch;
+        return result;
+    }
+    dba::GetMeeting(m);
+    m.Title = e.title;
+    QDateTime date;
+    if (!ReadDateText(e.date, date)) {
+        result.message = TypeMismatch;
+        return result;
+    }
+    m.Date = date;
+    m.NewRecord = false;
+    m.Venue = e.venue;
+    m.UserID = vrn_main::Session.CurrentUserName;
+    m.MeetingComplete = e.complete;
+    QDateTime next;
+    if (!ReadDateText(e.nextMeeting, next)) {
+        result.message = QStringLiteral("Sorry, The next meeting date is not a valid date");
+        return result;
+    }
+    m.NextMeeting = next;
+    if (!readWholeNumber(e.previous, m.PreviousMeeting)) {
+        result.message = TypeMismatch;
+        return result;
+    }
+    const qint32 rows = dba::UpdateMeeting(m);
+    publish::RepublishFlags.RepublishMeetingIndex = true;
+    if (rows == 1) {
+        result.outcome = MeetingSave::Saved;
+    } else if (rows == 0) {
+        result.outcome = MeetingSave::NotSaved;
+        result.message = QStringLiteral("The meeting could not be saved");
+    } else {
+        result.outcome = MeetingSave::Several;
+        result.message = QString::number(rows)
+                         + QStringLiteral(" records were saved to, this may have resulted in lost data, please "
+                                          "check your meetings");
+    }
+    return result;
+}
+
+bool DeleteAgendaItem(qint32 agendaId)
+{
+    const QString id = QString::number(agendaId);
+    return runTogether({QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id, agendaActions(id)});
+}
+
+void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details)
+{
+    dba::AgendaRecord a;
+    a.ID = agendaId;
+    dba::GetAgenda(a);
+    a.Title = title;
+    a.Contributor = contributor;
+    a.Details = details;
+    a.NewRecord = false;
+    a.UserID = vrn_main::Session.CurrentUserName;
+    dba::UpdateAgenda(a);
+    publish::RepublishFlags.RepublishMeetingIndex = true;
+}
+
+QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& e)
+{
+    dba::AttendeesRecord a;
+    a.ID = attendeeId;
+    dba::GetAttendees(a);
+    a.Name = e.name;
+    a.CFI = e.cfi;
+    a.Attended = e.attended;
+    a.Appologies = e.apologies;
+    QString current;
+    if (!e.chairperson) {
+        a.Chairperson = false;
+    } else if (!a.Chairperson) {
+        dba::AttendeesRecord chair;
+        if (dba::GetAttendees(chair, QStringLiteral("[Chairperson]=True AND [Meeting ID]=")
+                                         + QString::number(meetingId) + QStringLiteral(" AND [ID]<>")
+                                         + QString::number(attendeeId)))
+            current = chair.Name;
+        else
+            a.Chairperson = true;
+    }
+    a.NewRecord = false;
+    a.UserID = vrn_main::Session.CurrentUserName;
+    if (dba::UpdateAttendees(a) == 1)
+        publish::RepublishFlags.RepublishMeetingIndex = true;
+    return current;
+}
+
+qint32 NewAgendaAction(qint32 agendaId)
+{
+    dba::ActionsRecord a;
+    a.AgendaID = agendaId;
+    a.CompletionDate = DefaultDueDate();
+    a.Audit = false;
+    return dba::InsertActions(a, true);
+}
+
+void SaveAction(qint32 actionId, const QString& details, const QString& person, const QString& dueDate,
+                qint32 actionType)
+{
+    dba::ActionsRecord a;
+    a.ID = actionId;
+    dba::GetActions(a);
+    a.ActionDetails = details;
+    a.PersonActioned = person;
+    QDateTime due;
+    if (ReadDateText(dueDate, due))
+        a.CompletionDate = vrn_main::DateOnly(due);
+    if (actionType > 0)
+        a.ActionType = actionType;
+    a.NewRecord = false;
+    dba::UpdateActions(a);
+    publish::RepublishFlags.RepublishActionPoints = true;
+}
+
+bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& outcome)
+{
+    dba::ActionsRecord a;
+    a.ID = actionId;
+    if (!dba::GetActions(a))
+        return false;
+    a.Complete = true;
+    a.Outcome = outcome;
+    a.Closed = closed;
+    a.CompletionDate = closed;
+    if (dba::UpdateActions(a) != 1)
+        return false;
+    publish::RepublishFlags.RepublishActionPoints = true;
+    return true;
+}
+
+QString OutstandingActionsCriteria(const QString& person)
+{
+    if (person == QLatin1String("All"))
+        return QStringLiteral("Complete = False");
+    return QStringLiteral("Complete = False and [Person Actioned]='") + dba::SQLQuote(person)
+           + QLatin1Char('\'');
+}
+
+QString SourceActionsCriteria(qint32 sourceId, qint32 issueId, bool audit)
+{
+    QString c = QStringLiteral("[Agenda ID]=") + QString::number(sourceId) + QStringLiteral(" And Audit=")
+                + dba::JetBool(audit);
+    if (issueId != 0)
+        c += QStringLiteral(" AND [Audit Issue ID]=") + QString::number(issueId);
+    return c;
+}
+
+} // namespace vrn_meetings

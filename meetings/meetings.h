@@ -1,0 +1,98 @@
+#pragma once
+// Meetings, their agenda items and attendees, and the actions raised at them
+// or against audit issues: the rows behind the meeting windows, without any
+// window. The windows collect the user's entries and hand them over here.
+#include "data/records.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace vrn_meetings {
+
+// ---- dates as the windows show and read them
+// A day in the user's short-date order with a four-digit year, so that no
+// date shown in a box is ever read back in another century.
+QString DateText(const QDate& day);
+// The day, then the time when it is not midnight; the empty date-time shows
+// as its time of day alone, as a box that holds no date does.
+QString DateTimeText(const QDateTime& value);
+// Reads a typed date (the user's order, two- or four-digit year, optional
+// time) or a time alone (on the empty date). False when it is no date.
+bool ReadDateText(const QString& text, QDateTime& value);
+// The due date of a new action: today plus the settings' days for an action.
+QDateTime DefaultDueDate();
+
+// ---- meetings
+// New Meeting: a row dated today chaired by the signed-in user; its [ID], 0
+// when it could not be written.
+qint32 NewMeeting();
+// Deletes the meeting with its agenda, attendees and the actions of its agenda
+// items in one transaction and raises the meeting pages' flags. False (after
+// the database's message) when nothing was deleted.
+bool DeleteMeeting(qint32 meetingId);
+
+// What the meeting window holds, as typed.
+struct MeetingEntries {
+    QString id;          // "Meeting ID:"
+    QString title;       // "Meeting:"
+    QString date;        // "Meeting Date:"
+    QString nextMeeting; // "Date of next meeting"
+    QString venue;       // "Venue:"
+    QString previous;    // "Previous Meeting:"
+    bool complete = false;
+};
+
+struct MeetingSave {
+    enum Outcome {
+        Saved,    // one row written
+        Invalid,  // an entry cannot be read: nothing written, `message` says why
+        NotSaved, // the write changed no row (the meeting was deleted meanwhile)
+        Several   // more than one row written; `message` gives the count
+    };
+    Outcome outcome = Invalid;
+    QString message;
+};
+// Writes the entries over the stored row; the columns the window does not
+// show keep their stored values. Sets the meeting index flag whenever the
+// write is attempted.
+MeetingSave SaveMeetingEntries(const MeetingEntries& entries);
+
+// The "Yes"/"No" of the lists.
+inline QString YesNo(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+// ---- agenda items and attendees
+// Deletes an agenda item and the actions raised under it (not those of an
+// audit that happens to share the number) in one transaction.
+bool DeleteAgendaItem(qint32 agendaId);
+// Writes the dialog's entries over the stored item; sets the meeting index flag.
+void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details);
+
+struct AttendeeEntries {
+    QString name;
+    bool attended = false;
+    bool apologies = false;
+    bool cfi = false;
+    bool chairperson = false;
+};
+// Writes the entries over the stored attendee. A meeting has one
+// chairperson: asking for a second one leaves the mark off and returns the
+// name of the current one (empty otherwise).
+QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& entries);
+
+// ---- actions
+// A new outstanding action of an agenda item, due on the default date; its [ID].
+qint32 NewAgendaAction(qint32 agendaId);
+// Writes the dialog's entries over the stored action; a due date that is no
+// date keeps the stored one, a type of 0 or less keeps the stored type.
+// Sets the action points flag.
+void SaveAction(qint32 actionId, const QString& details, const QString& person, const QString& dueDate,
+                qint32 actionType);
+// Marks the action complete on `closed` with the outcome; True when its row was written.
+bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& outcome);
+// The criteria of the outstanding actions of one person, or of all for "All".
+QString OutstandingActionsCriteria(const QString& person);
+// The criteria of the actions of an agenda item (audit False) or of an audit's
+// issue (audit True, the issue's [ID] unless 0).
+QString SourceActionsCriteria(qint32 sourceId, qint32 issueId, bool audit);
+
+} // namespace vrn_meetings

@@ -1,0 +1,142 @@
+#include "meetings/ui/actions.h"
+
+#include "core/helpers.h"
+#include "core/ui/pickers.h"
+#include "core/ui/placement.h"
+#include "data/records.h"
+#include "meetings/meetings.h"
+#include "meetings/ui/windows.h"
+#include "platform/prompter.h"
+#include "users/lists.h"
+#include "users/ui/lists.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vrn_meetings {
+
+frmAction::frmAction(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAction"));
+    setWindowTitle(QStringLiteral("Action"));
+    setModal(true);
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    Combo2 = UserCombo(QStringLiteral("Combo2"), this);
+    Text3 = new QLineEdit(this);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Command2 = new QPushButton(QStringLiteral("..."), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setMaximumWidth(32);
+    Command2->setAutoDefault(false);
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    auto* type = new QHBoxLayout;
+    type->addWidget(Combo1, 1);
+    type->addWidget(Command2);
+    form->addRow(QStringLiteral("Person Actioned"), Combo2);
+    form->addRow(QStringLiteral("Due Date:"), Text3);
+    form->addRow(QStringLiteral("Action Type"), type);
+    form->addRow(QStringLiteral("Action Details:"), Text1);
+    outer->addLayout(form);
+    AddOkCancel(this, outer, Command1, &Action);
+    // The types may have been changed elsewhere meanwhile.
+    connect(Command2, &QPushButton::clicked, this, [this] { vrn_users::FillGroupCombo(Combo1, vrn_users::ActionTypes); });
+    vrn_users::FillGroupCombo(Combo1, vrn_users::ActionTypes);
+    Combo1->setCurrentIndex(-1);
+}
+
+void frmAction::reject() { Command1[1]->click(); }
+
+void EditAction(qint32 actionId, bool isNew, bool auditIssue)
+{
+    Q_UNUSED(auditIssue); // both kinds of action are edited alike
+    frmAction dialog(QApplication::activeWindow());
+    dba::ActionsRecord a;
+    a.ID = actionId;
+    if (dba::GetActions(a)) {
+        dialog.Text1->setPlainText(a.ActionDetails);
+        dialog.Combo2->setEditText(a.PersonActioned);
+        dialog.Text3->setText(DateTimeText(a.CompletionDate));
+        dialog.Combo1->setCurrentIndex(dialog.Combo1->findData(a.ActionType));
+    }
+    dialog.exec();
+    if (dialog.Action == QLatin1String("1")) {
+        const int type = dialog.Combo1->findText(dialog.Combo1->currentText());
+        SaveAction(actionId, dialog.Text1->toPlainText(), dialog.Combo2->currentText(), dialog.Text3->text(),
+                   type >= 0 ? dialog.Combo1->itemData(type).toInt() : 0);
+    } else if (isNew) {
+        dba::DeleteActions(actionId);
+    }
+}
+
+void FillActionList(QTreeWidget* list, const QString& person)
+{
+    list->clear();
+    dba::RecordsetPtr rs;
+    dba::OpenActions(rs, QStringLiteral("*"), OutstandingActionsCriteria(person), QStringLiteral("[Completion Date]"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const dba::ActionsRecord a = dba::FetchActions(rs);
+        const int n = list->topLevelItemCount() + 1;
+        auto* row = new QTreeWidgetItem(list, {QString::number(a.ID), a.ActionDetails, a.PersonActioned,
+                                               DateTimeText(a.CompletionDate)});
+        row->setData(0, vrn_main::ListKeyRole, QStringLiteral("X") + QString::number(n));
+    }
+}
+
+void FillActionList(qint32 sourceId, qint32 issueId, QTreeWidget* list, bool audit)
+{
+    list->clear();
+    dba::RecordsetPtr rs;
+    dba::OpenActions(rs, QStringLiteral("*"), SourceActionsCriteria(sourceId, issueId, audit), QString());
+    qint32 n = 0;
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const dba::ActionsRecord a = dba::FetchActions(rs);
+        auto* row = new QTreeWidgetItem(list, {QString::number(++n), a.PersonActioned, a.ActionDetails,
+                                               DateTimeText(a.CompletionDate), YesNo(a.Complete)});
+        row->setData(0, vrn_main::ListKeyRole, QStringLiteral("x") + QString::number(a.ID));
+    }
+}
+
+qint32 SelectOutstandingAction()
+{
+    dba::RecordsetPtr rs;
+    if (dba::OpenActions(rs, QStringLiteral("*"), QStringLiteral("Complete=False"), QString()) <= 0)
+        return 0;
+    std::vector<vrn_main::MatchRow> rows;
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const dba::ActionsRecord a = dba::FetchActions(rs);
+        rows.push_back({QString::number(a.ID), a.ActionDetails, QString(), QString()});
+    }
+    return PickID(rows);
+}
+
+bool CompleteAction(qint32 actionId)
+{
+    QString answer;
+    QDateTime closed;
+    for (;;) {
+        // Today with a four-digit year, so that the answer is never read in another century.
+        if (!platform::prompter().InputBox(QStringLiteral("Enter the date on which you completed this action:"),
+                                           QStringLiteral("Action Compete"), DateText(dba::Today().date()), answer)
+            || answer.trimmed().isEmpty())
+            return false;
+        if (ReadDateText(answer, closed))
+            break;
+    }
+    QString outcome;
+    platform::prompter().InputBox(QStringLiteral("Enter the outcome of the action.  I.e. what action was taken"),
+                                  QString(), QString(), outcome);
+    return CompleteActionRow(actionId, vrn_main::DateOnly(closed), outcome);
+}
+
+} // namespace vrn_meetings

@@ -1,0 +1,306 @@
+// The meeting window with its agenda, attendee and action dialogs, and the
+// completion of an action, driven as a user drives them.
+#include "../../publish/publishfixture.h"
+#include "core/services.h"
+#include "core/ui/pickers.h"
+#include "meetings/ui/actions.h"
+#include "meetings/ui/windows.h"
+#include "meetings/ui/wizQMeet.h"
+#include "platform/prompter.h"
+#include "testsupport.h"
+#include "ui/modal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace vrn_meetings;
+using testsupport::onModal;
+
+class TestMeetingWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        testsupport::IsolateEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void init();
+    void cleanup();
+    void meetingWithAgendaAttendeesAndActions();
+    void cancelledNewRowsAreRemoved();
+    void unsavableMeetingOffersToDiscard();
+    void completeAction();
+    void pickedMeetingIsOpenedAndDeleted();
+    void wizardWindowWalk();
+
+private:
+    QString count(const QString& sql) const { return site_->db().scalar(sql); }
+    static void fillAttendee(frmAttendee* d, const QString& name, bool chair);
+    std::unique_ptr<publishtest::Site> site_;
+    QStringList shown_;
+};
+
+// Picks the meeting with that [ID] in the match list.
+static void pickMeeting(const QString& id)
+{
+    onModal<vrn_main::frmMatchList>([id](vrn_main::frmMatchList* m) {
+        const QList<QTreeWidgetItem*> rows = m->ListView1->findItems(id, Qt::MatchExactly, 0);
+        QCOMPARE(rows.size(), 1);
+        m->ListView1->setCurrentItem(rows.first());
+        m->Command1[0]->click();
+    });
+}
+
+void TestMeetingWindows::init()
+{
+    site_ = std::make_unique<publishtest::Site>(QStringLiteral("[Default Action Completion] = 14"));
+    vrn_main::Session.CurrentUserName = QStringLiteral("ADMIN");
+    vrn_main::Session.CurrentUserFullName = QStringLiteral("Ann Admin");
+    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES "
+                                    "(7, 'Fix', 'ACT'), (8, 'Train', 'ACT')"));
+    shown_.clear();
+    vrn_main::InstallBrowser([this](const QString& address) { shown_ << address; });
+}
+
+void TestMeetingWindows::cleanup()
+{
+    if (frmMeeting* w = frmMeeting::instance()) {
+        w->Text2->setText(QStringLiteral("00:00:00"));
+        w->Text1[5]->setText(QStringLiteral("0"));
+        w->Command1->click();
+    }
+    QTRY_VERIFY(!frmMeeting::instance());
+    vrn_main::InstallBrowser({});
+    site_.reset();
+}
+
+void TestMeetingWindows::fillAttendee(frmAttendee* d, const QString& name, bool chair)
+{
+    d->Combo1->setEditText(name);
+    d->Check2->setChecked(true);
+    d->Check4->setChecked(chair);
+    d->Command1[0]->click();
+}
+
+void TestMeetingWindows::meetingWithAgendaAttendeesAndActions()
+{
+    platform::ScopedScriptedPrompter boxes;
+    NewMeetingCommand();
+    frmMeeting* w = frmMeeting::instance();
+    QVERIFY(w && w->isVisible());
+    const qint32 id = w->MeetingID();
+    QCOMPARE(w->Text1[1]->text(), dba::Today().date().toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(w->Text2->text(), QStringLiteral("00:00:00"));
+    QVERIFY(!w->Command2[1]->isEnabled());
+
+    // An agenda item with an action raised under it.
+    onModal<frmAgenda>([](frmAgenda* d) {
+        d->Text1[1]->setText(QStringLiteral("Budget"));
+        d->Combo1->setEditText(QStringLiteral("Bob"));
+        d->Text1_3->setPlainText(QStringLiteral("Costs\r\nrise"));
+        onModal<frmAction>([](frmAction* a) {
+            QCOMPARE(a->Text3->text(), dba::Today().addDays(14).date().toString(QStringLiteral("dd/MM/yyyy")));
+            a->Combo2->setEditText(QStringLiteral("Cy"));
+            a->Text1->setPlainText(QStringLiteral("Cut costs"));
+            a->Combo1->setCurrentIndex(a->Combo1->findText(QStringLiteral("Train")));
+            a->Command1[0]->click();
+        });
+        d->Command2[0]->click();
+        QCOMPARE(d->ListView1->topLevelItemCount(), 1);
+        d->Command1[0]->click();
+    });
+    w->Command2[0]->click();
+    QCOMPARE(w->ListView1->topLevelItemCount(), 1);
+    QCOMPARE(w->ListView1->topLevelItem(0)->text(1), QStringLiteral("Budget"));
+    QVERIFY(w->Command2[1]->isEnabled());
+    QCOMPARE(count(QStringLiteral("SELECT [Person Actioned] || '|' || [ActionType] || '|' || [Completion Date] "
+                                  "FROM [Actions]")),
+             QStringLiteral("Cy|8|") + dba::Today().addDays(14).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+
+    // Two attendees; the second chairperson is refused.
+    onModal<frmAttendee>([](frmAttendee* d) { fillAttendee(d, QStringLiteral("Ann"), true); });
+    w->Command4[0]->click();
+    onModal<frmAttendee>([](frmAttendee* d) { fillAttendee(d, QStringLiteral("Bob"), true); });
+    w->Command4[0]->click();
+    QCOMPARE(boxes->messages(),
+             QStringList{QStringLiteral("Ann is currently marked as chairperson for this meeting.\r\n\r\nPlease "
+                                        "deselect this person as chairperson, before selecting another.")});
+    QCOMPARE(w->ListView2->topLevelItemCount(), 2);
+    QCOMPARE(count(QStringLiteral("SELECT group_concat([Name]) FROM [Attendees] WHERE [ChairPerson]=1")),
+             QStringLiteral("Ann"));
+
+    // Preview shows the stored state; closing saves the summary.
+    w->Text1[0]->setText(QStringLiteral("Q1 review"));
+    w->Check1->setChecked(true);
+    w->Command3->click();
+    const QString page = site_->out() + QStringLiteral("/meetings/m%1.html").arg(id);
+    QCOMPARE(shown_, QStringList{page});
+    QVERIFY(publishtest::readText(page).contains(QStringLiteral("Chaired By:")));
+    w->Command1->click();
+    QTRY_VERIFY(!frmMeeting::instance());
+    QCOMPARE(count(QStringLiteral("SELECT [Title] || [Meeting Complete] FROM [Meeting] WHERE [ID]=%1").arg(id)),
+             QStringLiteral("Q1 review1"));
+
+    // Deleting the item takes its action with it.
+    ShowMeeting(id);
+    w = frmMeeting::instance();
+    boxes->answers.push_back(platform::Answer::Yes);
+    w->Command2[2]->click();
+    QCOMPARE(w->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Actions]")), QStringLiteral("0"));
+}
+
+void TestMeetingWindows::cancelledNewRowsAreRemoved()
+{
+    platform::ScopedScriptedPrompter boxes;
+    NewMeetingCommand();
+    frmMeeting* w = frmMeeting::instance();
+    onModal<frmAgenda>([](frmAgenda* d) {
+        onModal<frmAction>([](frmAction* a) { a->Command1[0]->click(); });
+        d->Command2[0]->click();
+        d->Command1[1]->click();
+    });
+    w->Command2[0]->click();
+    // The attendee dialog asks before a new row is given up; No keeps it open.
+    boxes->answers = {platform::Answer::No, platform::Answer::Yes};
+    onModal<frmAttendee>([](frmAttendee* d) {
+        d->Command1[1]->click();
+        QVERIFY(d->isVisible());
+        d->Command1[1]->click();
+    });
+    w->Command4[0]->click();
+    QCOMPARE(count(QStringLiteral("SELECT (SELECT COUNT(*) FROM [Agenda]) || (SELECT COUNT(*) FROM [Actions]) || "
+                                  "(SELECT COUNT(*) FROM [Attendees])")),
+             QStringLiteral("000"));
+}
+
+void TestMeetingWindows::unsavableMeetingOffersToDiscard()
+{
+    platform::ScopedScriptedPrompter boxes;
+    NewMeetingCommand();
+    frmMeeting* w = frmMeeting::instance();
+    site_->db().exec(QStringLiteral("DELETE FROM [Meeting]"));
+    boxes->answers = {platform::Answer::No};
+    w->Command1->click();
+    QVERIFY(frmMeeting::instance());
+    QCOMPARE(boxes->requests.back().buttons, platform::Buttons::YesNo);
+    boxes->answers = {platform::Answer::Yes};
+    w->Command1->click();
+    QTRY_VERIFY(!frmMeeting::instance());
+}
+
+void TestMeetingWindows::completeAction()
+{
+    site_->db().exec(QStringLiteral("INSERT INTO [Actions] ([ID], [Person Actioned], [Action Details], "
+                                    "[Completion Date], [ActionType]) VALUES "
+                                    "(5, 'Bob', 'Fix door', '2026-03-20 00:00:00', 7), "
+                                    "(6, 'Bob', 'Paint', '2026-03-01 00:00:00', 7)"));
+    QTreeWidget list;
+    list.setColumnCount(4);
+    FillActionList(&list, QStringLiteral("Bob"));
+    QCOMPARE(list.topLevelItemCount(), 2);
+    QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("6")); // earliest due first
+
+    platform::ScopedScriptedPrompter boxes;
+    boxes->inputs = {QStringLiteral("someday"), QStringLiteral("18/03/2026"), QStringLiteral("Door fixed")};
+    QVERIFY(CompleteAction(5));
+    QCOMPARE(boxes->requests.size(), std::size_t(3));
+    QCOMPARE(boxes->requests[0].detail, dba::Today().date().toString(QStringLiteral("dd/MM/yyyy")));
+    FillActionList(&list, QStringLiteral("All"));
+    QCOMPARE(list.topLevelItemCount(), 1);
+    boxes->inputs = {QString()};
+    QVERIFY(!CompleteAction(6));
+
+    // The picker offers the outstanding action alone; none left gives 0 without a window.
+    onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) {
+        QCOMPARE(m->ListView1->topLevelItemCount(), 1);
+        m->ListView1->setCurrentItem(m->ListView1->topLevelItem(0));
+        m->Command1[0]->click();
+    });
+    QCOMPARE(SelectOutstandingAction(), 6);
+    onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) { m->Command1[1]->click(); });
+    QCOMPARE(SelectOutstandingAction(), -1);
+    site_->db().exec(QStringLiteral("UPDATE [Actions] SET [Complete]=1"));
+    QCOMPARE(SelectOutstandingAction(), 0);
+}
+
+void TestMeetingWindows::pickedMeetingIsOpenedAndDeleted()
+{
+    platform::ScopedScriptedPrompter boxes;
+    OpenMeetingCommand();
+    QCOMPARE(boxes->messages(), QStringList{QStringLiteral("There are no meetings currently in the Quality System")});
+    QVERIFY(!frmMeeting::instance());
+
+    site_->db().exec(QStringLiteral("INSERT INTO [Meeting] ([ID], [Title]) VALUES (3, 'Three'), (4, 'Four')"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Agenda] ([ID], [Meeting ID]) VALUES (30, 3)"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Attendees] ([Meeting ID], [Name]) VALUES (3, 'Ann')"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Actions] ([Agenda ID], [Audit]) VALUES (30, 0)"));
+    pickMeeting(QStringLiteral("4"));
+    OpenMeetingCommand();
+    QVERIFY(frmMeeting::instance());
+    QCOMPARE(frmMeeting::instance()->MeetingID(), 4);
+
+    boxes->clear();
+    boxes->answers = {platform::Answer::Yes};
+    pickMeeting(QStringLiteral("3"));
+    DeleteMeetingCommand();
+    QCOMPARE(boxes->requests.front().text, QStringLiteral("You are about to delete meeting number 3, and also any "
+                                                          "corresponding Attendee and Agenda records, are you sure?"));
+    QCOMPARE(count(QStringLiteral("SELECT (SELECT group_concat([ID]) FROM [Meeting]) || '|' || "
+                                  "(SELECT COUNT(*) FROM [Agenda]) || (SELECT COUNT(*) FROM [Attendees]) || "
+                                  "(SELECT COUNT(*) FROM [Actions])")),
+             QStringLiteral("4|000"));
+}
+
+void TestMeetingWindows::wizardWindowWalk()
+{
+    platform::ScopedScriptedPrompter boxes;
+    wizQMeet w;
+    w.show();
+    QVERIFY(!w.Command1[1]->isEnabled() && !w.Command1[2]->isEnabled());
+    w.Command1[0]->click();
+    // A previous meeting picked, then the picker cancelled: the choice stays.
+    site_->db().exec(QStringLiteral("INSERT INTO [Meeting] ([ID], [Date], [Title]) VALUES "
+                                    "(8, '2026-02-02 00:00:00', 'February')"));
+    pickMeeting(QStringLiteral("8"));
+    w.Command3->click();
+    onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) { m->Command1[1]->click(); });
+    w.Command3->click();
+    QCOMPARE(w.Label13->text() + w.Label14->text() + w.Label15->text(), QStringLiteral("February02/02/20268"));
+    w.Command1[0]->click();
+    QCOMPARE(w.Picture1->currentIndex(), 2);
+    w.Text1[0]->setText(QStringLiteral("Q2"));
+    w.Text1[1]->setText(QStringLiteral("Hall"));
+    w.Combo1->setEditText(QStringLiteral("Ann"));
+    w.MaskEdBox1->setText(QStringLiteral("01/06/2026"));
+    w.Command1[0]->click();
+    QVERIFY(w.Command1[2]->isEnabled());
+    QCOMPARE(w.ListView2->topLevelItemCount(), 1);
+    w.Command1[0]->click();
+    onModal<frmAgenda>([](frmAgenda* d) {
+        QVERIFY(!d->Text1_3->isEnabled());
+        QCOMPARE(d->Text1[0]->text(), QStringLiteral("1"));
+        d->Text1[1]->setText(QStringLiteral("Mine"));
+        d->Command1[0]->click();
+    });
+    w.Command4[2]->click();
+    QCOMPARE(w.ListView1->topLevelItemCount(), 1);
+    w.Command1[2]->click();
+    const QString meeting = count(QStringLiteral("SELECT MAX([ID]) FROM [Meeting]"));
+    QCOMPARE(count(QStringLiteral("SELECT group_concat([Title]) FROM [Agenda] WHERE [Meeting ID]=") + meeting),
+             QStringLiteral("Matters arising from previous meeting of Monday 02 February, 2026,Mine,A.O.B."));
+    QCOMPARE(shown_.size(), 1);
+    QVERIFY(!w.isVisible());
+}
+
+QTEST_MAIN(TestMeetingWindows)
+#include "tst_meetingwindows.moc"
