@@ -14,6 +14,7 @@
 #include "mail/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "quality/ui/register.h"
 #include "users/ui/register.h"
 
 #include <QLabel>
@@ -45,6 +46,7 @@ void InstallUiServices()
     vrn_users::Register(features);
     publish::Register(features);
     vrn_mail::Register(features);
+    vrn_quality::Register(features);
 
     // The shell's own commands.
     features.SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });
