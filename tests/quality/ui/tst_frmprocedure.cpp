@@ -523,6 +523,10 @@ void TestFrmProcedure::openAndDeleteThroughThePicker()
 void TestFrmProcedure::screenshotsOfEveryTab()
 {
     platform::ScopedScriptedPrompter boxes;
+    db_->exec(QStringLiteral("INSERT INTO [Ownership] ([Procedure ID], [User], [Scope], [Approves Changes], "
+                             "[Notified of Changes], [Type]) VALUES (7, 'BEA', 'Buying and its approvals', 1, 1, 'P')"));
+    db_->exec(QStringLiteral("INSERT INTO [Categories] ([Cat ID], [Description]) VALUES ('A1', 'Sales')"));
+    db_->exec(QStringLiteral("INSERT INTO [Category Item] ([Procedure ID], [Category ID]) VALUES (7, 'A1')"));
     frmProcedure* w = open(7);
     QVERIFY(w);
     const QString folder = qEnvironmentVariable("VORN_SHOTS");
