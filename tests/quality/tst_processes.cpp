@@ -7,6 +7,7 @@
 #include "publish/flags.h"
 #include "quality/processes.h"
 #include "testsupport.h"
+#include "processfixture.h"
 #include "users.h"
 
 #include <QLocale>
@@ -147,8 +148,7 @@ qint32 TestProcesses::approvedProcess()
 {
     db_->exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Approved], [Revision], [Draft], "
                              "[Next Audit], [Purpose]) VALUES (7, 'Purchasing', 1, 3, 0, '2026-09-01 00:00:00', 'keep')"));
-    db_->exec(QStringLiteral("INSERT INTO [Ownership] ([Procedure ID], [User], [Approves Changes], [Changes Approved], "
-                             "[Type]) VALUES (7, 'BEA', 1, 1, 'P')"));
+    qualitytest::AddApprover(*db_, 7);
     return 7;
 }
 
@@ -213,8 +213,7 @@ void TestProcesses::changedSaveOfAnApprovedProcess()
 void TestProcesses::failedRowUpdateLeavesNothing()
 {
     const qint32 id = approvedProcess();
-    db_->exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON [Quality Procedures] "
-                             "BEGIN SELECT RAISE(ABORT, 'process row refused'); END"));
+    qualitytest::RefuseProcessUpdates(*db_);
     dba::QualityProceduresRecord stored;
     stored.ID = id;
     QVERIFY(dba::GetQualityProcedures(stored));

@@ -16,6 +16,7 @@
 #include "changes/ui/frmSaveExit.h"
 #include "core/ui/pickers.h"
 #include "testsupport.h"
+#include "../processfixture.h"
 #include "ui/modal.h"
 #include "users/rights.h"
 
@@ -279,11 +280,9 @@ void TestFrmProcedure::saveOfAnEditedApprovedProcess()
 {
     QFETCH(QString, outcome);
     platform::ScopedScriptedPrompter boxes;
-    db_->exec(QStringLiteral("INSERT INTO [Ownership] ([Procedure ID], [User], [Approves Changes], [Changes Approved], "
-                             "[Type]) VALUES (7, 'BEA', 1, 1, 'P')"));
+    qualitytest::AddApprover(*db_, 7);
     if (outcome == QLatin1String("refused"))
-        db_->exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON [Quality Procedures] "
-                                 "BEGIN SELECT RAISE(ABORT, 'process row refused'); END"));
+        qualitytest::RefuseProcessUpdates(*db_);
     frmProcedure* w = open(7);
     QVERIFY(w);
     QTest::keyClicks(w->Text1, QStringLiteral(" and stores"));
