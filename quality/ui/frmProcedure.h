@@ -161,6 +161,7 @@ private:
     void markChanged();
     void setStatusImage(int image);
     void refillOwners();
+    void setOwnerButtons();
     void fillLinks();
     bool closeDecision();
     bool savePath(dba::QualityProceduresRecord& row);
