@@ -141,21 +141,11 @@ void WriteChangeSummary(const ChangeSummary& summary, const QDateTime& now)
     tx.Commit();
 }
 
-bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent, bool throwOnError)
+qint32 ResetApprovers(qint32 itemId, qint32 processFlag)
 {
     const QString letter = itemLetter(processFlag);
     try {
         const std::vector<dba::OwnershipRecord> rows = approvers(itemId, letter);
-        if (rows.empty()) {
-            if (silent)
-                return true;
-            platform::prompter().MsgBox(
-                QStringLiteral("This ") + itemWord(processFlag)
-                    + QStringLiteral(" does not have any ownership records with Approval status.  You need to add "
-                                     "at least one owner with Approval rights before it can be saved."),
-                platform::Buttons::OK, platform::Icon::Information, QString());
-            return false;
-        }
         for (dba::OwnershipRecord o : rows) {
             o.ChangesApproved = false;
             require(dba::UpdateOwnership(o, QStringLiteral("[Procedure ID] = %1 AND User = '%2' AND Type='%3'")
@@ -164,15 +154,39 @@ bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent, boo
                         > 0,
                     QStringLiteral("The approval of %1 could not be reset.").arg(o.User));
         }
+        return qint32(rows.size());
+    } catch (const platform::DbError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw platform::DbError(QString::fromUtf8(e.what()));
+    }
+}
+
+void ShowNoApproverMessage(qint32 processFlag)
+{
+    platform::prompter().MsgBox(QStringLiteral("This ") + itemWord(processFlag)
+                                    + QStringLiteral(" does not have any ownership records with Approval status.  "
+                                                     "You need to add at least one owner with Approval rights "
+                                                     "before it can be saved."),
+                                platform::Buttons::OK, platform::Icon::Information, QString());
+}
+
+bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent)
+{
+    try {
+        if (ResetApprovers(itemId, processFlag) == 0) {
+            if (silent)
+                return true;
+            ShowNoApproverMessage(processFlag);
+            return false;
+        }
         publish::RepublishFlags.RepublishProcesses = true;
         publish::RepublishFlags.RepublishDocuments = true;
         return true;
-    } catch (const std::exception& e) {
-        if (throwOnError)
-            throw platform::DbError(QString::fromUtf8(e.what()));
+    } catch (const platform::DbError& e) {
         platform::Message(
             QStringLiteral("VORN could not set the approval requirements because of the following error: \r\n")
-            + QString::fromUtf8(e.what()));
+            + e.description());
         return false;
     }
 }

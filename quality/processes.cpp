@@ -164,16 +164,15 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     p.CreationDate = created;
     p.DateChanged = now;
     p.Label = edits.label;
-    // The approvers' reset raises flags of its own; a save that rolls back
-    // must leave them as they were.
-    const publish::RepublishFlagsType flagsBefore = publish::RepublishFlags;
+    qint32 approvers = 0;
     try {
         if (!dba::DBAConnection)
             throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
         platform::Connection& c = *dba::DBAConnection;
         platform::Transaction tx(c);
         vrn_changes::WriteChangeSummary(summary, now);
-        out.approversFound = vrn_changes::SetApprovalRequirements(stored.ID, 1, edits.draft, true);
+        approvers = vrn_changes::ResetApprovers(stored.ID, 1);
+        out.approversFound = approvers > 0 || edits.draft;
         c.ErrorsClear();
         if (c.Execute(dba::UpdateText(dba::QualityProceduresTable(), p, QString())) != 1)
             throw platform::DbError(QStringLiteral("This Process cannot be found in the database."));
@@ -185,11 +184,15 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
         out.error = QString::fromLocal8Bit(e.what());
     }
     if (!out.saved) {
-        publish::RepublishFlags = flagsBefore;
         out.approversFound = true;
         return out;
     }
+    // Told only now, so that no box waits while the database is held.
+    if (!out.approversFound)
+        vrn_changes::ShowNoApproverMessage(1);
     auto& f = publish::RepublishFlags;
+    if (approvers > 0)
+        f.RepublishDocuments = true;
     f.RepublishProcesses = true;
     f.RepublishProcessIndexes = true;
     f.RepublishApprovalList = true;

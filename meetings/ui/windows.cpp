@@ -1,6 +1,7 @@
 #include "meetings/ui/windows.h"
 
 #include "core/helpers.h"
+#include "core/ui/docwindow.h"
 #include "core/ui/pickers.h"
 #include "core/ui/placement.h"
 #include "data/records.h"
@@ -20,9 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -38,33 +36,6 @@ QPointer<frmMeeting>& meetingWindow()
 {
     static QPointer<frmMeeting> w;
     return w;
-}
-
-// Document windows are children of the main window's document area; without
-// a main window (tests) they stand alone. Deleted when closed.
-void placeInDocumentArea(QWidget* form)
-{
-    QMdiArea* area = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<QMainWindow*>(w); main && main->objectName() == QLatin1String("frmMain"))
-            area = qobject_cast<QMdiArea*>(main->centralWidget());
-    const Qt::WindowFlags fixed = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                  | Qt::MSWindowsFixedSizeDialogHint;
-    form->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    if (area) {
-        QMdiSubWindow* sub = area->addSubWindow(form, Qt::SubWindow | fixed);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    } else {
-        form->setWindowFlags(Qt::Window | fixed);
-        form->setAttribute(Qt::WA_DeleteOnClose);
-    }
-}
-
-QWidget* frameOf(QWidget* form)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-        return sub;
-    return form;
 }
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
@@ -240,7 +211,7 @@ frmMeeting::frmMeeting()
     }
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { command2Click(1); });
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { command4Click(1); });
-    connect(Command1, &QPushButton::clicked, this, [this] { frameOf(this)->close(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { vrn_main::UnloadDocumentWindow(this); });
     connect(Command5, &QPushButton::clicked, this, [this] {
         const qint32 id = SelectMeeting();
         if (id > 0)
@@ -251,7 +222,7 @@ frmMeeting::frmMeeting()
     });
 
     vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
-    placeInDocumentArea(this);
+    vrn_main::PlaceDocumentWindow(this);
     vrn_main::LoadColumnWidths(ListView1);
     vrn_main::LoadColumnWidths(ListView2);
     vrn_main::LoadWindowSettings(this);
@@ -368,12 +339,7 @@ void ShowMeeting(qint32 meetingId)
     FillAgendaList(meetingId, w->ListView1);
     FillAttendeeList(meetingId, w->ListView2);
     w->refreshButtons();
-    QWidget* frame = frameOf(w);
-    frame->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame))
-        sub->mdiArea()->setActiveSubWindow(sub);
-    frame->raise();
-    frame->activateWindow();
+    vrn_main::ShowDocumentWindow(w);
 }
 
 qint32 SelectMeeting()

@@ -254,7 +254,7 @@ void TestChangeControl::approvalRequirements()
     addOwner(id, QStringLiteral("D"), QStringLiteral("pat"), false, true);
     addOwner(id, QStringLiteral("P"), QStringLiteral("jo"), true, true);
     prompter->clear();
-    QVERIFY(SetApprovalRequirements(id, 0, false, true));
+    QVERIFY(SetApprovalRequirements(id, 0, false));
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat([Type] || [User] || [Changes Approved]) FROM "
                                       "(SELECT * FROM [Ownership] ORDER BY [ID])")),
              QStringLiteral("DO'Brien0,Djo0,Dpat1,Pjo1"));
@@ -269,7 +269,7 @@ void TestChangeControl::approvalRequirementsFailure()
     const qint32 id = addProcess(false);
     addOwner(id, QStringLiteral("P"), QStringLiteral("jo"), true, true);
     db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Ownership] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    QVERIFY_THROWS_EXCEPTION(platform::DbError, SetApprovalRequirements(id, 1, false, true));
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, ResetApprovers(id, 1));
     prompter->clear();
     QVERIFY(!SetApprovalRequirements(id, 1, false));
     QCOMPARE(prompter->messages().size(), 2); // the database's error, then ours

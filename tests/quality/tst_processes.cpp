@@ -4,6 +4,7 @@
 #include "changes/changecontrol.h"
 #include "core/state.h"
 #include "data/records.h"
+#include "platform/prompter.h"
 #include "publish/flags.h"
 #include "quality/processes.h"
 #include "testsupport.h"
@@ -34,6 +35,7 @@ private slots:
     void newProcessRowOwnerAndFlags();
     void changedSaveOfAnApprovedProcess();
     void failedRowUpdateLeavesNothing();
+    void missingApproverIsToldOnceTheDatabaseIsFree();
     void previewRowTakesTheTypedValues();
     void categoriesAreFiledOnce();
 
@@ -233,6 +235,55 @@ void TestProcesses::failedRowUpdateLeavesNothing()
     QCOMPARE(db_->scalar(QStringLiteral("SELECT [Revision] || '|' || [Approved] FROM [Quality Procedures] WHERE [ID] = 7")),
              QStringLiteral("3|1"));
     QVERIFY(!publish::NeedToPublish());
+}
+
+// A box that waits for the user must not hold the database: while it shows,
+// another program can write.
+void TestProcesses::missingApproverIsToldOnceTheDatabaseIsFree()
+{
+    const qint32 id = approvedProcess();
+    db_->exec(QStringLiteral("DELETE FROM [Ownership]"));
+    struct ProbingPrompter : platform::ScriptedPrompter {
+        const testsupport::TemplateCopy* db = nullptr;
+        bool othersCouldWrite = false;
+        platform::Answer MsgBox(const QString& text, platform::Buttons b, platform::Icon i, const QString& t) override
+        {
+            try {
+                db->exec(QStringLiteral("UPDATE [Updates] SET [Details] = [Details] WHERE [ID] = -1"));
+                othersCouldWrite = true;
+            } catch (const std::exception&) {
+            }
+            return ScriptedPrompter::MsgBox(text, b, i, t);
+        }
+    };
+    auto probe = std::make_unique<ProbingPrompter>();
+    ProbingPrompter* prompter = probe.get();
+    prompter->db = db_.get();
+    auto previous = platform::setPrompter(std::move(probe));
+
+    dba::QualityProceduresRecord stored;
+    stored.ID = id;
+    QVERIFY(dba::GetQualityProcedures(stored));
+    const QDateTime now(QDate(2026, 4, 1), QTime(12, 0));
+    vrn_changes::ChangeSummary summary;
+    summary.revision = 4;
+    summary.itemId = id;
+    summary.processFlag = 1;
+    summary.details = vrn_changes::DraftChangeSummary(4, id, 1, now).prefill + QStringLiteral("More. ");
+    const SaveOutcome out = SaveChanged(stored, edits(), summary, QStringLiteral("ANN"), now);
+    const QStringList told = prompter->messages();
+    const bool free = prompter->othersCouldWrite;
+    platform::setPrompter(std::move(previous));
+
+    QVERIFY2(out.saved, qPrintable(out.error));
+    QVERIFY(!out.approversFound);
+    QCOMPARE(told, QStringList{QStringLiteral("This process does not have any ownership records with Approval status.  "
+                                              "You need to add at least one owner with Approval rights before it can be saved.")});
+    QVERIFY(free);
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT [Revision] || '|' || [Approved] FROM [Quality Procedures] WHERE [ID] = 7")),
+             QStringLiteral("4|0"));
+    QVERIFY(!publish::RepublishFlags.RepublishDocuments);
+    QVERIFY(publish::RepublishFlags.RepublishProcesses);
 }
 
 void TestProcesses::previewRowTakesTheTypedValues()
