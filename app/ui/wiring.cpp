@@ -7,6 +7,7 @@
 #include "app/ui/frmBrowser.h"
 #include "app/ui/frmLogin.h"
 #include "app/ui/frmMain.h"
+#include "app/ui/frmOptions.h"
 #include "app/ui/statusview.h"
 #include "app/ui/wizStartup.h"
 #include "core/registry.h"
@@ -14,6 +15,7 @@
 #include "mail/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "quality/ui/treeregister.h"
 #include "users/ui/register.h"
 
 #include <QLabel>
@@ -45,9 +47,12 @@ void InstallUiServices()
     vrn_users::Register(features);
     publish::Register(features);
     vrn_mail::Register(features);
+    vrn_quality::RegisterTreeAndImport(features);
 
     // The shell's own commands.
     features.SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });
+    features.SetCommand(QStringLiteral("mnuToolsOptions"), [] { ShowOptions(frmMain::instance()); });
+    vrn_users::SetMenuRightsHook([] { SetMenuRights(); });
     features.SetCommand(QStringLiteral("mnuHelpAbout"), [] { ShowAbout(frmMain::instance()); });
     features.SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
     features.SetCommand(QStringLiteral("mnuHelpSearchForHelpOn"), [] { ShowHelpIndex(); });
