@@ -29,6 +29,15 @@ public:
     QTreeWidget* ListView1 = nullptr; // columns "ID", "Title", "Spare", "SpareTwo"
     QPushButton* Command1[2] = {};  // "&O.K.", "&Cancel"
     QString ACTION = QStringLiteral("ACTION");
+
+    // Sets ACTION and hides the window (Command1_0: "SEARCH", Command1_1 and Esc: "CANCEL").
+    void choose(const QString& action);
+    void reject() override;
+
+private:
+    void sortBy(int column);
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 // How to find a quality process: by ID, or by a text in one of the five
@@ -45,6 +54,10 @@ public:
     QLineEdit* Text2 = nullptr;    // "Containing:"
     QPushButton* Command1[2] = {}; // "&Search", "&Cancel"
     QString ACTION = QStringLiteral("ACTION");
+
+    // Sets ACTION and hides the window (Command1_0: "SEARCH", Command1_1 and Esc: "CANCEL").
+    void choose(const QString& action);
+    void reject() override;
 };
 
 // One candidate row of the match list.
@@ -58,7 +71,8 @@ struct MatchRow {
 // Shows the rows (keyed "x1", "x2", ... in this order) in the match list
 // under the heading (empty: the window's own) and waits. True with the chosen
 // row's text, and its sub-items 1..3 in *subItems when asked, after O.K. or a
-// double-click; false when cancelled.
+// double-click; false when cancelled or when no row was selected. The first
+// row starts selected.
 bool PickFromMatchList(const std::vector<MatchRow>& rows, QString& choice,
                        QStringList* subItems = nullptr, const QString& heading = QString());
 
