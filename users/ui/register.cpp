@@ -1,5 +1,6 @@
 #include "users/ui/register.h"
 
+#include "core/ui/pickers.h"
 #include "users/lists.h"
 #include "users/password.h"
 #include "users/ui/Password.h"
@@ -17,6 +18,7 @@ void Register(vrn_main::Registry& registry)
             RunPasswordDialog(QApplication::activeWindow());
     });
 
+    SetUserPicker([](qint32& id, QString& fullName) { return vrn_main::GetUserName(id, fullName); });
     registry.SetCommand(QStringLiteral("mnu_adduser"), [] { NewUser(); });
     registry.SetCommand(QStringLiteral("mnu_edituser"), [] { OpenUser(); });
     registry.SetCommand(QStringLiteral("mnu_deluser"), [] { DeleteUserCommand(); });

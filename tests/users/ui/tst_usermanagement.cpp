@@ -4,6 +4,7 @@
 #include "app/runstate.h"
 #include "app/ui/frmMain.h"
 #include "core/password.h"
+#include "core/ui/pickers.h"
 #include "core/state.h"
 #include "data/user.h"
 #include "platform/prompter.h"
@@ -79,6 +80,7 @@ private slots:
     void deletionRefusals();
     void editorWritesTheGridAndOwnRightsAtOnce();
     void commandsTestTheirRight();
+    void openUserThroughThePicker();
 };
 
 void TestUserManagement::newUserGetsDefaultsAndMustChangeThePassword()
@@ -272,6 +274,28 @@ void TestUserManagement::commandsTestTheirRight()
         QCOMPARE(prompter->messages(), QStringList{"You do not have the access rights for this function."});
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM [User]")), users);
+}
+
+void TestUserManagement::openUserThroughThePicker()
+{
+    testsupport::TemplateCopy db;
+    signInAsAdministrator();
+    testsupport::AddUser(testsupport::LoginUser(QStringLiteral("mary"), QStringLiteral("pw"), QStringLiteral("Mary Jones")));
+    vrn_users::Register(vrn_main::Features()); // the program's own picker
+    platform::ScopedScriptedPrompter prompter;
+    testsupport::onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) {
+        const auto rows = m->ListView1->findItems(QStringLiteral("mary"), Qt::MatchExactly);
+        if (!rows.isEmpty())
+            m->ListView1->setCurrentItem(rows.first());
+        m->Command1[0]->click();
+    });
+    QString shown;
+    testsupport::onModal<frmUser>([&](frmUser* w) {
+        shown = w->Text1[2]->text();
+        w->Command1[1]->click();
+    });
+    vrn_main::Features().Command(QStringLiteral("mnu_edituser"))();
+    QCOMPARE(shown, QStringLiteral("Mary Jones"));
 }
 
 QTEST_MAIN(TestUserManagement)
