@@ -28,6 +28,8 @@ ChangeSummaryDraft DraftChangeSummary(qint32 revision, qint32 itemId, qint32 pro
 // Whether a typed summary may be saved: with trailing blanks removed and one
 // blank appended it must differ from the prefill and contain it unchanged.
 bool SummaryAccepted(const QString& prefill, const QString& typed);
+// The summary as it is saved: trailing blanks and line breaks removed, one blank appended.
+QString TrimmedSummary(const QString& typed);
 
 // The user's accepted answer in the summary-of-changes dialog.
 struct ChangeSummary {
@@ -38,6 +40,7 @@ struct ChangeSummary {
     qint32 updatesId = 0;      // from the draft
     QString details;           // the accepted summary (trimmed at the end, one blank appended)
     bool removeAudits = false; // "Remove any Scheduled Audits from Plan" (processes only)
+    QDateTime stampedAt;       // the moment this save's stamp shows: the new row's [Date]
 };
 
 // Writes the amendment-log row (inserted or appended) and removes the

@@ -1,6 +1,7 @@
 #pragma once
 // The owner dialog and the operations that add, edit, list and delete owners.
 #include <QString>
+#include <functional>
 
 class QTreeWidget;
 class QWidget;
@@ -26,5 +27,13 @@ qint32 FillOwnershipList(qint32 itemId, QTreeWidget* list, int kind);
 void Process_AddOwnerShip(qint32 processId, QTreeWidget* ownersList);
 void Process_EditOwnerShip(qint32 processId, QTreeWidget* ownersList);
 void Process_DeleteOwnerShip(qint32 processId, QTreeWidget* ownersList);
+
+// The lookup-list editor that the owner dialog's "..." button opens on the
+// training types: the name of the entry chosen in it, or "". The feature that
+// owns the editor installs it; until then the button only refills the list.
+// Returns the function it replaced.
+using EditListFunction = std::function<QString(int kind)>;
+EditListFunction SetEditListHook(EditListFunction editList);
+QString RunEditList(int kind);
 
 } // namespace vrn_changes

@@ -36,9 +36,18 @@ const QString kCancel = QStringLiteral("CANCEL");
 constexpr Qt::WindowFlags kPickerFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
-// The white window with its dark banner, which carries the heading in white.
-QLabel* addBanner(QDialog* dialog, QVBoxLayout* layout, const QString& heading)
+// Names the window, logs its loading, and gives it the white body with the
+// dark banner that carries the heading in white; returns the heading.
+QLabel* startPicker(QDialog* dialog, const QString& name, const QString& heading, QVBoxLayout*& layout)
 {
+    dialog->setObjectName(name);
+    if (Startup.DebugMode)
+        WriteDebugLog(name, QStringLiteral("Loaded"));
+    dialog->setWindowTitle(platform::AppTitle());
+    dialog->setModal(true);
+    layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 10);
+
     QPalette white = dialog->palette();
     white.setColor(QPalette::Window, Qt::white);
     dialog->setPalette(white);
@@ -63,20 +72,28 @@ QLabel* addBanner(QDialog* dialog, QVBoxLayout* layout, const QString& heading)
     return label;
 }
 
-// The two buttons of a control array "Command1": named Command1_0 and
-// Command1_1, with their index as the property "index".
-void makeButtons(QDialog* dialog, QPushButton* (&buttons)[2], const QString& accept,
-                 QHBoxLayout* row)
+// The two buttons of a control array "Command1", named Command1_0 and
+// Command1_1 with their index as the property "index", below the body; each
+// sets ACTION through `choose` ("SEARCH" or "CANCEL").
+template <class Picker>
+void finishPicker(Picker* dialog, QVBoxLayout* layout, const QString& accept, int margin)
 {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(margin, 0, margin, 0);
+    row->addStretch();
     const QString captions[2] = {accept, QStringLiteral("&Cancel")};
     for (int i = 0; i < 2; ++i) {
-        buttons[i] = new QPushButton(captions[i], dialog);
-        buttons[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        buttons[i]->setProperty("index", i);
-        buttons[i]->setAutoDefault(i == 0);
-        row->addWidget(buttons[i]);
+        QPushButton*& b = dialog->Command1[i];
+        b = new QPushButton(captions[i], dialog);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        b->setProperty("index", i);
+        b->setAutoDefault(i == 0);
+        row->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, dialog, [dialog, i] { dialog->choose(i == 0 ? kSearch : kCancel); });
     }
-    buttons[0]->setDefault(true);
+    dialog->Command1[0]->setDefault(true);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QWidget* ownerWindow()
@@ -163,15 +180,8 @@ QString headingColumn(int index)
 frmMatchList::frmMatchList(QWidget* parent)
     : QDialog(parent, kPickerFlags)
 {
-    setObjectName(QStringLiteral("frmMatchList"));
-    if (Startup.DebugMode)
-        WriteDebugLog(objectName(), QStringLiteral("Loaded"));
-    setWindowTitle(platform::AppTitle());
-    setModal(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    Label2 = addBanner(this, layout, QStringLiteral("Select record..."));
+    QVBoxLayout* layout = nullptr;
+    Label2 = startPicker(this, QStringLiteral("frmMatchList"), QStringLiteral("Select record..."), layout);
     Label2->setObjectName(QStringLiteral("Label2"));
 
     ListView1 = new QTreeWidget(this);
@@ -194,15 +204,7 @@ frmMatchList::frmMatchList(QWidget* parent)
     listRow->addWidget(ListView1);
     layout->addLayout(listRow);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(10, 0, 10, 0);
-    buttons->addStretch();
-    makeButtons(this, Command1, QStringLiteral("&O.K."), buttons);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    for (int i = 0; i < 2; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { choose(i == 0 ? kSearch : kCancel); });
+    finishPicker(this, layout, QStringLiteral("&O.K."), 10);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { choose(kSearch); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &frmMatchList::sortBy);
 
@@ -247,15 +249,8 @@ void frmMatchList::sortBy(int column)
 frmGetProc::frmGetProc(QWidget* parent)
     : QDialog(parent, kPickerFlags)
 {
-    setObjectName(QStringLiteral("frmGetProc"));
-    if (Startup.DebugMode)
-        WriteDebugLog(objectName(), QStringLiteral("Loaded"));
-    setWindowTitle(platform::AppTitle());
-    setModal(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    addBanner(this, layout, QStringLiteral("Search for Quality Process..."));
+    QVBoxLayout* layout = nullptr;
+    startPicker(this, QStringLiteral("frmGetProc"), QStringLiteral("Search for Quality Process..."), layout);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -274,15 +269,7 @@ frmGetProc::frmGetProc(QWidget* parent)
     form->addRow(QStringLiteral("Containing:"), Text2);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(14, 0, 14, 0);
-    buttons->addStretch();
-    makeButtons(this, Command1, QStringLiteral("&Search"), buttons);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    for (int i = 0; i < 2; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { choose(i == 0 ? kSearch : kCancel); });
+    finishPicker(this, layout, QStringLiteral("&Search"), 14);
 
     const dba::SystemSettingsRecord& s = Company.SysSettings;
     Combo1->addItems({s.CustomTitle, s.CustomScope, s.CustomJustification, s.CustomMain, s.CustomLabel});

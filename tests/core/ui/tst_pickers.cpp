@@ -166,17 +166,20 @@ void TestPickers::containingInEachHeading_data()
 {
     QTest::addColumn<int>("heading");
     QTest::addColumn<QString>("column");
-    QTest::newRow("title") << 0 << "Title";
-    QTest::newRow("scope") << 1 << "Scope";
-    QTest::newRow("reason") << 2 << "Reason";
-    QTest::newRow("method") << 3 << "Method And Communication";
-    QTest::newRow("label") << 4 << "Label";
+    QTest::addColumn<QString>("text");
+    QTest::newRow("title") << 0 << "Title" << "o'brien</b";
+    QTest::newRow("scope") << 1 << "Scope" << "o'brien</b";
+    QTest::newRow("reason") << 2 << "Reason" << "o'brien</b";
+    QTest::newRow("method") << 3 << "Method And Communication" << "o'brien</b";
+    QTest::newRow("label") << 4 << "Label" << "o'brien</b";
+    QTest::newRow("typed wildcard") << 0 << "Title" << "o'b%review";
 }
 
 void TestPickers::containingInEachHeading()
 {
     QFETCH(int, heading);
     QFETCH(QString, column);
+    QFETCH(QString, text);
     testsupport::TemplateCopy db;
     platform::ScopedScriptedPrompter prompter;
     addProcess(QStringLiteral("Purchasing"), QStringLiteral("Reason"), QStringLiteral("Buying"));
@@ -184,7 +187,7 @@ void TestPickers::containingInEachHeading()
                               ? addProcess(QStringLiteral("The <b>O'Brien</b> review"))
                               : addProcess(QStringLiteral("Other"), column, QStringLiteral("The <b>O'Brien</b> review"));
     addProcess(QStringLiteral("Sales"), QStringLiteral("Label"), QStringLiteral("OBrien"));
-    answerSearch(QString(), heading, QStringLiteral("o'brien</b"), 0);
+    answerSearch(QString(), heading, text, 0);
     QCOMPARE(GetProcedureID(), wanted);
     QVERIFY(prompter->requests.empty());
     QCOMPARE(storedHeading(), QString::number(heading));

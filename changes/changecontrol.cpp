@@ -1,0 +1,180 @@
+#include "changes/changecontrol.h"
+
+#include "changes/ownership.h"
+#include "core/helpers.h"
+#include "core/state.h"
+#include "data/audit.h"
+#include "data/changecontrol.h"
+#include "data/qualityprocedures.h"
+#include "platform/prompter.h"
+#include "publish/flags.h"
+#include "publish/info.h"
+
+namespace vrn_changes {
+
+namespace {
+
+QString itemLetter(qint32 processFlag)
+{
+    return OwnerTypeLetter(processFlag != 0 ? ProcessItem : DocumentItem);
+}
+
+QString itemWord(qint32 processFlag)
+{
+    return processFlag != 0 ? QStringLiteral("process") : QStringLiteral("document");
+}
+
+// An accessor shows a database error itself and answers 0 or False; where a
+// caller's transaction must roll back, that answer becomes an exception.
+void require(bool ok, const QString& what)
+{
+    if (!ok)
+        throw platform::DbError(what);
+}
+
+// The approvers of an item; throws when they could not be read.
+std::vector<dba::OwnershipRecord> approvers(qint32 itemId, const QString& letter)
+{
+    dba::RecordsetPtr rs;
+    dba::OpenOwnership(rs, QStringLiteral("*"),
+                       QStringLiteral("[Procedure ID] = %1 AND [Approves Changes] = True AND Type='%2'")
+                           .arg(itemId)
+                           .arg(letter));
+    require(rs && rs->IsOpen(), QStringLiteral("The owners of the item could not be read."));
+    std::vector<dba::OwnershipRecord> rows;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        rows.push_back(dba::FetchOwnership(rs));
+    return rows;
+}
+
+} // namespace
+
+qint32 GetQPApprovalStatus(qint32 processId)
+{
+    try {
+        dba::QualityProceduresRecord p;
+        p.ID = processId;
+        dba::GetQualityProcedures(p);
+        if (p.Approved)
+            return ProcessApproved;
+        const std::vector<dba::OwnershipRecord> rows = approvers(processId, itemLetter(1));
+        if (rows.empty())
+            return NoApprover;
+        for (const dba::OwnershipRecord& o : rows)
+            if (!o.ChangesApproved)
+                return ApprovalsPending;
+        return AllApproved;
+    } catch (const std::exception& e) {
+        vrn_main::ShowErrorBox(QStringLiteral("GetQPApprovalStatus"), QStringLiteral("Module VRN_DB"), 5,
+                               QString::fromUtf8(e.what()));
+        return ProcessApproved;
+    }
+}
+
+ChangeSummaryDraft DraftChangeSummary(qint32 revision, qint32 itemId, qint32 processFlag, const QDateTime& now)
+{
+    ChangeSummaryDraft draft;
+    const QString stamp = vrn_main::Session.CurrentUserName + QLatin1Char(' ') + publish::GeneralDateText(now);
+    dba::UpdatesRecord row;
+    const QString criteria =
+        QStringLiteral("[QP ID]=%1 AND Type='%2' AND Revision=%3").arg(itemId).arg(itemLetter(processFlag)).arg(revision);
+    if (dba::GetUpdates(row, criteria)) {
+        draft.updatesId = row.ID;
+        draft.prefill = row.Details + QStringLiteral("\r\n") + stamp + QStringLiteral(": ");
+    } else if (revision > 0) {
+        draft.prefill = stamp + QStringLiteral(": ");
+    } else {
+        draft.prefill = stamp + QStringLiteral(": New ") + itemWord(processFlag)
+                        + QStringLiteral(" added to Quality System.");
+    }
+    return draft;
+}
+
+QString TrimmedSummary(const QString& typed)
+{
+    qsizetype end = typed.size();
+    while (end > 0 && typed.at(end - 1).isSpace())
+        --end;
+    return typed.left(end) + QLatin1Char(' ');
+}
+
+bool SummaryAccepted(const QString& prefill, const QString& typed)
+{
+    const QString summary = TrimmedSummary(typed);
+    return summary != prefill && summary.contains(prefill, Qt::CaseSensitive);
+}
+
+void WriteChangeSummary(const ChangeSummary& summary, const QDateTime& now)
+{
+    if (!dba::DBAConnection)
+        throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    // Joins the caller's transaction, if there is one.
+    platform::Transaction tx(*dba::DBAConnection);
+
+    if (summary.removeAudits && summary.processFlag != 0) {
+        const QString criteria = QStringLiteral("[Audit Complete]=False AND [QP ID]=%1").arg(summary.itemId);
+        dba::RecordsetPtr rs;
+        const qint32 planned = dba::OpenAudit(rs, QStringLiteral("ID"), criteria);
+        require(rs && rs->IsOpen(), QStringLiteral("The scheduled audits could not be read."));
+        if (planned > 0)
+            require(dba::DeleteAudit(0, criteria) == planned,
+                    QStringLiteral("The scheduled audits could not be removed."));
+    }
+
+    const QString failed = QStringLiteral("The amendment log entry could not be written.");
+    dba::UpdatesRecord row;
+    if (summary.updatesId == 0) {
+        row.Type = itemLetter(summary.processFlag);
+        row.Date = now;
+        row.QPID = summary.itemId;
+        row.Revision = summary.revision;
+        row.Details = summary.details;
+        row.FileTitle = summary.fileTitle;
+        require(dba::InsertUpdates(row, true) != 0, failed);
+    } else {
+        row.ID = summary.updatesId;
+        require(dba::GetUpdates(row), failed);
+        row.Details = summary.details;
+    }
+    // Written once more by its [ID], so that the stored row holds exactly these values.
+    require(dba::UpdateUpdates(row) == 1, failed);
+    tx.Commit();
+}
+
+bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent, bool throwOnError)
+{
+    const QString letter = itemLetter(processFlag);
+    try {
+        const std::vector<dba::OwnershipRecord> rows = approvers(itemId, letter);
+        if (rows.empty()) {
+            if (silent)
+                return true;
+            platform::prompter().MsgBox(
+                QStringLiteral("This ") + itemWord(processFlag)
+                    + QStringLiteral(" does not have any ownership records with Approval status.  You need to add "
+                                     "at least one owner with Approval rights before it can be saved."),
+                platform::Buttons::OK, platform::Icon::Information, QString());
+            return false;
+        }
+        for (dba::OwnershipRecord o : rows) {
+            o.ChangesApproved = false;
+            require(dba::UpdateOwnership(o, QStringLiteral("[Procedure ID] = %1 AND User = '%2' AND Type='%3'")
+                                                .arg(itemId)
+                                                .arg(dba::SQLQuote(o.User), letter))
+                        > 0,
+                    QStringLiteral("The approval of %1 could not be reset.").arg(o.User));
+        }
+        publish::RepublishFlags.RepublishProcesses = true;
+        publish::RepublishFlags.RepublishDocuments = true;
+        return true;
+    } catch (const std::exception& e) {
+        if (throwOnError)
+            throw platform::DbError(QString::fromUtf8(e.what()));
+        platform::Message(
+            QStringLiteral("VORN could not set the approval requirements because of the following error: \r\n")
+            + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+} // namespace vrn_changes

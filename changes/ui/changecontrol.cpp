@@ -1,0 +1,63 @@
+#include "changes/ui/changecontrol.h"
+
+#include "changes/ui/frmSaveExit.h"
+#include "core/helpers.h"
+#include "data/dba.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <memory>
+
+namespace vrn_changes {
+
+std::optional<ChangeSummary> AskChangeSummary(qint32 revision, qint32 itemId, qint32 processFlag,
+                                              const QString& fileTitle, QWidget* parent)
+{
+    const QDateTime now = dba::Now();
+    const ChangeSummaryDraft draft = DraftChangeSummary(revision, itemId, processFlag, now);
+    const bool process = processFlag == 1;
+    const QString word = process ? QStringLiteral("process") : QStringLiteral("document");
+
+    auto dlg = std::make_unique<frmSaveExit>(parent);
+    dlg->setWindowTitle(QStringLiteral("Save Changes to ")
+                        + (process ? QStringLiteral("Quality Process") : QStringLiteral("Document")));
+    dlg->Label1->setText(QStringLiteral("This ") + word
+                         + QStringLiteral(" has been changed.  In order to save the changes, you must fill in a "
+                                          "description of the changes made.\nIf you save the changes, the Process "
+                                          "will be marked unapproved until the changes are re-approved by the "
+                                          "appropriate persons."));
+    dlg->Check1->setEnabled(process);
+    dlg->Check1->setChecked(false);
+    dlg->SetPrefill(draft.prefill);
+    dlg->exec();
+    if (dlg->ACTION != QLatin1String("1"))
+        return std::nullopt;
+
+    ChangeSummary s;
+    s.revision = revision;
+    s.itemId = itemId;
+    s.processFlag = processFlag;
+    s.fileTitle = fileTitle;
+    s.updatesId = draft.updatesId;
+    s.details = TrimmedSummary(dlg->Summary());
+    s.removeAudits = process && dlg->Check1->isChecked();
+    s.stampedAt = now;
+    return s;
+}
+
+bool PromptChanges(qint32 revision, qint32 itemId, qint32 processFlag, const QString& fileTitle, QWidget* parent)
+{
+    try {
+        const std::optional<ChangeSummary> summary = AskChangeSummary(revision, itemId, processFlag, fileTitle, parent);
+        if (!summary)
+            return false;
+        WriteChangeSummary(*summary, summary->stampedAt);
+        return true;
+    } catch (const std::exception& e) {
+        vrn_main::ShowErrorBox(QStringLiteral("PromptChanges"), QStringLiteral("Module VRN_Main"), 5,
+                               QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+} // namespace vrn_changes
