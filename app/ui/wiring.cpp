@@ -10,12 +10,14 @@
 #include "app/ui/frmOptions.h"
 #include "app/ui/statusview.h"
 #include "app/ui/wizStartup.h"
+#include "changes/ui/ownership.h"
 #include "core/registry.h"
 #include "core/services.h"
 #include "mail/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
 #include "quality/ui/treeregister.h"
+#include "users/ui/frmEditList.h"
 #include "users/ui/register.h"
 
 #include <QLabel>
@@ -53,6 +55,7 @@ void InstallUiServices()
     features.SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });
     features.SetCommand(QStringLiteral("mnuToolsOptions"), [] { ShowOptions(frmMain::instance()); });
     vrn_users::SetMenuRightsHook([] { SetMenuRights(); });
+    vrn_changes::SetEditListHook([](int kind) { return vrn_users::EditList(kind); });
     features.SetCommand(QStringLiteral("mnuHelpAbout"), [] { ShowAbout(frmMain::instance()); });
     features.SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
     features.SetCommand(QStringLiteral("mnuHelpSearchForHelpOn"), [] { ShowHelpIndex(); });
