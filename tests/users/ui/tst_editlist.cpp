@@ -10,6 +10,8 @@
 #include "users/ui/register.h"
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -50,6 +52,7 @@ private slots:
     void inUseTestOfEachKind();
     void failedInUseTestKeepsTheItem();
     void emptyListAndItemsAddedThenDeleted();
+    void pictures();
 };
 
 void TestEditList::editFromTheToolsMenu()
@@ -150,6 +153,55 @@ void TestEditList::emptyListAndItemsAddedThenDeleted()
                                                 "Please add an item before selecting a Graphic File"}));
     QCOMPARE(result, QStringLiteral("Fleeting"));
     QVERIFY(names(db, QStringLiteral("FRM")).isEmpty());
+}
+
+void TestEditList::pictures()
+{
+    testsupport::TemplateCopy db;
+    const QString site = db.folder() + QStringLiteral("/Site");
+    QVERIFY(QDir().mkpath(site + QStringLiteral("/grafix")));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(site + QStringLiteral("/grafix/red.png")));
+    QVERIFY(red.save(db.folder() + QStringLiteral("/elsewhere.png")));
+    QVERIFY(testsupport::WriteFile(site + QStringLiteral("/grafix/broken.gif"), "not a picture"));
+    vrn_main::Company.SysSettings.OnLineFiles = site;
+    const qint32 old = addItem(db, QStringLiteral("AST"), QStringLiteral("Open"));
+    platform::ScopedScriptedPrompter prompter;
+    prompter->inputs = {QStringLiteral("Closed")};
+    // Inside the output folder (with a doubled separator), a file that is no
+    // picture, and a file elsewhere.
+    prompter->files = {site + QStringLiteral("//grafix/red.png"),
+                       site + QStringLiteral("/grafix/broken.gif"), db.folder() + QStringLiteral("/elsewhere.png")};
+    QStringList marks;
+    testsupport::onModal<frmEditList>([&](frmEditList* w) {
+        QTreeWidget* list = w->ListView1;
+        list->setCurrentItem(list->topLevelItem(0));
+        w->Command1[3]->click();
+        w->Command1[3]->click(); // not a picture: the error box, nothing changes
+        marks << list->topLevelItem(0)->text(1) << list->topLevelItem(0)->text(3);
+        w->Command1[0]->click();
+        list->setCurrentItem(list->topLevelItem(1));
+        w->Command1[3]->click();
+        marks << list->topLevelItem(1)->text(1);
+        w->Command1[2]->click();
+    });
+    EditList(AuditStatuses);
+    QCOMPARE(marks, (QStringList{"Img", "grafix/red.png", "N+I"}));
+    QVERIFY(prompter->messages().value(0).startsWith(QStringLiteral("An error has occurred:")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT [Graphic File] FROM [Groups] WHERE [ID]=%1").arg(old)),
+             QStringLiteral("grafix/red.png"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT [Graphic File] FROM [Groups] WHERE [Group Name]='Closed'")),
+             db.folder() + QStringLiteral("/elsewhere.png"));
+
+    // Opened again, the item shows its picture.
+    bool shown = false;
+    testsupport::onModal<frmEditList>([&](frmEditList* w) {
+        shown = !w->ListView1->topLevelItem(0)->icon(0).isNull();
+        w->Command1[2]->click();
+    });
+    EditList(AuditStatuses);
+    QVERIFY(shown);
 }
 
 QTEST_MAIN(TestEditList)
