@@ -16,6 +16,7 @@
 #include "mail/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "quality/ui/register.h"
 #include "quality/ui/treeregister.h"
 #include "users/ui/frmEditList.h"
 #include "users/ui/register.h"
@@ -49,6 +50,7 @@ void InstallUiServices()
     vrn_users::Register(features);
     publish::Register(features);
     vrn_mail::Register(features);
+    vrn_quality::Register(features);
     vrn_quality::RegisterTreeAndImport(features);
 
     // The shell's own commands.
