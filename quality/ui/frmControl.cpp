@@ -8,6 +8,7 @@
 #include "data/qualityprocedures.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "quality/ui/process.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -27,12 +28,6 @@ QPointer<frmControl>& theWindow()
 {
     static QPointer<frmControl> w;
     return w;
-}
-
-std::function<void(const dba::QualityProceduresRecord&)>& openProcessHook()
-{
-    static std::function<void(const dba::QualityProceduresRecord&)> hook;
-    return hook;
 }
 
 std::function<void(qint32)>& openDocumentHook()
@@ -339,10 +334,10 @@ void frmControl::openItem()
         if (!key.contains(QLatin1Char('d'))) {
             dba::QualityProceduresRecord q;
             q.ID = id;
-            if (!dba::GetQualityProcedures(q))
+            if (dba::GetQualityProcedures(q))
+                OpenProcedureForm(q, false);
+            else
                 platform::Message(QStringLiteral("Quality Process not found"));
-            else if (openProcessHook())
-                openProcessHook()(q);
         } else {
             dba::DocumentsRecord d;
             d.ID = id;
@@ -415,10 +410,5 @@ void FillQSTree()
 }
 
 void SetOpenDocumentHook(std::function<void(qint32)> open) { openDocumentHook() = std::move(open); }
-
-void SetOpenProcessHook(std::function<void(const dba::QualityProceduresRecord&)> open)
-{
-    openProcessHook() = std::move(open);
-}
 
 } // namespace vrn_quality

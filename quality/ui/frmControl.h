@@ -2,8 +2,6 @@
 // The quality-system tree: the organisation, its processes by category and
 // its documents on the left, the items of the node last clicked on the right,
 // and the buttons that add, rename and delete categories.
-#include "data/qualityprocedures.h"
-
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -64,9 +62,7 @@ void FillQSTree();
 // when nothing was deleted.
 bool DeleteCategoryBranch(const QString& catId);
 
-// How a listed item reaches its editor: the process editor and the document
-// editor are installed by the registration.
-void SetOpenProcessHook(std::function<void(const dba::QualityProceduresRecord&)> open);
+// How a listed document reaches its editor (the document editor installs it).
 void SetOpenDocumentHook(std::function<void(qint32 id)> open);
 
 } // namespace vrn_quality

@@ -8,10 +8,12 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "quality/ui/frmControl.h"
+#include "quality/ui/frmProcedure.h"
 #include "quality/ui/treeregister.h"
 #include "testsupport.h"
 #include "users/rights.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -70,6 +72,7 @@ private slots:
     void categoriesAddedRenamedDeleted();
     void nodesListTheirItems();
     void treeSkipsOrphansAndCommandTestsTheRight();
+    void doubleClickOpensAndDropFilesAProcess();
 };
 
 void TestTree::categoriesAddedRenamedDeleted()
@@ -179,6 +182,39 @@ void TestTree::treeSkipsOrphansAndCommandTestsTheRight()
     vrn_main::Features().Command(QStringLiteral("mnu_qstree"))();
     QVERIFY(!frmControl::instance());
     QCOMPARE(prompter->messages(), QStringList{"You do not have the access rights for this function."});
+}
+
+void TestTree::doubleClickOpensAndDropFilesAProcess()
+{
+    testsupport::TemplateCopy db;
+    vrn_users::AccessFlags = {};
+    vrn_users::AccessFlags.uQualityTree = true;
+    vrn_users::AccessFlags.eQualityProcesses = true;
+    db.exec(QStringLiteral("INSERT INTO [Quality Procedures] ([Title]) VALUES ('Invoicing')"));
+    db.exec(QStringLiteral("INSERT INTO [Categories] ([Cat ID], [Description], [Parent Key]) VALUES ('0000', 'Sales', '00')"));
+    platform::ScopedScriptedPrompter prompter;
+    FillQSTree();
+    frmControl* tree = frmControl::instance();
+    tree->show();
+    tree->nodeClicked(tree->node(QStringLiteral("qprocess")));
+    tree->ListView1->setCurrentItem(tree->ListView1->topLevelItem(0));
+    tree->openItem();
+    frmProcedure* editor = frmProcedure::instance();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->ProcessID(), 1);
+
+    // The drop hands over the tree's selected node, read by the editor from
+    // the dragging view (a real drag needs a windowing system that offers one).
+    QTreeWidget* source = tree->TreeView1;
+    QCOMPARE(source->objectName(), QStringLiteral("TreeView1"));
+    QVERIFY(source->dragEnabled());
+    source->setCurrentItem(tree->node(QStringLiteral("q0000")));
+    const QModelIndex node = static_cast<QAbstractItemView*>(source)->currentIndex();
+    editor->DropCategory(node.data(vrn_main::ListKeyRole).toString().mid(1), node.data(Qt::DisplayRole).toString());
+    QTRY_COMPARE(db.scalar(QStringLiteral("SELECT [Category ID] FROM [Category Item] WHERE [Procedure ID]=1")),
+                 QStringLiteral("0000"));
+    QCOMPARE(editor->List1->item(0)->text(), QStringLiteral("Sales"));
+    editor->window()->close();
 }
 
 QTEST_MAIN(TestTree)
