@@ -111,3 +111,31 @@ const std::array<AccessRightRow, AccessRightRows>& AccessRightArea()
 }
 
 } // namespace vrn_users
+
+namespace vrn_users {
+
+namespace {
+std::function<void()>& menuRightsHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+bool CheckRight(bool AccessFlagsType::*right)
+{
+    if (AccessFlags.*right)
+        return true;
+    platform::Message(QStringLiteral("You do not have the access rights for this function."));
+    return false;
+}
+
+void SetMenuRightsHook(std::function<void()> apply) { menuRightsHook() = std::move(apply); }
+
+void ReapplyMenuRights()
+{
+    if (menuRightsHook())
+        menuRightsHook()();
+}
+
+} // namespace vrn_users

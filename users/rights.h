@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace vrn_users {
 
@@ -63,6 +64,14 @@ void SetAccess(const dba::UserRecord& user);
 // [DefaultApprove]) of a new user, or those of the user whose [ID] is
 // copySource (-1 or an unknown [ID]: the defaults). Other fields stay.
 dba::UserRecord GetDefaultUserRights(dba::UserRecord& user, qint32 copySource);
+
+// True when the signed-in user holds the right; otherwise tells the user so.
+// Administrative commands test it themselves, whatever state their menu is in.
+bool CheckRight(bool AccessFlagsType::*right);
+
+// Re-applies the main window's menus from AccessFlags; the shell installs it.
+void SetMenuRightsHook(std::function<void()> apply);
+void ReapplyMenuRights();
 
 // The rows of the rights grid: a caption and, for each of the grid columns
 // Use, Add, Edit and Delete, the rights column the cell edits (null: "N/A").

@@ -7,8 +7,10 @@
 #include "app/ui/frmBrowser.h"
 #include "app/ui/frmLogin.h"
 #include "app/ui/frmMain.h"
+#include "app/ui/frmOptions.h"
 #include "app/ui/statusview.h"
 #include "app/ui/wizStartup.h"
+#include "changes/ui/ownership.h"
 #include "core/registry.h"
 #include "core/services.h"
 #include "mail/ui/register.h"
@@ -16,6 +18,8 @@
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
 #include "quality/ui/register.h"
+#include "quality/ui/treeregister.h"
+#include "users/ui/frmEditList.h"
 #include "users/ui/register.h"
 
 #include <QLabel>
@@ -48,10 +52,14 @@ void InstallUiServices()
     publish::Register(features);
     vrn_mail::Register(features);
     vrn_quality::Register(features);
+    vrn_quality::RegisterTreeAndImport(features);
     vrn_meetings::Register(features);
 
     // The shell's own commands.
     features.SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });
+    features.SetCommand(QStringLiteral("mnuToolsOptions"), [] { ShowOptions(frmMain::instance()); });
+    vrn_users::SetMenuRightsHook([] { SetMenuRights(); });
+    vrn_changes::SetEditListHook([](int kind) { return vrn_users::EditList(kind); });
     features.SetCommand(QStringLiteral("mnuHelpAbout"), [] { ShowAbout(frmMain::instance()); });
     features.SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
     features.SetCommand(QStringLiteral("mnuHelpSearchForHelpOn"), [] { ShowHelpIndex(); });

@@ -1,0 +1,126 @@
+#include "users/editlist.h"
+
+#include "core/helpers.h"
+#include "data/forms.h"
+#include "platform/prompter.h"
+#include "users/lists.h"
+
+#include <QDir>
+
+namespace vrn_users {
+
+namespace {
+// The table and column of every row that names an item of a list.
+struct Reference {
+    const char* table;
+    const char* column;
+};
+
+std::vector<Reference> references(int kind)
+{
+    switch (kind) {
+    case AuditIssueTypes: return {{"Audit Issues", "Type"}};
+    case FormGroups: return {{"Forms", "GroupID"}};
+    case ActionTypes: return {{"Actions", "ActionType"}};
+    case KeySuccessFactors: return {{"Audit Checklist", "KSF"}};
+    case AuditStatuses: return {{"Audit", "Status"}};
+    case TrainingTypes: return {{"Ownership", "TrainingGroup"}, {"Training", "Level ID"}};
+    case FlowChartItemTypes: return {{"Flow Chart", "FlowChart Item Type"}};
+    default: return {};
+    }
+}
+
+QString comparable(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (path.contains(QStringLiteral("//")))
+        path.replace(QStringLiteral("//"), QStringLiteral("/"));
+    return path;
+}
+} // namespace
+
+QString EditListTitle(int kind)
+{
+    static const char* const titles[] = {"Edit Audit Issue Types",   "Edit Form Types",
+                                         "Edit Action Types",        "Edit Key Success Factors",
+                                         "Edit Audit Status types",  "Edit Training Types",
+                                         "Edit Flowchart Item Types"};
+    if (kind < 0 || kind > 6)
+        return {};
+    return QLatin1String(titles[kind]);
+}
+
+InUse ItemInUse(int kind, qint32 id)
+{
+    for (const Reference& r : references(kind)) {
+        try {
+            if (!dba::DBAConnection)
+                throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+            const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+                QStringLiteral("SELECT COUNT(*) AS [n] FROM [%1] WHERE [%2]=%3")
+                    .arg(QLatin1String(r.table), QLatin1String(r.column), QString::number(id)));
+            if (rs->Value(QStringLiteral("n")).toLongLong() > 0)
+                return InUse::Yes;
+        } catch (const platform::DbError& e) {
+            dba::ShowDbError(e.description());
+            return InUse::Unknown;
+        }
+    }
+    return InUse::No;
+}
+
+void SaveListRows(int kind, const std::vector<ListRow>& rows)
+{
+    const QString code = GroupTypeCode(kind);
+    for (const ListRow& row : rows) {
+        if (row.mark == QLatin1String("New") || row.mark == QLatin1String("N+I")) {
+            dba::GroupsRecord g;
+            g.GroupName = row.name;
+            g.GroupType = code;
+            g.GraphicFile = row.mark == QLatin1String("N+I") ? row.picture : QString();
+            dba::InsertGroups(g, true);
+        } else if (row.mark == QLatin1String("Img")) {
+            dba::GroupsRecord g;
+            g.ID = row.id.toInt();
+            // An item another user deleted meanwhile is skipped.
+            if (!dba::GetGroups(g))
+                continue;
+            g.GroupName = row.name;
+            g.GraphicFile = row.picture;
+            g.UserID = vrn_main::Session.CurrentUserName;
+            dba::UpdateGroups(g);
+        } else if (row.mark == QLatin1String("Del")) {
+            if (row.id.isEmpty())
+                continue;
+            const qint32 id = row.id.toInt();
+            const InUse use = ItemInUse(kind, id);
+            if (use == InUse::Yes) {
+                platform::Message(QStringLiteral("The following item is in use in the Quality System "
+                                                 "and could therefore not be deleted: \r\n")
+                                  + row.name);
+                continue;
+            }
+            // A lookup that failed proves nothing: keep the item.
+            if (use == InUse::Unknown) {
+                platform::Message(QStringLiteral("The following item could not be checked for use "
+                                                 "and was therefore not deleted: \r\n")
+                                  + row.name);
+                continue;
+            }
+            dba::DeleteGroups(id);
+        }
+    }
+}
+
+QString StoredPicturePath(const QString& path)
+{
+    if (vrn_main::Company.SysSettings.OnLineFiles.trimmed().isEmpty())
+        return path;
+    const QString root = comparable(vrn_main::OutputRoot());
+    const QString p = comparable(path);
+    if (root.isEmpty() || root.size() >= p.size() || !p.startsWith(root, Qt::CaseInsensitive))
+        return path;
+    return p.mid(root.size());
+}
+
+} // namespace vrn_users

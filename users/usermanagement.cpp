@@ -1,0 +1,99 @@
+#include "users/usermanagement.h"
+
+#include "core/password.h"
+#include "platform/prompter.h"
+#include "users/rights.h"
+
+#include <QRandomGenerator>
+
+namespace vrn_users {
+
+QString RandomPassword()
+{
+    // No 0/O, 1/I/L: the password is read off the screen and typed in again.
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKMNPQRSTUVWXYZ23456789");
+    QString password;
+    for (int i = 0; i < 10; ++i)
+        password += alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size()))));
+    return password;
+}
+
+bool LoginNameTaken(const QString& name, qint32 exceptId)
+{
+    if (!dba::DBAConnection)
+        return true;
+    try {
+        // The program's connection compares texts without regard to case.
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT COUNT(*) AS [n] FROM [User] WHERE [Name]='%1' AND [ID]<>%2")
+                .arg(dba::SQLQuote(name), QString::number(exceptId)));
+        return rs->Value(QStringLiteral("n")).toLongLong() > 0;
+    } catch (const platform::DbError& e) {
+        dba::ShowDbError(e.description());
+        return true;
+    }
+}
+
+QString UserExistsMessage(const QString& name)
+{
+    return QStringLiteral("User: ") + name + QStringLiteral(" already exists!");
+}
+
+qint32 CreateUser(const QString& name, qint32 copySource, QString* password)
+{
+    if (name.isEmpty()) {
+        platform::prompter().MsgBox(QStringLiteral("Please enter a name!"), platform::Buttons::OK,
+                                    platform::Icon::Information);
+        return 0;
+    }
+    if (LoginNameTaken(name)) {
+        platform::prompter().MsgBox(UserExistsMessage(name), platform::Buttons::OK,
+                                    platform::Icon::Information);
+        return 0;
+    }
+    const QString initial = RandomPassword();
+    dba::UserRecord user;
+    user.Name = name;
+    user.Password = vrn_main::HashPassword(initial);
+    if (user.Password.isEmpty())
+        return 0;
+    GetDefaultUserRights(user, copySource > 0 ? copySource : -1);
+    // An initial password is known to the administrator: the user replaces it.
+    user.ChangePW = true;
+    const qint32 id = dba::InsertUser(user, true);
+    if (id > 0 && password)
+        *password = initial;
+    return id;
+}
+
+QString DeleteUserProblem(const dba::UserRecord& user)
+{
+    if (user.uUserManagement)
+        return QStringLiteral("You cannot delete this user because this user has 'User Management' "
+                              "access.  If you need to remove this user, ensure that another user has "
+                              "this level of access before demoting and deleteing this user.");
+    const QString outstanding = QStringLiteral("This person could not be deleted as they have outstanding issues.");
+    try {
+        if (!dba::DBAConnection)
+            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT COUNT(*) AS [n] FROM [Actions] WHERE [UserID] = '%1'")
+                .arg(dba::SQLQuote(user.Name)));
+        if (rs->Value(QStringLiteral("n")).toLongLong() > 0)
+            return outstanding;
+    } catch (const platform::DbError& e) {
+        return QStringLiteral("The user could not be checked and was not deleted: ") + e.description();
+    }
+    return QString();
+}
+
+bool RemoveUser(const dba::UserRecord& user)
+{
+    if (dba::DeleteUser(user.ID) == 0) {
+        platform::Message(QStringLiteral("User could not be deleted."));
+        return false;
+    }
+    return true;
+}
+
+} // namespace vrn_users
