@@ -1,6 +1,7 @@
 #include "core/ui/docwindow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -44,8 +45,14 @@ void ShowDocumentWindow(QWidget* form)
 {
     QWidget* frame = DocumentFrame(form);
     frame->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+        // A window larger than the area, or placed for a larger main window,
+        // keeps its caption and left edge within reach.
+        const QPoint p = sub->pos();
+        if (p.x() < 0 || p.y() < 0)
+            sub->move(std::max(0, p.x()), std::max(0, p.y()));
         sub->mdiArea()->setActiveSubWindow(sub);
+    }
     frame->raise();
     frame->activateWindow();
 }

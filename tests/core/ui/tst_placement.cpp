@@ -1,10 +1,12 @@
 // Placement of document windows and widths of list columns, kept per user.
+#include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -67,6 +69,7 @@ private slots:
     void normalWindowComesBack();
     void maximisedKeepsEarlierPlacement();
     void fixedWindowGetsNoSize();
+    void documentWindowStaysWithinReach();
     void badValueStopsWithItsBox();
     void columnWidths();
     void badColumnWidth();
@@ -133,6 +136,39 @@ void TestPlacement::fixedWindowGetsNoSize()
     LoadWindowSettings(b.form);
     QCOMPARE(b.frame->pos(), QPoint(50, 60));
     QCOMPARE(b.frame->size(), designed);
+}
+
+// A window larger than a small main window's area, or stored left of it,
+// opens with its caption and left edge inside the area.
+void TestPlacement::documentWindowStaysWithinReach()
+{
+    ScopedScriptedPrompter p;
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(300, 300);
+    main.show();
+    for (const bool stored : {false, true}) {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "VORN", "VORN").clear();
+        if (stored) {
+            platform::SaveSetting(QStringLiteral("VORN"), QStringLiteral("Window_frmBig"), QStringLiteral("Left"),
+                                  QStringLiteral("-3000"));
+            platform::SaveSetting(QStringLiteral("VORN"), QStringLiteral("Window_frmBig"), QStringLiteral("Top"),
+                                  QStringLiteral("-1500"));
+        }
+        auto* form = new QWidget;
+        form->setObjectName(QStringLiteral("frmBig"));
+        form->setFixedSize(700, 500);
+        PlaceDocumentWindow(form);
+        LoadWindowSettings(form);
+        ShowDocumentWindow(form);
+        QWidget* frame = DocumentFrame(form);
+        QVERIFY(qobject_cast<QMdiSubWindow*>(frame));
+        QVERIFY2(frame->x() >= 0 && frame->y() >= 0,
+                 qPrintable(QStringLiteral("at %1,%2").arg(frame->x()).arg(frame->y())));
+        UnloadDocumentWindow(form);
+    }
 }
 
 void TestPlacement::badValueStopsWithItsBox()
