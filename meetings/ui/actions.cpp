@@ -8,6 +8,7 @@
 #include "meetings/ui/windows.h"
 #include "platform/prompter.h"
 #include "users/lists.h"
+#include "users/ui/frmEditList.h"
 #include "users/ui/lists.h"
 
 #include <QApplication>
@@ -50,7 +51,12 @@ frmAction::frmAction(QWidget* parent) : QDialog(parent)
     outer->addLayout(form);
     AddOkCancel(this, outer, Command1, &Action);
     // The types may have been changed elsewhere meanwhile.
-    connect(Command2, &QPushButton::clicked, this, [this] { vrn_users::FillGroupCombo(Combo1, vrn_users::ActionTypes); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        const QString chosen = vrn_users::EditList(vrn_users::ActionTypes, this);
+        vrn_users::FillGroupCombo(Combo1, vrn_users::ActionTypes);
+        if (!chosen.isEmpty())
+            Combo1->setCurrentIndex(Combo1->findText(chosen));
+    });
     vrn_users::FillGroupCombo(Combo1, vrn_users::ActionTypes);
     Combo1->setCurrentIndex(-1);
 }
