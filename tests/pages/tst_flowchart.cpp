@@ -54,6 +54,7 @@ private slots:
     void numbering();
     void slideNavigation_data();
     void slideNavigation();
+    void indexListsPublishedProcessesAndWritesEveryChart();
 
 private:
     void add(const Chart& chart, qint32 process = 1) const;
@@ -280,6 +281,25 @@ void TestFlowChart::slideNavigation()
         QVERIFY2(page.contains(p), qPrintable(p));
     for (const QString& a : absent)
         QVERIFY2(!page.contains(a), qPrintable(a));
+}
+
+void TestFlowChart::indexListsPublishedProcessesAndWritesEveryChart()
+{
+    HTML_FlowChartIndex();
+    QVERIFY(site_->page(QStringLiteral("indexes/fcindex.html"))
+                .contains(QStringLiteral("There are no Flow Charts in the system")));
+
+    site_->db().exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Draft]) VALUES (2, 'Draft', 1)"));
+    add({{1, "Begin", 0, 0, 2, true}, {2, "End"}});
+    add({{5, "Sketch", 0, 0, 0, true}}, 2);
+    HTML_FlowChartIndex();
+    const QString index = site_->page(QStringLiteral("indexes/fcindex.html"));
+    QVERIFY(index.contains(QStringLiteral("HRef=\"../fcharts/ch1.html\">Purchasing</A>")));
+    QVERIFY(index.contains(QStringLiteral("HRef=\"../process/qp1.html\">1</A>")));
+    QVERIFY(!index.contains(QStringLiteral("ch5.html")));
+    QVERIFY(QFile::exists(site_->out() + QStringLiteral("/toolbars/f_fcidx.html")));
+    for (const char* page : {"fcharts/ch1.html", "fcharts/al1.html", "fcharts/ch5.html", "fcharts/al5.html"})
+        QVERIFY2(QFile::exists(site_->out() + QLatin1Char('/') + QLatin1String(page)), page);
 }
 
 QTEST_GUILESS_MAIN(TestFlowChart)
