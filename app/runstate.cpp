@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "mail/queue.h"
+#include "pages/flowchart.h"
 #include "platform/settings.h"
 #include "publish/flags.h"
 #include "publish/page.h"
@@ -24,6 +25,8 @@ void ResetRunState()
     publish::ApprovedIconPath.clear();
     publish::RevisedIconPath.clear();
     publish::DraftIconPath.clear();
+    vrn_pages::FlowChartImages = {};
+    vrn_pages::ClearFlowChartsDone();
 }
 
 } // namespace vrn_main

@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "core/registry.h"
 #include "meetings/pages.h"
+#include "pages/flowchart.h"
 #include "data/records.h"
 #include "platform/revisedtext.h"
 #include "publish/writer.h"
@@ -93,6 +94,18 @@ int main(int argc, char** argv)
                            "('2026-03-18 00:00:00', 'Zoë', 'Tür', 11, 1, 7, 'Erledigt')"));
     vrn_meetings::RegisterPublishSteps(vrn_main::Features());
 
+    // A process with a flow chart: a step, a question with both branches, a
+    // loop back, and an item type with its picture.
+    db.exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Purpose], [Draft]) VALUES "
+                           "(31, 'Wareneingang', 'Prüfen', 0)"));
+    db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
+                           "(8, 'Entscheidung', 'FLO', 'grafix/important.gif')"));
+    db.exec(QStringLiteral("INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [YesRef], [NoRef], [NextRef], "
+                           "[Start], [FlowChart Item Type]) VALUES "
+                           "(101, 31, 'Ware annehmen', 0, 0, 102, 1, 0), (102, 31, 'In Ordnung?', 103, 104, 0, 0, 8), "
+                           "(103, 31, 'Einlagern', 0, 0, 0, 0, 0), (104, 31, 'Zurücksenden', 0, 0, 101, 0, 0)"));
+    vrn_pages::RegisterFlowChartPages(vrn_main::Features());
+
     vrn_main::Company.SysSettings.ID = 1;
     if (!dba::GetSystemSettings(vrn_main::Company.SysSettings))
         return 2;
@@ -100,6 +113,7 @@ int main(int argc, char** argv)
     vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
     vrn_main::Startup.PublishOnStart = true;
     publish::HTML_Init();
+    vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
     const int status = publish::PublishFromCommandLine();
     return status == 0 && !writeRevisedPages() ? 1 : status;
 }

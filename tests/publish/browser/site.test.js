@@ -250,6 +250,31 @@ async function imagesLoaded(frame) {
       await p.close();
     });
 
+    await check('flow chart, its instruction list and slides open with their images', async () => {
+      const p = await context.newPage();
+      const open = async (...below) => {
+        await p.goto(pathToFileURL(path.join(site, ...below)).href);
+        assert.deepEqual(await imagesLoaded(p.mainFrame()), []);
+      };
+      await open('indexes', 'fcindex.html');
+      assert.equal(await p.textContent('a[href="../fcharts/ch101.html"]'), 'Wareneingang');
+      await open('fcharts', 'ch101.html');
+      assert.equal(await p.textContent('td.fc_question'), 'In Ordnung?');
+      assert.match(await p.textContent('table.fc_table'), /Einlagern/);
+      await p.click('a[href="al101.html"]');
+      assert.deepEqual(await imagesLoaded(p.mainFrame()), []);
+      assert.match(await p.textContent('table'), /Go to instruction number 1/);
+      await open('fcharts', 'sl101.html');
+      await p.click('a[href="sl102.html"]');
+      assert.deepEqual(await imagesLoaded(p.mainFrame()), []);
+      assert.equal(await p.textContent('.SlideName'), 'In Ordnung?');
+      await p.click('a[href="sl104.html"] >> nth=-1');
+      assert.equal(await p.textContent('.SlideName'), 'Zurücksenden');
+      await p.goBack();
+      assert.equal(await p.textContent('.SlideName'), 'In Ordnung?');
+      await p.close();
+    });
+
     await check('no script error and no missing file', async () => {
       assert.deepEqual(problems, []);
     });

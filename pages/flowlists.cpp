@@ -1,0 +1,279 @@
+// The flow charts' instruction lists, slides and index.
+#include "core/helpers.h"
+#include "core/registry.h"
+#include "core/state.h"
+#include "data/contentviews.h"
+#include "data/documents.h"
+#include "data/forms.h"
+#include "data/qualityprocedures.h"
+#include "pages/flowchart.h"
+#include "publish/html.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/tables.h"
+
+namespace vrn_pages {
+
+using namespace publish;
+
+namespace {
+
+// Paths of the flow-chart pages, relative to `base`.
+class FlowPaths {
+public:
+    explicit FlowPaths(QString base) : base_(std::move(base)), images_(GetFileName(SchemeFlowChartFolder)) {}
+    QString rel(const QString& target) const { return vrn_main::GetRelativePath(target, base_); }
+    QString page(qint32 kind, qint32 id) const { return rel(GetFileName(kind, id)); }
+    QString image(const char* file) const { return rel(images_ + QLatin1String(file)); }
+    // An image of the scheme's flow-chart folder, linked to `href` unless it is empty.
+    QString button(const char* file, const QString& href, const char* title = "") const
+    {
+        const QString img = HTML_Img(image(file), QString(), false);
+        if (href.isEmpty())
+            return img;
+        return HTML_Link(href, img, QString::fromUtf8(title), QString(), QString(), false);
+    }
+
+private:
+    QString base_;
+    QString images_;
+};
+
+FlowPaths flowFolderPaths()
+{
+    return FlowPaths(GetFileName(OutputFolder) + QStringLiteral("fcharts"));
+}
+
+QString jumpLink(qint32 id, const QString& text)
+{
+    return fragment("<A HRef=\"#jmp%1\">%2</A>", id, raw(text)).html;
+}
+
+} // namespace
+
+void PublishInstructionList(qint32 startId)
+{
+    QList<qint32> visited;
+    QString text = HTML_Algorithm(startId, visited, true) + QStringLiteral("</TABLE>\r\n");
+    for (qsizetype i = 0; i < visited.size(); ++i)
+        text.replace(QLatin1Char('$') + QString::number(visited[i]) + QLatin1Char('$'), QString::number(i + 1));
+    HTML_WritePage(GetFileName(InstructionListPage, startId), text, QStringLiteral("Flow chart Instruction List"),
+                   QString(), false, true, QStringLiteral("indexes"));
+}
+
+QString HTML_Algorithm(qint32 id, QList<qint32>& visited, bool first)
+{
+    const FlowPaths paths = flowFolderPaths();
+    PageText b;
+    const qsizetype at = visited.indexOf(id);
+    if (at >= 0) {
+        b.line(" <TR>");
+        b.line("  <TD Class=\"algor\" Colspan=2>Go to instruction number %1</TD>",
+               raw(jumpLink(id, QString::number(at + 1))));
+        b.line(" </TR>");
+        return b.html();
+    }
+    visited.append(id);
+    const qsizetype n = visited.size();
+    dba::FlowChartRecord item;
+    item.ID = id;
+    if (id < 1 || !dba::GetFlowChart(item)) {
+        if (!first)
+            b.line("<!--HTML_Algorithm()-->");
+        b.line("<TR>");
+        b.line("<TD Colspan=2 Class=algor>Missing Ref.</TD>");
+        b.line("</TR>");
+        return b.html();
+    }
+    QString icon;
+    dba::GroupsRecord type;
+    if (item.FlowChartItemType != 0
+        && dba::GetGroups(type, QStringLiteral("[Group Type]='FLO' AND [ID]=") + QString::number(item.FlowChartItemType)))
+        icon = fragment("<IMG TITLE=\"%1\" SRC = \"%2\" > ", attr(type.GroupName),
+                        url(paths.rel(GetFileName(OutputFolder) + type.GraphicFile)))
+                   .html;
+
+    if (first) {
+        b.line("<H1>Instruction List</H1>");
+        b.rawLine(paths.button("flowchart.gif", paths.page(FlowChartPage, id), "Click here to view flow chart"));
+        b.rawLine(paths.button("slides.gif", paths.page(SlidePage, id), "Click here to view slides"));
+        b.line("<Table width=100%>");
+        b.line(" <TR>");
+        b.line("  <TD Class=\"fc_title\" ColSpan=2><A Name=\"jmp%1\">%2 - %3%4", id, n, raw(icon), item.Text);
+    } else {
+        b.line("<!--HTML_Algorithm()-->");
+        b.line(" <TR>");
+        b.line("  <TD Class=\"algor\"><A Name=\"jmp%1\">%2</TD>", id, n);
+        b.add("  <TD Class=\"algor\">%1%2", raw(icon), item.Text);
+    }
+
+    if (item.NoRef > 0) {
+        b.add("<Br>[If Yes follow %1]", raw(jumpLink(item.YesRef, QStringLiteral("$%1$").arg(item.YesRef))));
+        b.add(" - [If No follow  %1]", raw(jumpLink(item.NoRef, QStringLiteral("$%1$").arg(item.NoRef))));
+        b.line("  </TD>");
+        b.line(" </TR>");
+        b.raw(HTML_Algorithm(item.NoRef, visited, false));
+        if (item.YesRef > 0)
+            b.raw(HTML_Algorithm(item.YesRef, visited, false));
+    } else if (item.NextRef > 0) {
+        b.line("  </TD>");
+        b.line(" </TR>");
+        b.raw(HTML_Algorithm(item.NextRef, visited, false));
+        b.line("");
+    } else {
+        b.line("<TR>");
+        b.line("<TD Colspan=2 Class=algor>End of Process.</TD>");
+        b.line("</TR>");
+    }
+    return b.html();
+}
+
+qint32 PublishSlides(qint32 processId)
+{
+    const FlowPaths paths = flowFolderPaths();
+    std::vector<dba::FlowChart_OLJ_GroupsRecord> rows;
+    {
+        dba::RecordsetPtr rs;
+        dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"),
+                                      processId != 0 ? QStringLiteral("[Procedure ID]=") + QString::number(processId)
+                                                     : QString());
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            rows.push_back(dba::FetchFlowChart_OLJ_Groups(rs));
+    }
+    qint32 count = 0;
+    for (const dba::FlowChart_OLJ_GroupsRecord& row : rows) {
+        ++count;
+        vrn_main::UpdateStatus(QStringLiteral("Creating Slides..."), count, qint32(rows.size()));
+        dba::QualityProceduresRecord process;
+        process.ID = row.ProcedureID;
+        const QString heading = (dba::GetQualityProcedures(process) ? process.Title
+                                                                    : QStringLiteral("Unknown Process"))
+                                + QStringLiteral(" - Slide (") + QString::number(row.ID) + QLatin1Char(')');
+        // The chart's start; a process without a Start row has no chart to link to.
+        qint32 start = 0;
+        if (row.Start) {
+            start = row.ID;
+        } else {
+            dba::RecordsetPtr rs;
+            dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"),
+                                          QStringLiteral("(Start=True) And ([Procedure ID]=")
+                                              + QString::number(row.ProcedureID) + QLatin1Char(')'));
+            if (rs && !rs->Eof())
+                start = dba::FetchFlowChart_OLJ_Groups(rs).ID;
+        }
+        const auto slide = [&](qint32 id) { return paths.page(SlidePage, id); };
+        const auto startPage = [&](qint32 kind) { return start > 0 ? paths.page(kind, start) : QString(); };
+        QStringList top;
+        top << paths.button("flowchart.gif", startPage(FlowChartPage))
+            << paths.button("instruct.gif", startPage(InstructionListPage));
+        if (row.Start)
+            top << paths.button("startslide_off.gif", {}) << paths.button("bkslide_off.gif", {});
+        else
+            top << (start > 0 ? paths.button("startslide.gif", startPage(SlidePage))
+                              : paths.button("startslide_off.gif", {}))
+                << fragment("<A HRef=\"javascript:history.back(1)\">%1</A>",
+                            raw(HTML_Img(paths.image("bkslide.gif"), {}, false)))
+                       .html;
+        top << (row.NextRef < 1 ? paths.button("fwslide_off.gif", {}) : paths.button("fwslide.gif", slide(row.NextRef)))
+            << (row.NoRef < 1 ? paths.button("noslide_off.gif", {}) : paths.button("noslide.gif", slide(row.NoRef)))
+            << (row.YesRef < 1 ? paths.button("yesslide_off.gif", {})
+                               : paths.button("yesslide.gif", slide(row.YesRef)));
+        QString bottom = row.NextRef >= 1 ? paths.button("snext1.gif", slide(row.NextRef)) : paths.button("snext0.gif", {});
+        if (row.NoRef >= 1)
+            bottom = paths.button("sno1.gif", slide(row.NoRef));
+        if (row.YesRef >= 1)
+            bottom += QLatin1Char(' ') + paths.button("syes1.gif", slide(row.YesRef));
+
+        PageText b;
+        b.line(" <H1>%1</H1>", heading);
+        b.line(" <TABLE Class=\"details\">");
+        b.line("  <TR><TD align=\"center\" valign=\"middle\">%1 </TD></TR>", raw(top.join(QLatin1Char(' '))));
+        b.line(" </TABLE>");
+        b.line(" <TABLE width=100% border=0 height=50%>");
+        b.line("  <TR><TD align=\"center\" valign=\"middle\">");
+        b.line("   <TABLE width=90% border=0 cellpadding=0 cellspacing=0>");
+        b.line("    <TR><TD class=\"tl\" width=30 height=30>&nbsp;</TD><TD class=\"t\" height=30>&nbsp;</TD>"
+               "<TD class=\"tr\" width=30 height=30>&nbsp;</TD></TR>");
+        b.add("    <TR><TD class=\"l\" width=30 height=350>&nbsp;</TD><TD height=350 align=\"center\" "
+              "valign=\"middle\">");
+        if (!row.GroupName.isEmpty())
+            b.add("<IMG SRC=\"%1\" Title=\"%2\"><Br><Br>",
+                  url(paths.rel(GetFileName(OutputFolder) + row.GraphicFile)), attr(row.GroupName));
+        b.add("<Div Class=\"SlideName\">%1</Div><BR>", row.Text);
+        b.add("<Div Class=\"SlideNote\">%1</Div>", row.Note);
+        b.line("</TD><TD class=\"r\" width=30 height=350>&nbsp;</TD></TR>");
+        b.line("    <TR><TD class=\"bl\" width=30 height=30>&nbsp;</TD><TD class=\"b\" height=30>&nbsp;</TD>"
+               "<TD class=\"br\" width=30 height=30>&nbsp;</TD></TR>");
+        b.line("   </TABLE>");
+        b.line("  </TD></TR>");
+        b.line("  <TR><TD align=\"center\">%1</TD></TR>", raw(bottom));
+        b.line(" </TABLE>");
+        HTML_WritePage(GetFileName(SlidePage, row.ID), b.html(), QStringLiteral("VORN Slide"), QString(), false,
+                       false, QStringLiteral("indexes"));
+    }
+    return 0;
+}
+
+void HTML_FlowChartIndex()
+{
+    const QString pagePath = GetFileName(FlowChartIndex);
+    const FlowPaths paths(pagePath);
+    std::vector<dba::FlowChartRecord> starts;
+    {
+        dba::RecordsetPtr rs;
+        dba::OpenFlowChart(rs, QStringLiteral("*"), QStringLiteral("Start=True"), QStringLiteral("[Procedure ID]"));
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            starts.push_back(dba::FetchFlowChart(rs));
+    }
+    PageText b;
+    b.line("<!--HTML_FlowChartIndex()-->");
+    b.line("<H1>Flow Chart Index</H1>");
+    if (starts.empty()) {
+        b.add("There are no Flow Charts in the system");
+    } else {
+        b.line(" <TABLE Border=0 Class=\"Border\" width=100%>");
+        b.line("  <TR>");
+        b.raw(TdHead(QStringLiteral("QP ID"), 0, -1))
+            .raw(TdHead(QStringLiteral("Title"), 3, -1))
+            .raw(TdHead(QStringLiteral("First Slide"), 3, -1));
+        b.line("  </TR>");
+        ClearFlowChartsDone();
+        AltRowToggle = true;
+        qint32 count = 1;
+        for (const dba::FlowChartRecord& start : starts) {
+            dba::QualityProceduresRecord process;
+            process.ID = start.ProcedureID;
+            dba::GetQualityProcedures(process);
+            if (!process.Draft) {
+                b.rawLine(HTML_TrForAltRow());
+                b.line("   <TD align=center>%1</TD>",
+                       raw(HTML_Link(paths.page(ProcessPage, start.ProcedureID), QString::number(start.ProcedureID),
+                                     QStringLiteral("Click here to go to the Process record"), QString(), QString(),
+                                     false)));
+                b.line("   <TD>%1</TD>", raw(HTML_Link(paths.page(FlowChartPage, start.ID), HtmlEscape(process.Title),
+                                                       QStringLiteral("Click here to view the Flow Chart"), QString(),
+                                                       QString(), false)));
+                b.line("   <TD>%1</TD>", start.Text);
+                b.line("  </TR>");
+            }
+            PublishFlowChart(start.ID, true, -1, true);
+            ++count;
+            vrn_main::UpdateStatus(QStringLiteral("Publishing Flow Chart Index..."), count, qint32(starts.size()), true);
+        }
+        b.line(" </TABLE>");
+    }
+    vrn_main::UpdateStatus(QStringLiteral("Generating HTML..."), 0, 0, false);
+    HTML_WritePage(pagePath, b.html(), QStringLiteral("Flow Chart Index"), QString(), false, true,
+                   QStringLiteral("indexes"));
+    HTML_Frame(pagePath, GetFileName(FlowChartIndex, -1, 0, true));
+}
+
+void RegisterFlowChartPages(vrn_main::Registry& registry)
+{
+    registry.SetPublishStep(QStringLiteral("Flowchart index"), [] { HTML_FlowChartIndex(); });
+    registry.SetPublishStep(QStringLiteral("Slides"), [] { PublishSlides(0); });
+    // Before any publish run, the unattended one included.
+    registry.AddStartupStep(vrn_main::StartupStep::InitPublishing, [] { InitFlowChartImages(); });
+}
+
+} // namespace vrn_pages
