@@ -13,6 +13,7 @@
 #include "core/services.h"
 #include "mail/ui/register.h"
 #include "meetings/ui/register.h"
+#include "pages/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
 #include "users/ui/register.h"
@@ -46,6 +47,7 @@ void InstallUiServices()
     vrn_users::Register(features);
     publish::Register(features);
     vrn_mail::Register(features);
+    vrn_pages::Register(features);
     vrn_meetings::Register(features);
 
     // The shell's own commands.
