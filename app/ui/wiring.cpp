@@ -16,6 +16,7 @@
 #include "pages/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "quality/ui/register.h"
 #include "users/ui/register.h"
 
 #include <QLabel>
@@ -48,6 +49,7 @@ void InstallUiServices()
     publish::Register(features);
     vrn_mail::Register(features);
     vrn_pages::Register(features);
+    vrn_quality::Register(features);
     vrn_meetings::Register(features);
 
     // The shell's own commands.
