@@ -22,8 +22,6 @@ using namespace publish;
 
 namespace {
 
-const char* const LinkTypes[] = {"P", "D", "S", "R", "F"};
-
 std::vector<dba::DocumentsRecord> documents(const QString& criteria, const QString& order)
 {
     std::vector<dba::DocumentsRecord> rows;
@@ -119,9 +117,7 @@ void HTML_Document(const dba::DocumentsRecord& d)
         b.raw(HTML_FormatText(d.Approved ? d.Details : platform::RevisedText::GetHTML(d.Details)));
         if (!d.Approved)
             b.add("</DIV>");
-        QString links;
-        for (const char* type : LinkTypes)
-            links += GetLinksHTML(d.ID, QStringLiteral("D"), QString::fromLatin1(type), folder);
+        const QString links = RelatedItemsHTML(d.ID, QStringLiteral("D"), folder);
         if (links.isEmpty()) {
             b.line("<BR>(There are currently no related items with this document.)<BR>");
         } else {

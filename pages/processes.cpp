@@ -25,8 +25,6 @@ using namespace publish;
 
 namespace {
 
-const char* const LinkTypes[] = {"P", "D", "S", "R", "F"};
-
 QString framePath(qint32 id, bool auditForm)
 {
     return GetFileName(ToolbarsFolder) + QStringLiteral("frame") + QString::number(id)
@@ -221,9 +219,7 @@ bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePa
         }
         b.line("<P CLASS = NewPage></P>");
 
-        QString links;
-        for (const char* type : LinkTypes)
-            links += GetLinksHTML(p.ID, QStringLiteral("P"), QString::fromLatin1(type), page);
+        const QString links = RelatedItemsHTML(p.ID, QStringLiteral("P"), page);
         if (links.isEmpty()) {
             b.line("<BR>(There are currently no related items with this process.)<BR>");
             b.line("There are currently no documents, processes or standard references associated with this "

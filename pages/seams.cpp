@@ -25,6 +25,14 @@ QString GetLinksHTML(qint32 itemId, const QString& sourceType, const QString& li
     return links() ? links()(itemId, sourceType, linkType, basePath) : QString();
 }
 
+QString RelatedItemsHTML(qint32 itemId, const QString& sourceType, const QString& basePath)
+{
+    QString tables;
+    for (const char* type : {"P", "D", "S", "R", "F"})
+        tables += GetLinksHTML(itemId, sourceType, QString::fromLatin1(type), basePath);
+    return tables;
+}
+
 void InstallFlowChartWriter(FlowChartWriter writer)
 {
     charts() = std::move(writer);

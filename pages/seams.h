@@ -15,6 +15,9 @@ using LinksWriter = std::function<QString(qint32 itemId, const QString& sourceTy
 void InstallLinksWriter(LinksWriter writer);
 // Empty without an installed writer, so the page says it has no related items.
 QString GetLinksHTML(qint32 itemId, const QString& sourceType, const QString& linkType, const QString& basePath);
+// The tables of every link type in the pages' order (processes, documents,
+// clauses, forms, files); empty when the item has no link.
+QString RelatedItemsHTML(qint32 itemId, const QString& sourceType, const QString& basePath);
 
 // The flow chart from its start item, as HTML to embed in the process page;
 // the writer also forgets the parts it laid out for an earlier page.
