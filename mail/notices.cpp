@@ -202,7 +202,7 @@ void NotifyFormsUpdate(const dba::UpdatesRecord& entry)
     }
 }
 
-QString GetNotifiedStr(qint32 itemId, qint32 messageType)
+QString GetNotifiedStr(qint32 itemId, qint32 messageType, const QString& pagePath)
 {
     dba::RecordsetPtr rs;
     const QString criteria = QStringLiteral("MsgType=") + QString::number(messageType)
@@ -218,9 +218,11 @@ QString GetNotifiedStr(qint32 itemId, qint32 messageType)
         }
     if (lines.isEmpty())
         return QStringLiteral("<TD ALIGN=CENTER>-</TD>");
-    const QString image = publish::GetFileName(publish::OutputFolder) + QStringLiteral("css/")
-                          + vrn_main::Company.SysSettings.Scheme
-                          + (allSent ? QStringLiteral("/main/envelope.gif") : QStringLiteral("/main/envelopered.gif"));
+    QString image = publish::GetFileName(publish::OutputFolder) + QStringLiteral("css/")
+                    + vrn_main::Company.SysSettings.Scheme
+                    + (allSent ? QStringLiteral("/main/envelope.gif") : QStringLiteral("/main/envelopered.gif"));
+    if (!pagePath.isEmpty())
+        image = vrn_main::GetRelativePath(image, pagePath);
     publish::PageText cell;
     cell.line("<TD ALIGN=CENTER><IMG SRC= \"%1\" TITLE=\"%2\"></TD>", publish::url(image),
               publish::attr(lines.join(CrLf)));

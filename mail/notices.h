@@ -17,7 +17,9 @@ void NotifyOutstandingDocApprovals();
 void NotifyOverDueAudits();
 // One row per owner of the changed form; no duplicate test.
 void NotifyFormsUpdate(const dba::UpdatesRecord& entry);
-// The table cell with the envelope of an item's notices, "-" when none.
-QString GetNotifiedStr(qint32 itemId, qint32 messageType);
+// The table cell with the envelope of an item's notices, "-" when none. The
+// envelope is addressed relative to `pagePath`, the page that shows the cell
+// (empty: the full path).
+QString GetNotifiedStr(qint32 itemId, qint32 messageType, const QString& pagePath = QString());
 
 } // namespace vrn_mail

@@ -15,6 +15,7 @@
 #include "core/services.h"
 #include "mail/ui/register.h"
 #include "meetings/ui/register.h"
+#include "pages/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
 #include "quality/ui/flowregister.h"
@@ -52,6 +53,7 @@ void InstallUiServices()
     vrn_users::Register(features);
     publish::Register(features);
     vrn_mail::Register(features);
+    vrn_pages::Register(features);
     vrn_quality::Register(features);
     vrn_quality::RegisterTreeAndImport(features);
     vrn_quality::RegisterFlowCharts(features);

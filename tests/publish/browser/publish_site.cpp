@@ -8,6 +8,7 @@
 #include "core/registry.h"
 #include "meetings/pages.h"
 #include "pages/flowchart.h"
+#include "pages/publishsteps.h"
 #include "data/records.h"
 #include "platform/revisedtext.h"
 #include "publish/writer.h"
@@ -97,14 +98,32 @@ int main(int argc, char** argv)
     // A process with a flow chart: a step, a question with both branches, a
     // loop back, and an item type with its picture.
     db.exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Purpose], [Draft]) VALUES "
-                           "(31, 'Wareneingang', 'Prüfen', 0)"));
+                           "(31, 'Eingangsprüfung', 'Prüfen', 0)"));
     db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
-                           "(8, 'Entscheidung', 'FLO', 'grafix/important.gif')"));
+                           "(12, 'Entscheidung', 'FLO', 'grafix/important.gif')"));
     db.exec(QStringLiteral("INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [YesRef], [NoRef], [NextRef], "
                            "[Start], [FlowChart Item Type]) VALUES "
-                           "(101, 31, 'Ware annehmen', 0, 0, 102, 1, 0), (102, 31, 'In Ordnung?', 103, 104, 0, 0, 8), "
+                           "(101, 31, 'Ware annehmen', 0, 0, 102, 1, 0), (102, 31, 'In Ordnung?', 103, 104, 0, 0, 12), "
                            "(103, 31, 'Einlagern', 0, 0, 0, 0, 0), (104, 31, 'Zurücksenden', 0, 0, 101, 0, 0)"));
     vrn_pages::RegisterFlowChartPages(vrn_main::Features());
+
+    // An approved process with an owner who needs training, a process under
+    // revision with a marked text, a document and a change of each.
+    db.exec(QStringLiteral("UPDATE [System Settings] SET [Use Revisions] = 1 WHERE [ID] = 1"));
+    db.exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Scope], [Reason], "
+                           "[Method And Communication], [Approved], [Revision], [Draft], [Label]) VALUES "
+                           "(1, 'Wareneingang', 'Prüfen', 'Qualität', 'Schritte', 1, 2, 0, 'WE'), "
+                           "(2, 'A<b>&\"x', '%1', 'Grund', 'Ablauf', 0, 1, 0, 'AX')")
+                .arg(markedText().replace(QLatin1Char('\''), QStringLiteral("''"))));
+    db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES (8, 'Stapler', 'TNA')"));
+    db.exec(QStringLiteral("INSERT INTO [Ownership] ([Procedure ID], [Scope], [User], [Type], [Training Need], "
+                           "[TrainingGroup]) VALUES (1, 'Annahme', 'ADMIN', 'P', 1, 8)"));
+    db.exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Include in Quality Tree], "
+                           "[Details], [Revision], [Approved]) VALUES (3, 'Handbuch', 'handbuch.html', 1, "
+                           "'<P>Größe</P>', 1, 1)"));
+    db.exec(QStringLiteral("INSERT INTO [Updates] ([UserID], [Type], [QP ID], [File Title], [Details], [Revision], "
+                           "[Date]) VALUES ('ADMIN', 'D', 3, 'handbuch.html', 'Neu', 1, '2025-11-05 09:00:00')"));
+    vrn_pages::RegisterPublishSteps(vrn_main::Features());
 
     vrn_main::Company.SysSettings.ID = 1;
     if (!dba::GetSystemSettings(vrn_main::Company.SysSettings))

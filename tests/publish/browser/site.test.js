@@ -257,7 +257,7 @@ async function imagesLoaded(frame) {
         assert.deepEqual(await imagesLoaded(p.mainFrame()), []);
       };
       await open('indexes', 'fcindex.html');
-      assert.equal(await p.textContent('a[href="../fcharts/ch101.html"]'), 'Wareneingang');
+      assert.equal(await p.textContent('a[href="../fcharts/ch101.html"]'), 'Eingangsprüfung');
       await open('fcharts', 'ch101.html');
       assert.equal(await p.textContent('td.fc_question'), 'In Ordnung?');
       assert.match(await p.textContent('table.fc_table'), /Einlagern/);
@@ -273,6 +273,73 @@ async function imagesLoaded(frame) {
       await p.goBack();
       assert.equal(await p.textContent('.SlideName'), 'In Ordnung?');
       await p.close();
+    });
+
+    await check('the process index opens a process page in its frame page', async () => {
+      const p = await context.newPage();
+      await p.goto(pathToFileURL(path.join(site, 'toolbars', 'f_aqpidx.html')).href);
+      const index = await frameNamed(p, 'main');
+      assert.match(index.url(), /\/indexes\/aqpindex\.html$/);
+      await index.click('a:text("Wareneingang")');
+      for (let i = 0; i < 100 && !/frame1\.html$/.test(p.url()); i += 1) await p.waitForTimeout(50);
+      assert.match(p.url(), /\/toolbars\/frame1\.html$/);
+      const tbar = await frameNamed(p, 'tbar');
+      const main = await frameNamed(p, 'main');
+      assert.match(tbar.url(), /\/toolbars\/tb_1\.html$/);
+      assert.match(main.url(), /\/process\/qp1\.html$/);
+      assert.equal(await main.textContent('h1'), 'Wareneingang');
+      assert.deepEqual(await imagesLoaded(main), []);
+      assert.deepEqual(await imagesLoaded(tbar), []);
+      await p.close();
+    });
+
+    await check('an unapproved process page shows its marks on the Revision button', async () => {
+      const p = await context.newPage();
+      await p.goto(pathToFileURL(path.join(site, 'process', 'qp2.html')).href);
+      assert.equal(await p.textContent('h1'), 'A<b>&"x');
+      assert.equal(await p.title(), 'QP2 - A<b>&"x');
+      const inserts = () => p.$$eval('div.Unapproved [id="Insert"]', (l) => l
+        .filter((e) => e.textContent !== '').map((e) => getComputedStyle(e).display !== 'none'));
+      assert.deepEqual(await inserts(), [false, false]);
+      await p.click('#bRev');
+      assert.deepEqual(await inserts(), [true, true]);
+      assert.deepEqual(await imagesLoaded(p.mainFrame()), []);
+      await p.close();
+    });
+
+    await check('no broken link among the process, document, index, training and amendment pages', async () => {
+      // Pages that other features write and that are not built yet.
+      const notYetBuilt = [/^charts\/ch\d+\.html$/];
+      const ours = (rel) => /^(process|audit)\//.test(rel) || /^charts\/cl\d+\.html$/.test(rel)
+        || /^toolbars\/frame\d+a?\.html$/.test(rel)
+        || /^indexes\/(aqpindex|uqpindex|azindexa|azindexu)\.html$/.test(rel)
+        || /^documents\/(updates|tna|treq|compet|docindex|handbuch|f_handbuch|log\d+|old_hist\d+|old_f_hist\d+)\.html$/.test(rel);
+      const pages = [];
+      const walk = (dir) => {
+        for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+          const full = path.join(dir, e.name);
+          if (e.isDirectory()) walk(full);
+          else if (e.name.endsWith('.html') && ours(path.relative(site, full).split(path.sep).join('/'))) pages.push(full);
+        }
+      };
+      walk(site);
+      assert.ok(pages.length > 20, `only ${pages.length} pages`);
+      const broken = [];
+      const waiting = new Set();
+      for (const file of pages) {
+        const html = fs.readFileSync(file, 'utf8');
+        for (const m of html.matchAll(/\b(?:href|src)\s*=\s*"\s*([^"]*)"/gi)) {
+          const address = m[1].replace(/&amp;/g, '&').split('#')[0];
+          if (!address || /^[a-z][a-z0-9+.-]+:/i.test(address)) continue;
+          const target = path.resolve(path.dirname(file), decodeURIComponent(address.replace(/\\/g, '/')));
+          if (fs.existsSync(target)) continue;
+          const rel = path.relative(site, target).split(path.sep).join('/');
+          if (notYetBuilt.some((r) => r.test(rel))) waiting.add(rel);
+          else broken.push(`${path.relative(site, file)} -> ${m[1]}`);
+        }
+      }
+      if (waiting.size) console.log(`  links to pages not built yet: ${[...waiting].sort().join(', ')}`);
+      assert.deepEqual(broken, []);
     });
 
     await check('no script error and no missing file', async () => {

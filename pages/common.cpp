@@ -1,0 +1,84 @@
+#include "pages/common.h"
+
+#include "core/helpers.h"
+#include "data/records.h"
+#include "publish/html.h"
+#include "publish/page.h"
+
+#include <exception>
+
+namespace vrn_pages {
+
+namespace {
+void showError(const char* procedure, const std::exception& e)
+{
+    vrn_main::ShowErrorBox(QString::fromLatin1(procedure), QStringLiteral("Module VRN_HTML"), 0,
+                           QString::fromLocal8Bit(e.what()));
+}
+} // namespace
+
+template <class T>
+T Trapped(const char* procedure, T failed, const std::function<T()>& work)
+{
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        showError(procedure, e);
+        return failed;
+    }
+}
+template bool Trapped<bool>(const char*, bool, const std::function<bool()>&);
+template QString Trapped<QString>(const char*, QString, const std::function<QString()>&);
+template qint32 Trapped<qint32>(const char*, qint32, const std::function<qint32()>&);
+
+void Trapped(const char* procedure, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        showError(procedure, e);
+    }
+}
+
+QString LocalDate(const QDateTime& value)
+{
+    return value.date().toString(vrn_main::GetLocalDateFormat().replace(QStringLiteral("mm"), QStringLiteral("MM")));
+}
+
+QString StatusIcon(bool draft, bool approved, const QString& pagePath)
+{
+    const QString& icon = draft ? publish::DraftIconPath
+                                : (approved ? publish::ApprovedIconPath : publish::RevisedIconPath);
+    return publish::HTML_Img(vrn_main::GetRelativePath(icon, pagePath), QString(), false);
+}
+
+QString MultiLine(const QString& text)
+{
+    return publish::HtmlEscape(text).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+}
+
+QString TitleLink(const QString& href, const QString& title, const QString& target)
+{
+    return publish::HTML_Link(href, publish::HtmlEscape(title), QStringLiteral("Click here to go to ") + title,
+                              QString(), target, false);
+}
+
+QString PurposeTitles(qint32 itemId, const QString& sourceType)
+{
+    publish::PageText b;
+    dba::RecordsetPtr rs;
+    dba::OpenPurposeForQP(rs, QStringLiteral("*"),
+                          QStringLiteral("[QPID] = ") + QString::number(itemId) + QStringLiteral(" AND [Source Type] = '")
+                              + dba::SQLQuote(sourceType) + QLatin1Char('\''),
+                          QString());
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const dba::PurposeForQPRecord p = dba::FetchPurposeForQP(rs);
+        if (p.Title.isEmpty())
+            b.add("Purpose title not found<BR>");
+        else
+            b.add("%1<BR>", p.Title);
+    }
+    return b.html();
+}
+
+} // namespace vrn_pages

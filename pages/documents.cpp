@@ -1,0 +1,188 @@
+#include "pages/documents.h"
+
+#include "core/helpers.h"
+#include "core/state.h"
+#include "pages/blocks.h"
+#include "pages/common.h"
+#include "pages/seams.h"
+#include "pages/updates.h"
+#include "platform/revisedtext.h"
+#include "publish/html.h"
+#include "publish/info.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/revision.h"
+#include "publish/tables.h"
+
+#include <vector>
+
+namespace vrn_pages {
+
+using namespace publish;
+
+namespace {
+
+std::vector<dba::DocumentsRecord> documents(const QString& criteria, const QString& order)
+{
+    std::vector<dba::DocumentsRecord> rows;
+    dba::RecordsetPtr rs;
+    if (dba::OpenDocuments(rs, QStringLiteral("*"), criteria, order) > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            rows.push_back(dba::FetchDocuments(rs));
+    return rows;
+}
+
+void pendingChange(PageText& b, const dba::DocumentsRecord& d)
+{
+    dba::UpdatesRecord u;
+    if (dba::GetUpdates(u, QStringLiteral("[QP ID]=") + QString::number(d.ID)
+                               + QStringLiteral(" AND Type='D' And Revision=") + QString::number(d.Revision))) {
+        b.add("<Br>");
+        b.line("<H2>Details of Proposed Changes to this Document</H2>");
+        // The details of the amendment log are the system's own HTML.
+        b.add("%1<Br>", raw(QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))));
+        b.line("");
+        b.line("<I>Updated: %1 | by: %2</I><Br><Br>", GeneralDateText(u.Date), u.UserID);
+    } else {
+        b.add("VORN could not find a summary of changes made to this revision.");
+    }
+    if (vrn_main::Company.SysSettings.UseRevisions)
+        b.add("This document is currently being revised.<Br>In the meantime, you should continue to use the "
+              "current version.<Br>You can use the Revision Toolbar to view the proposed changes to the "
+              "document.<Br><Br>%1",
+              raw(RevisionToolBar()));
+    else
+        b.add("This document is currently being revised.");
+    b.add("<Br><HR><DIV Class=\"unapproved\">");
+}
+
+} // namespace
+
+QString DocumentPageName(const dba::DocumentsRecord& document)
+{
+    QString name = QString(document.FileName).replace(QLatin1Char('\\'), QLatin1Char('/')).trimmed();
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1).toLower();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
+void HTML_Document(const dba::DocumentsRecord& d)
+{
+    Trapped("HTML_Document", [&] {
+        const QString name = DocumentPageName(d);
+        if (name.isEmpty())
+            throw std::runtime_error("The document has no file name.");
+        const QString folder = GetFileName(DocumentsFolder);
+        const QString page = folder + name;
+
+        PageText b;
+        b.line("<!--HTML_Document()-->");
+        b.line(" <TABLE Border=0 Class=\"fctitle\" Class=\"Border\" Width=100%>");
+        b.line("  <TR>");
+        b.line("   <TD Width=30%><B>%1</B></TD>", vrn_main::Company.OrganisationName);
+        b.line("   <TD Width=40% Align=Center><B>QUALITY DOCUMENT</B></TD>");
+        b.line("   <TD Width=30% Align=Right><B>%1</B></TD>", raw(PurposeTitles(d.ID, QStringLiteral("D"))));
+        b.line("  </TR>");
+        b.line(" </TABLE>");
+        b.line("<H1>%1</H1>", d.DocumentTitle);
+        b.line(" <TABLE Border=0 Class=\"Border\" Width=100%>");
+        b.line("  <TR>");
+        b.line("   <TD Width=25%><B>Author/s:</B></TD>");
+        b.line("   <TD Colspan=2>%1</TD>", d.UserEdited);
+        b.line("   <TD Width=10% Align=Center>%1</TD>", raw(StatusIcon(d.Draft, d.Approved, folder)));
+        b.line("  </TR>");
+        b.line("  <TR>");
+        b.line("   <TD><B>Effective:</B></TD>");
+        b.line("   <TD>%1</TD>", GeneralDateText(d.CreationDate));
+        b.line("   <TD><B>Edited:</B></TD>");
+        b.line("   <TD Align=Center>%1</TD>", LocalDate(d.LastEdited));
+        b.line("  </TR>");
+        b.line("  <TR>");
+        b.line("   <TD><B>Document ID:</B></TD>");
+        b.line("   <TD Width=25%>%1</TD>", d.ID);
+        b.line("   <TD><B>Revision:</B></TD>");
+        QString revision = QString::number(d.Revision);
+        if (HTML_Updates(d.ID, DocumentHistory, QString(), QString()) >= 1)
+            revision = HTML_Link(vrn_main::GetRelativePath(HistoryPagePath(d.ID, DocumentHistory), folder), revision,
+                                 QStringLiteral("Click here for Document History"), QString(), QString(), false);
+        b.line("   <TD Align=Center>%1</TD>", raw(revision));
+        b.line("  </TR>");
+        b.line(" </TABLE>  <Br>");
+        if (!d.Approved)
+            pendingChange(b, d);
+        b.raw(HTML_Ownership(d.ID, OwnedDocument));
+        b.add("<H2>Document</H2>");
+        // The body of a document is the user's own HTML.
+        b.raw(HTML_FormatText(d.Approved ? d.Details : platform::RevisedText::GetHTML(d.Details)));
+        if (!d.Approved)
+            b.add("</DIV>");
+        const QString links = RelatedItemsHTML(d.ID, QStringLiteral("D"), folder);
+        if (links.isEmpty()) {
+            b.line("<BR>(There are currently no related items with this document.)<BR>");
+        } else {
+            b.line("<H1>Related Files and Documents</H1>");
+            b.raw(links);
+        }
+        b.line("<Br><BR><DIV class=\"PrintedNotDisplayed\">%1</DIV><Br>",
+               vrn_main::Company.SysSettings.PrintedMessage);
+        b.raw(RevisionScript(folder));
+        HTML_WritePage(page, b.html(), d.DocumentTitle, QString(), false, true, QStringLiteral("indexes"));
+        HTML_Frame(page, folder + QStringLiteral("f_") + name);
+    });
+}
+
+void PublishDocuments()
+{
+    Trapped("PublishDocuments", [] {
+        const QString criteria = vrn_main::Company.IncludeDraftItems
+                                     ? QStringLiteral("[Include In Quality Tree]=True")
+                                     : QStringLiteral("[Include In Quality Tree]=True AND ([Draft]=False)");
+        for (const dba::DocumentsRecord& d : documents(criteria, QStringLiteral("[Document Title]")))
+            HTML_Document(d);
+    });
+}
+
+void HTML_DocumentIndex(bool byTitle)
+{
+    Trapped("HTML_DocumentIndex", [=] {
+        vrn_main::UpdateStatus(QStringLiteral("Publishing Document Index..."));
+        const QString folder = GetFileName(DocumentsFolder);
+        const auto rows = documents(QStringLiteral("[Include In Quality Tree]=True AND Draft=False"),
+                                    byTitle ? QStringLiteral("[Document Title]") : QStringLiteral("[ID]"));
+        PageText b;
+        b.line("<!--HTML_DocumentIndex()-->");
+        b.line("<H1>Index of Controlled Documents</H1>");
+        if (rows.empty()) {
+            b.add("<Br><HR>There are no controlled documents.");
+        } else {
+            b.line(" <TABLE Border=0 Class=\"Border\" width=100%>");
+            b.line("  <TR>");
+            b.raw(TdHead(QStringLiteral("ID"), 0, -1))
+                .raw(TdHead(QStringLiteral("Revision"), 0, -1))
+                .raw(TdHead(QStringLiteral("Title"), 3, -1))
+                .raw(TdHead(QStringLiteral("Status"), 2, -1));
+            b.line("  </TR>");
+            AltRowToggle = true;
+            qint32 counter = 1;
+            for (const dba::DocumentsRecord& d : rows) {
+                b.raw(HTML_TrForAltRow());
+                b.line("   <TD align=center>%1</TD>", d.ID);
+                b.line("   <TD align=center>%1</TD>", d.Revision);
+                b.line("   <TD>%1</TD>", raw(TitleLink(DocumentPageName(d), d.DocumentTitle)));
+                b.line("   <TD width=10% Align=Center>%1</TD>", raw(StatusIcon(false, d.Approved, folder)));
+                b.line("  </TR>");
+                ++counter;
+                vrn_main::UpdateStatus(QStringLiteral("Publishing Document Index..."), counter, qint32(rows.size()),
+                                       true);
+            }
+            b.line(" </TABLE>");
+        }
+        const QString page = folder + QStringLiteral("docindex.html");
+        HTML_WritePage(page, b.html(), QStringLiteral("Document Index"), QString(), false, true,
+                       QStringLiteral("indexes"));
+        HTML_Frame(page, GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("docindex.html"));
+    });
+}
+
+} // namespace vrn_pages

@@ -1,0 +1,25 @@
+#pragma once
+// The page of a controlled document with its frame page, and the index of
+// controlled documents.
+#include "data/records.h"
+
+#include <QString>
+
+namespace vrn_pages {
+
+// The document's page in the documents folder, named by its [FileName], and
+// its frame page "f_" + that name. A document under revision shows the
+// summary of its pending change and its text with the revision marks.
+void HTML_Document(const dba::DocumentsRecord& document);
+// The pages of every document of the quality tree (drafts only when they are
+// included).
+void PublishDocuments();
+// documents/docindex.html, by title or by ID; drafts are never listed.
+void HTML_DocumentIndex(bool byTitle);
+
+// The name of the document's page in the documents folder: the last part of
+// its [FileName], lower case, so that a stored name never leads out of the
+// folder; empty when it names no file.
+QString DocumentPageName(const dba::DocumentsRecord& document);
+
+} // namespace vrn_pages

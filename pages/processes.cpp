@@ -1,0 +1,332 @@
+#include "pages/processes.h"
+
+#include "core/helpers.h"
+#include "core/state.h"
+#include "pages/blocks.h"
+#include "pages/common.h"
+#include "pages/seams.h"
+#include "pages/updates.h"
+#include "platform/revisedtext.h"
+#include "publish/html.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/revision.h"
+#include "publish/seed.h"
+#include "publish/toolbar.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <stdexcept>
+#include <vector>
+
+namespace vrn_pages {
+
+using namespace publish;
+
+namespace {
+
+QString framePath(qint32 id, bool auditForm)
+{
+    return GetFileName(ToolbarsFolder) + QStringLiteral("frame") + QString::number(id)
+           + (auditForm ? QStringLiteral("a.html") : QStringLiteral(".html"));
+}
+
+// A stored text of the process: as it is when approved, with its revision
+// marks rendered while the process is being revised.
+QString sectionText(const QString& stored, bool approved)
+{
+    return HTML_FormatText(approved ? stored : platform::RevisedText::GetHTML(stored));
+}
+
+void titleBlock(PageText& b, const dba::QualityProceduresRecord& p, bool auditForm)
+{
+    const QString purposes = PurposeTitles(p.ID, QStringLiteral("P"));
+    const char* kind = auditForm ? "AUDIT FORM" : "QUALITY PROCESS";
+    b.line(" <TABLE Border=0 Class=\"fctitle\" Width=100%>");
+    b.line("  <TR>");
+    b.line("   <TD Width=30%><B>%1</B></TD>", vrn_main::Company.OrganisationName);
+    if (purposes.isEmpty()) {
+        b.line("   <TD Colspan=2 Align=Center><B>%1</B></TD>", kind);
+    } else {
+        b.line("   <TD Width=40% Align=Center><B>%1</B></TD>", kind);
+        b.line("   <TD Width=30% Align=Right><B>%1</B></TD>", raw(purposes));
+    }
+    b.line("  </TR>");
+    b.line(" </TABLE>");
+}
+
+void detailsTable(PageText& b, const dba::QualityProceduresRecord& p, const QString& page)
+{
+    const QString& settingsLabel = vrn_main::Company.SysSettings.CustomLabel;
+    QString icon = StatusIcon(p.Draft, p.Approved, page);
+    if (!p.Draft)
+        icon = QStringLiteral("<B>") + icon + QStringLiteral("</B>");
+    QString revision = QString::number(p.Revision);
+    if (HTML_Updates(p.ID, ProcessHistory, QString(), QString()) >= 1)
+        revision = HTML_Link(vrn_main::GetRelativePath(HistoryPagePath(p.ID, ProcessHistory), page), revision,
+                             QStringLiteral("Click to view previous versions"), QString(), QString(), false);
+    b.line(" <TABLE Border=0 Class=\"Border\" Width=100%>");
+    b.line("  <TR>");
+    b.line("   <TD Width=14%><B>Author/s:</B></TD>");
+    b.line("   <TD>%1</TD>", p.CreationAuthor);
+    b.line("   <TD><B>Status:</B></TD>");
+    b.line("   <TD Width=17% Align=Center>%1</TD>", raw(icon));
+    b.line("  </TR>");
+    b.line("  <TR>");
+    b.line("   <TD><B>Process ID:</B></TD>");
+    b.line("   <TD Width=56%>%1</TD>", p.ID);
+    b.line("   <TD Width=13%><B>Revision:</B></TD>");
+    b.line("   <TD Align=Center>%1</TD>", raw(revision));
+    b.line("  </TR>");
+    b.line("  <TR>");
+    b.line("   <TD><B>Effective:</B></TD>");
+    b.line("   <TD>%1</TD>", LocalDate(p.CreationDate));
+    b.line("   <TD><B>Audit (f):</B></TD>");
+    b.line("   <TD Align=Center>%1</TD>", p.AuditFrequency);
+    b.line("  </TR>");
+    b.line("  <TR>");
+    b.line("   <TD><B>%1:</B></TD>", settingsLabel);
+    b.line("   <TD>%1</TD>", p.Label);
+    b.line("   <TD><B>Last Edited</B></TD>");
+    b.line("   <TD Align=Center>%1</TD>", QLocale().toString(p.DateChanged.date(), QLocale::ShortFormat));
+    b.line("  </TR>");
+    b.line(" </TABLE>");
+}
+
+// The start item of the process's flow chart; 0 when it has none.
+qint32 flowChartStart(qint32 processId)
+{
+    dba::FlowChartRecord start;
+    if (!dba::GetFlowChart(start, QStringLiteral("[Procedure ID] = ") + QString::number(processId)
+                                      + QStringLiteral(" AND Start = True")))
+        return 0;
+    return start.ID;
+}
+
+QString number(float value)
+{
+    return QString::number(double(value));
+}
+
+void checklist(PageText& b, qint32 processId)
+{
+    std::vector<dba::AuditChecklistRecord> items;
+    dba::RecordsetPtr rs;
+    if (dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID] = ") + QString::number(processId),
+                                QString())
+        > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            items.push_back(dba::FetchAuditChecklist(rs));
+    if (items.empty())
+        return;
+    b.line("<H2>AUDIT CHECKLIST</H2>");
+    b.line("<TABLE Class=\"details\" Border=0 Width=100%>");
+    b.line(" <TR>");
+    b.line("  <TD Class=\"std_background\" Width=\"200\"><B>Item</B></TD>");
+    b.line("  <TD Class=\"std_background\"><B>Audited</B></TD>");
+    b.line(" </TR>");
+    for (const dba::AuditChecklistRecord& item : items) {
+        b.line(" <TR>");
+        if (!item.MeasurementName.isEmpty()) {
+            const char* limit = item.HighTarget ? "Critically low Limit: <BR>"
+                                                : (item.LowTarget ? "Critically high Limit: <BR>" : "");
+            b.line("  <TD Align=Right>%1 <HR>Last Measurement: <BR>%2Value:</TD>", item.AuditText,
+                   raw(QString::fromLatin1(limit)));
+            b.line("  <TD Align=Center vAlign=top><BR><BR><INPUT Type=\"text\" Size=5 Style=\"text-align:right\" "
+                   "VALUE=%1><BR><INPUT Type=\"text\" Size=5 Style=\"text-align:right\" VALUE=%2><BR>"
+                   "<INPUT Type=\"text\" Size=5 Style=\"text-align:right\"></TD>",
+                   number(item.Measurement), number(item.CriticalLevel));
+        } else {
+            b.line("  <TD>%1 </TD>", item.AuditText);
+            b.line("  <TD Align=Center><INPUT Type=\"checkbox\"></TD>");
+        }
+        b.line(" </TR>");
+    }
+    b.line("</TABLE>");
+}
+
+void completionRow(PageText& b, const char* label, const QString& valueHtml)
+{
+    b.line(" <TR>");
+    b.line("  <TD Class=\"std_background\" Width=30% Align=Left><B>%1</B></TD>", label);
+    b.line("  <TD Class=\"outline_col\" Align=Right>%1</TD>", raw(valueHtml));
+    b.line(" </TR>");
+}
+
+void completionTable(PageText& b, const dba::QualityProceduresRecord& p)
+{
+    b.line("<H2>Completion Information</H2>");
+    b.line("<TABLE Class=\"Border\" Border=0 Width=70% Align=Center>");
+    completionRow(b, "Audit ID:", QStringLiteral("<BR>"));
+    completionRow(b, "Audit Frequency:", QString::number(p.AuditFrequency) + QStringLiteral(" Months<BR>"));
+    completionRow(b, "Auditor:", HtmlEscape(vrn_main::Session.CurrentUserFullName));
+    completionRow(b, "Scheduled Audit Date:",
+                  fragment("<INPUT Type=\"text\" Size=8 MaxLength=8 Title=\"Scheduled Audit date\" Value=\"%1\">",
+                           attr(LocalDate(p.NextAudit)))
+                      .html);
+    completionRow(b, "Date of Audit:",
+                  QStringLiteral("<INPUT Type=\"text\" Size=8 MaxLength=8 Title=\"Enter the actual date that the "
+                                 "Audit took place here\">"));
+    completionRow(b, "Auditor Signature:", QStringLiteral("<BR><BR><BR>"));
+    completionRow(b, "Auditee Signature:", QStringLiteral("<BR><BR><BR>"));
+    completionRow(b, "Audit Complete:", QStringLiteral("<INPUT Type=\"checkbox\">"));
+    b.line("</TABLE>");
+}
+
+} // namespace
+
+bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePath, bool auditForm)
+{
+    return Trapped<bool>("HTML_Procedure", false, [&] {
+        const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
+        const QString page = NormalisePagePath(pagePath);
+        ToolbarFlags flags;
+        flags.AuditForm = true;
+
+        PageText b;
+        b.line("<!--HTML_Procedure()-->");
+        b.line("<A Name=\"top\"></A>");
+        if (!p.Approved)
+            b.line("<DIV Class=\"Unapproved\">");
+        titleBlock(b, p, auditForm);
+        b.line(" <Br>");
+        detailsTable(b, p, page);
+        if (!p.Approved) {
+            if (settings.UseRevisions)
+                b.rawLine(HTML_RevisionToolBar(RevisedProcess, p, p.Revision));
+            else
+                b.line("This process is currently being revised.");
+        }
+        b.line(" <H1>%1</H1>", p.Title);
+        b.line(" <H2>%1</H2>", settings.CustomScope);
+        b.rawLine(sectionText(p.Scope, p.Approved));
+        b.line(" <H2>%1</H2>", settings.CustomJustification);
+        b.rawLine(sectionText(p.Reason, p.Approved));
+        b.raw(HTML_Ownership(p.ID, OwnedProcess));
+        b.line(" <H2>%1</H2>", settings.CustomMain);
+        b.rawLine(sectionText(p.MethodAndCommunication, p.Approved));
+
+        const qint32 start = flowChartStart(p.ID);
+        if (start != 0 && FlowChartsPublished()) {
+            b.line("<P CLASS = NewPage></P>");
+            b.line("<H2>Flow Chart</H2>");
+            b.rawLine(EmbeddedFlowChart(start));
+            b.line("<BR>");
+            b.line("%1", raw(HTML_Link(vrn_main::GetRelativePath(GetFileName(FlowChartPage, start), page),
+                                       QStringLiteral("Click Here to View flow chart in new window"), QString(),
+                                       QString(), QString(), false)));
+            flags.FlowChart = true;
+        }
+        b.line("<P CLASS = NewPage></P>");
+
+        const QString links = RelatedItemsHTML(p.ID, QStringLiteral("P"), page);
+        if (links.isEmpty()) {
+            b.line("<BR>(There are currently no related items with this process.)<BR>");
+            b.line("There are currently no documents, processes or standard references associated with this "
+                   "process.<Br>");
+        } else {
+            b.line("<H1>Related Files and Documents</H1>");
+            b.rawLine(links);
+        }
+
+        const QString history = GetFileName(AuditHistoryPage, p.ID);
+        if (QFileInfo::exists(history)) {
+            b.line("<Br>%1", raw(HTML_Link(vrn_main::GetRelativePath(history, page),
+                                           QStringLiteral("Click here for Audit History"), QString(), QString(),
+                                           QString(), false)));
+            flags.AuditHistory = true;
+        }
+
+        if (auditForm) {
+            checklist(b, p.ID);
+            b.line("<Br><Br>");
+            b.raw(ExtraAuditInfo());
+            b.line("<BR><BR>");
+            b.raw(TrainingTable(p));
+            b.line("<Br><Br>");
+            completionTable(b, p);
+        } else {
+            b.line("<BR><BR><DIV Class=\"PrintedNotDisplayed\">%1</DIV>", settings.PrintedMessage);
+        }
+        if (!p.Approved) {
+            b.line("</DIV>");
+            b.rawLine(RevisionScript(page));
+        }
+
+        flags.Chart = HTML_QPFlowChartList(p);
+        HTML_QPFrame(p, page, auditForm);
+        GenerateToolBar(flags, p.ID, GetFileName(ProcessPage, p.ID), start);
+        HTML_WritePage(page, b.html(), QStringLiteral("QP") + QString::number(p.ID) + QStringLiteral(" - ") + p.Title,
+                       QString(), false, true, QStringLiteral("indexes"));
+        return true;
+    });
+}
+
+void HTML_QPFrame(const dba::QualityProceduresRecord& p, const QString& pagePath, bool auditForm)
+{
+    const QString frame = framePath(p.ID, auditForm);
+    // Both frame pages lie in one folder: addresses are made from the one name.
+    const QString base = framePath(p.ID, true);
+    PageText b;
+    b.line("<HTML>");
+    b.line(" <HEAD>");
+    b.line("  <!--HTML_QPFrame()-->");
+    b.line(" </HEAD>");
+    b.line(" <FRAMESET ROWS=\"150,*\" FrameBorder=\"Yes\">");
+    b.line("  <FRAME Name=\"tbar\" Scrolling=\"No\" FrameBorder=0 BorderColor=\"gray\" SRC=\"%1\">",
+           url(vrn_main::GetRelativePath(GetFileName(ToolbarPage, p.ID), base)));
+    b.line("  <FRAME Name=\"main\" FrameBorder=0 SRC=\"%1\">", url(vrn_main::GetRelativePath(pagePath, base)));
+    b.line(" </FRAMESET>");
+    b.line("</HTML>");
+    HTML_WritePage(frame, b.html(), QStringLiteral("QP Frame"), QString(), true, true, QStringLiteral("indexes"));
+}
+
+namespace {
+
+std::vector<dba::QualityProceduresRecord> processes(const QString& criteria)
+{
+    std::vector<dba::QualityProceduresRecord> rows;
+    dba::RecordsetPtr rs;
+    if (dba::OpenQualityProcedures(rs, QStringLiteral("*"), criteria, QString()) > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            rows.push_back(dba::FetchQualityProcedures(rs));
+    return rows;
+}
+
+} // namespace
+
+void PublishProcedures()
+{
+    Trapped("PublishProcedures", [] {
+        const auto rows =
+            processes(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"));
+        qint32 written = 0;
+        for (const dba::QualityProceduresRecord& p : rows) {
+            HTML_Procedure(p, GetFileName(ProcessPage, p.ID), false);
+            ++written;
+            vrn_main::UpdateStatus(QStringLiteral("Publishing Processes..."), written - 1, qint32(rows.size()), true);
+        }
+    });
+}
+
+void PublishAuditForms()
+{
+    Trapped("PublishAuditForms", [] {
+        const auto rows = processes(QStringLiteral("Draft = False"));
+        qint32 written = 0;
+        for (const dba::QualityProceduresRecord& p : rows) {
+            HTML_Procedure(p, GetFileName(AuditFormPage, p.ID), true);
+            ++written;
+            vrn_main::UpdateStatus(QStringLiteral("Publishing Audit Forms..."), written + 1, qint32(rows.size()), true);
+        }
+    });
+}
+
+QString WriteProcessPage(const dba::QualityProceduresRecord& process)
+{
+    EnsureOutputLayout();
+    HTML_Procedure(process, GetFileName(ProcessPage, process.ID), false);
+    return framePath(process.ID, false);
+}
+
+} // namespace vrn_pages

@@ -1,0 +1,270 @@
+#include "pages/updates.h"
+
+#include "core/helpers.h"
+#include "data/records.h"
+#include "mail/notices.h"
+#include "pages/common.h"
+#include "publish/html.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/tables.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
+#include <vector>
+
+namespace vrn_pages {
+
+using namespace publish;
+
+namespace {
+
+struct HistoryKind {
+    const char* type;
+    const char* folder;
+    const char* heading;
+    const char* title;
+};
+
+const HistoryKind HistoryKinds[] = {
+    {"D", "documents", "Changes to Document ", "Quality Document Amendments"},
+    {"P", "process", "Changes to Quality Process ", "Quality Process Amendments"},
+    {"R", "forms", "Changes to Forms ", "Forms Amendments"},
+};
+
+QString monthName(int month)
+{
+    return QLocale().monthName(month, QLocale::LongFormat);
+}
+
+QString jetDate(const QDate& d)
+{
+    return QLatin1Char('#') + d.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('#');
+}
+
+bool existsBelowOutput(const QString& below)
+{
+    return QFileInfo::exists(GetFileName(OutputFolder) + below);
+}
+
+QString revisionLink(const QString& below, qint32 revision, const QString& page, const QString& title)
+{
+    return HTML_Link(vrn_main::GetRelativePath(GetFileName(OutputFolder) + below, page),
+                     QLatin1Char(' ') + QString::number(revision), title, QString(), QString(), false);
+}
+
+// The cells of one entry after its row opening.
+void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page)
+{
+    const QString id = QString::number(u.QPID);
+    QString idCell;
+    QString revisionCell = QString::number(u.Revision);
+    qint32 messageType = -1;
+    if (u.Type.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0) {
+        dba::QualityProceduresRecord p;
+        p.ID = u.QPID;
+        const bool found = dba::GetQualityProcedures(p);
+        // An entry whose process is gone is not linked: its page is gone too.
+        if (!found || p.Draft)
+            idCell = HtmlEscape(QStringLiteral("QP ") + id);
+        else
+            idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(ProcessPage, u.QPID), page),
+                               QStringLiteral("QP") + id, QString(), QString(), QString(), false);
+        const QString old = GetFileName(OldProcessPage, u.QPID, u.Revision - 1);
+        if (QFileInfo::exists(old))
+            revisionCell = HTML_Link(vrn_main::GetRelativePath(old, page),
+                                     QLatin1Char(' ') + QString::number(u.Revision), QString(), QString(),
+                                     QString(), false);
+        messageType = 2;
+    } else if (u.Type.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
+        dba::DocumentsRecord d;
+        d.ID = u.QPID;
+        const bool found = dba::GetDocuments(d);
+        if (!found || d.Draft)
+            idCell = HtmlEscape(QStringLiteral("D") + id);
+        else
+            idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(DocumentsFolder) + u.FileTitle, page),
+                               QStringLiteral("D") + id, QString(), QString(), QString(), false);
+        const QString old = QStringLiteral("documents/old_doc") + id + QLatin1Char('_')
+                            + QString::number(u.Revision) + QStringLiteral(".html");
+        if (existsBelowOutput(old))
+            revisionCell = revisionLink(old, u.Revision, page, QStringLiteral("Click here to view this version of the document"));
+        messageType = 3;
+    } else if (u.Type.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
+        dba::FormsRecord f;
+        f.ID = u.QPID;
+        const QString file = QStringLiteral("forms/") + u.FileTitle;
+        if (dba::GetForms(f) && f.Revision != 0 && !u.FileTitle.isEmpty() && existsBelowOutput(file))
+            idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(OutputFolder) + file, page),
+                               QStringLiteral("F") + id, QString(), QString(), QString(), false);
+        else
+            idCell = HtmlEscape(QStringLiteral("F") + id);
+        messageType = 8;
+    } else {
+        idCell = HtmlEscape(QStringLiteral("X") + id);
+        const QString old = QStringLiteral("documents/old_x") + id + QLatin1Char('_')
+                            + QString::number(u.Revision) + QStringLiteral(".html");
+        if (existsBelowOutput(old))
+            revisionCell = revisionLink(old, u.Revision, page, QStringLiteral("Click here to view this version of the document"));
+    }
+    b.line("   <TD vAlign=top Align=center>%1</TD>", raw(idCell));
+    b.line("   <TD vAlign=top Align=center>%1</TD>", raw(revisionCell));
+    b.line("   <TD vAlign=top>%1</TD>", LocalDate(u.Date));
+    // The details of the amendment log are the system's own HTML.
+    b.line("   <TD vAlign=top>%1</TD>", raw(QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))));
+    if (messageType >= 0)
+        b.raw(vrn_mail::GetNotifiedStr(u.ID, messageType, page));
+}
+
+} // namespace
+
+QString HistoryPagePath(qint32 itemId, qint32 kind)
+{
+    if (kind < 0 || kind > 2)
+        return QString();
+    return GetFileName(OutputFolder) + QString::fromLatin1(HistoryKinds[kind].folder) + QStringLiteral("/old_hist")
+           + QString::number(itemId) + QStringLiteral(".html");
+}
+
+qint32 HTML_Updates(qint32 itemId, qint32 kind, const QString& year, const QString& month)
+{
+    qint32 count = 0;
+    Trapped("HTML_Updates", [&] {
+        QString page;
+        QString criteria;
+        QString order = QStringLiteral("Date DESC, Type");
+        PageText b;
+        b.line("<!--HTML_Updates()-->");
+        if (itemId == -1) {
+            page = GetFileName(DocumentsFolder) + QStringLiteral("log") + year + month + QStringLiteral(".html");
+            if (!year.isEmpty() && !month.isEmpty()) {
+                const QDate first(year.toInt(), month.toInt(), 1);
+                if (!first.isValid())
+                    return;
+                criteria = QStringLiteral("[Date] >= ") + jetDate(first) + QStringLiteral(" AND [Date] < ")
+                           + jetDate(first.addMonths(1));
+                b.line(" <H1>Changes to Quality System for %1 - %2</H1>", monthName(first.month()), year);
+            } else {
+                b.line(" <H1>Changes to Quality System</H1>");
+            }
+        } else {
+            if (kind < 0 || kind > 2)
+                return;
+            const HistoryKind& k = HistoryKinds[kind];
+            page = HistoryPagePath(itemId, kind);
+            criteria = QStringLiteral("Type='") + QString::fromLatin1(k.type) + QStringLiteral("' And [QP ID]=")
+                       + QString::number(itemId);
+            order = QStringLiteral("Date DESC, [QP ID], Revision, Type");
+            b.line(" <H1>%1%2</H1>", QString::fromLatin1(k.heading), itemId);
+        }
+
+        std::vector<dba::UpdatesRecord> rows;
+        dba::RecordsetPtr rs;
+        count = dba::OpenUpdates(rs, QStringLiteral("*"), criteria, order);
+        for (; count > 0 && rs && !rs->Eof(); rs->MoveNext())
+            rows.push_back(dba::FetchUpdates(rs));
+        if (rows.empty()) {
+            b.line("<HR>There are no Amendments");
+        } else {
+            b.line(" <TABLE Border=0 Class=\"Border\" Width=100%>");
+            b.line("  <TR>");
+            b.raw(TdHead(QStringLiteral("ID"), 0, -1))
+                .raw(TdHead(QStringLiteral("Revision"), 0, -1))
+                .raw(TdHead(QStringLiteral("Date"), 1, -1))
+                .raw(TdHead(QStringLiteral("Details"), 3, -1))
+                .raw(TdHead(QStringLiteral("Sent"), 2, -1));
+            b.line("  </TR>");
+            AltRowToggle = true;
+            for (const dba::UpdatesRecord& u : rows) {
+                b.raw(HTML_TrForAltRow());
+                entryCells(b, u, page);
+                b.line("  </TR>");
+                if (QCoreApplication::instance())
+                    QCoreApplication::processEvents();
+            }
+            b.line(" </TABLE><BR><BR>");
+        }
+        if (itemId == -1) {
+            HTML_WritePage(page, b.html(), QStringLiteral("Quality System Amendments"), QString(), false, true,
+                           QStringLiteral("indexes"));
+        } else {
+            HTML_WritePage(page, b.html(), QString::fromLatin1(HistoryKinds[kind].title), QString(), false, true,
+                           QStringLiteral("indexes"));
+            HTML_Frame(page, GetFileName(OutputFolder) + QString::fromLatin1(HistoryKinds[kind].folder)
+                                 + QStringLiteral("/old_f_hist") + QString::number(itemId) + QStringLiteral(".html"));
+        }
+    });
+    return count;
+}
+
+void HTML_UpdateSummary()
+{
+    vrn_main::UpdateStatus(QStringLiteral("Publishing Updates..."));
+    const QString page = GetFileName(AmendmentLogPage);
+    std::vector<dba::UpdatesRecord> rows;
+    dba::RecordsetPtr rs;
+    if (dba::OpenUpdates(rs, QStringLiteral("*"), QString(), QStringLiteral("Date DESC")) > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            rows.push_back(dba::FetchUpdates(rs));
+
+    PageText b;
+    b.line("<!--HTML_UpdateSummary()-->");
+    b.line("<H1>Quality System Amendment Log</H1>");
+    b.line("<DIV align=center>");
+    QString cells[12];
+    int blockYear = 0;
+    int lastMonth = 0;
+    bool open = false;
+    const auto writeCells = [&] {
+        int counter = 1;
+        for (int m = 0; m < 12; ++m) {
+            if (counter == 1)
+                b.line(" <TR>");
+            b.line("  <TD width=7% align=center>%1</TD>", raw(cells[m]));
+            if (counter == 4) {
+                b.line(" </TR>");
+                counter = 0;
+            }
+            ++counter;
+        }
+    };
+    for (const dba::UpdatesRecord& u : rows) {
+        const QDate d = u.Date.date();
+        if (!open || d.year() != blockYear) {
+            if (open) {
+                writeCells();
+                b.line("</TABLE><Br><Br>");
+            }
+            b.line("<TABLE Border=0 Class=\"Border\" width=60%>");
+            for (int m = 0; m < 12; ++m)
+                cells[m] = HtmlEscape(monthName(m + 1));
+            b.line(" <TR>");
+            b.line("  <TD class=\"tHead\" colspan=4 align=center><B>Changes Made to Quality System in %1</B></TD>",
+                   d.year());
+            b.line(" </TR>");
+            blockYear = d.year();
+            lastMonth = 0;
+            open = true;
+        }
+        if (d.month() != lastMonth) {
+            const QString year = QString::number(d.year());
+            const QString month = QString::number(d.month());
+            const QString monthPage = GetFileName(DocumentsFolder) + QStringLiteral("log") + year + month
+                                      + QStringLiteral(".html");
+            cells[d.month() - 1] = TitleLink(vrn_main::GetRelativePath(monthPage, page), monthName(d.month()));
+            HTML_Updates(-1, DocumentHistory, year, month);
+            lastMonth = d.month();
+        }
+    }
+    if (open) {
+        writeCells();
+        b.line("</TABLE>");
+    }
+    b.line("</DIV>");
+    HTML_WritePage(page, b.html(), QString(), QString(), false, true, QStringLiteral("indexes"));
+    HTML_Frame(page, GetFileName(AmendmentLogPage, -1, 0, true));
+}
+
+} // namespace vrn_pages

@@ -1,0 +1,248 @@
+// The published pages of processes, their indexes and the amendment log, on a
+// small quality system: an approved, an unapproved and a draft process, owners
+// with training needs, a checklist with a measured item and amendment-log
+// entries in two years.
+#include "../publish/publishfixture.h"
+#include "core/registry.h"
+#include "pages/documents.h"
+#include "pages/indexes.h"
+#include "pages/processes.h"
+#include "pages/publishsteps.h"
+#include "pages/training.h"
+#include "pages/updates.h"
+#include "publish/flags.h"
+#include "publish/layout.h"
+#include "publish/run.h"
+#include "publish/seed.h"
+#include "testsupport.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QTest>
+
+using namespace vrn_pages;
+
+namespace {
+const QString Hostile = QStringLiteral("A<b>&\"x");
+const QString HostileText = QStringLiteral("A&lt;b&gt;&amp;&quot;x");
+} // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        testsupport::IsolateEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void init();
+    void cleanup();
+    void goldenPages_data();
+    void goldenPages();
+    void hostileTitleIsTextEverywhere();
+    void processesFlagRewritesOnlyItsPages();
+    void draftProcessesFollowTheSetting();
+
+private:
+    void exec(const QString& sql) const { site_->db().exec(sql); }
+    void writeEverything();
+    std::unique_ptr<publishtest::Site> site_;
+};
+
+void TestPages::init()
+{
+    site_ = std::make_unique<publishtest::Site>(QStringLiteral(
+        "[Custom Title] = 'Title', [Custom Scope] = 'Scope', [Custom Justification] = 'Why', "
+        "[Custom Main] = 'Method & <Comms>', [Custom Label] = 'Label', [Custom Ownership] = 'Owners', "
+        "[Use Revisions] = 1, [Printed Message] = 'Printed <copy> is uncontrolled'"));
+    vrn_main::Session.CurrentUserName = QStringLiteral("ADMIN");
+    vrn_main::Session.CurrentUserFullName = QStringLiteral("Ann Admin");
+    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+    publish::PublishRun.QuietPublish = true;
+    QVERIFY(publish::EnsureOutputLayout());
+
+    exec(QStringLiteral(
+        "INSERT INTO [Quality Procedures] ([ID], [Title], [Scope], [Reason], [Method And Communication], "
+        "[CreationDate], [CreationAuthor], [Approved], [Revision], [Audit Frequency], [Draft], [Next Audit], "
+        "[Date Changed], [Label]) VALUES "
+        "(1, 'Goods in Qualitätsprüfung', 'Line one' || char(13, 10) || '<B>two</B>', 'Because', 'Do it', "
+        "'2025-01-15 00:00:00', 'Bob', 1, 2, 6, 0, '2026-07-01 00:00:00', '2026-02-01 00:00:00', 'GI'), "
+        "(2, 'A<b>&\"x', 'Keep <!--vorn:del-->old<!--vorn:/del--><!--vorn:ins-->new<!--vorn:/ins--> text', "
+        "'Safety', 'Steps', '2025-06-01 00:00:00', 'Cy <c>', 0, 3, 12, 0, '2026-09-01 00:00:00', "
+        "'2026-03-01 00:00:00', 'L&2'), "
+        "(3, 'Draft process', 'S', 'R', 'M', '2026-01-01 00:00:00', 'Dee', 0, 0, 0, 1, "
+        "'1899-12-30 00:00:00', '2026-01-02 00:00:00', 'D3')"));
+    exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
+                        "(30, 'Forklift <licence>', 'TNA', ''), (31, 'Nonconformity', 'AIT', 'images/nc.gif'), "
+                        "(32, 'Fix', 'ACT', ''), (33, 'Train', 'ACT', '')"));
+    exec(QStringLiteral(
+        "INSERT INTO [Ownership] ([Procedure ID], [Scope], [User], [Approves Changes], [Notified of Changes], "
+        "[Type], [Training Need], [Trained], [TrainingGroup]) VALUES "
+        "(1, 'Receiving' || char(13, 10) || 'and <checks>', 'Bob', 1, 1, 'P', 1, 0, 30), "
+        "(1, 'Stores', 'Cy', 0, 1, 'P', 0, 0, 30), "
+        "(1, 'Same ID, a document', 'Dee', 0, 0, 'D', 0, 0, 0), "
+        "(2, 'All', 'Ann', 1, 0, 'P', 1, 1, 99), "
+        "(1, 'Checks', 'O''Neil', 0, 0, 'P', 1, 1, 30)"));
+    exec(QStringLiteral("INSERT INTO [User] ([Name], [Full Name]) VALUES ('Bob', 'Bob <Builder>'), "
+                        "('O''Neil', 'Olive O''Neil')"));
+    exec(QStringLiteral(
+        "INSERT INTO [Audit Checklist] ([ID], [Procedure ID], [AuditText], [Measurement], [Measurement Name], "
+        "[Critical Level], [High Target]) VALUES "
+        "(40, 1, 'Records kept', 0, '', 0, 0), (41, 1, 'Temperature <C>', 21.5, 'Temp', 30, 1)"));
+    exec(QStringLiteral("INSERT INTO [Purpose] ([ID], [Title]) VALUES (1, 'ISO 9001 & more')"));
+    exec(QStringLiteral("INSERT INTO [Purpose Item] ([ID], [PurposeID], [Clause]) VALUES (5, 1, '7.4')"));
+    exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) VALUES "
+                        "(1, 'S', 5, 'P'), (2, 'S', 99, 'P'), (3, 'S', 5, 'D')"));
+    exec(QStringLiteral(
+        "INSERT INTO [Updates] ([ID], [Type], [QP ID], [File Title], [Details], [Revision], [Date]) VALUES "
+        "(50, 'P', 1, '', 'First issue', 1, '2025-03-10 09:00:00'), "
+        "(51, 'P', 1, '', 'Second' || char(13, 10) || '<I>issue</I>', 2, '2026-03-31 17:30:00'), "
+        "(52, 'X', 9, '', 'Manual entry', 1, '2026-03-05 10:00:00'), "
+        "(53, 'P', 3, '', 'Draft started', 0, '2026-01-20 08:00:00'), "
+        "(54, 'P', 2, '', 'Under way', 3, '2026-04-01 00:00:00')"));
+    exec(QStringLiteral(
+        "INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Include in Quality Tree], [Details], "
+        "[Creation Date], [Last Edited], [User Edited], [Revision], [Approved], [Draft]) VALUES "
+        "(5, 'Manual & <m>', 'Manual.html', 1, '<P>Our manual</P>' || char(13, 10) || 'line', "
+        "'2025-02-01 10:30:00', '2026-02-02 00:00:00', 'Eve', 1, 1, 0), "
+        "(6, 'A<b>&\"x', '../../escape.html', 1, 'Use <!--vorn:ins-->new<!--vorn:/ins-->tools', "
+        "'2025-05-01 00:00:00', '2026-03-03 00:00:00', 'Fay', 2, 0, 0), "
+        "(7, 'Draft doc', 'draft.html', 1, 'x', '2026-01-01 00:00:00', '2026-01-01 00:00:00', 'Gus', 0, 0, 1), "
+        "(8, 'Not in tree', 'hidden.html', 0, 'x', '2026-01-01 00:00:00', '2026-01-01 00:00:00', 'Hal', 1, 1, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO [Updates] ([ID], [Type], [QP ID], [File Title], [Details], [Revision], [Date], [UserID]) "
+        "VALUES (55, 'D', 6, 'escape.html', 'Tools' || char(13, 10) || '<B>renewed</B>', 2, "
+        "'2026-03-04 11:00:00', 'FAY')"));
+    exec(QStringLiteral("INSERT INTO [Notification Log] ([Recipient], [Date], [Success], [MsgType], [Item ID]) "
+                        "VALUES ('Bob', '2026-04-01 12:00:00', 1, 2, 51)"));
+    // An audit history of process 1 was published earlier.
+    QVERIFY(testsupport::WriteFile(site_->out() + QStringLiteral("/audit/ac1.html"), "<HTML></HTML>"));
+}
+
+void TestPages::cleanup()
+{
+    vrn_main::Features().Clear();
+    site_.reset();
+}
+
+void TestPages::writeEverything()
+{
+    dba::QualityProceduresRecord p;
+    for (const qint32 id : {1, 2, 3}) {
+        p.ID = id;
+        QVERIFY(dba::GetQualityProcedures(p));
+        QVERIFY(HTML_Procedure(p, publish::GetFileName(publish::ProcessPage, id), false));
+    }
+    PublishAuditForms();
+    PublishDocuments();
+    HTML_DocumentIndex(false);
+    HTML_TNA(false);
+    HTML_TrainingRequirements();
+    HTML_TNA(true);
+    HTML_QPsByLabel();
+    HTML_QPsByRef(true, true);
+    HTML_QPsByRef(true, false);
+    HTML_QPsByRef(false, false);
+    HTML_UpdateSummary();
+}
+
+void TestPages::goldenPages_data()
+{
+    QTest::addColumn<QString>("page");
+    for (const char* page :
+         {"process/qp1.html", "process/qp2.html", "process/qp3.html", "toolbars/frame1.html", "audit/a1.html",
+          "toolbars/frame1a.html", "toolbars/tb_1.html", "charts/cl1.html", "process/old_hist1.html",
+          "indexes/azindexu.html", "indexes/azindexa.html", "indexes/aqpindex.html", "indexes/uqpindex.html",
+          "documents/updates.html", "documents/log20263.html", "documents/log20253.html", "documents/manual.html",
+          "documents/f_manual.html", "documents/escape.html", "documents/docindex.html", "documents/old_hist6.html",
+          "documents/tna.html", "documents/treq.html", "documents/compet.html"})
+        QTest::newRow(page) << QString::fromLatin1(page);
+}
+
+void TestPages::goldenPages()
+{
+    QFETCH(QString, page);
+    writeEverything();
+    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    const QString file = site_->out() + QLatin1Char('/') + page;
+    const QByteArray text = publishtest::readAll(file);
+    // Every line ends in CR LF.
+    QCOMPARE(text.count("\n"), text.count("\r\n"));
+    publishtest::compareGolden(file, QStringLiteral("pages/golden/") + QFileInfo(page).fileName());
+}
+
+void TestPages::hostileTitleIsTextEverywhere()
+{
+    writeEverything();
+    const QStringList pages = {"process/qp2.html", "audit/a2.html", "indexes/azindexu.html",
+                               "indexes/azindexa.html", "indexes/uqpindex.html", "documents/escape.html",
+                               "documents/docindex.html"};
+    for (const QString& page : pages) {
+        const QString text = site_->page(page);
+        QVERIFY2(text.contains(HostileText), qPrintable(page));
+        QVERIFY2(!text.contains(Hostile), qPrintable(page));
+    }
+    // A stored file name names a page in the documents folder, never a place outside it.
+    QVERIFY(!QFile::exists(site_->folder() + QStringLiteral("/escape.html")));
+    // The page title and the links' titles keep the text whole.
+    QVERIFY(site_->page(QStringLiteral("process/qp2.html")).contains(QStringLiteral("<TITLE>QP2 - ") + HostileText));
+    QVERIFY(site_->page(QStringLiteral("indexes/azindexa.html"))
+                .contains(QStringLiteral("Title=\"Click here to go to ") + HostileText + QLatin1Char('"')));
+    // The approved index lists no unapproved process; the unapproved one no approved process.
+    QVERIFY(site_->page(QStringLiteral("indexes/aqpindex.html")).contains(QStringLiteral("frame2.html")));
+    QVERIFY(!site_->page(QStringLiteral("indexes/uqpindex.html")).contains(QStringLiteral("frame1.html")));
+}
+
+void TestPages::processesFlagRewritesOnlyItsPages()
+{
+    RegisterPublishSteps(vrn_main::Features());
+    QVERIFY(publish::PublishQualitySystem(true, false));
+    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    // Every page of the site looks old.
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const QStringList files = publishtest::filesBelow(site_->out());
+    for (const QString& f : files) {
+        QFile file(site_->out() + QLatin1Char('/') + f);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    publish::RepublishFlags.RepublishProcesses = true;
+    QVERIFY(publish::PublishQualitySystem(false, false));
+    QVERIFY(!publish::NeedToPublish());
+    QStringList rewritten;
+    for (const QString& f : publishtest::filesBelow(site_->out()))
+        if (QFileInfo(site_->out() + QLatin1Char('/') + f).lastModified() != old)
+            rewritten << f;
+    const QStringList expected = {
+        "charts/cl1.html",         "documents/publish.html",
+        "indexes/azindexa.html",   "indexes/uqpindex.html",   "process/old_f_hist1.html",
+        "process/old_f_hist2.html", "process/old_hist1.html", "process/old_hist2.html",
+        "process/qp1.html",        "process/qp2.html",        "toolbars/f_azidxa.html",
+        "toolbars/f_publish.html", "toolbars/f_uqpidx.html",
+        "toolbars/frame1.html",    "toolbars/frame2.html",    "toolbars/tb_1.html",
+        "toolbars/tb_2.html",      "toolbars/tb_main.html"};
+    for (const QString& page : expected)
+        QVERIFY2(rewritten.contains(page), qPrintable(page));
+    // Nothing of the other sections: not the other indexes, the audit forms or the amendment log.
+    for (const QString& page : rewritten)
+        QVERIFY2(expected.contains(page) || page.startsWith(QLatin1String("sqlreports/")), qPrintable(page));
+}
+
+void TestPages::draftProcessesFollowTheSetting()
+{
+    PublishProcedures();
+    PublishAuditForms();
+    QVERIFY(QFile::exists(site_->out() + QStringLiteral("/process/qp1.html")));
+    QVERIFY(!QFile::exists(site_->out() + QStringLiteral("/process/qp3.html")));
+    vrn_main::Company.IncludeDraftItems = true;
+    PublishProcedures();
+    PublishAuditForms();
+    QVERIFY(QFile::exists(site_->out() + QStringLiteral("/process/qp3.html")));
+    // Drafts never get an audit form.
+    QVERIFY(QFile::exists(site_->out() + QStringLiteral("/audit/a2.html")));
+    QVERIFY(!QFile::exists(site_->out() + QStringLiteral("/audit/a3.html")));
+}
+
+QTEST_GUILESS_MAIN(TestPages)
+#include "tst_pages.moc"
