@@ -17,6 +17,7 @@
 #include "meetings/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "quality/ui/purposeregister.h"
 #include "quality/ui/register.h"
 #include "quality/ui/treeregister.h"
 #include "users/ui/frmEditList.h"
@@ -53,6 +54,7 @@ void InstallUiServices()
     vrn_mail::Register(features);
     vrn_quality::Register(features);
     vrn_quality::RegisterTreeAndImport(features);
+    vrn_quality::RegisterPurposes(features);
     vrn_meetings::Register(features);
 
     // The shell's own commands.
