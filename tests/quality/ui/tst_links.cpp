@@ -116,6 +116,7 @@ void TestLinks::init()
     db_->exec(QStringLiteral("INSERT INTO [Purpose Item] ([ID], [Clause], [Title], [PurposeID]) VALUES "
                              "(2, '4.1', 'Scope', 1), (5, '7.4', 'Purchasing', 1)"));
     main_ = std::make_unique<QMainWindow>();
+    main_->setObjectName(QStringLiteral("frmMain"));
     main_->setCentralWidget(new QMdiArea);
     main_->resize(1100, 900);
     main_->show();
@@ -337,8 +338,9 @@ void TestLinks::screenshots()
     QVERIFY(w);
     w->SSTab1->setCurrentIndex(2);
     QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+    QCoreApplication::processEvents();
     if (!dir.isEmpty())
-        main_->grab().save(dir + QStringLiteral("/linksTab.png"));
+        w->window()->grab().save(dir + QStringLiteral("/linksTab.png"));
 }
 
 QTEST_MAIN(TestLinks)

@@ -57,6 +57,7 @@ private slots:
     void newPurposeTitleMustBeFree();
     void cancelledNewPurposeTakesItsClauses();
     void withoutPurposes();
+    void screenshots();
 
 private:
     QString scalar(const QString& sql) const { return db_->scalar(sql); }
@@ -223,6 +224,27 @@ void TestPurposes::withoutPurposes()
     boxes->answers = {Answer::No};
     run("mnuAddPurpose");
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Purpose]")), QStringLiteral("0"));
+}
+
+void TestPurposes::screenshots()
+{
+    db_->exec(QStringLiteral("INSERT INTO [Purpose] ([ID], [Title], [Certificate No]) VALUES (1, 'ISO 9001', 'FM 1')"));
+    db_->exec(QStringLiteral("INSERT INTO [Purpose Item] ([Clause], [Title], [Explanantion], [PurposeID]) VALUES "
+                             "('4.1', 'Scope', 'What the system covers', 1), ('7.4', 'Purchasing', '', 1)"));
+    const QString dir = qEnvironmentVariable("VORN_SHOTS");
+    testsupport::onModal<frmPurposeStandard>([&](frmPurposeStandard* w) {
+        QCOMPARE(w->ListView1->topLevelItemCount(), 2);
+        if (!dir.isEmpty())
+            w->grab().save(dir + QStringLiteral("/frmPurposeStandard.png"));
+        testsupport::onModal<frmPurposeItem>([&](frmPurposeItem* i) {
+            if (!dir.isEmpty())
+                i->grab().save(dir + QStringLiteral("/frmPurposeItem.png"));
+            i->Command1[1]->click();
+        });
+        w->ListView1_DblClick();
+        w->Command1[3]->click();
+    });
+    DisplayPurposeStandard(1, false);
 }
 
 QTEST_MAIN(TestPurposes)
