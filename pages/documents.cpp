@@ -4,7 +4,7 @@
 #include "core/state.h"
 #include "pages/blocks.h"
 #include "pages/common.h"
-#include "pages/seams.h"
+#include "pages/links.h"
 #include "pages/updates.h"
 #include "platform/revisedtext.h"
 #include "publish/html.h"

@@ -7,7 +7,6 @@
 #include "data/forms.h"
 #include "data/qualityprocedures.h"
 #include "pages/flowchart.h"
-#include "pages/seams.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -273,11 +272,6 @@ void RegisterFlowChartPages(vrn_main::Registry& registry)
 {
     registry.SetPublishStep(QStringLiteral("Flowchart index"), [] { HTML_FlowChartIndex(); });
     registry.SetPublishStep(QStringLiteral("Slides"), [] { PublishSlides(0); });
-    // The process pages and audit forms embed the chart of their start item.
-    InstallFlowChartWriter([](qint32 startItemId) {
-        ClearFlowChartsDone();
-        return PublishFlowChart(startItemId, true, -1, false);
-    });
     // Before any publish run, the unattended one included.
     registry.AddStartupStep(vrn_main::StartupStep::InitPublishing, [] { InitFlowChartImages(); });
 }

@@ -4,7 +4,8 @@
 #include "core/state.h"
 #include "pages/blocks.h"
 #include "pages/common.h"
-#include "pages/seams.h"
+#include "pages/flowchart.h"
+#include "pages/links.h"
 #include "pages/updates.h"
 #include "platform/revisedtext.h"
 #include "publish/html.h"
@@ -207,10 +208,11 @@ bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePa
         b.rawLine(sectionText(p.MethodAndCommunication, p.Approved));
 
         const qint32 start = flowChartStart(p.ID);
-        if (start != 0 && FlowChartsPublished()) {
+        if (start != 0) {
             b.line("<P CLASS = NewPage></P>");
             b.line("<H2>Flow Chart</H2>");
-            b.rawLine(EmbeddedFlowChart(start));
+            ClearFlowChartsDone();
+            b.rawLine(PublishFlowChart(start, true, -1, false));
             b.line("<BR>");
             b.line("%1", raw(HTML_Link(vrn_main::GetRelativePath(GetFileName(FlowChartPage, start), page),
                                        QStringLiteral("Click Here to View flow chart in new window"), QString(),

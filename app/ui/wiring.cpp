@@ -19,6 +19,7 @@
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
 #include "quality/ui/flowregister.h"
+#include "quality/ui/purposeregister.h"
 #include "quality/ui/register.h"
 #include "quality/ui/treeregister.h"
 #include "users/ui/frmEditList.h"
@@ -57,6 +58,7 @@ void InstallUiServices()
     vrn_quality::Register(features);
     vrn_quality::RegisterTreeAndImport(features);
     vrn_quality::RegisterFlowCharts(features);
+    vrn_quality::RegisterPurposes(features);
     vrn_meetings::Register(features);
 
     // The shell's own commands.

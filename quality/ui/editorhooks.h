@@ -1,6 +1,6 @@
 #pragma once
 // What the process editor leaves to the features that own the contents of
-// its Links, Flow and Checklist tabs and of its audit history. Each hook is
+// its Flow and Checklist tabs and of its audit history. Each hook is
 // empty until its feature installs it (in its own Register); an empty fill
 // hook leaves its list empty and counts 0 rows, an empty button hook does
 // nothing.
@@ -20,13 +20,6 @@ namespace vrn_quality {
 class frmProcedure;
 
 struct ProcessEditorHooks {
-    // Links: fills the links list of the process (and sets the link buttons
-    // of the window); true when the list has rows.
-    std::function<bool(QTreeWidget* list, qint32 processId, QWidget* window)> FillLinksListview;
-    // Links: add (0), edit (1) or delete (2) a link of the process; refreshes
-    // the list itself.
-    std::function<void(int index, qint32 processId)> AddEditDeleteLinks;
-
     // Flow: fills the instruction list; its row count.
     std::function<qint32(qint32 processId, QTreeWidget* list)> FillFlowChartList;
     // Flow: the six flow-chart buttons (0 delete, 1 yes, 2 no, 3 next,

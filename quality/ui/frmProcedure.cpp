@@ -17,6 +17,7 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "quality/ui/editorhooks.h"
+#include "quality/ui/frmLinks.h"
 #include "users/rights.h"
 
 #include <QAbstractItemView>
@@ -562,11 +563,7 @@ void frmProcedure::setOwnerButtons()
 
 void frmProcedure::fillLinks()
 {
-    bool any = false;
-    if (EditorHooks().FillLinksListview)
-        any = EditorHooks().FillLinksListview(ListView1, ProcessID(), this);
-    else
-        ListView1->clear();
+    const bool any = FillLinksListview(ListView1, QStringLiteral("P"), ProcessID(), this);
     Command6[0]->setEnabled(rights().aLinks);
     Command6[1]->setEnabled(any && rights().eLinks);
     Command6[2]->setEnabled(any && rights().dLinks);
@@ -872,8 +869,7 @@ void frmProcedure::Command6_Click(int index)
     const auto& r = rights();
     if ((index == 0 && !r.aLinks) || (index == 1 && !r.eLinks) || (index == 2 && !r.dLinks))
         return;
-    if (EditorHooks().AddEditDeleteLinks)
-        EditorHooks().AddEditDeleteLinks(index, ProcessID());
+    AddEditDeleteLinks(index, QStringLiteral("P"), ProcessID(), ListView1, this);
 }
 
 // ------------------------------------------------------------ pop-up menus

@@ -506,7 +506,6 @@ void TestFrmProcedure::commandsTestTheirRights()
     frmProcedure* w = open(7);
     QVERIFY(w);
     QList<int> ran;
-    EditorHooks().AddEditDeleteLinks = [&ran](int index, qint32) { ran << index; };
     EditorHooks().ChecklistCommand = [&ran](int index, frmProcedure*) { ran << 10 + index; };
     for (int i = 0; i < 3; ++i) {
         w->Command2_Click(i); // an owner dialog would wait here
@@ -520,6 +519,8 @@ void TestFrmProcedure::commandsTestTheirRights()
     w->UpDown1_Change();
     EditorHooks() = {};
     QCOMPARE(ran, QList<int>{10});
+    // No link chooser opened (it would have waited) and no link was written.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Links]")), QStringLiteral("0"));
     QCOMPARE(w->Text4->text(), QStringLiteral("6"));
     QVERIFY(boxes->requests.empty());
 }

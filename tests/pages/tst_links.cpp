@@ -1,0 +1,209 @@
+// The related-items tables of the process and document pages.
+#include "app/runstate.h"
+#include "core/state.h"
+#include "pages/links.h"
+#include "platform/prompter.h"
+#include "publish/layout.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+using namespace vrn_pages;
+
+class TestLinksHtml : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::IsolateEnvironment(); }
+    void init();
+    void cleanup() { db_.reset(); }
+    void linkKindNames_data();
+    void linkKindNames();
+    void documentTableInTargetOrderWithMissingTarget();
+    void eachKindHasItsCaptionsAndCells();
+    void fileAddresses_data();
+    void fileAddresses();
+    void noLinksNoTable();
+
+private:
+    void link(const QString& type, int relatedId, const QString& fileName = QString(),
+              const QString& path = QString(), int source = 5, const QString& sourceType = QStringLiteral("P"));
+    QString page() const { return publish::GetFileName(publish::ProcessPage, 5); }
+    std::unique_ptr<testsupport::TemplateCopy> db_;
+};
+
+void TestLinksHtml::init()
+{
+    vrn_main::ResetRunState();
+    db_ = std::make_unique<testsupport::TemplateCopy>();
+    vrn_main::Company.SysSettings.OnLineFiles = QStringLiteral("/srv/Intranet");
+}
+
+void TestLinksHtml::link(const QString& type, int relatedId, const QString& fileName, const QString& path,
+                         int source, const QString& sourceType)
+{
+    db_->exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [File Name], [Path], "
+                             "[Source Type]) VALUES (%1, '%2', %3, '%4', '%5', '%6')")
+                  .arg(source)
+                  .arg(type)
+                  .arg(relatedId)
+                  .arg(QString(fileName).replace(QLatin1Char('\''), QStringLiteral("''")),
+                       QString(path).replace(QLatin1Char('\''), QStringLiteral("''")), sourceType));
+}
+
+void TestLinksHtml::linkKindNames_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("process") << "P" << "Procedure";
+    QTest::newRow("document") << "D" << "Document";
+    QTest::newRow("file") << "F" << "File";
+    QTest::newRow("form") << "R" << "Form";
+    QTest::newRow("clause, small letter") << "s" << "Purpose item";
+    QTest::newRow("manual log entry") << "X" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestLinksHtml::linkKindNames()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QCOMPARE(RtnLinkName(code), name);
+}
+
+void TestLinksHtml::documentTableInTargetOrderWithMissingTarget()
+{
+    db_->exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Draft]) VALUES "
+                             "(3, 'Three', 'three.doc', 0), (7, 'Seven <&> Co', 'Seven.PDF', 1), "
+                             "(12, 'Twelve', 'twelve.doc', 0)"));
+    link(QStringLiteral("D"), 12);
+    link(QStringLiteral("D"), 40); // deleted since
+    link(QStringLiteral("D"), 3);
+    link(QStringLiteral("D"), 7);
+    link(QStringLiteral("D"), 3, {}, {}, 6);                   // another process
+    link(QStringLiteral("D"), 7, {}, {}, 5, QStringLiteral("D")); // a document's link
+    link(QStringLiteral("R"), 3);                              // another kind
+
+    const QString expected = QStringLiteral(
+        "<H2>Related Documents</H2><TABLE WIDTH=\"100%\" BORDER=\"0\" class=\"border\">\r\n"
+        " <TR>\r\n"
+        "  <TD class=\"tHead\" WIDTH=50%><B>Title</B></TD>\r\n"
+        "  <TD class=\"tHead\"><B>Filename</B></TD>\r\n"
+        " </TR>\r\n"
+        "  <TR class=\"OddRow\">\r\n"
+        "  <TD><A Title=\"Click here to go to Three\" HRef=\"../documents/three.doc\">Three</A></TD>\r\n"
+        "  <TD>three.doc</TD>\r\n"
+        " </TR>\r\n"
+        "  <TR class=\"EvenRow\">\r\n"
+        "  <TD><A Title=\"Click here to go to Seven &lt;&amp;&gt; Co\" HRef=\"../documents/seven.pdf\">"
+        "Seven &lt;&amp;&gt; Co</A></TD>\r\n"
+        "  <TD>Seven.PDF</TD>\r\n"
+        " </TR>\r\n"
+        "  <TR class=\"OddRow\">\r\n"
+        "  <TD><A Title=\"Click here to go to Twelve\" HRef=\"../documents/twelve.doc\">Twelve</A></TD>\r\n"
+        "  <TD>twelve.doc</TD>\r\n"
+        " </TR>\r\n"
+        "  <TR class=\"EvenRow\">\r\n"
+        "  <TD>Not found</TD>\r\n"
+        "  <TD>Need to reselect this link</TD>\r\n"
+        " </TR>\r\n"
+        "</TABLE>\r\n"
+        "<BR>\r\n");
+    platform::ScopedScriptedPrompter boxes;
+    QCOMPARE(GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("D"), page()), expected);
+    QVERIFY(boxes->requests.empty());
+}
+
+void TestLinksHtml::eachKindHasItsCaptionsAndCells()
+{
+    db_->exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Draft]) VALUES "
+                             "(8, 'Sales', 0), (9, 'Draft one', 1)"));
+    db_->exec(QStringLiteral("INSERT INTO [Forms] ([ID], [Title], [File Name]) VALUES (4, 'Order', 'Order.XLS')"));
+    db_->exec(QStringLiteral("INSERT INTO [Purpose Item] ([ID], [Clause], [Title], [PurposeID]) VALUES "
+                             "(2, '4.1', 'Scope', 1)"));
+    link(QStringLiteral("P"), 9);
+    link(QStringLiteral("P"), 8);
+    link(QStringLiteral("R"), 4);
+    link(QStringLiteral("S"), 2);
+    link(QStringLiteral("S"), 30); // clause deleted since
+    link(QStringLiteral("F"), 0, QStringLiteral("Site"), QStringLiteral("/srv/Intranet/Docs/Plan.HTML"));
+
+    platform::ScopedScriptedPrompter boxes;
+    const QString p = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("P"), page());
+    QVERIFY(p.startsWith(QStringLiteral("<H2>Related Procedures</H2>")));
+    QVERIFY(p.contains(QStringLiteral("<B>Process ID</B></TD>\r\n  <TD class=\"tHead\"><B>Procedure Title</B>")));
+    // Sales (8) is linked to its page, the draft (9) is plain text; both rows in [ID] order.
+    QVERIFY(p.contains(QStringLiteral("<TR class=\"OddRow\">\r\n  <TD><A Title=\"Click here to go to 8\" "
+                                      "HRef=\"qp8.html\">8</A></TD>\r\n  <TD>Sales</TD>")));
+    QVERIFY(p.contains(QStringLiteral("<TR class=\"EvenRow\">\r\n  <TD>9</TD>\r\n  <TD>Draft one</TD>")));
+
+    const QString r = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("R"), page());
+    QVERIFY(r.startsWith(QStringLiteral("<H2>Related Forms</H2>")));
+    QVERIFY(r.contains(QStringLiteral("<B>Form Name</B>")));
+    QVERIFY(r.contains(QStringLiteral("<TR class=\"OddRow\">\r\n  <TD>Order</TD>\r\n  <TD><A Title=\"Click here to "
+                                      "go to Order.XLS\" HRef=\"../forms/order.xls\">Order.XLS</A></TD>")));
+
+    const QString s = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("S"), page());
+    QVERIFY(s.startsWith(QStringLiteral("<H2>Related Purpose items</H2>")));
+    QVERIFY(s.contains(QStringLiteral("<B>Clause</B>")));
+    QVERIFY(s.contains(QStringLiteral("<TD>4.1</TD>\r\n  <TD>Scope</TD>")));
+    QVERIFY(s.contains(QStringLiteral("<TR class=\"EvenRow\">\r\n  <TD>Not found</TD>\r\n  <TD>Need to reselect "
+                                      "this link</TD>")));
+
+    const QString f = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("F"), page());
+    QVERIFY(f.startsWith(QStringLiteral("<H2>Related Files</H2>")));
+    QVERIFY(f.contains(QStringLiteral("<B>File Name</B></TD>\r\n  <TD class=\"tHead\"><B>Path</B>")));
+    // Under the output folder: lower case and relative to the page.
+    QVERIFY(f.contains(QStringLiteral("<TD>Site</TD>\r\n  <TD><A TITLE=\"Click here to go to file "
+                                      "..\\docs\\plan.html\"  href= \"..\\docs\\plan.html\">Site</A></TD>")));
+    QVERIFY(boxes->requests.empty());
+}
+
+void TestLinksHtml::fileAddresses_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("cell"); // the second cell as written
+
+    const QString anchor = QStringLiteral("<A TITLE=\"Click here to go to file %1\"  href= \"%2\">T</A>");
+    QTest::newRow("web address as stored") << "https://intra.example/Plan?a=1&b=2"
+                                           << anchor.arg(QStringLiteral("https://intra.example/Plan?a=1&amp;b=2"),
+                                                         QStringLiteral("https://intra.example/Plan?a=1&amp;b=2"));
+    QTest::newRow("mail") << "mailto:qa@example.org"
+                          << anchor.arg(QStringLiteral("mailto:qa@example.org"), QStringLiteral("mailto:qa@example.org"));
+    QTest::newRow("network path") << "\\\\server\\share\\a.doc"
+                                  << anchor.arg(QStringLiteral("\\\\server\\share\\a.doc"),
+                                                QStringLiteral("\\\\server\\share\\a.doc"));
+    QTest::newRow("drive path") << "C:\\Docs\\A.doc"
+                                << anchor.arg(QStringLiteral("C:\\Docs\\A.doc"), QStringLiteral("C:\\Docs\\A.doc"));
+    QTest::newRow("quote breaking out of the attribute")
+        << "http://x/\" onmouseover=\"alert(1)"
+        << anchor.arg(QStringLiteral("http://x/&quot; onmouseover=&quot;alert(1)"),
+                      QStringLiteral("http://x/%22%20onmouseover=%22alert(1)"));
+    QTest::newRow("script address") << "javascript:alert('x')" << QStringLiteral("javascript:alert(&#39;x&#39;)");
+    QTest::newRow("script address in capitals, with a tab")
+        << " JavaScript\t:alert(1)" << QStringLiteral(" JavaScript\t:alert(1)");
+    QTest::newRow("other scheme") << "vbscript:msgbox" << QStringLiteral("vbscript:msgbox");
+    QTest::newRow("markup in the address") << "data:text/html,<script>x</script>"
+                                           << QStringLiteral("data:text/html,&lt;script&gt;x&lt;/script&gt;");
+}
+
+void TestLinksHtml::fileAddresses()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, cell);
+    link(QStringLiteral("F"), 0, QStringLiteral("T"), path);
+    const QString html = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("F"), page());
+    QVERIFY2(html.contains(QStringLiteral("  <TD>T</TD>\r\n  <TD>") + cell + QStringLiteral("</TD>\r\n")),
+             qPrintable(html));
+    // The stored path stays as typed.
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT [Path] FROM [Links]")), path);
+}
+
+void TestLinksHtml::noLinksNoTable()
+{
+    link(QStringLiteral("D"), 3, {}, {}, 6);
+    for (const char* kind : {"P", "D", "S", "R", "F"})
+        QCOMPARE(GetLinksHTML(5, QStringLiteral("P"), QLatin1String(kind), page()), QString());
+}
+
+QTEST_GUILESS_MAIN(TestLinksHtml)
+#include "tst_links.moc"
