@@ -15,6 +15,7 @@
 #include "meetings/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "quality/ui/register.h"
 #include "users/ui/register.h"
 
 #include <QLabel>
@@ -46,6 +47,7 @@ void InstallUiServices()
     vrn_users::Register(features);
     publish::Register(features);
     vrn_mail::Register(features);
+    vrn_quality::Register(features);
     vrn_meetings::Register(features);
 
     // The shell's own commands.

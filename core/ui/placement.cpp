@@ -1,4 +1,5 @@
 #include "core/ui/placement.h"
+#include "core/ui/docwindow.h"
 #include "core/helpers.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -46,14 +47,6 @@ void writeNumber(const QString& section, const QString& key, double v)
     }
 }
 
-// The frame that carries a form's placement: its sub-window in a document area.
-QWidget* frameOf(QWidget* form)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-        return sub;
-    return form;
-}
-
 bool sizable(const QWidget* form, const QWidget* frame)
 {
     const auto fixed = [](const QWidget* w) {
@@ -89,7 +82,7 @@ void LoadWindowSettings(QWidget* window)
 {
     if (!window)
         return;
-    QWidget* frame = frameOf(window);
+    QWidget* frame = DocumentFrame(window);
     const QString section = QStringLiteral("Window_") + window->objectName();
     Qt::WindowStates state = Qt::WindowNoState;
     bool stateRead = false;
@@ -137,7 +130,7 @@ void SaveWindowSettings(QWidget* window)
 {
     if (!window)
         return;
-    QWidget* frame = frameOf(window);
+    QWidget* frame = DocumentFrame(window);
     const QString section = QStringLiteral("Window_") + window->objectName();
     const Qt::WindowStates ws = frame->windowState();
     const int state = ws.testFlag(Qt::WindowMinimized) ? 1 : ws.testFlag(Qt::WindowMaximized) ? 2 : 0;

@@ -1,6 +1,7 @@
 #include "publish/ui/frmSQL.h"
 
 #include "core/helpers.h"
+#include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 #include "data/records.h"
 #include "platform/prompter.h"
@@ -58,57 +59,6 @@ void box(const QString& text, platform::Icon icon = platform::Icon::Critical)
 
 QString describe(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
-// The main window's document area, when the main window is open.
-QMdiArea* documentArea()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<QMainWindow*>(w); main && main->objectName() == QLatin1String("frmMain"))
-            return qobject_cast<QMdiArea*>(main->centralWidget());
-    return nullptr;
-}
-
-// The frame that carries a window's position: its sub-window in the document area.
-QWidget* frameOf(QWidget* form)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-        return sub;
-    return form;
-}
-
-// A document window of fixed size without minimise or maximise button; the
-// window is deleted when it closes.
-void placeDocumentWindow(QWidget* form)
-{
-    const Qt::WindowFlags fixed = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                  | Qt::MSWindowsFixedSizeDialogHint;
-    form->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    if (QMdiArea* area = documentArea()) {
-        QMdiSubWindow* sub = area->addSubWindow(form, Qt::SubWindow | fixed);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->adjustSize();
-        sub->setFixedSize(sub->sizeHint());
-    } else {
-        form->setWindowFlags(Qt::Window | fixed);
-        form->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    LoadFormPosition(form);
-}
-
-void showDocumentWindow(QWidget* form)
-{
-    QWidget* frame = frameOf(form);
-    frame->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame))
-        sub->mdiArea()->setActiveSubWindow(sub);
-    frame->raise();
-    frame->activateWindow();
-}
-
-void unloadDocumentWindow(QWidget* form)
-{
-    frameOf(form)->close();
-}
-
 QLabel* label(const QString& caption, const char* name, QWidget* parent)
 {
     auto* l = new QLabel(caption, parent);
@@ -130,7 +80,7 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 void LoadFormPosition(QWidget* window)
 {
     try {
-        QWidget* frame = frameOf(window);
+        QWidget* frame = vrn_main::DocumentFrame(window);
         const QString name = window->objectName();
         const QString app = platform::AppTitle();
         bool okLeft = false;
@@ -162,7 +112,7 @@ void LoadFormPosition(QWidget* window)
 void SaveFormPosition(QWidget* window)
 {
     try {
-        const QWidget* frame = frameOf(window);
+        const QWidget* frame = vrn_main::DocumentFrame(window);
         const QString name = window->objectName();
         const QString app = platform::AppTitle();
         platform::SaveSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Left"),
@@ -215,7 +165,8 @@ frmSQL::frmSQL()
     connect(Command1, &QPushButton::clicked, this, [this] { Unload(); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { command3Click(1); });
 
-    placeDocumentWindow(this);
+    vrn_main::PlaceDocumentWindow(this);
+    LoadFormPosition(this);
 }
 
 frmSQL* frmSQL::instance() { return listWindow(); }
@@ -228,7 +179,7 @@ qint32 frmSQL::SelectedID() const
     return item ? item->text(0).toInt() : 0;
 }
 
-void frmSQL::Unload() { unloadDocumentWindow(this); }
+void frmSQL::Unload() { vrn_main::UnloadDocumentWindow(this); }
 
 void frmSQL::closeEvent(QCloseEvent* event)
 {
@@ -330,12 +281,13 @@ frmSQLQuery::frmSQLQuery()
     connect(Command1[1], &QPushButton::clicked, this, [this] { command1Click(1); });
     connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
 
-    placeDocumentWindow(this);
+    vrn_main::PlaceDocumentWindow(this);
+    LoadFormPosition(this);
 }
 
 frmSQLQuery* frmSQLQuery::instance() { return editorWindow(); }
 
-void frmSQLQuery::Unload() { unloadDocumentWindow(this); }
+void frmSQLQuery::Unload() { vrn_main::UnloadDocumentWindow(this); }
 
 void frmSQLQuery::closeEvent(QCloseEvent* event)
 {
@@ -400,7 +352,7 @@ void ShowSQLReports()
         }
         FillSQLListView();
         vrn_main::UpdateStatus(QStringLiteral("Ready"));
-        showDocumentWindow(list);
+        vrn_main::ShowDocumentWindow(list);
     } catch (const std::exception& e) {
         box(QStringLiteral("An error occured while showing SQL statement") + Twice + describe(e));
     }
@@ -483,7 +435,7 @@ void EditSQLReport(qint32 reportId, bool cancelDeletes)
         editor->Check1->setChecked(report.Publish);
         editor->Check2->setChecked(report.ShowTable);
         editor->Option1[report.FieldVert ? 0 : 1]->setChecked(true);
-        showDocumentWindow(editor);
+        vrn_main::ShowDocumentWindow(editor);
         FillSQLListView();
     } catch (const std::exception& e) {
         box(QStringLiteral("An error occured while editing SQl report %1").arg(reportId) + Twice + describe(e));

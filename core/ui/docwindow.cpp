@@ -1,0 +1,58 @@
+#include "core/ui/docwindow.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace vrn_main {
+
+QMdiArea* DocumentArea()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(w); main && main->objectName() == QLatin1String("frmMain"))
+            return qobject_cast<QMdiArea*>(main->centralWidget());
+    return nullptr;
+}
+
+QWidget* DocumentFrame(QWidget* form)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        return sub;
+    return form;
+}
+
+void PlaceDocumentWindow(QWidget* form)
+{
+    const Qt::WindowFlags fixed = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                  | Qt::MSWindowsFixedSizeDialogHint;
+    if (form->layout())
+        form->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (QMdiArea* area = DocumentArea()) {
+        QMdiSubWindow* sub = area->addSubWindow(form, Qt::SubWindow | fixed);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->adjustSize();
+        sub->setFixedSize(sub->sizeHint());
+    } else {
+        form->setWindowFlags(Qt::Window | fixed);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
+void ShowDocumentWindow(QWidget* form)
+{
+    QWidget* frame = DocumentFrame(form);
+    frame->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame))
+        sub->mdiArea()->setActiveSubWindow(sub);
+    frame->raise();
+    frame->activateWindow();
+}
+
+void UnloadDocumentWindow(QWidget* form)
+{
+    DocumentFrame(form)->close();
+}
+
+} // namespace vrn_main

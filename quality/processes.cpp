@@ -1,0 +1,245 @@
+#include "quality/processes.h"
+
+#include "changes/ownership.h"
+#include "core/helpers.h"
+#include "core/state.h"
+#include "data/categories.h"
+#include "data/changecontrol.h"
+#include "data/dba.h"
+#include "platform/database.h"
+#include "publish/flags.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace vrn_quality {
+
+qint16 BoxNumber(const QString& text)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return 0;
+    const double v = std::nearbyint(m.captured(1).toDouble());
+    if (v > std::numeric_limits<qint16>::max())
+        return std::numeric_limits<qint16>::max();
+    if (v < std::numeric_limits<qint16>::min())
+        return std::numeric_limits<qint16>::min();
+    return qint16(v);
+}
+
+QString DateBoxPattern()
+{
+    QString p = vrn_main::GetLocalDateFormat();
+    if (p.isEmpty())
+        p = QStringLiteral("dd/mm/yy");
+    return p.replace(QStringLiteral("mm"), QStringLiteral("MM")).replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+}
+
+QDateTime ReadDateBox(const QString& text)
+{
+    const QString pattern = DateBoxPattern();
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, pattern);
+    if (!d.isValid()) {
+        QString shortYear = pattern;
+        d = QDate::fromString(t, shortYear.replace(QStringLiteral("yyyy"), QStringLiteral("yy")));
+        if (d.isValid() && d.year() < 1930)
+            d = d.addYears(100);
+    }
+    if (!d.isValid())
+        return {};
+    return dba::MakeDateTime(d);
+}
+
+QString DateBoxText(const QDateTime& date)
+{
+    return date.date().toString(DateBoxPattern());
+}
+
+dba::QualityProceduresRecord NewProcessRecord(const QDateTime& now)
+{
+    dba::QualityProceduresRecord p;
+    p.UserID = vrn_main::Session.CurrentUserName;
+    p.Title = QStringLiteral("New Process");
+    p.CreationDate = now;
+    p.CreationAuthor = vrn_main::Session.CurrentUserName;
+    p.Approved = false;
+    p.Revision = vrn_main::Company.SysSettings.DefaultRevision;
+    p.AuditFrequency = vrn_main::Company.DefaultAuditFrequency;
+    p.Draft = true;
+    // A calendar month on; the 31st of January gives the last day of February.
+    p.NextAudit = dba::MakeDateTime(now.date().addMonths(1), now.time());
+    p.Changes = QStringLiteral("New Process");
+    return p;
+}
+
+qint32 AddNewProcess(const QDateTime& now)
+{
+    dba::QualityProceduresRecord p = NewProcessRecord(now);
+    const qint32 id = dba::InsertQualityProcedures(p, true);
+    if (id == 0)
+        return 0;
+    try {
+        vrn_changes::AddDefaultApprovers(id, true);
+    } catch (const std::exception&) {
+        // The process stands without them; owners can be added in the editor.
+    }
+    auto& f = publish::RepublishFlags;
+    f.RepublishProcesses = true;
+    f.RepublishProcessIndexes = true;
+    f.RepublishApprovalList = true;
+    f.RepublishUpdates = true;
+    return id;
+}
+
+void DeleteProcess(qint32 processId)
+{
+    dba::DeleteQualityProcedures(processId);
+    publish::RepublishFlags.RepublishProcesses = true;
+    publish::RepublishFlags.RepublishProcessIndexes = true;
+}
+
+dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
+                                        const ProcessEdits& edits, const QDateTime& now)
+{
+    dba::QualityProceduresRecord p = stored;
+    p.Title = edits.title;
+    p.CreationAuthor = edits.author;
+    p.Scope = edits.scope;
+    p.Reason = edits.reason;
+    p.MethodAndCommunication = edits.method;
+    p.Revision = BoxNumber(edits.revision);
+    p.AuditFrequency = BoxNumber(edits.auditFrequency);
+    p.Draft = edits.draft;
+    p.DateChanged = now;
+    return p;
+}
+
+bool SaveUnchanged(qint32 processId, const ProcessEdits& edits)
+{
+    const QDateTime created = ReadDateBox(edits.creationDate);
+    if (!created.isValid())
+        return false;
+    dba::QualityProceduresRecord p;
+    p.ID = processId;
+    if (!dba::GetQualityProcedures(p))
+        return false;
+    p.AuditFrequency = BoxNumber(edits.auditFrequency);
+    p.Draft = edits.draft;
+    p.NewRecord = false;
+    p.CreationDate = created;
+    return dba::UpdateQualityProcedures(p) == 1;
+}
+
+qint32 RevisionOnSave(const dba::QualityProceduresRecord& stored)
+{
+    return stored.Approved ? stored.Revision + 1 : stored.Revision;
+}
+
+SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const ProcessEdits& edits,
+                        const vrn_changes::ChangeSummary& summary, const QString& userName,
+                        const QDateTime& now)
+{
+    SaveOutcome out;
+    const QDateTime created = ReadDateBox(edits.creationDate);
+    if (!created.isValid()) {
+        out.error = QStringLiteral("The creation date is not a valid date.");
+        return out;
+    }
+    dba::QualityProceduresRecord p = stored;
+    p.Revision = qint16(RevisionOnSave(stored));
+    p.Approved = false;
+    p.NewRecord = false;
+    p.UserID = userName;
+    p.Title = edits.title;
+    p.CreationAuthor = edits.author;
+    p.Scope = edits.scope;
+    p.Reason = edits.reason;
+    p.MethodAndCommunication = edits.method;
+    p.AuditFrequency = BoxNumber(edits.auditFrequency);
+    p.Draft = edits.draft;
+    p.CreationDate = created;
+    p.DateChanged = now;
+    p.Label = edits.label;
+    // The approvers' reset raises flags of its own; a save that rolls back
+    // must leave them as they were.
+    const publish::RepublishFlagsType flagsBefore = publish::RepublishFlags;
+    try {
+        if (!dba::DBAConnection)
+            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        platform::Connection& c = *dba::DBAConnection;
+        platform::Transaction tx(c);
+        vrn_changes::WriteChangeSummary(summary, now);
+        out.approversFound = vrn_changes::SetApprovalRequirements(stored.ID, 1, edits.draft, true);
+        c.ErrorsClear();
+        if (c.Execute(dba::UpdateText(dba::QualityProceduresTable(), p, QString())) != 1)
+            throw platform::DbError(QStringLiteral("This Process cannot be found in the database."));
+        tx.Commit();
+        out.saved = true;
+    } catch (const platform::DbError& e) {
+        out.error = e.description();
+    } catch (const std::exception& e) {
+        out.error = QString::fromLocal8Bit(e.what());
+    }
+    if (!out.saved) {
+        publish::RepublishFlags = flagsBefore;
+        out.approversFound = true;
+        return out;
+    }
+    auto& f = publish::RepublishFlags;
+    f.RepublishProcesses = true;
+    f.RepublishProcessIndexes = true;
+    f.RepublishApprovalList = true;
+    f.RepublishAuditPlan = true;
+    f.RepublishAuditIssues = true;
+    f.RepublishAuditorList = true;
+    return out;
+}
+
+void DeleteNewProcess(qint32 processId)
+{
+    dba::DeleteQualityProcedures(processId);
+    dba::DeleteOwnership(0, QStringLiteral("[Procedure ID]=%1 AND Type='P'").arg(processId));
+}
+
+std::vector<dba::Category_IJ_CatItemRecord> ProcessCategories(qint32 processId)
+{
+    std::vector<dba::Category_IJ_CatItemRecord> rows;
+    dba::RecordsetPtr rs;
+    if (dba::OpenCategory_IJ_CatItem(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=%1").arg(processId),
+                                     QString())
+        == 0)
+        return rows;
+    while (!rs->Eof()) {
+        rows.push_back(dba::FetchCategory_IJ_CatItem(rs));
+        rs->MoveNext();
+    }
+    return rows;
+}
+
+namespace {
+QString categoryCriteria(qint32 processId, const QString& categoryId)
+{
+    return QStringLiteral("[Procedure ID]=%1 AND [Category ID]='%2'").arg(processId).arg(dba::SQLQuote(categoryId));
+}
+} // namespace
+
+CategoryDrop AddProcessCategory(qint32 processId, const QString& categoryId)
+{
+    dba::CategoryItemRecord item;
+    if (dba::GetCategoryItem(item, categoryCriteria(processId, categoryId)))
+        return CategoryDrop::AlreadyThere;
+    item.ProcedureID = processId;
+    item.CategoryID = categoryId;
+    return dba::InsertCategoryItem(item) ? CategoryDrop::Added : CategoryDrop::Failed;
+}
+
+void RemoveProcessCategory(qint32 processId, const QString& categoryId)
+{
+    dba::DeleteCategoryItem(0, categoryCriteria(processId, categoryId));
+}
+
+} // namespace vrn_quality

@@ -1,0 +1,89 @@
+#pragma once
+// The quality processes without their windows: the new-process row, the
+// values the process editor reads from its boxes, and its saves.
+#include "changes/changecontrol.h"
+#include "data/contentviews.h"
+#include "data/qualityprocedures.h"
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+namespace vrn_quality {
+
+// A box's text as a number: its leading decimal part (sign, digits, one
+// point), rounded half to even and kept within 16 bits; 0 for an empty or
+// non-numeric text.
+qint16 BoxNumber(const QString& text);
+
+// The date box's pattern: the local short-date order with a four-digit year.
+QString DateBoxPattern();
+// The date box's text as a date; an invalid QDateTime when it holds none.
+// Two-digit years count from 1930 to 2029.
+QDateTime ReadDateBox(const QString& text);
+QString DateBoxText(const QDateTime& date);
+
+// The row that New Process inserts when created at `now`.
+dba::QualityProceduresRecord NewProcessRecord(const QDateTime& now);
+// Inserts it, gives the default approvers their ownership and raises the
+// flags of a new process; the new [ID], 0 when the insert failed.
+qint32 AddNewProcess(const QDateTime& now);
+// Deletes the process row and raises the flags of a deleted process.
+void DeleteProcess(qint32 processId);
+
+// What the process editor holds of a process, as typed.
+struct ProcessEdits {
+    QString title;
+    QString author;
+    QString scope;  // the three texts as their editors give them for storing
+    QString reason;
+    QString method;
+    QString revision;       // the revision box
+    QString auditFrequency; // the audit-frequency box
+    bool draft = false;
+    QString creationDate;   // the date box
+    QString label;
+};
+
+// The row a preview shows: the stored row with the typed title, author,
+// texts, revision, audit frequency and draft flag, changed now.
+dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
+                                        const ProcessEdits& edits, const QDateTime& now);
+
+// An unchanged close: only the audit frequency, the draft flag, the
+// new-record flag and the creation date are written. False when the date box
+// holds no date (nothing written) or the row could not be written.
+bool SaveUnchanged(qint32 processId, const ProcessEdits& edits);
+
+// The revision a changed process is saved under: the next one when the
+// stored process was approved.
+qint32 RevisionOnSave(const dba::QualityProceduresRecord& stored);
+
+// The outcome of a changed save.
+struct SaveOutcome {
+    bool saved = false;          // everything was written
+    bool approversFound = true;  // false: saved, but no approving owner (keep the window open)
+    QString error;               // why nothing was written
+};
+
+// A changed save as one transaction: the amendment-log row (and the removal
+// of the scheduled audits when asked), the reset of the approvers and the
+// process row, which becomes unapproved at RevisionOnSave. On any failure
+// everything is rolled back and no flag is raised; on success the flags of
+// a changed process are raised.
+SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const ProcessEdits& edits,
+                        const vrn_changes::ChangeSummary& summary, const QString& userName,
+                        const QDateTime& now);
+
+// Cancel of a process inserted just before the editor opened: the row and
+// its process owners go.
+void DeleteNewProcess(qint32 processId);
+
+// The categories a process is filed under, in the view's order.
+std::vector<dba::Category_IJ_CatItemRecord> ProcessCategories(qint32 processId);
+enum class CategoryDrop { Added, AlreadyThere, Failed };
+// Files the process under the category.
+CategoryDrop AddProcessCategory(qint32 processId, const QString& categoryId);
+void RemoveProcessCategory(qint32 processId, const QString& categoryId);
+
+} // namespace vrn_quality

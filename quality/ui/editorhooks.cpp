@@ -1,0 +1,11 @@
+#include "quality/ui/editorhooks.h"
+
+namespace vrn_quality {
+
+ProcessEditorHooks& EditorHooks()
+{
+    static ProcessEditorHooks hooks;
+    return hooks;
+}
+
+} // namespace vrn_quality

@@ -1,0 +1,56 @@
+#pragma once
+// What the process editor leaves to the features that own the contents of
+// its Links, Flow and Checklist tabs and of its audit history. Each hook is
+// empty until its feature installs it (in its own Register); an empty fill
+// hook leaves its list empty and counts 0 rows, an empty button hook does
+// nothing.
+#include "data/qualityprocedures.h"
+
+#include <functional>
+
+class QTreeWidget;
+class QWidget;
+
+namespace platform {
+class TextReviser;
+}
+
+namespace vrn_quality {
+
+class frmProcedure;
+
+struct ProcessEditorHooks {
+    // Links: fills the links list of the process (and sets the link buttons
+    // of the window); true when the list has rows.
+    std::function<bool(QTreeWidget* list, qint32 processId, QWidget* window)> FillLinksListview;
+    // Links: add (0), edit (1) or delete (2) a link of the process; refreshes
+    // the list itself.
+    std::function<void(int index, qint32 processId)> AddEditDeleteLinks;
+
+    // Flow: fills the instruction list; its row count.
+    std::function<qint32(qint32 processId, QTreeWidget* list)> FillFlowChartList;
+    // Flow: the six flow-chart buttons (0 delete, 1 yes, 2 no, 3 next,
+    // 4 preview, 5 first) and a double-click on the list (-1).
+    std::function<void(int index, frmProcedure* editor)> FlowCommand;
+
+    // Checklist: fills the checklist; its row count.
+    std::function<qint32(const dba::QualityProceduresRecord& process, QTreeWidget* list)> FillAuditChecklistList;
+    // Checklist: the four buttons (0 chart, 1 add, 2 edit, 3 delete).
+    std::function<void(int index, frmProcedure* editor)> ChecklistCommand;
+
+    // Audit history: fills the list (text the audit's [ID]); its row count.
+    std::function<qint32(const dba::QualityProceduresRecord& process, QTreeWidget* list)> FillAuditHistoryList;
+    // Opens an audit in the audit-completion window.
+    std::function<void(qint32 auditId)> ShowAuditCompletion;
+
+    // Preview: writes the page of the process as passed in at the path,
+    // rendering marked texts with the given control.
+    std::function<void(const dba::QualityProceduresRecord& process, const QString& path,
+                       platform::TextReviser* renderer)>
+        WriteProcessPage;
+};
+
+// The hooks in force; features assign their members.
+ProcessEditorHooks& EditorHooks();
+
+} // namespace vrn_quality

@@ -1,0 +1,271 @@
+// Quality processes without their windows: the new-process row, the values
+// read from the editor's boxes, and the changed save as one transaction.
+#include "app/runstate.h"
+#include "changes/changecontrol.h"
+#include "core/state.h"
+#include "data/records.h"
+#include "publish/flags.h"
+#include "quality/processes.h"
+#include "testsupport.h"
+#include "processfixture.h"
+#include "users.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace vrn_quality;
+
+class TestProcesses : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        testsupport::IsolateEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void init();
+    void cleanup();
+    void boxNumber_data();
+    void boxNumber();
+    void dateBox_data();
+    void dateBox();
+    void nextAuditIsACalendarMonthOn_data();
+    void nextAuditIsACalendarMonthOn();
+    void newProcessRowOwnerAndFlags();
+    void changedSaveOfAnApprovedProcess();
+    void failedRowUpdateLeavesNothing();
+    void previewRowTakesTheTypedValues();
+    void categoriesAreFiledOnce();
+
+private:
+    qint32 approvedProcess();
+    ProcessEdits edits() const;
+    std::unique_ptr<testsupport::TemplateCopy> db_;
+};
+
+void TestProcesses::init()
+{
+    vrn_main::ResetRunState();
+    db_ = std::make_unique<testsupport::TemplateCopy>();
+    vrn_main::SignIn(QStringLiteral("ANN"), QStringLiteral("Ann Smith"));
+}
+
+void TestProcesses::cleanup() { db_.reset(); }
+
+void TestProcesses::boxNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << "7" << 7;
+    QTest::newRow("leading part") << " 12 months" << 12;
+    QTest::newRow("half to even") << "2.5" << 2;
+    QTest::newRow("rounded up") << "3.6" << 4;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("beyond 16 bits") << "99999" << 32767;
+}
+
+void TestProcesses::boxNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(int(BoxNumber(text)), value);
+}
+
+void TestProcesses::dateBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("four-digit year") << "31/01/2026" << QDate(2026, 1, 31);
+    QTest::newRow("two-digit year this century") << "05/03/26" << QDate(2026, 3, 5);
+    QTest::newRow("two-digit year last century") << "05/03/95" << QDate(1995, 3, 5);
+    QTest::newRow("empty mask") << "//" << QDate();
+    QTest::newRow("no such day") << "31/02/2026" << QDate();
+}
+
+void TestProcesses::dateBox()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(ReadDateBox(text).date(), date);
+    if (date.isValid())
+        QCOMPARE(ReadDateBox(DateBoxText(ReadDateBox(text))).date(), date);
+}
+
+void TestProcesses::nextAuditIsACalendarMonthOn_data()
+{
+    QTest::addColumn<QDate>("created");
+    QTest::addColumn<QDate>("next");
+    QTest::newRow("31 January") << QDate(2026, 1, 31) << QDate(2026, 2, 28);
+    QTest::newRow("31 January, leap year") << QDate(2028, 1, 31) << QDate(2028, 2, 29);
+    QTest::newRow("mid-month") << QDate(2026, 5, 14) << QDate(2026, 6, 14);
+    QTest::newRow("December") << QDate(2026, 12, 31) << QDate(2027, 1, 31);
+}
+
+void TestProcesses::nextAuditIsACalendarMonthOn()
+{
+    QFETCH(QDate, created);
+    QFETCH(QDate, next);
+    const auto p = NewProcessRecord(QDateTime(created, QTime(9, 30)));
+    QCOMPARE(p.NextAudit.date(), next);
+}
+
+void TestProcesses::newProcessRowOwnerAndFlags()
+{
+    vrn_main::Company.SysSettings.DefaultRevision = 3;
+    vrn_main::Company.DefaultAuditFrequency = 6;
+    dba::UserRecord approver = testsupport::LoginUser(QStringLiteral("BEA"), QStringLiteral("pw"), QStringLiteral("Bea"));
+    approver.DefaultApprove = true;
+    testsupport::AddUser(approver);
+    const QString defaultApprovers = db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [User] WHERE [DefaultApprove] <> 0"));
+
+    const qint32 id = AddNewProcess(QDateTime(QDate(2026, 1, 31), QTime(10, 0)));
+    QVERIFY(id > 0);
+    dba::QualityProceduresRecord p;
+    p.ID = id;
+    QVERIFY(dba::GetQualityProcedures(p));
+    QCOMPARE(p.Title, QStringLiteral("New Process"));
+    QCOMPARE(p.Changes, QStringLiteral("New Process"));
+    QVERIFY(p.Draft);
+    QVERIFY(!p.Approved);
+    QCOMPARE(int(p.Revision), 3);
+    QCOMPARE(int(p.AuditFrequency), 6);
+    QCOMPARE(p.NextAudit.date(), QDate(2026, 2, 28));
+    QCOMPARE(p.CreationAuthor, QStringLiteral("ANN"));
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership] WHERE [Procedure ID] = %1 AND [Type] = 'P' "
+                                        "AND [Approves Changes] <> 0").arg(id)),
+             defaultApprovers);
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership] WHERE [Procedure ID] = %1 AND [User] = 'BEA'")
+                             .arg(id)),
+             QStringLiteral("1"));
+    const auto& f = publish::RepublishFlags;
+    QVERIFY(f.RepublishProcesses && f.RepublishProcessIndexes && f.RepublishApprovalList && f.RepublishUpdates);
+    QVERIFY(!f.RepublishAuditPlan);
+}
+
+qint32 TestProcesses::approvedProcess()
+{
+    db_->exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Approved], [Revision], [Draft], "
+                             "[Next Audit], [Purpose]) VALUES (7, 'Purchasing', 1, 3, 0, '2026-09-01 00:00:00', 'keep')"));
+    qualitytest::AddApprover(*db_, 7);
+    return 7;
+}
+
+ProcessEdits TestProcesses::edits() const
+{
+    ProcessEdits e;
+    e.title = QStringLiteral("Purchasing of O'Neill parts");
+    e.author = QStringLiteral("ANN");
+    e.scope = QStringLiteral("All purchases");
+    e.reason = QStringLiteral("Cost");
+    e.method = QStringLiteral("Orders");
+    e.revision = QStringLiteral("9");
+    e.auditFrequency = QStringLiteral("4");
+    e.creationDate = QStringLiteral("02/03/2025");
+    e.label = QStringLiteral("PUR");
+    return e;
+}
+
+void TestProcesses::changedSaveOfAnApprovedProcess()
+{
+    const qint32 id = approvedProcess();
+    dba::QualityProceduresRecord stored;
+    stored.ID = id;
+    QVERIFY(dba::GetQualityProcedures(stored));
+    QCOMPARE(RevisionOnSave(stored), 4);
+    const QDateTime now(QDate(2026, 4, 1), QTime(12, 0));
+    const auto draft = vrn_changes::DraftChangeSummary(4, id, 1, now);
+    vrn_changes::ChangeSummary summary;
+    summary.revision = 4;
+    summary.itemId = id;
+    summary.processFlag = 1;
+    summary.updatesId = draft.updatesId;
+    summary.details = draft.prefill + QStringLiteral("Parts of O'Neill added. ");
+
+    const SaveOutcome out = SaveChanged(stored, edits(), summary, QStringLiteral("ANN"), now);
+    QVERIFY2(out.saved, qPrintable(out.error));
+    QVERIFY(out.approversFound);
+
+    dba::QualityProceduresRecord p;
+    p.ID = id;
+    QVERIFY(dba::GetQualityProcedures(p));
+    QCOMPARE(int(p.Revision), 4); // the typed revision is never saved
+    QVERIFY(!p.Approved);
+    QCOMPARE(p.Title, QStringLiteral("Purchasing of O'Neill parts"));
+    QCOMPARE(int(p.AuditFrequency), 4);
+    QCOMPARE(p.CreationDate.date(), QDate(2025, 3, 2));
+    QCOMPARE(p.Label, QStringLiteral("PUR"));
+    QCOMPARE(p.Purpose, QStringLiteral("keep"));
+    QCOMPARE(p.NextAudit.date(), QDate(2026, 9, 1));
+    QCOMPARE(p.DateChanged, now);
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("1"));
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT [Type] || '|' || [QP ID] || '|' || [Revision] FROM [Updates]")),
+             QStringLiteral("P|7|4"));
+    QVERIFY(db_->scalar(QStringLiteral("SELECT [Details] FROM [Updates]")).contains(QStringLiteral("Parts of O'Neill added.")));
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT [Changes Approved] FROM [Ownership] WHERE [Procedure ID] = 7")),
+             QStringLiteral("0"));
+    const auto& f = publish::RepublishFlags;
+    QVERIFY(f.RepublishProcesses && f.RepublishProcessIndexes && f.RepublishApprovalList && f.RepublishAuditPlan
+            && f.RepublishAuditIssues && f.RepublishAuditorList);
+}
+
+void TestProcesses::failedRowUpdateLeavesNothing()
+{
+    const qint32 id = approvedProcess();
+    qualitytest::RefuseProcessUpdates(*db_);
+    dba::QualityProceduresRecord stored;
+    stored.ID = id;
+    QVERIFY(dba::GetQualityProcedures(stored));
+    const QDateTime now(QDate(2026, 4, 1), QTime(12, 0));
+    vrn_changes::ChangeSummary summary;
+    summary.revision = 4;
+    summary.itemId = id;
+    summary.processFlag = 1;
+    summary.details = vrn_changes::DraftChangeSummary(4, id, 1, now).prefill + QStringLiteral("More. ");
+
+    const SaveOutcome out = SaveChanged(stored, edits(), summary, QStringLiteral("ANN"), now);
+    QVERIFY(!out.saved);
+    QVERIFY(out.error.contains(QStringLiteral("process row refused")));
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("0"));
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT [Changes Approved] FROM [Ownership] WHERE [Procedure ID] = 7")),
+             QStringLiteral("1"));
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT [Revision] || '|' || [Approved] FROM [Quality Procedures] WHERE [ID] = 7")),
+             QStringLiteral("3|1"));
+    QVERIFY(!publish::NeedToPublish());
+}
+
+void TestProcesses::previewRowTakesTheTypedValues()
+{
+    const qint32 id = approvedProcess();
+    dba::QualityProceduresRecord stored;
+    stored.ID = id;
+    QVERIFY(dba::GetQualityProcedures(stored));
+    const QDateTime now(QDate(2026, 4, 1), QTime(12, 0));
+    const auto row = PreviewRow(stored, edits(), now);
+    QCOMPARE(row.Title, QStringLiteral("Purchasing of O'Neill parts"));
+    QCOMPARE(int(row.Revision), 9); // the preview shows the typed revision
+    QCOMPARE(int(row.AuditFrequency), 4);
+    QCOMPARE(row.DateChanged, now);
+    QVERIFY(row.Approved);                  // kept from the stored row
+    QCOMPARE(row.Label, QString());         // kept: the label box is not previewed
+    QCOMPARE(row.CreationDate, stored.CreationDate);
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT [Title] FROM [Quality Procedures] WHERE [ID] = 7")),
+             QStringLiteral("Purchasing"));
+}
+
+void TestProcesses::categoriesAreFiledOnce()
+{
+    const qint32 id = approvedProcess();
+    db_->exec(QStringLiteral("INSERT INTO [Categories] ([Cat ID], [Description], [Parent Key]) VALUES ('A1', 'Sales', '')"));
+    QCOMPARE(AddProcessCategory(id, QStringLiteral("A1")), CategoryDrop::Added);
+    QCOMPARE(AddProcessCategory(id, QStringLiteral("a1")), CategoryDrop::AlreadyThere);
+    const auto cats = ProcessCategories(id);
+    QCOMPARE(cats.size(), std::size_t(1));
+    QCOMPARE(cats[0].Description, QStringLiteral("Sales"));
+    RemoveProcessCategory(id, QStringLiteral("A1"));
+    QVERIFY(ProcessCategories(id).empty());
+}
+
+QTEST_GUILESS_MAIN(TestProcesses)
+#include "tst_processes.moc"
