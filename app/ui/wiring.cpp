@@ -10,11 +10,13 @@
 #include "app/ui/statusview.h"
 #include "app/ui/wizStartup.h"
 #include "core/registry.h"
+#include "changes/ui/register.h"
 #include "core/services.h"
 #include "mail/ui/register.h"
 #include "meetings/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "quality/ui/docregister.h"
 #include "quality/ui/register.h"
 #include "users/ui/register.h"
 
@@ -47,7 +49,9 @@ void InstallUiServices()
     vrn_users::Register(features);
     publish::Register(features);
     vrn_mail::Register(features);
+    vrn_changes::Register(features);
     vrn_quality::Register(features);
+    vrn_quality::RegisterDocumentsAndForms(features);
     vrn_meetings::Register(features);
 
     // The shell's own commands.

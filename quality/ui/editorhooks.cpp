@@ -8,4 +8,10 @@ ProcessEditorHooks& EditorHooks()
     return hooks;
 }
 
+DocumentEditorHooks& DocumentHooks()
+{
+    static DocumentEditorHooks hooks;
+    return hooks;
+}
+
 } // namespace vrn_quality

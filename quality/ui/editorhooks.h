@@ -4,6 +4,7 @@
 // empty until its feature installs it (in its own Register); an empty fill
 // hook leaves its list empty and counts 0 rows, an empty button hook does
 // nothing.
+#include "data/documents.h"
 #include "data/qualityprocedures.h"
 
 #include <functional>
@@ -52,5 +53,21 @@ struct ProcessEditorHooks {
 
 // The hooks in force; features assign their members.
 ProcessEditorHooks& EditorHooks();
+
+// The same seam for the document editor's Links tab and preview.
+struct DocumentEditorHooks {
+    // Links: fills the links list of the document (and sets the link buttons
+    // of the window); true when the list has rows.
+    std::function<bool(QTreeWidget* list, qint32 documentId, QWidget* window)> FillLinksListview;
+    // Links: add (0), edit (1) or delete (2) a link of the document.
+    std::function<void(int index, qint32 documentId)> AddEditDeleteLinks;
+    // Preview: writes the page of the document as passed in at the path,
+    // rendering its marked text with the given control.
+    std::function<void(const dba::DocumentsRecord& document, const QString& path,
+                       platform::TextReviser* renderer)>
+        WriteDocumentPage;
+};
+
+DocumentEditorHooks& DocumentHooks();
 
 } // namespace vrn_quality

@@ -17,6 +17,7 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "quality/ui/editorhooks.h"
+#include "quality/ui/formparts.h"
 #include "users/rights.h"
 
 #include <QAbstractItemView>
@@ -62,40 +63,10 @@ void message(const QString& text, platform::Icon icon = platform::Icon::None)
     platform::prompter().MsgBox(text, platform::Buttons::OK, icon, QString());
 }
 
-QTreeWidget* listView(const char* name, const QStringList& columns, QWidget* parent)
-{
-    auto* l = new QTreeWidget(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setHeaderLabels(columns);
-    l->setRootIsDecorated(false);
-    l->setAllColumnsShowFocus(true);
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setContextMenuPolicy(Qt::CustomContextMenu);
-    return l;
-}
-
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel* label(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit* box(const char* name, QWidget* parent, int maxLength = 0)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
-    return b;
-}
+using parts::box;
+using parts::button;
+using parts::label;
+using parts::listView;
 
 platform::TextReviser* reviser(const char* name, QWidget* parent, int height)
 {

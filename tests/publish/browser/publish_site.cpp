@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QLocale>
 #include <cstdio>
 
@@ -92,6 +93,21 @@ int main(int argc, char** argv)
                            "('2026-03-20 00:00:00', 'Zoë', 'Größe prüfen', 11, 0, 7, ''), "
                            "('2026-03-18 00:00:00', 'Zoë', 'Tür', 11, 1, 7, 'Erledigt')"));
     vrn_meetings::RegisterPublishSteps(vrn_main::Features());
+
+    // Approved forms: one with a holder page, one linked as it is, one whose file is missing.
+    db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES "
+                           "(8, 'Personal & Prüfung', 'FRM')"));
+    db.exec(QStringLiteral("INSERT INTO [Forms] ([ID], [Title], [Revision], [File Name], [GroupID], [FileDate], "
+                           "[Scalable], [Description]) VALUES "
+                           "(1, 'Urlaubsantrag', 2, 'antrag.txt', 8, '2026-03-01 08:00:00', 1, 'Für Urlaub'), "
+                           "(2, 'Regeln', 1, 'regeln.txt', 8, '2026-03-01 08:00:00', 0, ''), "
+                           "(3, 'Verloren', 1, 'verloren.pdf', 8, '2026-03-01 08:00:00', 0, '')"));
+    const QString forms = folder + QStringLiteral("/forms/");
+    if (!QDir().mkpath(forms)
+        || !testsupport::WriteFile(forms + QStringLiteral("antrag.txt"), QByteArrayLiteral("Antrag auf Urlaub\n"))
+        || !testsupport::WriteFile(forms + QStringLiteral("regeln.txt"),
+                                   QByteArrayLiteral("Regeln fuer alle\n")))
+        return 2;
 
     vrn_main::Company.SysSettings.ID = 1;
     if (!dba::GetSystemSettings(vrn_main::Company.SysSettings))
