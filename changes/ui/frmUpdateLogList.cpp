@@ -77,6 +77,9 @@ frmUpdateLogList::frmUpdateLogList()
                                 QStringLiteral("User")});
     ListView1->setRootIsDecorated(false);
     ListView1->setAllColumnsShowFocus(true);
+    // Room for a date with its time and for a line of details.
+    ListView1->setColumnWidth(0, 140);
+    ListView1->setColumnWidth(4, 260);
     all->addWidget(ListView1);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Command1_Click(1); });
     resize(760, 420);

@@ -43,15 +43,6 @@ QPointer<frmDocument>& loaded()
     return w;
 }
 
-const vrn_users::AccessFlagsType& rights() { return vrn_users::AccessFlags; }
-
-QString describe(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
-
-void message(const QString& text, platform::Icon icon = platform::Icon::None)
-{
-    platform::prompter().MsgBox(text, platform::Buttons::OK, icon, QString());
-}
-
 using parts::box;
 using parts::button;
 using parts::label;
@@ -70,7 +61,7 @@ frmDocument* frmDocument::load()
     return loaded();
 }
 
-frmDocument::frmDocument()
+frmDocument::frmDocument() : EditorWindow(Where)
 {
     setObjectName(QStringLiteral("frmDocument"));
     setWindowTitle(QStringLiteral("Quality Document - [New Document]"));
@@ -213,7 +204,7 @@ void frmDocument::formLoad()
         vrn_main::LoadColumnWidths(ListView1, objectName());
         TextReviser1->SetTrackRevisions(vrn_main::Company.SysSettings.UseRevisions);
     } catch (const std::exception& e) {
-        message(describe(e));
+        message(QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -248,18 +239,9 @@ void frmDocument::markChanged()
         CHANGED = QStringLiteral("TRUE");
 }
 
-void frmDocument::setStatusImage(int image)
-{
-    Image1->setPixmap(frmProcedure::StatusIcon(image).pixmap(16, 16));
-    Image1->setProperty("image", image);
-}
-
 void frmDocument::refillOwners()
 {
-    const qint32 n = vrn_changes::FillOwnershipList(DocumentID(), ListView1, vrn_changes::DocumentItem);
-    Command2[0]->setEnabled(rights().aOwnership);
-    Command2[1]->setEnabled(n > 0 && rights().eOwnership);
-    Command2[2]->setEnabled(n > 0 && rights().dOwnership);
+    setOwnerButtons(Command2, vrn_changes::FillOwnershipList(DocumentID(), ListView1, vrn_changes::DocumentItem) > 0);
 }
 
 void frmDocument::fillLinks()
@@ -269,9 +251,7 @@ void frmDocument::fillLinks()
         any = DocumentHooks().FillLinksListview(ListView2, DocumentID(), this);
     else
         ListView2->clear();
-    Command3[0]->setEnabled(rights().aLinks);
-    Command3[1]->setEnabled(any && rights().eLinks);
-    Command3[2]->setEnabled(any && rights().dLinks);
+    setLinkButtons(Command3, any);
 }
 
 bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
@@ -297,11 +277,11 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
         Check1->setChecked(d.IncludeinQualityTree);
         Check2->setChecked(d.Draft);
         TextReviser1->SetText(d.Details, !d.Approved);
-        setStatusImage(DocumentStateImage(d));
+        setStatusImage(Image1, DocumentStateImage(d));
         refillOwners();
         ListView2->clear();
     } catch (const std::exception& e) {
-        message(describe(e));
+        message(QString::fromLocal8Bit(e.what()));
     }
     filling_ = false;
     // Every fill starts the markers afresh, so that a cancel can never take
@@ -318,7 +298,7 @@ void frmDocument::Check2_Click()
     if (filling_)
         return;
     markChanged();
-    setStatusImage(Check2->isChecked() ? 1 : 3);
+    setStatusImage(Image1, Check2->isChecked() ? 1 : 3);
 }
 
 // ------------------------------------------------------------ buttons
@@ -364,7 +344,7 @@ void frmDocument::Command1_Click(int index)
             break;
         }
     } catch (const std::exception& e) {
-        vrn_main::ShowErrorBox(QStringLiteral("Command1_Click"), Where, 0, describe(e));
+        showError(QStringLiteral("Command1_Click"), e);
     }
 }
 
@@ -392,17 +372,16 @@ void frmDocument::Command2_Click(int index)
 {
     try {
         const qint32 id = DocumentID();
-        const auto& r = rights();
+        if (!mayChangeOwners(index))
+            return;
         switch (index) {
         case 0:
-            if (!r.aOwnership)
-                return;
             if (vrn_changes::AddOwnership(id, vrn_changes::DocumentItem, false, this))
                 refillOwners();
             break;
         case 1: {
             const QTreeWidgetItem* item = ListView1->currentItem();
-            if (!r.eOwnership || !item)
+            if (!item)
                 return;
             if (vrn_changes::EditOwnership(vrn_changes::DocumentItem, id, item->text(0), false, this))
                 refillOwners();
@@ -410,7 +389,7 @@ void frmDocument::Command2_Click(int index)
         }
         case 2: {
             const QTreeWidgetItem* item = ListView1->currentItem();
-            if (!r.dOwnership || !item)
+            if (!item)
                 return;
             if (!vrn_main::Confirm(QStringLiteral("Delete Ownership record"),
                                    QStringLiteral("Are you sure you want to remove this owner form the document?")))
@@ -427,18 +406,15 @@ void frmDocument::Command2_Click(int index)
         default:
             break;
         }
-        const bool any = ListView1->topLevelItemCount() > 0;
-        Command2[1]->setEnabled(any && r.eOwnership);
-        Command2[2]->setEnabled(any && r.dOwnership);
+        setOwnerButtons(Command2, ListView1->topLevelItemCount() > 0);
     } catch (const std::exception& e) {
-        vrn_main::ShowErrorBox(QStringLiteral("Command2_Click"), Where, 0, describe(e));
+        showError(QStringLiteral("Command2_Click"), e);
     }
 }
 
 void frmDocument::Command3_Click(int index)
 {
-    const auto& r = rights();
-    if ((index == 0 && !r.aLinks) || (index == 1 && !r.eLinks) || (index == 2 && !r.dLinks))
+    if (!mayChangeLinks(index))
         return;
     if (DocumentHooks().AddEditDeleteLinks) {
         DocumentHooks().AddEditDeleteLinks(index, DocumentID());
@@ -448,33 +424,10 @@ void frmDocument::Command3_Click(int index)
 
 // ------------------------------------------------------------ closing
 
-bool frmDocument::Unload()
+void frmDocument::forget()
 {
-    vrn_main::UnloadDocumentWindow(this);
-    return !loaded();
-}
-
-void frmDocument::closeEvent(QCloseEvent* event)
-{
-    if (!closing_ && !QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    formUnload();
     if (loaded() == this)
         loaded() = nullptr;
-    QWidget::closeEvent(event);
-}
-
-bool frmDocument::QueryUnload()
-{
-    try {
-        return closeDecision();
-    } catch (const std::exception& e) {
-        vrn_main::ShowErrorBox(QStringLiteral("Form_QueryUnload"), Where, 0, describe(e));
-        return true;
-    }
 }
 
 bool frmDocument::closeDecision()

@@ -3,9 +3,9 @@
 // owners and links. One window, filled again for each document opened.
 #include "data/documents.h"
 #include "quality/documents.h"
+#include "quality/ui/editorwindow.h"
 
 #include <QString>
-#include <QWidget>
 #include <array>
 
 class QCheckBox;
@@ -21,7 +21,7 @@ class TextReviser;
 
 namespace vrn_quality {
 
-class frmDocument : public QWidget {
+class frmDocument : public EditorWindow {
     Q_OBJECT
 public:
     // The open editor, or nullptr.
@@ -33,11 +33,6 @@ public:
     // created for this window. The markers start afresh. False when the
     // document shown before refused to close.
     bool Fill(const dba::DocumentsRecord& document, bool isNew);
-    // Closes the window through the closing decision; false when refused.
-    bool Unload();
-    // The closing decision; true lets the window close.
-    bool QueryUnload();
-
     qint32 DocumentID() const;
     DocumentEdits Edits() const;
 
@@ -76,23 +71,21 @@ public:
     QString CHANGED = QStringLiteral("FALSE");
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool closeDecision() override;
+    void formUnload() override;
+    void forget() override;
 
 private:
     frmDocument();
     ~frmDocument() override;
     void formLoad();
-    void formUnload();
     void markChanged();
-    void setStatusImage(int image);
     void refillOwners();
     void fillLinks();
     void fixFileName();
     void preview();
-    bool closeDecision();
     bool savePath();
     bool filling_ = false;
-    bool closing_ = false;
 };
 
 } // namespace vrn_quality

@@ -58,11 +58,6 @@ const vrn_users::AccessFlagsType& rights() { return vrn_users::AccessFlags; }
 
 QString describe(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
-void message(const QString& text, platform::Icon icon = platform::Icon::None)
-{
-    platform::prompter().MsgBox(text, platform::Buttons::OK, icon, QString());
-}
-
 using parts::box;
 using parts::button;
 using parts::label;
@@ -162,7 +157,7 @@ frmProcedure* frmProcedure::load()
     return loaded();
 }
 
-frmProcedure::frmProcedure()
+frmProcedure::frmProcedure() : EditorWindow(Where)
 {
     setObjectName(QStringLiteral("frmProcedure"));
     setWindowTitle(QStringLiteral("Quality Process"));
@@ -512,17 +507,9 @@ void frmProcedure::markChanged()
         CHANGED = QStringLiteral("TRUE");
 }
 
-void frmProcedure::setStatusImage(int image)
-{
-    Image1->setPixmap(StatusIcon(image).pixmap(16, 16));
-    Image1->setProperty("image", image);
-}
-
 void frmProcedure::refillOwners()
 {
-    const qint32 n = vrn_changes::FillOwnershipList(ProcessID(), ListView2, vrn_changes::ProcessItem);
-    Command2[1]->setEnabled(n > 0 && rights().eOwnership);
-    Command2[2]->setEnabled(n > 0 && rights().dOwnership);
+    setOwnerButtons(Command2, vrn_changes::FillOwnershipList(ProcessID(), ListView2, vrn_changes::ProcessItem) > 0);
 }
 
 void frmProcedure::fillLinks()
@@ -532,9 +519,7 @@ void frmProcedure::fillLinks()
         any = EditorHooks().FillLinksListview(ListView1, ProcessID(), this);
     else
         ListView1->clear();
-    Command6[0]->setEnabled(rights().aLinks);
-    Command6[1]->setEnabled(any && rights().eLinks);
-    Command6[2]->setEnabled(any && rights().dLinks);
+    setLinkButtons(Command6, any);
 }
 
 bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
@@ -593,7 +578,7 @@ bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
         Text4->setText(QString::number(p.AuditFrequency));
         UpDown1->setValue(p.AuditFrequency);
         Check2->setChecked(p.Draft);
-        setStatusImage(p.Draft ? 1 : (p.Approved ? 2 : 3));
+        setStatusImage(Image1, p.Draft ? 1 : (p.Approved ? 2 : 3));
         Text5->setText(p.Label);
         CancelDels = isNew ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } catch (const std::exception& e) {
@@ -729,7 +714,7 @@ void frmProcedure::Check2_Click()
     if (filling_)
         return;
     markChanged();
-    setStatusImage(Check2->isChecked() ? 1 : 3);
+    setStatusImage(Image1, Check2->isChecked() ? 1 : 3);
 }
 
 // ------------------------------------------------------------ buttons
@@ -834,8 +819,7 @@ void frmProcedure::Command5_Click(int index)
 
 void frmProcedure::Command6_Click(int index)
 {
-    const auto& r = rights();
-    if ((index == 0 && !r.aLinks) || (index == 1 && !r.eLinks) || (index == 2 && !r.dLinks))
+    if (!mayChangeLinks(index))
         return;
     if (EditorHooks().AddEditDeleteLinks)
         EditorHooks().AddEditDeleteLinks(index, ProcessID());
@@ -929,33 +913,10 @@ void frmProcedure::ShowMenu(const QString& menu, const QPoint& globalPos)
 
 // ------------------------------------------------------------ closing
 
-bool frmProcedure::Unload()
+void frmProcedure::forget()
 {
-    vrn_main::UnloadDocumentWindow(this);
-    return !loaded();
-}
-
-void frmProcedure::closeEvent(QCloseEvent* event)
-{
-    if (!closing_ && !QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    formUnload();
     if (loaded() == this)
         loaded() = nullptr;
-    QWidget::closeEvent(event);
-}
-
-bool frmProcedure::QueryUnload()
-{
-    try {
-        return closeDecision();
-    } catch (const std::exception& e) {
-        vrn_main::ShowErrorBox(QStringLiteral("Form_QueryUnload"), Where, 0, describe(e));
-        return true;
-    }
 }
 
 bool frmProcedure::closeDecision()
