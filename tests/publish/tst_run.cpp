@@ -140,8 +140,8 @@ void TestRun::sectionsInOrder_data()
         << QStringList{"documents/publish.html", "toolbars/f_publish.html", "toolbars/tb_main.html", "tree.html"};
     QTest::newRow("everything, no flag set")
         << true << QList<int>{} << AllCaptions
-        << QStringList{"documents/publish.html", "flashy.html", "index.html", "toolbars/f_publish.html",
-                       "toolbars/tb_main.html", "tree.html"};
+        << QStringList{"documents/appforms.html", "documents/publish.html", "flashy.html", "index.html",
+                       "toolbars/f_appforms.html", "toolbars/f_publish.html", "toolbars/tb_main.html", "tree.html"};
 }
 
 void TestRun::sectionsInOrder()
