@@ -509,7 +509,13 @@ void frmProcedure::markChanged()
 
 void frmProcedure::refillOwners()
 {
-    setOwnerButtons(Command2, vrn_changes::FillOwnershipList(ProcessID(), ListView2, vrn_changes::ProcessItem) > 0);
+    vrn_changes::FillOwnershipList(ProcessID(), ListView2, vrn_changes::ProcessItem);
+    setOwnerButtons();
+}
+
+void frmProcedure::setOwnerButtons()
+{
+    EditorWindow::setOwnerButtons(Command2, ListView2->topLevelItemCount() > 0);
 }
 
 void frmProcedure::fillLinks()
@@ -866,13 +872,12 @@ void frmProcedure::ShowMenu(const QString& menu, const QPoint& globalPos)
     try {
         PrepareMenu(menu);
         QPointer<frmProcedure> self(this);
-        auto owners = [self](void (*op)(qint32, QTreeWidget*)) {
-            return [self, op] {
-                if (!self)
+        auto owners = [self](void (*op)(qint32, QTreeWidget*), bool allowed) {
+            return [self, op, allowed] {
+                if (!self || !allowed)
                     return;
                 op(self->ProcessID(), self->ListView2);
-                self->Command2[1]->setEnabled(self->ListView2->topLevelItemCount() > 0 && rights().eOwnership);
-                self->Command2[2]->setEnabled(self->ListView2->topLevelItemCount() > 0 && rights().dOwnership);
+                self->setOwnerButtons();
             };
         };
         auto run = [self](void (frmProcedure::*handler)(int), int index) {
@@ -882,13 +887,9 @@ void frmProcedure::ShowMenu(const QString& menu, const QPoint& globalPos)
             };
         };
         std::map<QString, std::function<void()>> handlers{
-            {QStringLiteral("proc_own_add"),
-             [self] {
-                 if (self && rights().aOwnership)
-                     vrn_changes::Process_AddOwnerShip(self->ProcessID(), self->ListView2);
-             }},
-            {QStringLiteral("proc_own_edit"), owners(&vrn_changes::Process_EditOwnerShip)},
-            {QStringLiteral("proc_own_del"), owners(&vrn_changes::Process_DeleteOwnerShip)},
+            {QStringLiteral("proc_own_add"), owners(&vrn_changes::Process_AddOwnerShip, rights().aOwnership)},
+            {QStringLiteral("proc_own_edit"), owners(&vrn_changes::Process_EditOwnerShip, rights().eOwnership)},
+            {QStringLiteral("proc_own_del"), owners(&vrn_changes::Process_DeleteOwnerShip, rights().dOwnership)},
             {QStringLiteral("pop_links_add"), run(&frmProcedure::Command6_Click, 0)},
             {QStringLiteral("pop_links_edit"), run(&frmProcedure::Command6_Click, 1)},
             {QStringLiteral("pop_links_del"), run(&frmProcedure::Command6_Click, 2)},
@@ -904,8 +905,6 @@ void frmProcedure::ShowMenu(const QString& menu, const QPoint& globalPos)
             {QStringLiteral("pop_proc_auditc_del"), run(&frmProcedure::Command5_Click, 3)},
         };
         vrn_main::Popper::instance()->PopUpAndRun(menu, globalPos, handlers);
-        if (self && menu == QLatin1String("proc_own"))
-            self->Command2[1]->setEnabled(self->ListView2->topLevelItemCount() > 0 && rights().eOwnership);
     } catch (...) {
         // A menu that fails leaves the window as it was.
     }

@@ -157,6 +157,7 @@ private:
     void formLoad();
     void markChanged();
     void refillOwners();
+    void setOwnerButtons();
     void fillLinks();
     bool savePath(dba::QualityProceduresRecord& row);
     bool cancelPath();

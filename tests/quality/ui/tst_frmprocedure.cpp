@@ -58,6 +58,7 @@ private slots:
     void cancelOfANewProcess();
     void saveOfAnEditedApprovedProcess_data();
     void saveOfAnEditedApprovedProcess();
+    void draftProcessWithoutApprover();
     void invalidDateRefusesTheClose();
     void openingAnotherProcessDecidesOnTheShownOneFirst_data();
     void openingAnotherProcessDecidesOnTheShownOneFirst();
@@ -332,6 +333,26 @@ void TestFrmProcedure::saveOfAnEditedApprovedProcess()
         QVERIFY(!boxes->messages().isEmpty());
 }
 
+void TestFrmProcedure::draftProcessWithoutApprover()
+{
+    platform::ScopedScriptedPrompter boxes;
+    frmProcedure* w = open(8);
+    QVERIFY(w);
+    // O.K.: the draft question (No keeps it draft), then no one can approve it.
+    boxes->answers.push_back(Answer::No);
+    QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+    QCOMPARE(boxes->requests.size(), std::size_t(2));
+    QCOMPARE(boxes->requests[0].title, QStringLiteral("Draft Process"));
+    QVERIFY(boxes->requests[1].text.startsWith(QStringLiteral("This process is unapproved, but has no-one with ownership rights")));
+    QCOMPARE(frmProcedure::instance(), w);
+    QVERIFY(w->Check2->isChecked());
+    // Cancel still closes it, without a question: nothing was edited.
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    QVERIFY(!frmProcedure::instance());
+    QCOMPARE(boxes->requests.size(), std::size_t(2));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("0"));
+}
+
 void TestFrmProcedure::invalidDateRefusesTheClose()
 {
     platform::ScopedScriptedPrompter boxes;
@@ -479,6 +500,28 @@ void TestFrmProcedure::commandsTestTheirRights()
     QVERIFY(!frmProcedure::instance());
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Quality Procedures]")), QStringLiteral("2"));
     QVERIFY(!publish::NeedToPublish());
+
+    // The editor's buttons test the rights too, whatever their enabled state.
+    vrn_users::AccessFlags.eQualityProcesses = true;
+    frmProcedure* w = open(7);
+    QVERIFY(w);
+    QList<int> ran;
+    EditorHooks().AddEditDeleteLinks = [&ran](int index, qint32) { ran << index; };
+    EditorHooks().ChecklistCommand = [&ran](int index, frmProcedure*) { ran << 10 + index; };
+    for (int i = 0; i < 3; ++i) {
+        w->Command2_Click(i); // an owner dialog would wait here
+        w->Command6_Click(i);
+    }
+    for (int i = 1; i < 4; ++i)
+        w->Command5_Click(i);
+    w->Command5_Click(0); // the chart needs no right
+    w->Text4->setText(QStringLiteral("6"));
+    w->UpDown1->setValue(12);
+    w->UpDown1_Change();
+    EditorHooks() = {};
+    QCOMPARE(ran, QList<int>{10});
+    QCOMPARE(w->Text4->text(), QStringLiteral("6"));
+    QVERIFY(boxes->requests.empty());
 }
 
 namespace {
