@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace dba {
+struct UpdatesRecord;
+}
+
 namespace vrn_main {
 
 // Where status and progress go: the main window and the progress window, or
@@ -38,6 +42,9 @@ public:
     virtual void NotifyOutstandingDocApprovals() = 0;
     // Sends the whole queue with the configured mail system.
     virtual void SendEmail() = 0;
+    // Queues the notice to a form's owners of the form's new version, the
+    // amendment-log row that recorded it.
+    virtual void NotifyFormsUpdate(const dba::UpdatesRecord& entry) = 0;
 };
 
 // Shows a page or file in the program's browser window.

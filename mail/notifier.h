@@ -10,6 +10,7 @@ public:
     void NotifyOutstandingQPApprovals() override;
     void NotifyOutstandingDocApprovals() override;
     void SendEmail() override;
+    void NotifyFormsUpdate(const dba::UpdatesRecord& entry) override;
 };
 
 } // namespace vrn_mail

@@ -7,6 +7,8 @@
 #include "pages/links.h"
 #include "pages/updates.h"
 #include "platform/revisedtext.h"
+#include "publish/docnames.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
@@ -69,6 +71,13 @@ QString DocumentPageName(const dba::DocumentsRecord& document)
 
 void HTML_Document(const dba::DocumentsRecord& d)
 {
+    // A stored name that could leave the folder or take one of the site's own
+    // pages is skipped and reported, never written.
+    const QString problem = publish::DocumentFileNameProblem(d.FileName);
+    if (!problem.isEmpty()) {
+        publish::AddPublishError(QStringLiteral("Document %1 (%2): %3").arg(d.ID).arg(d.FileName, problem));
+        return;
+    }
     Trapped("HTML_Document", [&] {
         const QString name = DocumentPageName(d);
         if (name.isEmpty())

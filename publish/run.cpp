@@ -5,6 +5,8 @@
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
+#include "publish/formcheck.h"
+#include "publish/formsreg.h"
 #include "publish/home.h"
 #include "publish/html.h"
 #include "publish/info.h"
@@ -59,7 +61,7 @@ const std::vector<Section>& sections()
         {&RepublishFlags.RepublishProcesses, true, {{"Quality Processes", 35, nullptr}}},
         {&RepublishFlags.RepublishDocuments, true, {{"Quality Documents", 40, nullptr}}},
         {&RepublishFlags.RepublishTraining, true, {{"Training needs", 45, nullptr}}},
-        {&RepublishFlags.RepublishFormsRegister, true, {{"Forms Register", 50, nullptr}}},
+        {&RepublishFlags.RepublishFormsRegister, true, {{"Forms Register", 50, [] { HTML_FormsReg(); }}}},
         {&RepublishFlags.RepublishDocumentIndex, true, {{"Document index", 55, nullptr}}},
         {&RepublishFlags.RepublishMeetingIndex, true, {{"Meeting index", 60, nullptr}}},
         {&RepublishFlags.RepublishActionPoints, true, {{"Action points", 65, nullptr}}},
@@ -204,7 +206,9 @@ bool PublishQualitySystem(bool all, bool notify)
             if (const auto chart = vrn_main::Features().PublishStep(QStringLiteral("Actions chart")))
                 chart();
             HTML_PublishInformation(start);
-            // The check of the approved form files comes here.
+            // Forms whose files were replaced get their next revision, and
+            // their owners a notice in the run's mail below.
+            UpdateForms(notifying);
             if (notifying)
                 notifyAndSend();
         } catch (const std::exception& e) {

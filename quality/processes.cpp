@@ -1,5 +1,7 @@
 #include "quality/processes.h"
 
+#include "quality/changedsave.h"
+
 #include "changes/ownership.h"
 #include "core/helpers.h"
 #include "core/state.h"
@@ -16,18 +18,31 @@
 
 namespace vrn_quality {
 
-qint16 BoxNumber(const QString& text)
+namespace {
+// The box's leading number rounded half to even, within [lo, hi].
+qint64 boxNumber(const QString& text, qint64 lo, qint64 hi)
 {
     static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const QRegularExpressionMatch m = leading.match(text);
     if (!m.hasMatch())
         return 0;
     const double v = std::nearbyint(m.captured(1).toDouble());
-    if (v > std::numeric_limits<qint16>::max())
-        return std::numeric_limits<qint16>::max();
-    if (v < std::numeric_limits<qint16>::min())
-        return std::numeric_limits<qint16>::min();
-    return qint16(v);
+    if (v > double(hi))
+        return hi;
+    if (v < double(lo))
+        return lo;
+    return qint64(v);
+}
+} // namespace
+
+qint16 BoxNumber(const QString& text)
+{
+    return qint16(boxNumber(text, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+qint32 BoxNumber32(const QString& text)
+{
+    return qint32(boxNumber(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 QString DateBoxPattern()
@@ -165,24 +180,15 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     p.DateChanged = now;
     p.Label = edits.label;
     qint32 approvers = 0;
-    try {
-        if (!dba::DBAConnection)
-            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-        platform::Connection& c = *dba::DBAConnection;
-        platform::Transaction tx(c);
+    out.error = WriteInOneTransaction([&](platform::Connection& c) {
         vrn_changes::WriteChangeSummary(summary, now);
         approvers = vrn_changes::ResetApprovers(stored.ID, 1);
         out.approversFound = approvers > 0 || edits.draft;
         c.ErrorsClear();
         if (c.Execute(dba::UpdateText(dba::QualityProceduresTable(), p, QString())) != 1)
             throw platform::DbError(QStringLiteral("This Process cannot be found in the database."));
-        tx.Commit();
-        out.saved = true;
-    } catch (const platform::DbError& e) {
-        out.error = e.description();
-    } catch (const std::exception& e) {
-        out.error = QString::fromLocal8Bit(e.what());
-    }
+    });
+    out.saved = out.error.isEmpty();
     if (!out.saved) {
         out.approversFound = true;
         return out;

@@ -15,6 +15,8 @@ namespace vrn_quality {
 // point), rounded half to even and kept within 16 bits; 0 for an empty or
 // non-numeric text.
 qint16 BoxNumber(const QString& text);
+// The same within 32 bits.
+qint32 BoxNumber32(const QString& text);
 
 // The date box's pattern: the local short-date order with a four-digit year.
 QString DateBoxPattern();

@@ -12,12 +12,14 @@
 #include "app/ui/wizStartup.h"
 #include "changes/ui/ownership.h"
 #include "core/registry.h"
+#include "changes/ui/register.h"
 #include "core/services.h"
 #include "mail/ui/register.h"
 #include "meetings/ui/register.h"
 #include "pages/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "quality/ui/docregister.h"
 #include "quality/ui/flowregister.h"
 #include "quality/ui/purposeregister.h"
 #include "quality/ui/register.h"
@@ -55,7 +57,9 @@ void InstallUiServices()
     publish::Register(features);
     vrn_mail::Register(features);
     vrn_pages::Register(features);
+    vrn_changes::Register(features);
     vrn_quality::Register(features);
+    vrn_quality::RegisterDocumentsAndForms(features);
     vrn_quality::RegisterTreeAndImport(features);
     vrn_quality::RegisterFlowCharts(features);
     vrn_quality::RegisterPurposes(features);

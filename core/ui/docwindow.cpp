@@ -41,6 +41,17 @@ void PlaceDocumentWindow(QWidget* form)
     }
 }
 
+void PlaceResizableDocumentWindow(QWidget* form)
+{
+    if (QMdiArea* area = DocumentArea()) {
+        QMdiSubWindow* sub = area->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        form->setWindowFlags(Qt::Window);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
 void ShowDocumentWindow(QWidget* form)
 {
     QWidget* frame = DocumentFrame(form);

@@ -18,6 +18,8 @@ QWidget* DocumentFrame(QWidget* form);
 // document area (or on its own); the window is deleted when it closes.
 void PlaceDocumentWindow(QWidget* form);
 
+// The same for a window the user may resize, minimise and maximise.
+void PlaceResizableDocumentWindow(QWidget* form);
 // Shows the window's frame and makes it the active one.
 void ShowDocumentWindow(QWidget* form);
 

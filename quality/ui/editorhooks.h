@@ -4,6 +4,7 @@
 // empty until its feature installs it (in its own Register); an empty fill
 // hook leaves its list empty and counts 0 rows, an empty button hook does
 // nothing.
+#include "data/documents.h"
 #include "data/qualityprocedures.h"
 
 #include <functional>
@@ -45,5 +46,6 @@ struct ProcessEditorHooks {
 
 // The hooks in force; features assign their members.
 ProcessEditorHooks& EditorHooks();
+
 
 } // namespace vrn_quality

@@ -17,6 +17,7 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "quality/ui/editorhooks.h"
+#include "quality/ui/formparts.h"
 #include "quality/ui/frmLinks.h"
 #include "users/rights.h"
 
@@ -58,45 +59,10 @@ const vrn_users::AccessFlagsType& rights() { return vrn_users::AccessFlags; }
 
 QString describe(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
-void message(const QString& text, platform::Icon icon = platform::Icon::None)
-{
-    platform::prompter().MsgBox(text, platform::Buttons::OK, icon, QString());
-}
-
-QTreeWidget* listView(const char* name, const QStringList& columns, QWidget* parent)
-{
-    auto* l = new QTreeWidget(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setHeaderLabels(columns);
-    l->setRootIsDecorated(false);
-    l->setAllColumnsShowFocus(true);
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setContextMenuPolicy(Qt::CustomContextMenu);
-    return l;
-}
-
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel* label(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit* box(const char* name, QWidget* parent, int maxLength = 0)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
-    return b;
-}
+using parts::box;
+using parts::button;
+using parts::label;
+using parts::listView;
 
 platform::TextReviser* reviser(const char* name, QWidget* parent, int height)
 {
@@ -192,7 +158,7 @@ frmProcedure* frmProcedure::load()
     return loaded();
 }
 
-frmProcedure::frmProcedure()
+frmProcedure::frmProcedure() : EditorWindow(Where)
 {
     setObjectName(QStringLiteral("frmProcedure"));
     setWindowTitle(QStringLiteral("Quality Process"));
@@ -542,12 +508,6 @@ void frmProcedure::markChanged()
         CHANGED = QStringLiteral("TRUE");
 }
 
-void frmProcedure::setStatusImage(int image)
-{
-    Image1->setPixmap(StatusIcon(image).pixmap(16, 16));
-    Image1->setProperty("image", image);
-}
-
 void frmProcedure::refillOwners()
 {
     vrn_changes::FillOwnershipList(ProcessID(), ListView2, vrn_changes::ProcessItem);
@@ -556,17 +516,13 @@ void frmProcedure::refillOwners()
 
 void frmProcedure::setOwnerButtons()
 {
-    const bool any = ListView2->topLevelItemCount() > 0;
-    Command2[1]->setEnabled(any && rights().eOwnership);
-    Command2[2]->setEnabled(any && rights().dOwnership);
+    EditorWindow::setOwnerButtons(Command2, ListView2->topLevelItemCount() > 0);
 }
 
 void frmProcedure::fillLinks()
 {
     const bool any = FillLinksListview(ListView1, QStringLiteral("P"), ProcessID(), this);
-    Command6[0]->setEnabled(rights().aLinks);
-    Command6[1]->setEnabled(any && rights().eLinks);
-    Command6[2]->setEnabled(any && rights().dLinks);
+    setLinkButtons(Command6, any);
 }
 
 bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
@@ -625,7 +581,7 @@ bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
         Text4->setText(QString::number(p.AuditFrequency));
         UpDown1->setValue(p.AuditFrequency);
         Check2->setChecked(p.Draft);
-        setStatusImage(p.Draft ? 1 : (p.Approved ? 2 : 3));
+        setStatusImage(Image1, p.Draft ? 1 : (p.Approved ? 2 : 3));
         Text5->setText(p.Label);
         CancelDels = isNew ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } catch (const std::exception& e) {
@@ -761,7 +717,7 @@ void frmProcedure::Check2_Click()
     if (filling_)
         return;
     markChanged();
-    setStatusImage(Check2->isChecked() ? 1 : 3);
+    setStatusImage(Image1, Check2->isChecked() ? 1 : 3);
 }
 
 // ------------------------------------------------------------ buttons
@@ -866,8 +822,7 @@ void frmProcedure::Command5_Click(int index)
 
 void frmProcedure::Command6_Click(int index)
 {
-    const auto& r = rights();
-    if ((index == 0 && !r.aLinks) || (index == 1 && !r.eLinks) || (index == 2 && !r.dLinks))
+    if (!mayChangeLinks(index))
         return;
     AddEditDeleteLinks(index, QStringLiteral("P"), ProcessID(), ListView1, this);
 }
@@ -953,33 +908,10 @@ void frmProcedure::ShowMenu(const QString& menu, const QPoint& globalPos)
 
 // ------------------------------------------------------------ closing
 
-bool frmProcedure::Unload()
+void frmProcedure::forget()
 {
-    vrn_main::UnloadDocumentWindow(this);
-    return !loaded();
-}
-
-void frmProcedure::closeEvent(QCloseEvent* event)
-{
-    if (!closing_ && !QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    formUnload();
     if (loaded() == this)
         loaded() = nullptr;
-    QWidget::closeEvent(event);
-}
-
-bool frmProcedure::QueryUnload()
-{
-    try {
-        return closeDecision();
-    } catch (const std::exception& e) {
-        vrn_main::ShowErrorBox(QStringLiteral("Form_QueryUnload"), Where, 0, describe(e));
-        return true;
-    }
 }
 
 bool frmProcedure::closeDecision()

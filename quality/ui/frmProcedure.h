@@ -4,6 +4,7 @@
 // filled again for each process opened.
 #include "data/qualityprocedures.h"
 #include "quality/processes.h"
+#include "quality/ui/editorwindow.h"
 
 #include <QIcon>
 #include <QString>
@@ -43,7 +44,7 @@ private:
     int value_ = 0;
 };
 
-class frmProcedure : public QWidget {
+class frmProcedure : public EditorWindow {
     Q_OBJECT
 public:
     // The open editor, or nullptr.
@@ -55,11 +56,6 @@ public:
     // before refused to close.
     bool Fill(const dba::QualityProceduresRecord& process, bool isNew);
 
-    // Closes the window through the closing decision; false when refused.
-    bool Unload();
-
-    // The closing decision; true lets the window close.
-    bool QueryUnload();
 
     // The categories of the process into the two lists.
     void FillProcessCategories(qint32 processId);
@@ -144,7 +140,9 @@ public:
     static QIcon AuditIcon(int image);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool closeDecision() override;
+    void formUnload() override;
+    void forget() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -157,18 +155,14 @@ private:
     void buildChecklist(QWidget* tab);
     void buildHistory(QWidget* tab);
     void formLoad();
-    void formUnload();
     void markChanged();
-    void setStatusImage(int image);
     void refillOwners();
     void setOwnerButtons();
     void fillLinks();
-    bool closeDecision();
     bool savePath(dba::QualityProceduresRecord& row);
     bool cancelPath();
     void preview();
     bool filling_ = false;
-    bool closing_ = false; // the decision has let the close through
 };
 
 } // namespace vrn_quality

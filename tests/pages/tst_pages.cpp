@@ -40,6 +40,7 @@ private slots:
     void goldenPages_data();
     void goldenPages();
     void hostileTitleIsTextEverywhere();
+    void unsafeDocumentNameIsSkippedAndReported();
     void processesFlagRewritesOnlyItsPages();
     void draftProcessesFollowTheSetting();
 
@@ -105,7 +106,7 @@ void TestPages::init()
         "[Creation Date], [Last Edited], [User Edited], [Revision], [Approved], [Draft]) VALUES "
         "(5, 'Manual & <m>', 'Manual.html', 1, '<P>Our manual</P>' || char(13, 10) || 'line', "
         "'2025-02-01 10:30:00', '2026-02-02 00:00:00', 'Eve', 1, 1, 0), "
-        "(6, 'A<b>&\"x', '../../escape.html', 1, 'Use <!--vorn:ins-->new<!--vorn:/ins-->tools', "
+        "(6, 'A<b>&\"x', 'escape.html', 1, 'Use <!--vorn:ins-->new<!--vorn:/ins-->tools', "
         "'2025-05-01 00:00:00', '2026-03-03 00:00:00', 'Fay', 2, 0, 0), "
         "(7, 'Draft doc', 'draft.html', 1, 'x', '2026-01-01 00:00:00', '2026-01-01 00:00:00', 'Gus', 0, 0, 1), "
         "(8, 'Not in tree', 'hidden.html', 0, 'x', '2026-01-01 00:00:00', '2026-01-01 00:00:00', 'Hal', 1, 1, 0)"));
@@ -169,6 +170,28 @@ void TestPages::goldenPages()
     // Every line ends in CR LF.
     QCOMPARE(text.count("\n"), text.count("\r\n"));
     publishtest::compareGolden(file, QStringLiteral("pages/golden/") + QFileInfo(page).fileName());
+}
+
+// A stored name that would leave the documents folder or take one of the
+// site's own pages is never written; the run reports it.
+void TestPages::unsafeDocumentNameIsSkippedAndReported()
+{
+    writeEverything();
+    publish::PublishRun.PublishErrors.clear();
+    dba::DocumentsRecord d;
+    d.ID = 5;
+    QVERIFY(dba::GetDocuments(d));
+    for (const char* name : {"../../outside.html", "docindex.html"}) {
+        const QString index = site_->page(QStringLiteral("documents/docindex.html"));
+        d.FileName = QString::fromLatin1(name);
+        HTML_Document(d);
+        QCOMPARE(site_->page(QStringLiteral("documents/docindex.html")), index);
+    }
+    QVERIFY(!QFile::exists(site_->folder() + QStringLiteral("/outside.html")));
+    QVERIFY(!QFile::exists(site_->out() + QStringLiteral("/outside.html")));
+    QVERIFY(!QFile::exists(site_->out() + QStringLiteral("/documents/outside.html")));
+    QCOMPARE(publish::PublishRun.PublishErrors.size(), 2);
+    QVERIFY(publish::PublishRun.PublishErrors.first().startsWith(QStringLiteral("Document 5 (../../outside.html)")));
 }
 
 void TestPages::hostileTitleIsTextEverywhere()

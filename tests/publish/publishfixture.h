@@ -201,6 +201,10 @@ public:
     void NotifyOutstandingQPApprovals() override { calls << QStringLiteral("processes"); }
     void NotifyOutstandingDocApprovals() override { calls << QStringLiteral("documents"); }
     void SendEmail() override { calls << QStringLiteral("send"); }
+    void NotifyFormsUpdate(const dba::UpdatesRecord& entry) override
+    {
+        calls << QStringLiteral("form %1").arg(entry.QPID);
+    }
     QStringList calls;
 };
 

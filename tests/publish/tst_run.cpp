@@ -140,8 +140,8 @@ void TestRun::sectionsInOrder_data()
         << QStringList{"documents/publish.html", "toolbars/f_publish.html", "toolbars/tb_main.html", "tree.html"};
     QTest::newRow("everything, no flag set")
         << true << QList<int>{} << AllCaptions
-        << QStringList{"documents/publish.html", "flashy.html", "index.html", "toolbars/f_publish.html",
-                       "toolbars/tb_main.html", "tree.html"};
+        << QStringList{"documents/appforms.html", "documents/publish.html", "flashy.html", "index.html",
+                       "toolbars/f_appforms.html", "toolbars/f_publish.html", "toolbars/tb_main.html", "tree.html"};
 }
 
 void TestRun::sectionsInOrder()
@@ -254,8 +254,9 @@ void TestRun::commandLineSeedsAndPublishes()
     const QStringList files = filesBelow(out());
     for (const QString& f : filesBelow(SkeletonFolder()))
         QVERIFY2(files.contains(f), qPrintable(f));
-    QCOMPARE(pagesWritten(), (QStringList{"documents/publish.html", "flashy.html", "index.html",
-                                          "toolbars/f_publish.html", "toolbars/tb_main.html", "tree.html"}));
+    QCOMPARE(pagesWritten(), (QStringList{"documents/appforms.html", "documents/publish.html", "flashy.html",
+                                          "index.html", "toolbars/f_appforms.html", "toolbars/f_publish.html",
+                                          "toolbars/tb_main.html", "tree.html"}));
     QVERIFY(!NeedToPublish());
     QVERIFY(PublishRun.QuietPublish);
     QVERIFY(page(QStringLiteral("index.html")).contains(QStringLiteral("Src=\"flashy.html\" Name=\"flash\"")));

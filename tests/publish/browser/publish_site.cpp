@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QLocale>
 #include <cstdio>
 
@@ -124,6 +125,21 @@ int main(int argc, char** argv)
     db.exec(QStringLiteral("INSERT INTO [Updates] ([UserID], [Type], [QP ID], [File Title], [Details], [Revision], "
                            "[Date]) VALUES ('ADMIN', 'D', 3, 'handbuch.html', 'Neu', 1, '2025-11-05 09:00:00')"));
     vrn_pages::RegisterPublishSteps(vrn_main::Features());
+
+    // Approved forms: one with a holder page, one linked as it is, one whose file is missing.
+    db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES "
+                           "(13, 'Personal & Prüfung', 'FRM')"));
+    db.exec(QStringLiteral("INSERT INTO [Forms] ([ID], [Title], [Revision], [File Name], [GroupID], [FileDate], "
+                           "[Scalable], [Description]) VALUES "
+                           "(1, 'Urlaubsantrag', 2, 'antrag.txt', 13, '2026-03-01 08:00:00', 1, 'Für Urlaub'), "
+                           "(2, 'Regeln', 1, 'regeln.txt', 13, '2026-03-01 08:00:00', 0, ''), "
+                           "(3, 'Verloren', 1, 'verloren.pdf', 13, '2026-03-01 08:00:00', 0, '')"));
+    const QString forms = folder + QStringLiteral("/forms/");
+    if (!QDir().mkpath(forms)
+        || !testsupport::WriteFile(forms + QStringLiteral("antrag.txt"), QByteArrayLiteral("Antrag auf Urlaub\n"))
+        || !testsupport::WriteFile(forms + QStringLiteral("regeln.txt"),
+                                   QByteArrayLiteral("Regeln fuer alle\n")))
+        return 2;
 
     vrn_main::Company.SysSettings.ID = 1;
     if (!dba::GetSystemSettings(vrn_main::Company.SysSettings))

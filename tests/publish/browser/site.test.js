@@ -342,6 +342,26 @@ async function imagesLoaded(frame) {
       assert.deepEqual(broken, []);
     });
 
+
+    await check('the forms register links its forms; a holder page shows its form', async () => {
+      const p = await context.newPage();
+      await p.goto(pathToFileURL(path.join(site, 'documents', 'appforms.html')).href);
+      assert.equal(await p.textContent('h2'), 'Personal & Prüfung');
+      assert.deepEqual(await p.$$eval('td a', (l) => l.map((a) => a.textContent)), ['Urlaubsantrag', 'Regeln']);
+      assert.match(await p.textContent('table'), /Verloren \(missing file\)/);
+      await Promise.all([p.waitForNavigation(), p.click('text=Urlaubsantrag')]);
+      assert.match(p.url(), /forms\/formholder1\.html$/);
+      assert.match(await p.textContent('table.fctitle'), /Urlaubsantrag/);
+      const frame = p.frames().find((f) => f.url().endsWith('/forms/antrag.txt'));
+      assert.ok(frame, 'the form file shows in its frame');
+      await frame.waitForLoadState('load');
+      assert.match(await frame.textContent('body'), /Antrag auf Urlaub/);
+      await p.goto(pathToFileURL(path.join(site, 'documents', 'appforms.html')).href);
+      await Promise.all([p.waitForNavigation(), p.click('text=Regeln')]);
+      assert.match(await p.textContent('body'), /Regeln fuer alle/);
+      await p.close();
+    });
+
     await check('no script error and no missing file', async () => {
       assert.deepEqual(problems, []);
     });

@@ -1,0 +1,9 @@
+#pragma once
+// Attaches change control (the amendment log) to the program's shell.
+#include "core/registry.h"
+
+namespace vrn_changes {
+
+void Register(vrn_main::Registry& registry);
+
+} // namespace vrn_changes

@@ -1,0 +1,79 @@
+#include "changes/updatelog.h"
+
+#include "data/dba.h"
+#include "publish/info.h"
+
+namespace vrn_changes {
+
+std::vector<dba::UpdatesRecord> UpdateLogRows(UpdateLogFilter filter, bool newestFirst)
+{
+    QString criteria;
+    if (filter == UpdateLogFilter::Processes)
+        criteria = QStringLiteral("[Type]='P'");
+    else if (filter == UpdateLogFilter::Documents)
+        criteria = QStringLiteral("[Type]='D'");
+    std::vector<dba::UpdatesRecord> rows;
+    dba::RecordsetPtr rs;
+    // The ID keeps rows of one moment in the order they were written.
+    const QString order = newestFirst ? QStringLiteral("Date desc, ID desc") : QStringLiteral("Date, ID");
+    if (dba::OpenUpdates(rs, QStringLiteral("*"), criteria, order) > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            rows.push_back(dba::FetchUpdates(rs));
+    return rows;
+}
+
+QStringList UpdateLogItemTexts(const dba::UpdatesRecord& row)
+{
+    QString details = row.Details;
+    details.replace(QLatin1String("\r\n"), QLatin1String(", "));
+    details.replace(QLatin1Char('\n'), QLatin1String(", "));
+    details.replace(QLatin1Char('\r'), QLatin1String(", "));
+    return {publish::GeneralDateText(row.Date),
+            row.Type,
+            // Only an ID below 1 names no item.
+            row.QPID < 1 ? QStringLiteral("n/a") : QString::number(row.QPID),
+            QString::number(row.Revision),
+            details,
+            QString::number(row.ID),
+            row.UserID};
+}
+
+QString UpdateTypeName(const QString& type)
+{
+    if (type == QLatin1String("P"))
+        return QStringLiteral("Quality Procedure");
+    if (type == QLatin1String("D"))
+        return QStringLiteral("Quality Documents");
+    if (type == QLatin1String("R"))
+        return QStringLiteral("Form");
+    if (type == QLatin1String("S"))
+        return QStringLiteral("Purpose Item");
+    if (type == QLatin1String("F"))
+        return QStringLiteral("File");
+    return type;
+}
+
+qint32 AddManualUpdate(const QDateTime& now)
+{
+    dba::UpdatesRecord row;
+    row.Type = QStringLiteral("X");
+    row.Date = now;
+    return dba::InsertUpdates(row, true);
+}
+
+bool SaveUpdateLogEntry(qint32 id, const QString& revisionText, const QString& details)
+{
+    bool number = false;
+    const qint32 revision = revisionText.trimmed().toInt(&number);
+    if (!number)
+        return false;
+    dba::UpdatesRecord row;
+    row.ID = id;
+    if (!dba::GetUpdates(row))
+        return false;
+    row.Revision = revision;
+    row.Details = details;
+    return dba::UpdateUpdates(row) == 1;
+}
+
+} // namespace vrn_changes

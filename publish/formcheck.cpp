@@ -1,0 +1,119 @@
+#include "publish/formcheck.h"
+
+#include "core/services.h"
+#include "data/records.h"
+#include "platform/database.h"
+#include "publish/flags.h"
+#include "publish/html.h"
+#include "publish/layout.h"
+
+#include <QFileInfo>
+#include <exception>
+#include <vector>
+
+namespace publish {
+
+QString FormsFolder()
+{
+    const QString out = GetFileName(OutputFolder);
+    return out.isEmpty() ? QString() : out + QStringLiteral("forms/");
+}
+
+QString FormFileTitle(const QString& path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString FormFilePath(const QString& fileName)
+{
+    const QString folder = FormsFolder();
+    if (folder.isEmpty() || fileName.isEmpty() || fileName == QLatin1String(".") || fileName.contains(QLatin1String(".."))
+        || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
+        return QString();
+    for (QChar c : fileName)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QString();
+    return folder + fileName;
+}
+
+QDateTime FormFileDate(const QString& path)
+{
+    if (path.isEmpty())
+        return QDateTime();
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QDateTime();
+    const QDateTime t = info.lastModified();
+    // The database keeps whole seconds; a finer time would count as a change at every run.
+    return dba::MakeDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
+}
+
+namespace {
+
+// The new revision and date of one form and its amendment-log row, written
+// together; the row as inserted, with its [ID].
+dba::UpdatesRecord raiseRevision(dba::FormsRecord form, const QDateTime& fileDate)
+{
+    if (!dba::DBAConnection)
+        throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    platform::Connection& c = *dba::DBAConnection;
+    form.FileDate = fileDate;
+    form.Revision += 1;
+    dba::UpdatesRecord entry;
+    entry.Type = QStringLiteral("R");
+    entry.QPID = form.ID;
+    entry.FileTitle = form.FileName;
+    // The amendment log holds markup; the form's own texts go in as text.
+    entry.Details = QStringLiteral("Form: ") + HtmlEscape(form.Title) + QStringLiteral("<BR>")
+                    + QStringLiteral("File Name: ") + HtmlEscape(form.FileName) + QStringLiteral(" has been changed.");
+    entry.Revision = form.Revision;
+    entry.Date = fileDate;
+    platform::Transaction tx(c);
+    c.ErrorsClear();
+    if (c.Execute(dba::UpdateText(dba::FormsTable(), form, QString())) != 1)
+        throw platform::DbError(QStringLiteral("The form could not be written."));
+    c.Execute(dba::InsertText(dba::UpdatesTable(), entry, false));
+    entry.ID = qint32(c.LastInsertId());
+    tx.Commit();
+    entry.UserID = dba::InsertUserName();
+    return entry;
+}
+
+} // namespace
+
+qint32 UpdateForms(bool notify)
+{
+    std::vector<dba::FormsRecord> forms;
+    dba::RecordsetPtr rs;
+    if (dba::OpenForms(rs, QStringLiteral("*")) > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            forms.push_back(dba::FetchForms(rs));
+    rs.reset();
+
+    qint32 raised = 0;
+    for (const dba::FormsRecord& form : forms) {
+        try {
+            const QDateTime fileDate = FormFileDate(FormFilePath(form.FileName));
+            if (!fileDate.isValid() || fileDate == form.FileDate)
+                continue;
+            const dba::UpdatesRecord entry = raiseRevision(form, fileDate);
+            ++raised;
+            if (notify)
+                if (vrn_main::Notifier* n = vrn_main::CurrentNotifier())
+                    n->NotifyFormsUpdate(entry);
+        } catch (const platform::DbError& e) {
+            AddPublishError(QStringLiteral("The form %1 (%2) could not be checked: %3")
+                                .arg(form.ID)
+                                .arg(form.FileName, e.description()));
+        } catch (const std::exception& e) {
+            AddPublishError(QStringLiteral("The form %1 (%2) could not be checked: %3")
+                                .arg(form.ID)
+                                .arg(form.FileName, QString::fromLocal8Bit(e.what())));
+        }
+    }
+    return raised;
+}
+
+} // namespace publish

@@ -1,0 +1,32 @@
+#include "quality/changedsave.h"
+
+#include "data/dba.h"
+#include "platform/database.h"
+#include "publish/flags.h"
+
+#include <exception>
+
+namespace vrn_quality {
+
+QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes)
+{
+    const publish::RepublishFlagsType flagsBefore = publish::RepublishFlags;
+    QString error;
+    try {
+        if (!dba::DBAConnection)
+            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        platform::Connection& c = *dba::DBAConnection;
+        platform::Transaction tx(c);
+        writes(c);
+        tx.Commit();
+        return QString();
+    } catch (const platform::DbError& e) {
+        error = e.description();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    publish::RepublishFlags = flagsBefore;
+    return error.isEmpty() ? QStringLiteral("The save failed.") : error;
+}
+
+} // namespace vrn_quality

@@ -1,0 +1,156 @@
+#include "quality/documents.h"
+
+#include "changes/ownership.h"
+#include "core/state.h"
+#include "data/changecontrol.h"
+#include "data/dba.h"
+#include "platform/database.h"
+#include "publish/docnames.h"
+#include "publish/flags.h"
+#include "quality/changedsave.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace vrn_quality {
+
+dba::DocumentsRecord NewDocumentRecord(const QString& title, const QString& userName, const QDateTime& now)
+{
+    dba::DocumentsRecord d;
+    d.DocumentTitle = title;
+    d.FileName = publish::DefaultDocumentFileName(title);
+    d.IncludeinQualityTree = true;
+    d.CreationDate = now;
+    d.LastEdited = now;
+    d.UserEdited = userName;
+    d.Revision = vrn_main::Company.SysSettings.DefaultRevision;
+    d.Approved = false;
+    d.Changes = QStringLiteral("New Document");
+    d.Draft = true;
+    return d;
+}
+
+qint32 AddDocument(const QString& title, const QString& userName, const QDateTime& now)
+{
+    dba::DocumentsRecord d = NewDocumentRecord(title, userName, now);
+    const qint32 id = dba::InsertDocuments(d, true);
+    if (id <= 0)
+        return id;
+    try {
+        vrn_changes::AddDefaultApprovers(id, false);
+    } catch (const std::exception&) {
+        // The document stands without them; owners can be added in the editor.
+    }
+    return id;
+}
+
+int DocumentStateImage(const dba::DocumentsRecord& doc)
+{
+    return doc.Draft ? 1 : (doc.Approved ? 2 : 3);
+}
+
+QString FileNameWithExtension(const QString& typed)
+{
+    if (typed.toLower().contains(QLatin1String(".html")))
+        return QString();
+    return typed + QStringLiteral(".html");
+}
+
+bool StoreFixedFileName(qint32 documentId, const QString& fileName)
+{
+    if (!publish::DocumentFileNameProblem(fileName).isEmpty())
+        return false;
+    dba::DocumentsRecord d;
+    d.ID = documentId;
+    if (!dba::GetDocuments(d, QStringLiteral("[id]=%1").arg(documentId)))
+        return false;
+    d.FileName = fileName;
+    return dba::UpdateDocuments(d, QStringLiteral("[ID]=%1").arg(documentId)) == 1;
+}
+
+QString OwnershipProblem(qint32 documentId)
+{
+    const auto owners = vrn_changes::ItemOwners(documentId, vrn_changes::DocumentItem);
+    if (owners.empty())
+        return QStringLiteral("Cannot save without assigning an ownership");
+    if (std::none_of(owners.begin(), owners.end(), [](const dba::OwnershipRecord& o) { return o.ApprovesChanges; }))
+        return QStringLiteral("None of these users can approve this document, please change this so someone can.");
+    return QString();
+}
+
+dba::DocumentsRecord PreviewDocumentRow(const dba::DocumentsRecord& stored, const DocumentEdits& edits,
+                                        const QString& userName, const QDateTime& now)
+{
+    dba::DocumentsRecord d = stored;
+    d.DocumentTitle = edits.title;
+    d.FileName = edits.fileName;
+    d.Draft = edits.draft;
+    d.IncludeinQualityTree = edits.includeInTree;
+    d.LastEdited = now;
+    d.UserEdited = userName;
+    d.Approved = false;
+    d.Details = edits.details;
+    return d;
+}
+
+qint32 DocumentRevisionOnSave(const dba::DocumentsRecord& stored)
+{
+    return stored.Approved ? stored.Revision + 1 : stored.Revision;
+}
+
+QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& edits,
+                     const vrn_changes::ChangeSummary& summary, const QString& userName, const QDateTime& now)
+{
+    const QString nameProblem = publish::DocumentFileNameProblem(edits.fileName);
+    if (!nameProblem.isEmpty())
+        return nameProblem;
+    dba::DocumentsRecord d = stored;
+    d.Revision = DocumentRevisionOnSave(stored);
+    d.Approved = false;
+    d.NewRecord = false;
+    d.Details = edits.details;
+    d.LastEdited = now;
+    d.UserEdited = userName;
+    d.DocumentTitle = edits.title;
+    d.FileName = edits.fileName;
+    d.Draft = edits.draft;
+    d.IncludeinQualityTree = edits.includeInTree;
+    qint32 approvers = 0;
+    const QString error = WriteInOneTransaction([&](platform::Connection& c) {
+        vrn_changes::WriteChangeSummary(summary, now);
+        c.ErrorsClear();
+        if (c.Execute(dba::UpdateText(dba::DocumentsTable(), d, QString())) != 1)
+            throw platform::DbError(QStringLiteral("The document could not be saved"));
+        approvers = vrn_changes::ResetApprovers(d.ID, 0);
+    });
+    if (!error.isEmpty())
+        return error;
+    // A document without approvers is saved all the same; the user is told
+    // once the database is free again.
+    if (approvers == 0 && !d.Draft)
+        vrn_changes::ShowNoApproverMessage(0);
+    if (approvers > 0)
+        publish::RepublishFlags.RepublishProcesses = true;
+    publish::RepublishFlags.RepublishDocuments = true;
+    publish::RepublishFlags.RepublishDocumentIndex = true;
+    return QString();
+}
+
+void DeleteNewDocument(qint32 documentId)
+{
+    if (dba::DeleteDocuments(documentId) > 0)
+        dba::DeleteOwnership(0, QStringLiteral("[Procedure ID]=%1 AND Type='D'").arg(documentId));
+}
+
+bool DeleteDocument(qint32 documentId)
+{
+    if (dba::DeleteDocuments(documentId) != 1)
+        return false;
+    auto& f = publish::RepublishFlags;
+    f.RepublishDocumentIndex = true;
+    f.RepublishQualityMenu = true;
+    f.RepublishApprovalList = true;
+    return true;
+}
+
+} // namespace vrn_quality

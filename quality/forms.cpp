@@ -1,0 +1,79 @@
+#include "quality/forms.h"
+
+#include "data/dba.h"
+#include "publish/flags.h"
+#include "publish/formcheck.h"
+#include "quality/processes.h"
+
+#include <QFileInfo>
+
+namespace vrn_quality {
+
+namespace {
+const QString DatePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+QString TitleFromFileName(const QString& fileName)
+{
+    const qint32 dot = fileName.indexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.left(dot);
+}
+
+qint32 AddForm(const QString& chosenPath)
+{
+    const QFileInfo chosen(chosenPath);
+    if (!chosen.isFile())
+        return 0;
+    dba::FormsRecord f;
+    f.FileName = publish::FormFileTitle(chosenPath);
+    f.Title = TitleFromFileName(f.FileName);
+    f.FileDate = publish::FormFileDate(chosenPath);
+    const qint32 id = dba::InsertForms(f, true);
+    return id > 0 ? id : 0;
+}
+
+std::optional<QDateTime> ChangedFileDate(const dba::FormsRecord& form)
+{
+    const QDateTime date = publish::FormFileDate(publish::FormFilePath(form.FileName));
+    if (!date.isValid() || date == form.FileDate)
+        return std::nullopt;
+    return date;
+}
+
+QString FileDateText(const QDateTime& date)
+{
+    return date.toString(DatePattern);
+}
+
+QDateTime ReadFileDateText(const QString& text)
+{
+    const QDateTime d = QDateTime::fromString(text.trimmed(), DatePattern);
+    return d.isValid() ? dba::MakeDateTime(d.date(), d.time()) : QDateTime();
+}
+
+std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, const FormEdits& edits)
+{
+    const QDateTime date = ReadFileDateText(edits.fileDate);
+    if (!date.isValid())
+        return std::nullopt;
+    dba::FormsRecord f = stored;
+    f.FileDate = date;
+    f.FileName = publish::FormFileTitle(edits.fileName);
+    f.Title = edits.title;
+    f.GroupID = edits.groupId.value_or(0);
+    f.Revision = BoxNumber32(edits.revision);
+    f.Scalable = edits.scalable;
+    f.Description = edits.description;
+    f.NewRecord = false;
+    return f;
+}
+
+bool DeleteForm(qint32 formId)
+{
+    if (dba::DeleteForms(formId) != 1)
+        return false;
+    publish::RepublishFlags.RepublishFormsRegister = true;
+    return true;
+}
+
+} // namespace vrn_quality

@@ -1,0 +1,48 @@
+#pragma once
+// The approved forms without their dialog: the new form's row, the file-date
+// question, and the dialog's values read back onto the stored row.
+#include "data/forms.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace vrn_quality {
+
+// The title a file name gives: its text before the first "."; empty without ".".
+QString TitleFromFileName(const QString& fileName);
+
+// "New Form" for a chosen file: a row with its name, title and date
+// inserted; the new [ID], 0 when the file is not in reach or the insert failed.
+qint32 AddForm(const QString& chosenPath);
+
+// The file's date when it differs from the stored [FileDate]; nothing when
+// it is the same or the file is missing.
+std::optional<QDateTime> ChangedFileDate(const dba::FormsRecord& form);
+
+// What the forms dialog holds, as typed.
+struct FormEdits {
+    QString fileDate; // the "Last Edit" box
+    QString fileName;
+    QString title;
+    std::optional<qint32> groupId; // none selected: nothing
+    QString revision;
+    bool scalable = false;
+    QString description;
+};
+
+// The date text of the "Last Edit" box and back.
+QString FileDateText(const QDateTime& date);
+QDateTime ReadFileDateText(const QString& text);
+
+// The stored row with the typed values over it. No group gives [GroupID] 0;
+// the revision is the typed number rounded half to even (0 when none); the
+// file name keeps its last path component. Nothing when the date box holds
+// no date.
+std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, const FormEdits& edits);
+
+// "Delete Form": the row goes (the file and the owners stay) and the
+// register is flagged; false when no row went.
+bool DeleteForm(qint32 formId);
+
+} // namespace vrn_quality
