@@ -198,7 +198,9 @@ frmAuditCompletion::frmAuditCompletion()
     mainCol->addWidget(new QLabel(QStringLiteral("Audit Check List"), main));
     ListView1 = listView("ListView1", {QStringLiteral("Description"), QStringLiteral("Complete"),
                                        QStringLiteral("Variable"), QStringLiteral("Value")}, main);
-    ListView1->setColumnWidth(0, 300);
+    ListView1->setColumnWidth(0, 200);
+    ListView1->setColumnWidth(1, 70);
+    ListView1->setColumnWidth(2, 90);
     mainCol->addWidget(ListView1, 1);
     auto* completeRow = new QHBoxLayout;
     Command4 = button(QStringLiteral("Complete"), QStringLiteral("Command4"), main);
