@@ -10,11 +10,14 @@
 #include "app/ui/frmOptions.h"
 #include "app/ui/statusview.h"
 #include "app/ui/wizStartup.h"
+#include "audits/ui/frmAuditIssue.h"
+#include "audits/ui/register.h"
 #include "changes/ui/ownership.h"
 #include "core/registry.h"
 #include "changes/ui/register.h"
 #include "core/services.h"
 #include "mail/ui/register.h"
+#include "meetings/ui/actions.h"
 #include "meetings/ui/register.h"
 #include "pages/ui/register.h"
 #include "platform/ui/qt_prompter.h"
@@ -63,7 +66,13 @@ void InstallUiServices()
     vrn_quality::RegisterTreeAndImport(features);
     vrn_quality::RegisterFlowCharts(features);
     vrn_quality::RegisterPurposes(features);
+    vrn_audits::Register(features);
     vrn_meetings::Register(features);
+    // The actions of an audit issue are the meetings' actions.
+    vrn_audits::ActionHooks().fill = [](qint32 auditId, qint32 issueId, QTreeWidget* list) {
+        vrn_meetings::FillActionList(auditId, issueId, list, true);
+    };
+    vrn_audits::ActionHooks().edit = [](qint32 actionId, bool isNew) { vrn_meetings::EditAction(actionId, isNew, true); };
 
     // The shell's own commands.
     features.SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });

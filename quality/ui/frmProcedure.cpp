@@ -343,9 +343,9 @@ void frmProcedure::buildFlow(QWidget* tab)
 void frmProcedure::buildChecklist(QWidget* tab)
 {
     auto* col = new QVBoxLayout(tab);
-    ListView4 = listView("ListView4", {QStringLiteral("Audit Text"), QStringLiteral("Measurement"),
+    ListView4 = listView("ListView4", {QStringLiteral("Audit Text"), QStringLiteral("Measurement Name"),
                                        QStringLiteral("Value"), QStringLiteral("Target Level"),
-                                       QStringLiteral("Critical Level")}, tab);
+                                       QStringLiteral("High"), QStringLiteral("Low")}, tab);
     ListView4->setColumnWidth(0, 200);
     ListView4->setColumnWidth(1, 100);
     ListView4->setColumnWidth(2, 70);

@@ -1,0 +1,286 @@
+#include "audits/audits.h"
+
+#include "core/state.h"
+#include "data/auditviews.h"
+#include "data/dba.h"
+#include "data/forms.h"
+#include "platform/database.h"
+#include "platform/prompter.h"
+#include "publish/flags.h"
+#include "quality/processes.h"
+#include "users/rights.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace vrn_audits {
+
+namespace {
+
+QString dateLiteral(const QDateTime& dt)
+{
+    return QLatin1Char('#') + dba::JetDate(dt) + QLatin1Char('#');
+}
+
+void show(const QString& text)
+{
+    platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::None, QString());
+}
+
+// True when another audit holds a result of the item and is later than the
+// audit on `date` (the higher [ID] wins a tie).
+bool laterResultExists(qint32 itemId, qint32 auditId, const QDateTime& date)
+{
+    dba::RecordsetPtr rs;
+    const QString id = QString::number(auditId);
+    const QString when = dateLiteral(date);
+    return dba::OpenACL_IJ_CLC_IJ_AUDIT(rs, QStringLiteral("*"),
+                                        QStringLiteral("[AuditCheckListID]=%1 AND [AuditID]<>%2 AND "
+                                                       "([Audit Date]>%3 OR ([Audit Date]=%3 AND [AuditID]>%2))")
+                                            .arg(QString::number(itemId), id, when))
+           > 0;
+}
+
+} // namespace
+
+AuditPageWriters& PageWriters()
+{
+    static AuditPageWriters writers;
+    return writers;
+}
+
+QString FloatText(float value, const QLocale& locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (int digits = 1; digits <= 9; ++digits) {
+        const QString text = QLocale::c().toString(double(value), 'g', digits);
+        if (QLocale::c().toFloat(text) == value)
+            return l.toString(double(QLocale::c().toFloat(text)), 'g', digits);
+    }
+    return l.toString(double(value), 'g', 9);
+}
+
+bool ReadFloat(const QString& text, float& value)
+{
+    bool ok = false;
+    const float v = QLocale().toFloat(text.trimmed(), &ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+QString DateTimeText(const QDateTime& value)
+{
+    QString text = vrn_quality::DateBoxText(value);
+    if (value.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + value.time().toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+bool IsBreach(const dba::AuditChecklistRecord& item, float value)
+{
+    if (item.HighTarget)
+        return value <= item.CriticalLevel;
+    if (item.LowTarget)
+        return value >= item.CriticalLevel;
+    return false;
+}
+
+qint16 FirstAuditStatus()
+{
+    dba::RecordsetPtr rs;
+    if (dba::OpenGroups(rs, QStringLiteral("*"), QStringLiteral("[Group Type]='AST'"), QStringLiteral("[ID]")) <= 0)
+        return 0;
+    return qint16(dba::FetchGroups(rs).ID);
+}
+
+dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, const QDate& day,
+                                 const QString& auditor)
+{
+    dba::AuditRecord audit;
+    audit.Status = FirstAuditStatus();
+    const qint32 id = dba::InsertAudit(audit, true);
+    bool written = false;
+    if (id > 0 && day.isValid()) {
+        audit.ID = id;
+        audit.AuditDate = dba::MakeDateTime(day);
+        audit.QPID = process.ID;
+        audit.AuditComplete = false;
+        audit.Auditor = auditor;
+        written = dba::UpdateAudit(audit) == 1;
+    }
+    if (!written) {
+        // A row that names no process would show as a stray audit everywhere.
+        if (id > 0)
+            dba::DeleteAudit(id);
+        show(QStringLiteral("There was an error making an audit record...\r\n")
+             + (day.isValid() ? QStringLiteral("The audit row could not be written.")
+                              : QStringLiteral("The audit date is not valid.")));
+        return dba::AuditRecord();
+    }
+    publish::RepublishFlags.RepublishAuditPlan = true;
+    return audit;
+}
+
+void CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit)
+{
+    dba::RecordsetPtr rs;
+    if (dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=%1").arg(processId)) <= 0)
+        return;
+    const QDateTime today = dba::Today();
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
+        dba::CheckListCompletionRecord row;
+        row.AuditID = audit.ID;
+        row.CheckListID = item.ID;
+        row.Measurement = item.Measurement;
+        row.OK = false;
+        row.Date = today;
+        if (!dba::InsertCheckListCompletion(row))
+            return;
+    }
+}
+
+QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process)
+{
+    dba::RecordsetPtr rs;
+    if (dba::OpenAudit(rs, QStringLiteral("*"),
+                       QStringLiteral("([QP ID] = %1) and ([Audit Complete]=True)").arg(process.ID),
+                       QStringLiteral("[Audit Date] DESC"))
+        <= 0)
+        return dba::Now();
+    return dba::FetchAudit(rs).AuditDate;
+}
+
+qint32 ReadAuditID(const QString& text, bool* tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return -1;
+    bool ok = false;
+    double d = QLocale().toDouble(t, &ok);
+    if (!ok)
+        d = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d))
+        return -2;
+    d = std::nearbyint(d);
+    if (d > std::numeric_limits<qint32>::max() || d < std::numeric_limits<qint32>::min()) {
+        if (tooLarge)
+            *tooLarge = true;
+        return -1;
+    }
+    return qint32(d);
+}
+
+qint32 AskAuditID()
+{
+    for (;;) {
+        QString answer;
+        if (!platform::prompter().InputBox(QStringLiteral("Enter the Audit ID Number"), QStringLiteral("Edit Audit"),
+                                           QString(), answer))
+            return -1;
+        bool tooLarge = false;
+        const qint32 id = ReadAuditID(answer, &tooLarge);
+        if (tooLarge) {
+            show(QStringLiteral("Overflow"));
+            return -1;
+        }
+        if (id != -2)
+            return id;
+        show(QStringLiteral("Invalid Audit ID - Please try again"));
+    }
+}
+
+void SaveCompletion(const CompletionEntries& e)
+{
+    const auto& rights = vrn_users::AccessFlags;
+    dba::AuditRecord stored;
+    stored.ID = e.auditId;
+    const bool found = dba::GetAudit(stored);
+
+    dba::AuditRecord audit;
+    audit.ID = e.auditId;
+    audit.QPID = e.processId;
+    audit.AuditDate = found ? stored.AuditDate : dba::ZeroDate();
+    if (e.date.isValid() && rights.eScheduledAudits)
+        audit.AuditDate = e.date;
+    audit.Auditor = found ? stored.Auditor : QString();
+    if (rights.eAuditor)
+        audit.Auditor = e.auditor;
+    audit.Status = e.status;
+    audit.AuditComplete = e.complete;
+
+    const QDateTime now = dba::Now();
+    try {
+        std::unique_ptr<platform::Transaction> tx;
+        if (dba::DBAConnection)
+            tx = std::make_unique<platform::Transaction>(*dba::DBAConnection);
+        dba::UpdateAudit(audit);
+        publish::RepublishFlags.RepublishAuditPlan = true;
+        for (const CompletionLine& line : e.lines) {
+            const QString pair = QStringLiteral("[Audit ID]=%1 AND [Check List ID]=%2").arg(e.auditId).arg(line.itemId);
+            dba::CheckListCompletionRecord row;
+            const bool exists = dba::GetCheckListCompletion(row, pair);
+            row.AuditID = e.auditId;
+            row.CheckListID = line.itemId;
+            row.Measurement = line.value;
+            row.OK = line.complete;
+            row.Date = audit.AuditDate;
+            if (exists)
+                dba::UpdateCheckListCompletion(row, pair);
+            else
+                dba::InsertCheckListCompletion(row);
+            publish::RepublishFlags.RepublishAuditForms = true;
+
+            dba::AuditChecklistRecord item;
+            item.ID = line.itemId;
+            if (!dba::GetAuditChecklist(item) || laterResultExists(line.itemId, e.auditId, audit.AuditDate))
+                continue;
+            item.Breach = IsBreach(item, line.value);
+            item.AuditDate = now;
+            item.Measurement = line.value;
+            dba::UpdateAuditChecklist(item);
+        }
+        if (tx)
+            tx->Commit();
+    } catch (const platform::DbError& err) {
+        dba::ShowDbError(err.description());
+    }
+}
+
+} // namespace vrn_audits
+
+namespace vrn_audits {
+
+bool DeleteAuditIssue(qint32 issueId)
+{
+    if (!dba::DBAConnection)
+        return false;
+    try {
+        platform::Transaction tx(*dba::DBAConnection);
+        const qint64 n = dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Audit Issues] WHERE [ID]=%1").arg(issueId));
+        if (n > 0)
+            dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Actions] WHERE [Audit Issue ID]=%1").arg(issueId));
+        tx.Commit();
+        return n > 0;
+    } catch (const platform::DbError& e) {
+        dba::ShowDbError(e.description());
+        return false;
+    }
+}
+
+dba::ActionsRecord NewIssueAction(qint32 auditId, qint32 issueId)
+{
+    dba::ActionsRecord a;
+    a.AgendaID = auditId;
+    a.Audit = true;
+    a.AuditIssueID = issueId;
+    a.CompletionDate = dba::Today().addDays(vrn_main::Company.SysSettings.DefaultActionCompletion);
+    return a;
+}
+
+} // namespace vrn_audits

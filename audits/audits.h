@@ -1,0 +1,101 @@
+#pragma once
+// Audits as rows: making one, its per-item result rows, the breach rule of a
+// measured item, the date of a process's last completed audit and the save of
+// what the completion window holds. No window here; the windows hand over
+// what the user typed.
+#include "data/actions.h"
+#include "data/audit.h"
+#include "data/checklist.h"
+#include "data/qualityprocedures.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vrn_audits {
+
+// A single-precision value in the shortest form that reads back as the same
+// value, in the locale's number format.
+QString FloatText(float value, const QLocale& locale = QLocale());
+// A value typed in the locale's number format; false when it is no number.
+bool ReadFloat(const QString& text, float& value);
+// A date in the user's order with a four-digit year, then the time when it is
+// not midnight.
+QString DateTimeText(const QDateTime& value);
+
+// True when a value measured for the item has reached its critical level: a
+// floor for a high target (checked first), a ceiling for a low target; an
+// item with neither has no breach.
+bool IsBreach(const dba::AuditChecklistRecord& item, float value);
+
+// The status a new audit gets: the lowest [ID] of the audit-status list, 0
+// when the list is empty.
+qint16 FirstAuditStatus();
+
+// Makes an open audit of the process on that day for the auditor and raises
+// the audit plan's flag. After a failure the half-made row is deleted, the
+// failure is shown and an empty record ([ID] 0) is returned.
+dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, const QDate& day,
+                                 const QString& auditor);
+
+// One result row per checklist item of the process for the audit, each with
+// the item's latest value, not OK, dated today.
+void CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit);
+
+// The date of the process's latest complete audit; now when there is none.
+QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process);
+
+// Asks for an audit number until the answer is a number or empty; -1 for
+// empty or Cancel.
+qint32 AskAuditID();
+
+// The audit number as the user typed it: -1 for empty, -2 for no number,
+// else the number (halves to even).
+qint32 ReadAuditID(const QString& text, bool* tooLarge = nullptr);
+
+// What the completion window holds, as typed.
+struct CompletionLine {
+    qint32 itemId = 0;
+    float value = 0.0f;
+    bool complete = false;
+};
+struct CompletionEntries {
+    qint32 auditId = 0;
+    qint32 processId = 0;
+    QDateTime date; // invalid: the stored date stays
+    QString auditor;
+    qint16 status = 0;
+    bool complete = false;
+    std::vector<CompletionLine> lines;
+};
+
+// Writes the audit and its result rows in one transaction. The date and the
+// auditor change only for a user with the right to change them. An item's
+// latest value, breach and date move only when this audit is the item's
+// latest result. Raises the flags of the audit plan and the audit pages.
+void SaveCompletion(const CompletionEntries& entries);
+
+// The writers of the audit pages that the windows ask for at once; each is
+// empty until the pages are installed.
+struct AuditPageWriters {
+    std::function<void(qint32 itemId)> chart;
+    std::function<void(const dba::AuditRecord& audit, const dba::QualityProceduresRecord& process)> detail;
+    std::function<void(const dba::QualityProceduresRecord& process)> history;
+};
+AuditPageWriters& PageWriters();
+
+} // namespace vrn_audits
+
+namespace vrn_audits {
+
+// Deletes an issue and every action raised against it in one transaction;
+// false when no issue row was deleted.
+bool DeleteAuditIssue(qint32 issueId);
+
+// The row of a new issue's action: the audit's, the issue's, due on the
+// default date.
+dba::ActionsRecord NewIssueAction(qint32 auditId, qint32 issueId);
+
+} // namespace vrn_audits

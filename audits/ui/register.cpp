@@ -1,0 +1,28 @@
+#include "audits/ui/register.h"
+
+#include "audits/pages.h"
+#include "audits/ui/checklist.h"
+#include "audits/ui/frmAuditCompletion.h"
+#include "core/registry.h"
+#include "quality/ui/editorhooks.h"
+
+namespace vrn_audits {
+
+void Register(vrn_main::Registry& registry)
+{
+    auto& hooks = vrn_quality::EditorHooks();
+    hooks.FillAuditChecklistList = &FillAuditChecklistList;
+    hooks.ChecklistCommand = &ChecklistCommand;
+    hooks.FillAuditHistoryList = &FillAuditHistoryList;
+    hooks.ShowAuditCompletion = [](qint32 auditId) {
+        dba::AuditRecord audit;
+        audit.ID = auditId;
+        if (dba::GetAudit(audit))
+            ShowAuditCompletion(audit);
+    };
+    RegisterPages(registry);
+    registry.SetCommand(QStringLiteral("mnu_edit_audit"), [] { ScheduledAuditCommand(); });
+    registry.SetCommand(QStringLiteral("mnu_audit"), [] { UnscheduledAuditCommand(); });
+}
+
+} // namespace vrn_audits

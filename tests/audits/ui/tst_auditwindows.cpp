@@ -1,0 +1,306 @@
+// The audit windows driven as a user drives them: an unscheduled audit
+// completed in the completion window, an issue with an action, and the
+// checklist and audit history of the process editor.
+#include "../../publish/publishfixture.h"
+#include "audits/audits.h"
+#include "audits/ui/checklist.h"
+#include "audits/ui/frmAuditCompletion.h"
+#include "audits/ui/frmAuditIssue.h"
+#include "audits/ui/register.h"
+#include "core/registry.h"
+#include "core/services.h"
+#include "meetings/ui/actions.h"
+#include "platform/prompter.h"
+#include "publish/layout.h"
+#include "quality/ui/frmProcedure.h"
+#include "quality/ui/process.h"
+#include "testsupport.h"
+#include "ui/modal.h"
+#include "users/rights.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace vrn_audits;
+using testsupport::onModal;
+
+class TestAuditWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        testsupport::IsolateEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        vrn_main::Registry registry;
+        Register(registry);
+    }
+    void init();
+    void cleanup();
+    void unscheduledAuditCompleted();
+    void issueWithActionAddedEditedDeleted();
+    void checklistItemsInTheEditor();
+    void historyNewestFirst();
+
+private:
+    QString count(const QString& sql) const { return site_->db().scalar(sql); }
+    std::unique_ptr<publishtest::Site> site_;
+    QStringList shown_;
+};
+
+void TestAuditWindows::init()
+{
+    site_ = std::make_unique<publishtest::Site>(QStringLiteral("[Default Action Completion] = 14"));
+    vrn_main::Session.CurrentUserName = QStringLiteral("ADMIN");
+    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+    auto& r = vrn_users::AccessFlags;
+    r.eScheduledAudits = r.eAuditor = r.eOwnership = true;
+    r.aAuditChecklists = r.eAuditChecklists = r.dAuditChecklists = true;
+    vrn_main::InstallClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); });
+    shown_.clear();
+    vrn_main::InstallBrowser([this](const QString& address) { shown_ << address; });
+    auto& db = site_->db();
+    db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES (40, 'New', 'AST'), "
+                           "(50, 'Minor', 'AIT'), (60, 'Speed', 'KSF')"));
+    db.exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Purchasing')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO [Audit Checklist] ([ID], [Procedure ID], [AuditText], [Measurement Name], [Measurement], "
+        "[High Target], [Low Target], [Critical Level]) VALUES "
+        "(1, 5, 'On-time deliveries', 'Deliveries', 7.5, 1, 0, 5), "
+        "(2, 5, 'Rejected lots', 'Rejects', 1, 0, 1, 5), "
+        "(3, 5, 'Supplier list signed', '', 0, 0, 0, 0)"));
+}
+
+void TestAuditWindows::cleanup()
+{
+    if (frmAuditCompletion* w = frmAuditCompletion::instance())
+        w->Command1[1]->click();
+    if (auto* editor = vrn_quality::frmProcedure::instance()) {
+        platform::ScopedScriptedPrompter quiet;
+        editor->Action = QStringLiteral("CANCEL");
+        editor->CHANGED = QStringLiteral("FALSE");
+        editor->CancelDels = QStringLiteral("FALSE");
+        editor->Unload();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    site_.reset();
+    vrn_main::InstallClock({});
+    vrn_main::InstallBrowser({});
+}
+
+void TestAuditWindows::unscheduledAuditCompleted()
+{
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(!AddUnscheduledAudit(0));
+    QVERIFY(prompter->requests.empty());
+    QVERIFY(AddUnscheduledAudit(5));
+    frmAuditCompletion* w = frmAuditCompletion::instance();
+    QVERIFY(w);
+    const QString audit = w->Label3->text();
+    QCOMPARE(w->Label4->text(), QStringLiteral("Purchasing"));
+    QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("10/03/2026"));
+    QCOMPARE(w->Combo1->currentText(), QStringLiteral("ADMIN"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Check List Completion] WHERE [Audit ID]=") + audit),
+             QStringLiteral("3"));
+    QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+
+    // The measured lines ask for a value (Cancel and letters ask again); the plain one does not.
+    prompter->inputs = {QString(), QStringLiteral("x"), QStringLiteral("4.5"), QStringLiteral("6")};
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    w->Command4->click();
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(1));
+    w->Command4->click();
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(2));
+    w->Command4->click();
+    QCOMPARE(prompter->requests.size(), std::size_t(4));
+    QCOMPARE(w->ListView1->topLevelItem(0)->text(3), QStringLiteral("4.5"));
+    QCOMPARE(w->ListView1->topLevelItem(2)->text(1), QStringLiteral("Yes"));
+    // A second completion asks whether to undo it.
+    prompter->answers = {platform::Answer::Yes};
+    w->Command4->click();
+    QCOMPARE(w->ListView1->topLevelItem(2)->text(1), QString());
+    QCOMPARE(prompter->messages().last(),
+             QStringLiteral("This item has already been marked as complete.  Do you want to mark it not complete?"));
+
+    w->Check1->setChecked(true);
+    w->Command1[0]->click();
+    QCOMPARE(count(QStringLiteral("SELECT group_concat([ID] || ':' || [Measurement] || ':' || [Breach], ' ') FROM "
+                                  "[Audit Checklist]")),
+             QStringLiteral("1:4.5:1 2:6.0:1 3:0.0:0"));
+    QCOMPARE(count(QStringLiteral("SELECT [Audit Complete] FROM [Audit] WHERE [ID]=") + audit), QStringLiteral("1"));
+    // The save writes the process's history page and the audit's results page at once.
+    const QString history = publishtest::readText(publish::GetFileName(8, 5));
+    QVERIFY(publish::GetFileName(8, 5).endsWith(QStringLiteral("audit/ac5.html")));
+    QVERIFY2(history.contains(QStringLiteral("HRef=\"acp") + audit + QStringLiteral(".html\"")), qPrintable(history));
+    QVERIFY(history.contains(QStringLiteral("<TD>Early</TD>")));
+    const QString results = publishtest::readText(publish::GetFileName(21, audit.toInt()));
+    QVERIFY(results.contains(QStringLiteral("<TD>10-March-2026</TD>")));
+    QVERIFY(results.contains(QStringLiteral("Critical Low")));
+
+    // Opened again, the audit keeps its three results and shows its own values.
+    dba::AuditRecord a;
+    a.ID = audit.toInt();
+    QVERIFY(dba::GetAudit(a));
+    QVERIFY(ShowAuditCompletion(a));
+    w = frmAuditCompletion::instance();
+    QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+    QCOMPARE(w->ListView1->topLevelItem(1)->text(3), QStringLiteral("6"));
+    QVERIFY(w->Check1->isChecked());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Check List Completion]")), QStringLiteral("3"));
+}
+
+void TestAuditWindows::issueWithActionAddedEditedDeleted()
+{
+    QStringList edited;
+    ActionHooks().fill = [](qint32 auditId, qint32 issueId, QTreeWidget* list) {
+        vrn_meetings::FillActionList(auditId, issueId, list, true);
+    };
+    ActionHooks().edit = [this, &edited](qint32 actionId, bool isNew) {
+        edited << QStringLiteral("%1:%2").arg(actionId).arg(isNew);
+        site_->db().exec(QStringLiteral("UPDATE [Actions] SET [Person Actioned]='BEA' WHERE [ID]=%1").arg(actionId));
+    };
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(AddUnscheduledAudit(5));
+    frmAuditCompletion* w = frmAuditCompletion::instance();
+    const QString audit = w->Label3->text();
+    w->SSTab1->setCurrentIndex(1);
+
+    // O.K. without a type is refused; then a typed issue with one action.
+    onModal<frmAuditIssue>([](frmAuditIssue* d) {
+        d->Text1->setPlainText(QStringLiteral("Supplier's list out of date"));
+        d->Check1->setChecked(true);
+        d->SSTab1->setCurrentIndex(1);
+        QVERIFY(!d->Command3[1]->isEnabled());
+        d->Command3[0]->click();
+        QCOMPARE(d->ListView1->topLevelItemCount(), 1);
+        d->Command2[0]->click();
+        QVERIFY(d->isVisible());
+        d->Combo1->setCurrentIndex(d->Combo1->findText(QStringLiteral("Minor")));
+        d->Command2[0]->click();
+    });
+    w->Command2[0]->click();
+    QCOMPARE(prompter->messages(), QStringList{QStringLiteral("Please choose an Issue Type.")});
+    QCOMPARE(w->ListView2->topLevelItemCount(), 1);
+    const QString issue = w->ListView2->topLevelItem(0)->text(0);
+    QCOMPARE(count(QStringLiteral("SELECT [Audit ID] || '|' || [Cleared] || '|' || [Type] || '|' || [Details] FROM "
+                                  "[Audit Issues] WHERE [ID]=") + issue),
+             audit + QStringLiteral("|0|50|Supplier's list out of date"));
+    QCOMPARE(count(QStringLiteral("SELECT [Agenda ID] || '|' || [Audit] || '|' || [Completion Date] || '|' || "
+                                  "[Person Actioned] FROM [Actions] WHERE [Audit Issue ID]=") + issue),
+             audit + QStringLiteral("|1|2026-03-24 00:00:00|BEA"));
+
+    // Edit: cleared, new text.
+    w->ListView2->setCurrentItem(w->ListView2->topLevelItem(0));
+    onModal<frmAuditIssue>([](frmAuditIssue* d) {
+        QCOMPARE(d->Combo1->currentText(), QStringLiteral("Minor"));
+        QCOMPARE(d->ListView1->topLevelItemCount(), 1);
+        d->Text1->setPlainText(QStringLiteral("List renewed"));
+        d->Check1->setChecked(true);
+        d->Command2[0]->click();
+    });
+    w->Command2[1]->click();
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(3), QStringLiteral("Cleared"));
+    QCOMPARE(w->ListView2->topLevelItem(0)->text(2), QStringLiteral("List renewed"));
+
+    // Delete takes the action with it.
+    prompter->answers = {platform::Answer::Yes};
+    w->ListView2->setCurrentItem(w->ListView2->topLevelItem(0));
+    w->Command2[2]->click();
+    QCOMPARE(w->ListView2->topLevelItemCount(), 0);
+    QVERIFY(!w->Command2[2]->isEnabled());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Audit Issues]")), QStringLiteral("0"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Actions]")), QStringLiteral("0"));
+    QCOMPARE(edited.size(), 1);
+    ActionHooks() = {};
+}
+
+void TestAuditWindows::checklistItemsInTheEditor()
+{
+    platform::ScopedScriptedPrompter prompter;
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    QVERIFY(dba::GetQualityProcedures(p));
+    vrn_quality::OpenProcedureForm(p, false);
+    auto* editor = vrn_quality::frmProcedure::instance();
+    QVERIFY(editor);
+    QCOMPARE(editor->ListView4->topLevelItemCount(), 3);
+    QCOMPARE(editor->ListView4->topLevelItem(0)->text(5), QStringLiteral("5"));
+    QCOMPARE(editor->ListView4->topLevelItem(1)->text(4), QStringLiteral("5"));
+
+    // Add: high target 10, critically low 5 (a critical level at the target warns).
+    onModal<frmAuditChk>([](frmAuditChk* d) {
+        d->Text2->setText(QStringLiteral("Lead time"));
+        d->Text1->setPlainText(QStringLiteral("Days from order to delivery"));
+        d->Check2->setChecked(true);
+        d->Text3->setText(QStringLiteral("3"));
+        d->Check1->setChecked(true);
+        QCOMPARE(d->Text3->text(), QStringLiteral("0"));
+        QVERIFY(!d->Text3->isEnabled());
+        d->Text7->setText(QStringLiteral("10"));
+        d->Text5->setText(QStringLiteral("10"));
+        d->Text5_LostFocus();
+        d->Text5->setText(QStringLiteral("5"));
+        d->Combo1->setCurrentIndex(d->Combo1->findText(QStringLiteral("Speed")));
+        d->Command1[0]->click();
+    });
+    editor->Command5[1]->click();
+    QCOMPARE(prompter->messages().size(), 1);
+    QVERIFY(prompter->messages().first().startsWith(QStringLiteral("The critically low value you set is above")));
+    QCOMPARE(editor->CHANGED, QStringLiteral("TRUE"));
+    QCOMPARE(editor->ListView4->topLevelItemCount(), 4);
+    QCOMPARE(count(QStringLiteral("SELECT [High Target] || [Low Target] || '|' || [Target Level] || '|' || [Critical "
+                                  "Level] || '|' || [KSF] FROM [Audit Checklist] WHERE [AuditText] LIKE 'Days%'")),
+             QStringLiteral("10|10.0|5.0|60"));
+
+    // Edit the first item: its last value and breach stay; unticking its mode clears the level.
+    site_->db().exec(QStringLiteral("UPDATE [Audit Checklist] SET [Breach]=1 WHERE [ID]=1"));
+    editor->ListView4->setCurrentItem(editor->ListView4->topLevelItem(0));
+    onModal<frmAuditChk>([](frmAuditChk* d) {
+        QVERIFY(d->Check1->isChecked());
+        QCOMPARE(d->Text5->text(), QStringLiteral("5"));
+        d->Check1->setChecked(false);
+        QCOMPARE(d->Text5->text(), QStringLiteral("0"));
+        d->Command1[0]->click();
+    });
+    editor->Command5[2]->click();
+    QCOMPARE(count(QStringLiteral("SELECT [Measurement] || '|' || [Breach] || '|' || [High Target] || '|' || [Critical "
+                                  "Level] FROM [Audit Checklist] WHERE [ID]=1")),
+             QStringLiteral("7.5|1|0|0.0"));
+
+    // Delete all four; Edit and Delete go off with the last.
+    for (int i = 0; i < 4; ++i) {
+        prompter->answers = {platform::Answer::Yes};
+        editor->ListView4->setCurrentItem(editor->ListView4->topLevelItem(0));
+        editor->Command5[3]->click();
+    }
+    QCOMPARE(editor->ListView4->topLevelItemCount(), 0);
+    QVERIFY(!editor->Command5[2]->isEnabled());
+    QVERIFY(!editor->Command5[3]->isEnabled());
+}
+
+void TestAuditWindows::historyNewestFirst()
+{
+    site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Audit Date], [Auditor], [Audit Complete]) "
+                                    "VALUES (11, 5, '2026-03-01 00:00:00', 'BEA', 0), (12, 5, '2026-01-01 00:00:00', "
+                                    "'ADMIN', 1), (13, 5, '2026-02-01 00:00:00', '?', 0)"));
+    QTreeWidget list;
+    list.setColumnCount(4);
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    QCOMPARE(FillAuditHistoryList(p, &list), 3);
+    QStringList rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        rows << list.topLevelItem(i)->text(0) + QLatin1Char(' ') + list.topLevelItem(i)->text(1) + QLatin1Char(' ')
+                    + list.topLevelItem(i)->text(3);
+    QCOMPARE(rows, (QStringList{QStringLiteral("11 01/03/2026 False"), QStringLiteral("13 01/02/2026 False"),
+                                QStringLiteral("12 01/01/2026 True")}));
+}
+
+QTEST_MAIN(TestAuditWindows)
+#include "tst_auditwindows.moc"
