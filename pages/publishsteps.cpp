@@ -2,11 +2,13 @@
 
 #include "core/registry.h"
 #include "data/records.h"
+#include "pages/blocks.h"
 #include "pages/documents.h"
 #include "pages/indexes.h"
 #include "pages/processes.h"
 #include "pages/training.h"
 #include "pages/updates.h"
+#include "publish/formsreg.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 
@@ -14,6 +16,8 @@ namespace vrn_pages {
 
 void RegisterPublishSteps(vrn_main::Registry& registry)
 {
+    // The holder pages of the forms register list the form's owners.
+    publish::SetOwnershipHtml([](qint32 itemId, int kind) { return HTML_Ownership(itemId, kind); });
     registry.SetPublishStep(QStringLiteral("Audit Forms"), [] { HTML_QPsByRef(true, true); });
     registry.SetPublishStep(QStringLiteral("Unapproved Quality Processes"), [] { HTML_QPsByRef(false, false); });
     registry.SetPublishStep(QStringLiteral("QP Index"), [] { HTML_QPsByLabel(); });
