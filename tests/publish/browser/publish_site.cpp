@@ -124,6 +124,13 @@ int main(int argc, char** argv)
                            "'<P>Größe</P>', 1, 1)"));
     db.exec(QStringLiteral("INSERT INTO [Updates] ([UserID], [Type], [QP ID], [File Title], [Details], [Revision], "
                            "[Date]) VALUES ('ADMIN', 'D', 3, 'handbuch.html', 'Neu', 1, '2025-11-05 09:00:00')"));
+    // File links of process 1: a document on the site, and two typed addresses
+    // that must never become live markup.
+    db.exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [File Name], [Path], "
+                           "[Source Type]) VALUES "
+                           "(1, 'F', 0, 'Handbuch', '../documents/handbuch.html', 'P'), "
+                           "(1, 'F', 0, 'Böse', 'javascript:window.evil=1', 'P'), "
+                           "(1, 'F', 0, 'Zitat', 'https://example.test/x\" onmouseover=\"window.evil=2', 'P')"));
     vrn_pages::RegisterPublishSteps(vrn_main::Features());
 
     // Approved forms: one with a holder page, one linked as it is, one whose file is missing.

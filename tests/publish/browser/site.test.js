@@ -293,6 +293,22 @@ async function imagesLoaded(frame) {
       await p.close();
     });
 
+    await check('typed link addresses on a process page stay text', async () => {
+      const p = await context.newPage();
+      await p.goto(pathToFileURL(path.join(site, 'process', 'qp1.html')).href);
+      const hrefs = await p.$$eval('a[href]', (l) => l.map((a) => a.getAttribute('href')));
+      assert.ok(hrefs.includes('../documents/handbuch.html'), hrefs.join(' '));
+      assert.ok(!hrefs.some((h) => /^\s*javascript:/i.test(h)), hrefs.join(' '));
+      assert.equal(await p.$$eval('[onmouseover]', (l) => l.length), 0);
+      const text = await p.textContent('body');
+      assert.match(text, /javascript:window\.evil=1/);
+      assert.equal(await p.getAttribute('a:text("Zitat")', 'href'),
+        'https://example.test/x%22%20onmouseover=%22window.evil=2');
+      for (const a of await p.$$('a')) await a.hover().catch(() => {});
+      assert.equal(await p.evaluate(() => window.evil), undefined);
+      await p.close();
+    });
+
     await check('an unapproved process page shows its marks on the Revision button', async () => {
       const p = await context.newPage();
       await p.goto(pathToFileURL(path.join(site, 'process', 'qp2.html')).href);
