@@ -112,6 +112,7 @@ frmLinks::frmLinks(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmLinks"));
+    vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
     setWindowTitle(QStringLiteral("Links"));
     setModal(true);
     auto* col = new QVBoxLayout(this);
@@ -153,6 +154,7 @@ frmLinks::frmLinks(QWidget* parent)
 
 frmLinks::~frmLinks()
 {
+    vrn_main::WriteDebugLog(objectName(), QStringLiteral("UnLoaded"));
     platform::SaveSetting(platform::AppTitle(), settingsSection(), lastLinkTypeKey(), QString::number(selected()));
 }
 

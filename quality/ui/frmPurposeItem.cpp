@@ -16,6 +16,7 @@ frmPurposeItem::frmPurposeItem(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPurposeItem"));
+    vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
     setModal(true);
     auto* col = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -50,7 +51,10 @@ frmPurposeItem::frmPurposeItem(QWidget* parent)
     resize(480, 380);
 }
 
-frmPurposeItem::~frmPurposeItem() = default;
+frmPurposeItem::~frmPurposeItem()
+{
+    vrn_main::WriteDebugLog(objectName(), QStringLiteral("UnLoaded"));
+}
 
 void frmPurposeItem::Command1_Click(int index)
 {

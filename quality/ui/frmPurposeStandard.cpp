@@ -58,6 +58,7 @@ frmPurposeStandard::frmPurposeStandard(QWidget* parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmPurposeStandard"));
+    vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
     setWindowTitle(QStringLiteral("Standard"));
     setModal(true);
     auto* col = new QVBoxLayout(this);
@@ -107,7 +108,10 @@ frmPurposeStandard::frmPurposeStandard(QWidget* parent)
     shown = this;
 }
 
-frmPurposeStandard::~frmPurposeStandard() = default;
+frmPurposeStandard::~frmPurposeStandard()
+{
+    vrn_main::WriteDebugLog(objectName(), QStringLiteral("UnLoaded"));
+}
 
 frmPurposeStandard* frmPurposeStandard::instance() { return shown; }
 
@@ -190,14 +194,16 @@ qint32 GetPurposeID()
     try {
         std::vector<vrn_main::MatchRow> rows;
         dba::RecordsetPtr rs;
-        dba::OpenPurpose(rs, QStringLiteral("*"));
+        const qint32 count = dba::OpenPurpose(rs, QStringLiteral("*"));
         while (rs && !rs->Eof()) {
             const auto p = dba::FetchPurpose(rs);
             rows.push_back({QString::number(p.ID), p.Title, {}, {}});
+            vrn_main::UpdateStatus(QStringLiteral("Loading Purposes..."), qint32(rows.size()), count, true);
             rs->MoveNext();
         }
         if (rs)
             rs->Close();
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
         if (rows.empty()) {
             message(QStringLiteral("There are no purposes currently in the system!") + CrLf + CrLf
                     + QStringLiteral("Please add some and then try again"));
@@ -285,9 +291,14 @@ void FillStandardListview(qint32 purposeId, QTreeWidget* list, QWidget* owner, b
 {
     try {
         list->clear();
-        for (const auto& c : ClausesOf(purposeId))
+        const auto clauses = ClausesOf(purposeId);
+        for (const auto& c : clauses) {
             list->addTopLevelItem(
                 new QTreeWidgetItem({QString::number(c.ID), c.Clause, c.Title, c.Explanantion}));
+            vrn_main::UpdateStatus(QStringLiteral("Loading listview box..."), list->topLevelItemCount(),
+                                   qint32(clauses.size()), true);
+        }
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
         if (list->topLevelItemCount() > 0)
             list->setCurrentItem(list->topLevelItem(0));
         if (setButtons && owner) {
