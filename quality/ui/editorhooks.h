@@ -36,12 +36,6 @@ struct ProcessEditorHooks {
     std::function<qint32(const dba::QualityProceduresRecord& process, QTreeWidget* list)> FillAuditHistoryList;
     // Opens an audit in the audit-completion window.
     std::function<void(qint32 auditId)> ShowAuditCompletion;
-
-    // Preview: writes the page of the process as passed in at the path,
-    // rendering marked texts with the given control.
-    std::function<void(const dba::QualityProceduresRecord& process, const QString& path,
-                       platform::TextReviser* renderer)>
-        WriteProcessPage;
 };
 
 // The hooks in force; features assign their members.

@@ -12,10 +12,12 @@
 #include "data/audit.h"
 #include "data/changecontrol.h"
 #include "data/dba.h"
+#include "pages/processes.h"
 #include "platform/prompter.h"
 #include "platform/ui/textreviser.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/seed.h"
 #include "quality/ui/editorhooks.h"
 #include "quality/ui/formparts.h"
 #include "quality/ui/frmLinks.h"
@@ -757,9 +759,10 @@ void frmProcedure::preview()
     typed.method = TextReviser3->GetText(!stored.Approved);
     const dba::QualityProceduresRecord row = PreviewRow(stored, typed, dba::Now());
     const QString page = publish::GetFileName(3, id);
-    // The page of the row as typed is written first, once the page writer is installed.
-    if (EditorHooks().WriteProcessPage)
-        EditorHooks().WriteProcessPage(row, page, TextReviser4);
+    // Marked texts are rendered from their stored form, so the hidden control
+    // is not needed to write the page.
+    publish::EnsureOutputLayout();
+    vrn_pages::HTML_Procedure(row, page, false);
     publish::ShowInBrowser(page);
 }
 

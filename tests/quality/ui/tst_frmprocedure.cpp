@@ -186,10 +186,14 @@ void TestFrmProcedure::opensAsOneDocumentWindowWithEveryControl()
     QCOMPARE(w->Image1->property("image").toInt(), 3);
     QCOMPARE(w->CHANGED, QStringLiteral("TRUE"));
 
-    // Preview: the process's page in the browser, nothing written.
+    // Preview: the process's page as typed, written and shown; nothing in the database.
     w->Command1_Click(2);
     QCOMPARE(shown_.size(), 1);
     QVERIFY(shown_[0].endsWith(QStringLiteral("process/qp8.html")));
+    QFile page(shown_[0]);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(!w->Text1->text().isEmpty());
+    QVERIFY(QString::fromUtf8(page.readAll()).contains(w->Text1->text().toHtmlEscaped()));
     QCOMPARE(scalar(QStringLiteral("SELECT [Draft] FROM [Quality Procedures] WHERE [ID] = 8")), QStringLiteral("1"));
 }
 
