@@ -8,6 +8,7 @@
 #include "data/qualityprocedures.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "quality/ui/documents.h"
 #include "quality/ui/process.h"
 
 #include <QApplication>
@@ -28,12 +29,6 @@ QPointer<frmControl>& theWindow()
 {
     static QPointer<frmControl> w;
     return w;
-}
-
-std::function<void(qint32)>& openDocumentHook()
-{
-    static std::function<void(qint32)> hook;
-    return hook;
 }
 
 const QColor CategoryColour(0, 100, 0);
@@ -343,8 +338,8 @@ void frmControl::openItem()
             d.ID = id;
             if (!dba::GetDocuments(d))
                 platform::Message(QStringLiteral("Quality Document not found"));
-            else if (openDocumentHook())
-                openDocumentHook()(id);
+            else
+                OpenDocumentForm(id, false);
         }
     } catch (const std::exception& e) {
         showError("ListView1_DblClick", e);
@@ -408,7 +403,5 @@ void FillQSTree()
     }
     w->rebuild();
 }
-
-void SetOpenDocumentHook(std::function<void(qint32)> open) { openDocumentHook() = std::move(open); }
 
 } // namespace vrn_quality

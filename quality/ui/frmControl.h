@@ -62,7 +62,4 @@ void FillQSTree();
 // when nothing was deleted.
 bool DeleteCategoryBranch(const QString& catId);
 
-// How a listed document reaches its editor (the document editor installs it).
-void SetOpenDocumentHook(std::function<void(qint32 id)> open);
-
 } // namespace vrn_quality

@@ -8,6 +8,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "quality/ui/frmControl.h"
+#include "quality/ui/frmDocument.h"
 #include "quality/ui/frmProcedure.h"
 #include "quality/ui/treeregister.h"
 #include "testsupport.h"
@@ -73,6 +74,7 @@ private slots:
     void nodesListTheirItems();
     void treeSkipsOrphansAndCommandTestsTheRight();
     void doubleClickOpensAndDropFilesAProcess();
+    void doubleClickOpensADocument();
 };
 
 void TestTree::categoriesAddedRenamedDeleted()
@@ -214,6 +216,28 @@ void TestTree::doubleClickOpensAndDropFilesAProcess()
     QTRY_COMPARE(db.scalar(QStringLiteral("SELECT [Category ID] FROM [Category Item] WHERE [Procedure ID]=1")),
                  QStringLiteral("0000"));
     QCOMPARE(editor->List1->item(0)->text(), QStringLiteral("Sales"));
+    editor->window()->close();
+}
+
+void TestTree::doubleClickOpensADocument()
+{
+    testsupport::TemplateCopy db;
+    vrn_users::AccessFlags = {};
+    vrn_users::AccessFlags.uQualityTree = true;
+    db.exec(QStringLiteral("INSERT INTO [Documents] ([Document Title], [FileName], [Include in Quality Tree], "
+                           "[Revision]) VALUES ('Manual', 'manual.html', 1, 1)"));
+    platform::ScopedScriptedPrompter prompter;
+    FillQSTree();
+    frmControl* tree = frmControl::instance();
+    tree->show();
+    tree->nodeClicked(tree->node(QStringLiteral("qpdocs")));
+    QCOMPARE(tree->ListView1->topLevelItemCount(), 1);
+    tree->ListView1->setCurrentItem(tree->ListView1->topLevelItem(0));
+    tree->openItem();
+    frmDocument* editor = frmDocument::instance();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->DocumentID(), 1);
+    QVERIFY(prompter->messages().isEmpty());
     editor->window()->close();
 }
 
