@@ -2,7 +2,6 @@
 
 #include "data/dba.h"
 #include "platform/database.h"
-#include "publish/flags.h"
 
 #include <exception>
 
@@ -10,7 +9,6 @@ namespace vrn_quality {
 
 QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes)
 {
-    const publish::RepublishFlagsType flagsBefore = publish::RepublishFlags;
     QString error;
     try {
         if (!dba::DBAConnection)
@@ -25,7 +23,6 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    publish::RepublishFlags = flagsBefore;
     return error.isEmpty() ? QStringLiteral("The save failed.") : error;
 }
 

@@ -10,9 +10,9 @@ class Connection;
 namespace vrn_quality {
 
 // Runs the writes on the program's connection in one transaction: all of
-// them or none. A write throws to fail the save; the republish flags that
-// the writes raised are then put back as they were. Empty text on success,
-// else why nothing was written.
+// them or none. A write throws to fail the save; the writes raise no
+// republish flag, the caller does once they have committed. Empty text on
+// success, else why nothing was written.
 QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes);
 
 } // namespace vrn_quality
