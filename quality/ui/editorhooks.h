@@ -10,6 +10,7 @@
 #include <functional>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace platform {
@@ -26,6 +27,8 @@ struct ProcessEditorHooks {
     // Flow: the six flow-chart buttons (0 delete, 1 yes, 2 no, 3 next,
     // 4 preview, 5 first) and a double-click on the list (-1).
     std::function<void(int index, frmProcedure* editor)> FlowCommand;
+    // Flow: a click on a row of the instruction list.
+    std::function<void(frmProcedure* editor, QTreeWidgetItem* row)> FlowItemClick;
 
     // Checklist: fills the checklist; its row count.
     std::function<qint32(const dba::QualityProceduresRecord& process, QTreeWidget* list)> FillAuditChecklistList;

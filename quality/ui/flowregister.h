@@ -1,6 +1,7 @@
 #pragma once
-// The flow charts' part of the shell: their publish-run steps and the
-// preparation of their images at start-up.
+// The flow charts' part of the shell: their publish-run steps, the
+// preparation of their images at start-up and the Flow tab of the process
+// editor.
 namespace vrn_main {
 class Registry;
 }

@@ -337,6 +337,10 @@ void frmProcedure::buildFlow(QWidget* tab)
         if (EditorHooks().FlowCommand)
             EditorHooks().FlowCommand(-1, this);
     });
+    connect(ListView3, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        if (EditorHooks().FlowItemClick)
+            EditorHooks().FlowItemClick(this, row);
+    });
     connect(ListView3, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ShowMenu(QStringLiteral("pop_proc_flow"), ListView3->viewport()->mapToGlobal(p));
     });

@@ -15,6 +15,7 @@
 #include "quality/ui/register.h"
 #include "changes/ui/frmSaveExit.h"
 #include "core/ui/pickers.h"
+#include "editorfixture.h"
 #include "testsupport.h"
 #include "../processfixture.h"
 #include "ui/modal.h"
@@ -100,25 +101,14 @@ void TestFrmProcedure::init()
         "(8, 'Sales', '', 0, 1, 1, 12, '2025-04-01 00:00:00', 'BEA', '', '1899-12-30 00:00:00')"));
     shown_.clear();
     vrn_main::InstallBrowser([this](const QString& address) { shown_ << address; });
-    main_ = std::make_unique<QMainWindow>();
-    main_->setObjectName(QStringLiteral("frmMain"));
-    main_->setCentralWidget(new QMdiArea);
-    main_->resize(1100, 900);
-    main_->show();
+    main_ = qualitytest::ShowMainWindow();
     vrn_main::Features().Clear();
     Register(vrn_main::Features());
 }
 
 void TestFrmProcedure::cleanup()
 {
-    if (frmProcedure* w = frmProcedure::instance()) {
-        platform::ScopedScriptedPrompter quiet;
-        w->Action = QStringLiteral("CANCEL");
-        w->CHANGED = QStringLiteral("FALSE");
-        w->CancelDels = QStringLiteral("FALSE");
-        w->Unload();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qualitytest::DiscardProcessEditor();
     main_.reset();
     vrn_main::InstallBrowser({});
     vrn_main::Features().Clear();

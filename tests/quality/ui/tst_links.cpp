@@ -12,6 +12,7 @@
 #include "quality/ui/frmProcedure.h"
 #include "quality/ui/process.h"
 #include "quality/ui/register.h"
+#include "editorfixture.h"
 #include "testsupport.h"
 #include "ui/modal.h"
 #include "users/rights.h"
@@ -115,25 +116,14 @@ void TestLinks::init()
     db_->exec(QStringLiteral("INSERT INTO [Forms] ([ID], [Title], [File Name]) VALUES (4, 'Order', 'order.xls')"));
     db_->exec(QStringLiteral("INSERT INTO [Purpose Item] ([ID], [Clause], [Title], [PurposeID]) VALUES "
                              "(2, '4.1', 'Scope', 1), (5, '7.4', 'Purchasing', 1)"));
-    main_ = std::make_unique<QMainWindow>();
-    main_->setObjectName(QStringLiteral("frmMain"));
-    main_->setCentralWidget(new QMdiArea);
-    main_->resize(1100, 900);
-    main_->show();
+    main_ = qualitytest::ShowMainWindow();
     vrn_main::Features().Clear();
     Register(vrn_main::Features());
 }
 
 void TestLinks::cleanup()
 {
-    if (frmProcedure* w = frmProcedure::instance()) {
-        platform::ScopedScriptedPrompter quiet;
-        w->Action = QStringLiteral("CANCEL");
-        w->CHANGED = QStringLiteral("FALSE");
-        w->CancelDels = QStringLiteral("FALSE");
-        w->Unload();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qualitytest::DiscardProcessEditor();
     main_.reset();
     db_.reset();
 }

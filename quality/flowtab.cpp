@@ -1,0 +1,184 @@
+#include "quality/flowtab.h"
+
+#include "pages/flowchart.h"
+#include "publish/flags.h"
+#include "publish/layout.h"
+#include "publish/seed.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace vrn_quality {
+
+std::optional<qint32> FlowRefValue(const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    const double r = std::nearbyint(v);
+    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(r);
+}
+
+std::vector<dba::FlowChartRecord> ReadFlowChartRows(qint32 processId, qint32* recordCount)
+{
+    std::vector<dba::FlowChartRecord> rows;
+    dba::RecordsetPtr rs;
+    const qint32 count = dba::OpenFlowChart(rs, QStringLiteral("*"),
+                                            QStringLiteral("[Procedure ID] = ") + QString::number(processId),
+                                            QStringLiteral("ID"));
+    if (recordCount)
+        *recordCount = count;
+    bool startMet = false;
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        dba::FlowChartRecord row = dba::FetchFlowChart(rs);
+        if (row.Start && startMet) {
+            // The older Start row stays the chart's start point.
+            row.Start = false;
+            dba::UpdateFlowChart(row);
+            publish::RepublishFlags.RepublishFlowCharts = true;
+        }
+        startMet = startMet || row.Start;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+FlowColouring FlowChartColouring(const std::vector<FlowRowTexts>& rows)
+{
+    const QString zero = QStringLiteral("0");
+    FlowColouring out;
+    out.marks.assign(rows.size(), NoMark);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FlowRowTexts& row = rows[i];
+        unsigned& mark = out.marks[i];
+        if (row.next != zero) {
+            bool found = false;
+            for (const FlowRowTexts& other : rows)
+                found = found || other.id == row.next;
+            if (!found)
+                mark |= DanglingNext;
+            continue;
+        }
+        if (row.yes == zero)
+            mark |= MissingYes;
+        if (row.no == zero)
+            mark |= MissingNo;
+        if (row.yes == zero && row.no == zero)
+            mark |= MissingNext;
+        if (mark != NoMark && out.firstIncomplete < 0)
+            out.firstIncomplete = int(i);
+    }
+    return out;
+}
+
+FlowButtonStates FlowButtonRule(const FlowRowTexts& row, bool firstRow)
+{
+    const qint32 yes = FlowRefValue(row.yes).value_or(0);
+    const qint32 next = FlowRefValue(row.next).value_or(0);
+    const qint32 no = FlowRefValue(row.no).value_or(0);
+    FlowButtonStates s;
+    s.disableFirst = firstRow;
+    if (next != 0) {
+        s.next = true;
+    } else if (yes != 0 && no != 0) {
+        s.yes = s.no = true;
+    } else {
+        s.yes = s.no = s.next = true;
+    }
+    return s;
+}
+
+qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit)
+{
+    dba::FlowChartRecord row;
+    const qint32 id = dba::InsertFlowChart(row, true);
+    if (id <= 0)
+        return 0;
+    row.Start = true;
+    row.ProcedureID = processId;
+    dba::FlowChartRecord edited = edit(row);
+    edited.NewRecord = false;
+    dba::UpdateFlowChart(edited);
+    return id;
+}
+
+FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qint32 processId,
+                                       const FlowItemEditor& edit)
+{
+    FlowBranchOutcome out;
+    dba::FlowChartRecord selected;
+    selected.ID = selectedId;
+    if (selectedId == 0 || !dba::GetFlowChart(selected))
+        return out;
+    out.selectedRead = true;
+    dba::FlowChartRecord added;
+    if (dba::InsertFlowChart(added, true) <= 0)
+        return out;
+    added.ProcedureID = processId;
+    dba::FlowChartRecord edited = edit(added);
+    const bool kept = !edited.Text.isEmpty();
+    switch (branch) {
+    case BranchYes:
+        out.focus = edited.NoRef != 0 ? BranchNext : BranchNo;
+        break;
+    case BranchNo:
+        out.focus = edited.YesRef != 0 ? BranchNext : BranchYes;
+        break;
+    case BranchNext:
+        out.focus = BranchNext;
+        break;
+    }
+    if (!kept) {
+        // Nothing typed: the row made for it goes again and no reference names it.
+        dba::DeleteFlowChart(added.ID);
+        return out;
+    }
+    edited.Start = false;
+    switch (branch) {
+    case BranchYes:
+        selected.YesRef = edited.ID;
+        break;
+    case BranchNo:
+        selected.NoRef = edited.ID;
+        break;
+    case BranchNext:
+        selected.NextRef = edited.ID;
+        break;
+    }
+    dba::UpdateFlowChart(edited);
+    dba::UpdateFlowChart(selected);
+    out.newId = edited.ID;
+    return out;
+}
+
+QString PublishFlowChartPreview(qint32 startId, qint32 processId)
+{
+    publish::EnsureOutputLayout();
+    vrn_pages::ClearFlowChartsDone();
+    vrn_pages::PublishFlowChart(startId, true, -1, true);
+    vrn_pages::PublishSlides(processId);
+    vrn_pages::PublishInstructionList(startId);
+    return publish::GetFileName(publish::FlowChartPage, startId);
+}
+
+std::vector<FlowPickRow> FlowPickRows()
+{
+    std::vector<FlowPickRow> rows;
+    try {
+        dba::RecordsetPtr rs;
+        dba::OpenFlowChart(rs, QStringLiteral("*"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const dba::FlowChartRecord row = dba::FetchFlowChart(rs);
+            rows.push_back({row.ID, row.Text.left(100)});
+        }
+    } catch (...) {
+        // The picker offers what could be read.
+    }
+    return rows;
+}
+
+} // namespace vrn_quality

@@ -1,0 +1,86 @@
+#pragma once
+// The flow-chart instructions of one process as the Flow tab of the process
+// editor works on them: reading them in list order, the colour marks and
+// button states of the list, adding, deleting and previewing. No widgets:
+// the tab's window code passes the instruction dialog in as a function.
+#include "data/documents.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vrn_quality {
+
+// A reference typed into the instruction dialog or shown in the list: any
+// decimal number (blanks around it, a sign and a fraction allowed), rounded
+// half to even; nothing for text that is not a number or does not fit into
+// 32 bits.
+std::optional<qint32> FlowRefValue(const QString& text);
+
+// The instructions of the process in [ID] order. A process keeps one Start
+// row: any later one is written back with [Start] False and raises
+// RepublishFlowCharts. *recordCount gets the count the table reported.
+std::vector<dba::FlowChartRecord> ReadFlowChartRows(qint32 processId, qint32* recordCount = nullptr);
+
+// The columns of one list row that the colours and the button rule read, as
+// the list shows them.
+struct FlowRowTexts {
+    QString id, yes, next, no;
+};
+
+// The marks of one row.
+enum FlowMark : unsigned {
+    NoMark = 0,
+    MissingYes = 1,   // red: Next is "0" and so is Yes
+    MissingNo = 2,    // red: Next is "0" and so is No
+    MissingNext = 4,  // red: Next, Yes and No are all "0"
+    DanglingNext = 8, // purple: Next names no row of the list
+};
+struct FlowColouring {
+    std::vector<unsigned> marks; // per row
+    int firstIncomplete = -1;    // the first row with a red mark, or -1
+};
+FlowColouring FlowChartColouring(const std::vector<FlowRowTexts>& rows);
+
+// The branch buttons for a clicked row; First is only ever disabled here.
+struct FlowButtonStates {
+    bool disableFirst = false;
+    bool yes = false;
+    bool no = false;
+    bool next = false;
+};
+FlowButtonStates FlowButtonRule(const FlowRowTexts& row, bool firstRow);
+
+// The instruction dialog: takes the row to edit and returns the edited row
+// (its text empty after a cancel).
+using FlowItemEditor = std::function<dba::FlowChartRecord(const dba::FlowChartRecord&)>;
+
+// Adds the Start instruction of the process through the dialog. The row is
+// kept whatever the dialog returns. Its [ID], 0 when it could not be made.
+qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit);
+
+enum FlowBranch : int { BranchYes = 1, BranchNo = 2, BranchNext = 3 };
+
+struct FlowBranchOutcome {
+    bool selectedRead = false; // the selected instruction was found
+    qint32 newId = 0;          // the instruction added, 0 when none stays
+    int focus = 0;             // the button to move to (1 Yes, 2 No, 3 Next), 0 none
+};
+// Adds an instruction on a branch of `selectedId`. An instruction left
+// without text is deleted again and the selected one is not touched.
+FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qint32 processId,
+                                       const FlowItemEditor& edit);
+
+// Writes the chart part, its instruction list and the slides of the process
+// from the Start instruction and returns the chart page's path.
+QString PublishFlowChartPreview(qint32 startId, qint32 processId);
+
+// Every instruction of every process, for the instruction picker.
+struct FlowPickRow {
+    qint32 id = 0;
+    QString title; // the first 100 characters of the text
+};
+std::vector<FlowPickRow> FlowPickRows();
+
+} // namespace vrn_quality
