@@ -8,5 +8,11 @@ void HTML_QPsByLabel();
 // ID number is indexes/aqpindex.html; the unapproved one lists only the
 // processes under revision and has a page of its own, indexes/uqpindex.html.
 void HTML_QPsByRef(bool approved, bool byTitle);
+// indexes/catindex.html: the category tree, each category with the processes
+// filed under it.
+void HTML_QPIndexByCat();
+// indexes/sqpindex.html: every clause of a quality standard that a listed
+// process is linked to, with those processes. Drafts are never listed here.
+void HTML_QPsByQualStd();
 
 } // namespace vrn_pages

@@ -21,6 +21,8 @@ void RegisterPublishSteps(vrn_main::Registry& registry)
     registry.SetPublishStep(QStringLiteral("Audit Forms"), [] { HTML_QPsByRef(true, true); });
     registry.SetPublishStep(QStringLiteral("Unapproved Quality Processes"), [] { HTML_QPsByRef(false, false); });
     registry.SetPublishStep(QStringLiteral("QP Index"), [] { HTML_QPsByLabel(); });
+    registry.SetPublishStep(QStringLiteral("QPs by Quality Standard"), [] { HTML_QPsByQualStd(); });
+    registry.SetPublishStep(QStringLiteral("QPs by Category"), [] { HTML_QPIndexByCat(); });
     registry.SetPublishStep(QStringLiteral("QPs by ID"), [] { HTML_QPsByRef(true, false); });
     registry.SetPublishStep(QStringLiteral("Quality Processes"), [] { PublishProcedures(); });
     registry.SetPublishStep(QStringLiteral("Quality Documents"), [] { PublishDocuments(); });

@@ -1,7 +1,8 @@
 // The published pages of processes, their indexes and the amendment log, on a
 // small quality system: an approved, an unapproved and a draft process, owners
-// with training needs, a checklist with a measured item and amendment-log
-// entries in two years.
+// with training needs, a checklist with a measured item, categories and clauses
+// of a standard the processes are filed under, and amendment-log entries in two
+// years.
 #include "../publish/publishfixture.h"
 #include "core/registry.h"
 #include "pages/documents.h"
@@ -43,6 +44,9 @@ private slots:
     void unsafeDocumentNameIsSkippedAndReported();
     void processesFlagRewritesOnlyItsPages();
     void draftProcessesFollowTheSetting();
+    void draftsInCategoryAndClauseIndexes_data();
+    void draftsInCategoryAndClauseIndexes();
+    void categoryAndClauseIndexesWithoutRows();
 
 private:
     void exec(const QString& sql) const { site_->db().exec(sql); }
@@ -91,9 +95,18 @@ void TestPages::init()
         "[Critical Level], [High Target]) VALUES "
         "(40, 1, 'Records kept', 0, '', 0, 0), (41, 1, 'Temperature <C>', 21.5, 'Temp', 30, 1)"));
     exec(QStringLiteral("INSERT INTO [Purpose] ([ID], [Title]) VALUES (1, 'ISO 9001 & more')"));
-    exec(QStringLiteral("INSERT INTO [Purpose Item] ([ID], [PurposeID], [Clause]) VALUES (5, 1, '7.4')"));
+    exec(QStringLiteral("INSERT INTO [Purpose Item] ([ID], [PurposeID], [Clause], [Title]) VALUES "
+                        "(5, 1, '7.4', ''), (6, 1, '8.2', 'Control of <records> & \"forms\"')"));
+    // Clause 99 no longer exists.
     exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) VALUES "
-                        "(1, 'S', 5, 'P'), (2, 'S', 99, 'P'), (3, 'S', 5, 'D')"));
+                        "(1, 'S', 5, 'P'), (2, 'S', 99, 'P'), (3, 'S', 5, 'D'), (2, 'S', 6, 'P'), (1, 'S', 6, 'P')"));
+    // A tree of categories: one with two processes and a process that no
+    // longer exists, a child of it, one with only the draft, and an empty one.
+    exec(QStringLiteral("INSERT INTO [Categories] ([Cat ID], [Description], [Parent Key]) VALUES "
+                        "('01', 'Operations & <Stores>', ''), ('0101', 'Goods in', '01'), "
+                        "('02', 'Drafts only', ''), ('03', 'Empty', '')"));
+    exec(QStringLiteral("INSERT INTO [Category Item] ([Procedure ID], [Category ID]) VALUES "
+                        "(2, '01'), (1, '01'), (77, '01'), (1, '0101'), (3, '02')"));
     exec(QStringLiteral(
         "INSERT INTO [Updates] ([ID], [Type], [QP ID], [File Title], [Details], [Revision], [Date]) VALUES "
         "(50, 'P', 1, '', 'First issue', 1, '2025-03-10 09:00:00'), "
@@ -144,6 +157,8 @@ void TestPages::writeEverything()
     HTML_QPsByRef(true, true);
     HTML_QPsByRef(true, false);
     HTML_QPsByRef(false, false);
+    HTML_QPIndexByCat();
+    HTML_QPsByQualStd();
     HTML_UpdateSummary();
 }
 
@@ -154,7 +169,7 @@ void TestPages::goldenPages_data()
          {"process/qp1.html", "process/qp2.html", "process/qp3.html", "toolbars/frame1.html", "audit/a1.html",
           "toolbars/frame1a.html", "toolbars/tb_1.html", "charts/cl1.html", "process/old_hist1.html",
           "indexes/azindexu.html", "indexes/azindexa.html", "indexes/aqpindex.html", "indexes/uqpindex.html",
-          "documents/updates.html", "documents/log20263.html", "documents/log20253.html", "documents/manual.html",
+          "indexes/catindex.html", "indexes/sqpindex.html", "documents/updates.html", "documents/log20263.html", "documents/log20253.html", "documents/manual.html",
           "documents/f_manual.html", "documents/escape.html", "documents/docindex.html", "documents/old_hist6.html",
           "documents/tna.html", "documents/treq.html", "documents/compet.html"})
         QTest::newRow(page) << QString::fromLatin1(page);
@@ -197,9 +212,9 @@ void TestPages::unsafeDocumentNameIsSkippedAndReported()
 void TestPages::hostileTitleIsTextEverywhere()
 {
     writeEverything();
-    const QStringList pages = {"process/qp2.html", "audit/a2.html", "indexes/azindexu.html",
-                               "indexes/azindexa.html", "indexes/uqpindex.html", "documents/escape.html",
-                               "documents/docindex.html"};
+    const QStringList pages = {"process/qp2.html",       "audit/a2.html",          "indexes/azindexu.html",
+                               "indexes/azindexa.html",  "indexes/uqpindex.html",  "indexes/catindex.html",
+                               "indexes/sqpindex.html",  "documents/escape.html",  "documents/docindex.html"};
     for (const QString& page : pages) {
         const QString text = site_->page(page);
         QVERIFY2(text.contains(HostileText), qPrintable(page));
@@ -209,8 +224,10 @@ void TestPages::hostileTitleIsTextEverywhere()
     QVERIFY(!QFile::exists(site_->folder() + QStringLiteral("/escape.html")));
     // The page title and the links' titles keep the text whole.
     QVERIFY(site_->page(QStringLiteral("process/qp2.html")).contains(QStringLiteral("<TITLE>QP2 - ") + HostileText));
-    QVERIFY(site_->page(QStringLiteral("indexes/azindexa.html"))
-                .contains(QStringLiteral("Title=\"Click here to go to ") + HostileText + QLatin1Char('"')));
+    for (const char* index : {"indexes/azindexa.html", "indexes/catindex.html", "indexes/sqpindex.html"})
+        QVERIFY2(site_->page(QString::fromLatin1(index))
+                     .contains(QStringLiteral("Title=\"Click here to go to ") + HostileText + QLatin1Char('"')),
+                 index);
     // The approved index lists no unapproved process; the unapproved one no approved process.
     QVERIFY(site_->page(QStringLiteral("indexes/aqpindex.html")).contains(QStringLiteral("frame2.html")));
     QVERIFY(!site_->page(QStringLiteral("indexes/uqpindex.html")).contains(QStringLiteral("frame1.html")));
@@ -265,6 +282,50 @@ void TestPages::draftProcessesFollowTheSetting()
     // Drafts never get an audit form.
     QVERIFY(QFile::exists(site_->out() + QStringLiteral("/audit/a2.html")));
     QVERIFY(!QFile::exists(site_->out() + QStringLiteral("/audit/a3.html")));
+}
+
+void TestPages::draftsInCategoryAndClauseIndexes_data()
+{
+    QTest::addColumn<bool>("includeDrafts");
+    QTest::newRow("drafts left out") << false;
+    QTest::newRow("drafts included") << true;
+}
+
+// The category index follows the setting; the clause index never lists a draft.
+void TestPages::draftsInCategoryAndClauseIndexes()
+{
+    QFETCH(bool, includeDrafts);
+    exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) VALUES "
+                        "(3, 'S', 5, 'P'), (3, 'S', 7, 'P')"));
+    exec(QStringLiteral("INSERT INTO [Purpose Item] ([ID], [PurposeID], [Clause]) VALUES (7, 1, '9.9')"));
+    vrn_main::Company.IncludeDraftItems = includeDrafts;
+    HTML_QPIndexByCat();
+    HTML_QPsByQualStd();
+    const QString byCategory = site_->page(QStringLiteral("indexes/catindex.html"));
+    // A draft is plain text, with the draft icon.
+    QCOMPARE(byCategory.contains(QStringLiteral("<TD>Draft process</TD>")), includeDrafts);
+    QCOMPARE(byCategory.contains(QStringLiteral("draft.gif")), includeDrafts);
+    QCOMPARE(byCategory.count(QStringLiteral("<TABLE")), includeDrafts ? 3 : 2);
+    const QString byClause = site_->page(QStringLiteral("indexes/sqpindex.html"));
+    QVERIFY(!byClause.contains(QStringLiteral("Draft process")));
+    // A clause only a draft is linked to gets no heading.
+    QVERIFY(!byClause.contains(QStringLiteral("<H2>9.9 - ")));
+}
+
+void TestPages::categoryAndClauseIndexesWithoutRows()
+{
+    exec(QStringLiteral("DELETE FROM [Links]"));
+    exec(QStringLiteral("DELETE FROM [Categories]"));
+    HTML_QPIndexByCat();
+    HTML_QPsByQualStd();
+    QVERIFY(site_->page(QStringLiteral("indexes/catindex.html"))
+                .contains(QStringLiteral("<H1>Quality Processes / Procedures By Category</H1>\r\n"
+                                         "There are no processes currently in the system")));
+    QVERIFY(site_->page(QStringLiteral("indexes/sqpindex.html"))
+                .contains(QStringLiteral("<H1>Quality Processes / Procedures By Standard Clause</H1>\r\n"
+                                         "There are no standard clauses currently linked to any processes")));
+    for (const char* frame : {"toolbars/f_catidx.html", "toolbars/f_sqpidx.html"})
+        QVERIFY2(QFile::exists(site_->out() + QLatin1Char('/') + QLatin1String(frame)), frame);
 }
 
 QTEST_GUILESS_MAIN(TestPages)

@@ -131,6 +131,17 @@ int main(int argc, char** argv)
                            "(1, 'F', 0, 'Handbuch', '../documents/handbuch.html', 'P'), "
                            "(1, 'F', 0, 'Böse', 'javascript:window.evil=1', 'P'), "
                            "(1, 'F', 0, 'Zitat', 'https://example.test/x\" onmouseover=\"window.evil=2', 'P')"));
+    // Two levels of categories and a clause of a standard, for the indexes by
+    // category and by clause.
+    db.exec(QStringLiteral("INSERT INTO [Categories] ([Cat ID], [Description], [Parent Key]) VALUES "
+                           "('01', 'Logistik & Lager', ''), ('0101', 'Eingang', '01')"));
+    db.exec(QStringLiteral("INSERT INTO [Category Item] ([Procedure ID], [Category ID]) VALUES "
+                           "(1, '01'), (2, '0101'), (31, '0101')"));
+    db.exec(QStringLiteral("INSERT INTO [Purpose] ([ID], [Title]) VALUES (1, 'Norm')"));
+    db.exec(QStringLiteral("INSERT INTO [Purpose Item] ([ID], [PurposeID], [Clause], [Title]) VALUES "
+                           "(1, 1, '8.4', 'Externe Prozesse')"));
+    db.exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) VALUES "
+                           "(1, 'S', 1, 'P'), (2, 'S', 1, 'P')"));
     vrn_pages::RegisterPublishSteps(vrn_main::Features());
 
     // Approved forms: one with a holder page, one linked as it is, one whose file is missing.

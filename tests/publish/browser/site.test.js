@@ -293,6 +293,24 @@ async function imagesLoaded(frame) {
       await p.close();
     });
 
+    await check('the indexes by category and by clause open process pages beside the toolbar', async () => {
+      const p = await context.newPage();
+      for (const [frame, index, heading] of [['f_catidx.html', 'catindex.html', 'Eingang'],
+        ['f_sqpidx.html', 'sqpindex.html', '8.4 - Externe Prozesse']]) {
+        await p.goto(pathToFileURL(path.join(site, 'toolbars', frame)).href);
+        const main = await frameNamed(p, 'main');
+        assert.ok(main.url().endsWith(`/indexes/${index}`), main.url());
+        assert.match(await main.textContent('body'), new RegExp(heading));
+        assert.deepEqual(await main.$$eval('a', (l) => l.map((a) => a.textContent).sort()),
+          ['A<b>&"x', 'Wareneingang'].concat(index === 'catindex.html' ? ['Eingangsprüfung'] : []).sort());
+        assert.deepEqual(await imagesLoaded(main), []);
+        await Promise.all([main.waitForNavigation(), main.click('a:text("Wareneingang")')]);
+        assert.ok(main.url().endsWith('/process/qp1.html'), main.url());
+        assert.equal(await main.textContent('h1'), 'Wareneingang');
+      }
+      await p.close();
+    });
+
     await check('typed link addresses on a process page stay text', async () => {
       const p = await context.newPage();
       await p.goto(pathToFileURL(path.join(site, 'process', 'qp1.html')).href);
@@ -328,7 +346,7 @@ async function imagesLoaded(frame) {
       const notYetBuilt = [/^charts\/ch\d+\.html$/];
       const ours = (rel) => /^(process|audit)\//.test(rel) || /^charts\/cl\d+\.html$/.test(rel)
         || /^toolbars\/frame\d+a?\.html$/.test(rel)
-        || /^indexes\/(aqpindex|uqpindex|azindexa|azindexu)\.html$/.test(rel)
+        || /^indexes\/(aqpindex|uqpindex|azindexa|azindexu|catindex|sqpindex)\.html$/.test(rel)
         || /^documents\/(updates|tna|treq|compet|docindex|handbuch|f_handbuch|log\d+|old_hist\d+|old_f_hist\d+)\.html$/.test(rel);
       const pages = [];
       const walk = (dir) => {
