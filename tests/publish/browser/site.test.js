@@ -386,6 +386,8 @@ async function imagesLoaded(frame) {
       assert.equal(await main.textContent('h1'), `Audit Plan for ${COMPANY}`);
       assert.equal(await main.locator('td.header_on').count(), 1);
       assert.equal(await main.locator('td.header_off').count(), 13);
+      const background = (cell) => main.$eval(cell, (td) => getComputedStyle(td).backgroundColor);
+      assert.notEqual(await background('td.header_on'), await background('td.header_off'), 'this month stands out');
       assert.equal(await main.textContent('a[href="a41.html"]'), 'Messmittel');
       assert.ok(await main.locator('td.ok img').count() >= 2, 'today\'s audit and the scheduled ones');
       assert.deepEqual(await imagesLoaded(main), []);
