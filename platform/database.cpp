@@ -534,11 +534,7 @@ void Connection::SetStatementLog(std::function<void(const QString&)> log)
 
 RecordsetPtr Connection::OpenRecordset(const QString& jetSql)
 {
-    RecordsetPtr rs;
-    Execute(jetSql, &rs);
-    if (!rs)
-        rs = std::make_shared<Recordset>(QStringList(), std::vector<std::vector<QVariant>>());
-    return rs;
+    return OpenRecordset(jetSql, {});
 }
 
 RecordsetPtr Connection::OpenRecordset(const QString& jetSql, const QVariantList& values)
