@@ -140,9 +140,10 @@ bool Get(const Table<R>& t, R& rec, const QString& criteria)
     }
 }
 
+// `values` are bound to the "?" of the criteria, in order.
 template <class R>
 qint32 Open(const Table<R>& t, RecordsetPtr& rs, const QString& columns, const QString& criteria,
-            const QString& order)
+            const QString& order, const QVariantList& values = {})
 {
     QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [") + t.name
                   + QLatin1Char(']');
@@ -153,7 +154,7 @@ qint32 Open(const Table<R>& t, RecordsetPtr& rs, const QString& columns, const Q
         sql += QStringLiteral(" ORDER BY ") + sortBy;
     rs = std::make_shared<platform::Recordset>();
     try {
-        rs = detail::connection().OpenRecordset(sql);
+        rs = detail::connection().OpenRecordset(sql, values);
         return rs->Eof() ? 0 : rs->RecordCount();
     } catch (const platform::DbError& e) {
         ShowDbError(e.description());

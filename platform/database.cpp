@@ -534,14 +534,19 @@ void Connection::SetStatementLog(std::function<void(const QString&)> log)
 
 RecordsetPtr Connection::OpenRecordset(const QString& jetSql)
 {
+    return OpenRecordset(jetSql, {});
+}
+
+RecordsetPtr Connection::OpenRecordset(const QString& jetSql, const QVariantList& values)
+{
     RecordsetPtr rs;
-    Execute(jetSql, &rs);
+    Execute(jetSql, &rs, values);
     if (!rs)
         rs = std::make_shared<Recordset>(QStringList(), std::vector<std::vector<QVariant>>());
     return rs;
 }
 
-qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows)
+qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVariantList& values)
 {
     if (statementLog())
         statementLog()(jetSql);
@@ -559,7 +564,15 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows)
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    bool ran = false;
+    if (values.isEmpty()) {
+        ran = q.exec(sql);
+    } else if (q.prepare(sql)) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ran = q.exec();
+    }
+    if (!ran) {
         lastError_ = errorText(q.lastError());
         throw DbError(lastError_);
     }

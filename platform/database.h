@@ -120,10 +120,14 @@ public:
 
     // Runs a query and returns its snapshot. Throws DbError.
     RecordsetPtr OpenRecordset(const QString& jetSql);
+    // The same with a value bound to each "?" of the statement, in order, so
+    // that typed text never becomes part of the statement.
+    RecordsetPtr OpenRecordset(const QString& jetSql, const QVariantList& values);
     // Runs one statement; returns the rows affected. A statement that returns
-    // rows fills `rows` when given. Throws DbError; on a read-only connection
-    // also for anything but a single statement that reads (NotAQueryText).
-    qint64 Execute(const QString& jetSql, RecordsetPtr* rows = nullptr);
+    // rows fills `rows` when given; `values` are bound to its "?" in order.
+    // Throws DbError; on a read-only connection also for anything but a
+    // single statement that reads (NotAQueryText).
+    qint64 Execute(const QString& jetSql, RecordsetPtr* rows = nullptr, const QVariantList& values = {});
     // The key the engine gave the last row inserted on this connection.
     qint64 LastInsertId() const { return lastInsertId_; }
 

@@ -1,6 +1,7 @@
 #include "audits/ui/register.h"
 
 #include "audits/pages.h"
+#include "audits/plans.h"
 #include "audits/ui/checklist.h"
 #include "audits/ui/frmAuditCompletion.h"
 #include "core/registry.h"
@@ -21,6 +22,7 @@ void Register(vrn_main::Registry& registry)
             ShowAuditCompletion(audit);
     };
     RegisterPages(registry);
+    RegisterPlanPages(registry);
     registry.SetCommand(QStringLiteral("mnu_edit_audit"), [] { ScheduledAuditCommand(); });
     registry.SetCommand(QStringLiteral("mnu_audit"), [] { UnscheduledAuditCommand(); });
 }

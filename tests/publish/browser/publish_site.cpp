@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/helpers.h"
 #include "core/registry.h"
+#include "audits/plans.h"
 #include "meetings/pages.h"
 #include "pages/flowchart.h"
 #include "pages/publishsteps.h"
@@ -143,6 +144,16 @@ int main(int argc, char** argv)
     db.exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) VALUES "
                            "(1, 'S', 1, 'P'), (2, 'S', 1, 'P')"));
     vrn_pages::RegisterPublishSteps(vrn_main::Features());
+
+    // An audited process: its audit today and the next ones the plan schedules.
+    db.exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Approved], [Audit Frequency], [Draft]) "
+                           "VALUES (41, 'Messmittel', 1, 4, 0)"));
+    db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
+                           "(140, 'Geplant', 'AST', 'grafix/important.gif')"));
+    db.exec(QStringLiteral("INSERT INTO [Audit] ([QP ID], [Auditor], [Audit Date], [Audit Complete], [Status]) "
+                           "VALUES (41, 'ADMIN', '%1', 0, 140)")
+                .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
+    vrn_audits::RegisterPlanPages(vrn_main::Features());
 
     // Approved forms: one with a holder page, one linked as it is, one whose file is missing.
     db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES "

@@ -396,6 +396,27 @@ async function imagesLoaded(frame) {
       await p.close();
     });
 
+    await check('the audit plan opens in its frame page and leads to a month and an auditor', async () => {
+      const p = await context.newPage();
+      await p.goto(pathToFileURL(path.join(site, 'toolbars', 'f_auditp.html')).href);
+      const main = await frameNamed(p, 'main');
+      assert.match(main.url(), /\/audit\/auditp\.html$/);
+      assert.equal(await main.textContent('h1'), `Audit Plan for ${COMPANY}`);
+      assert.equal(await main.locator('td.header_on').count(), 1);
+      assert.equal(await main.locator('td.header_off').count(), 13);
+      const background = (cell) => main.$eval(cell, (td) => getComputedStyle(td).backgroundColor);
+      assert.notEqual(await background('td.header_on'), await background('td.header_off'), 'this month stands out');
+      assert.equal(await main.textContent('a[href="a41.html"]'), 'Messmittel');
+      assert.ok(await main.locator('td.ok img').count() >= 2, 'today\'s audit and the scheduled ones');
+      assert.deepEqual(await imagesLoaded(main), []);
+      await Promise.all([main.waitForNavigation(), main.click('td.header_on a')]);
+      assert.match(main.url(), /\/audit\/a_[a-z]+\.html$/);
+      await Promise.all([main.waitForNavigation(), main.click('a[href="auditor_admin.html"]')]);
+      assert.equal(await main.textContent('h1'), 'Audit Plan for ADMIN');
+      assert.deepEqual(await imagesLoaded(main), []);
+      await p.close();
+    });
+
     await check('no script error and no missing file', async () => {
       assert.deepEqual(problems, []);
     });

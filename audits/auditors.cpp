@@ -1,0 +1,153 @@
+#include "audits/auditors.h"
+
+#include "audits/audits.h"
+#include "audits/pagekit.h"
+#include "audits/plans.h"
+#include "core/helpers.h"
+#include "data/audit.h"
+#include "data/dba.h"
+#include "data/processviews.h"
+#include "data/qualityprocedures.h"
+#include "data/user.h"
+#include "mail/notices.h"
+#include "mail/queue.h"
+#include "publish/html.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/tables.h"
+
+namespace vrn_audits {
+
+using publish::PageText;
+using publish::raw;
+
+namespace {
+
+// The auditor's audits that the condition selects; the name is bound, never
+// written into the statement. A failed count shows 0.
+qint32 countAudits(const QString& auditor, const QString& condition)
+{
+    dba::RecordsetPtr rs;
+    return dba::Open(dba::AuditTable(), rs, QStringLiteral("*"), QStringLiteral("(Auditor = ?) And ") + condition,
+                     QString(), {auditor});
+}
+
+// Who was told about the overdue audit, as a cell on a line of its own.
+QString sentCell(qint32 auditId, const QString& page)
+{
+    QString cell = vrn_mail::GetNotifiedStr(auditId, vrn_mail::AuditsOverdue, page);
+    if (!cell.endsWith(publish::CrLf))
+        cell += publish::CrLf;
+    return QStringLiteral("   ") + cell;
+}
+
+} // namespace
+
+void HTML_AuditorList()
+{
+    try {
+        const QString base = publish::GetFileName(publish::AuditFolder);
+        const QString path = base + QStringLiteral("auditors.html");
+        PageText body;
+        body.line("<!--HTML_AuditorList()-->")
+            .line("<H1>Auditor List</H1>")
+            .line(" <TABLE Border=0 Class=\"Border\" width=100%>")
+            .line("  <TR>")
+            .raw(publish::TdHead(QStringLiteral("Auditor"), 3, -1))
+            .raw(publish::TdHead(QStringLiteral("Role / Title"), 3, -1))
+            .raw(publish::TdHead(QStringLiteral("Audits<BR>Complete"), 5, -1))
+            .raw(publish::TdHead(QStringLiteral("Audits<BR>Overdue"), 5, -1))
+            .line("  </TR>");
+        dba::RecordsetPtr users;
+        publish::AltRowToggle = true;
+        if (dba::OpenUser(users, QStringLiteral("*"), QStringLiteral("Auditor = True"), QStringLiteral("[Full Name]"))
+            > 0) {
+            const QString today = JetDateLiteral(dba::Today().date());
+            for (; !users->Eof(); users->MoveNext()) {
+                const dba::UserRecord user = dba::FetchUser(users);
+                const qint32 complete = countAudits(user.Name, QStringLiteral("([Audit Complete] = True)"));
+                const qint32 overdue = countAudits(
+                    user.Name, QStringLiteral("([Audit Complete] = False) And ([Audit Date] < %1)").arg(today));
+                body.raw(publish::HTML_TrForAltRow())
+                    .line("   <TD>%1</TD>", raw(LinkFrom(AuditorFramePath(user.Name), base,
+                                                     publish::HtmlEscape(user.FullName), GoToTitle(user.FullName),
+                                                     QStringLiteral("flash"))))
+                    .line("   <TD>%1</TD>", user.Title)
+                    .line("   <TD Align=center>%1</TD>", complete)
+                    .line("   <TD Align=center>%1</TD>", overdue)
+                    .line("  </TR>");
+            }
+        }
+        body.line(" </TABLE>");
+        if (WriteListPage(path, body.html(), QStringLiteral("Auditor List")))
+            publish::HTML_Frame(path, publish::GetFileName(publish::AuditFolder, -1, 0, true));
+    } catch (const std::exception& e) {
+        ShowPageError("HTML_AuditorList", QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void HTML_OverDueAudits()
+{
+    try {
+        const QString base = publish::GetFileName(publish::DocumentsFolder);
+        const QString path = base + QStringLiteral("overdue.html");
+        PageText body;
+        body.line("<!--HTML_OverDueAudits()-->").add("<H1>Overdue Audits</H1>");
+        dba::RecordsetPtr rs;
+        // Overdue from the day after its date.
+        const qint32 total = dba::OpenQP_IJ_Audits(
+            rs, QStringLiteral("*"),
+            QStringLiteral("[Audit Date] < %1 AND [Audit Complete]=False").arg(JetDateLiteral(dba::Today().date())),
+            QStringLiteral("Auditor, [Audit Date]"));
+        if (total <= 0) {
+            body.add("<Br><HR>There are no Overdue Audits at this time.");
+        } else {
+            body.line(" <TABLE Border=0 Class=\"Border\" width=100%>")
+                .line("  <TR>")
+                .raw(publish::TdHead(QStringLiteral("Auditor"), 3, -1))
+                .raw(publish::TdHead(QStringLiteral("Date Due"), 1, -1))
+                .raw(publish::TdHead(QStringLiteral("QP ID"), 0, -1))
+                .raw(publish::TdHead(QStringLiteral("Audit ID"), 0, -1))
+                .raw(publish::TdHead(QStringLiteral("Title"), 3, -1))
+                .raw(publish::TdHead(QStringLiteral("Sent"), 2, -1))
+                .line("  </TR>");
+            qint32 done = 0;
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const dba::QP_IJ_AuditsRecord row = dba::FetchQP_IJ_Audits(rs);
+                if (done % 2 == 0)
+                    body.line("  <TR class=\"EvenRow\">");
+                else
+                    body.line("  <TR class=\"OddRow\">");
+                body.line("   <TD>%1</TD>", row.Auditor).line("   <TD>%1</TD>", DateTimeText(row.AuditDate));
+                dba::QualityProceduresRecord process;
+                process.ID = row.ID;
+                dba::GetQualityProcedures(process);
+                if (process.Draft)
+                    body.line("   <TD align=center>%1</TD>", row.ID).line("   <TD align=center>%1</TD>", row.AuditID);
+                else
+                    body.line("   <TD align=center>%1</TD>",
+                              raw(LinkFrom(publish::GetFileName(publish::ProcessPage, row.ID), base,
+                                       QString::number(row.ID))))
+                        .line("   <TD align=center>%1</TD>",
+                              raw(LinkFrom(publish::GetFileName(publish::AuditFormPage, row.ID), base,
+                                       QString::number(row.AuditID))));
+                body.line("   <TD>%1</TD>", row.Title)
+                    .raw(sentCell(row.AuditID, path))
+                    .line("  </TR>");
+                vrn_main::UpdateStatus(QStringLiteral("Publishing Overdue Audits..."), ++done, total, true);
+            }
+            body.line(" </TABLE>");
+        }
+        body.line("<BR><BR>   %1<Br>",
+                  raw(LinkFrom(publish::GetFileName(publish::AuditPlanPage, -1, 0, true), base,
+                           QStringLiteral("Audit Plan"), QStringLiteral("Click here to go to Audit Plan"),
+                           QStringLiteral("flash"))));
+        if (WriteListPage(path, body.html(), QStringLiteral("Overdue Audits")))
+            publish::HTML_Frame(path, publish::GetFileName(publish::DocumentsFolder, -1, 0, true)
+                                          + QStringLiteral("overdue.html"));
+    } catch (const std::exception& e) {
+        ShowPageError("HTML_OverDueAudits", QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace vrn_audits

@@ -1,0 +1,428 @@
+#include "audits/plans.h"
+
+#include "audits/audits.h"
+#include "audits/auditors.h"
+#include "audits/pagekit.h"
+#include "core/helpers.h"
+#include "core/registry.h"
+#include "core/state.h"
+#include "data/dba.h"
+#include "data/forms.h"
+#include "data/processviews.h"
+#include "data/user.h"
+#include "platform/prompter.h"
+#include "publish/html.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/tables.h"
+
+#include <QHash>
+#include <QLocale>
+#include <array>
+#include <vector>
+
+namespace vrn_audits {
+
+using publish::PageText;
+using publish::raw;
+
+namespace {
+
+// The calendar month of a day as one number, so that months of different
+// years compare as whole months.
+int monthNumber(const QDate& day) { return day.year() * 12 + day.month() - 1; }
+
+QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
+
+QString monthPagePath(const QDate& month)
+{
+    return publish::GetFileName(publish::AuditFolder) + QStringLiteral("a_")
+           + QLocale().toString(month, QStringLiteral("MMM")).toLower() + QStringLiteral(".html");
+}
+
+// The audit statuses by [ID], whatever the size of their IDs.
+class StatusIcons {
+public:
+    StatusIcons()
+    {
+        dba::RecordsetPtr rs;
+        if (dba::OpenGroups(rs, QStringLiteral("*"), QStringLiteral("[Group Type]='AST'")) <= 0)
+            return;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const dba::GroupsRecord g = dba::FetchGroups(rs);
+            byId_.insert(g.ID, g);
+        }
+    }
+    QString name(qint32 status) const { return byId_.value(status).GroupName; }
+    // The status's image as seen from `page`, with the attributes given
+    // before its source; empty for a status without an image.
+    QString image(qint32 status, const char* attributes, const QString& page) const
+    {
+        const QString graphic = byId_.value(status).GraphicFile;
+        if (graphic.isEmpty())
+            return QString();
+        const QString source =
+            vrn_main::GetRelativePath(publish::GetFileName(publish::OutputFolder) + graphic, page);
+        return publish::fragment("<IMG %1SRC=\"%2\">", raw(QString::fromLatin1(attributes)), publish::url(source)).html;
+    }
+
+private:
+    QHash<qint32, dba::GroupsRecord> byId_;
+};
+
+// The months of the plan: the first column's day and the last day of the
+// twelfth column's month, so that the grid shows every audit of that month.
+struct Window {
+    QDate first;
+    QDate last;
+    QString criteria() const
+    {
+        return QStringLiteral("([Audit Date] >= %1) And ([Audit Date] < %2)")
+            .arg(JetDateLiteral(first), JetDateLiteral(last.addDays(1)));
+    }
+};
+
+// Audits of the process, its frequency apart, counted on from its latest
+// audit in the window, up to the window's last month. New audits are never
+// dated before today: a latest audit long past would otherwise fill the past
+// with audits that are overdue the moment they are made.
+void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& window, const QDate& today)
+{
+    const qint32 every = process.AuditFrequency;
+    if (every <= 0)
+        return;
+    dba::RecordsetPtr rs;
+    QDate next;
+    if (dba::OpenAudit(rs, QStringLiteral("*"),
+                       QStringLiteral("([QP ID]=%1) AND ([Audit Date] >= %2)")
+                           .arg(QString::number(process.ID), JetDateLiteral(window.first)),
+                       QStringLiteral("[Audit Date] DESC"))
+        > 0)
+        next = dba::FetchAudit(rs).AuditDate.date().addMonths(every);
+    else
+        next = today.addMonths(-1).addMonths(every);
+    while (next < today)
+        next = next.addMonths(every);
+    while (monthNumber(next) <= monthNumber(window.last)) {
+        if (MakeAuditRecord(process, next, QStringLiteral("?")).ID == 0)
+            return;
+        next = next.addMonths(every);
+    }
+}
+
+// The twelve month cells of one process's row; audits of one month share a
+// cell, which takes the state of the first.
+void monthCells(PageText& body, const dba::RecordsetPtr& audits, const Window& window, const QDate& today,
+                const StatusIcons& icons, const QString& page)
+{
+    std::array<std::vector<dba::AuditRecord>, 12> columns;
+    for (; !audits->Eof(); audits->MoveNext()) {
+        const dba::AuditRecord audit = dba::FetchAudit(audits);
+        const int column = monthNumber(audit.AuditDate.date()) - monthNumber(window.first);
+        if (column >= 0 && column < 12)
+            columns[std::size_t(column)].push_back(audit);
+    }
+    for (const std::vector<dba::AuditRecord>& cell : columns) {
+        if (cell.empty()) {
+            body.line("   <TD class=\"plain\"></TD>");
+            continue;
+        }
+        const dba::AuditRecord& first = cell.front();
+        const bool overdue = !first.AuditComplete && monthNumber(first.AuditDate.date()) < monthNumber(today);
+        body.add("   <TD align=\"center\" class=\"%1\">", overdue ? "overdue" : "ok");
+        bool shared = false;
+        for (const dba::AuditRecord& audit : cell) {
+            if (shared)
+                body.add("<Br>");
+            shared = true;
+            if (audit.Auditor != QLatin1String("?") && audit.AuditComplete)
+                body.add("%1", raw(LinkFrom(publish::GetFileName(publish::AuditResultsPage, audit.ID), page,
+                                        publish::fragment("%1<Br><small>%2</small>",
+                                                          raw(icons.image(audit.Status, "border=0 ", page)),
+                                                          audit.Auditor),
+                                        QStringLiteral("Click here to go to Audit Record: %1").arg(audit.ID))));
+            else
+                body.add("%1<Br><small>%2<BR> (%3)</small>", raw(icons.image(audit.Status, "", page)), audit.Auditor,
+                         audit.ID);
+        }
+        body.line("</TD>");
+    }
+}
+
+} // namespace
+
+QString JetDateLiteral(const QDate& day)
+{
+    return QLatin1Char('#') + dba::JetDate(dba::MakeDateTime(day)) + QLatin1Char('#');
+}
+
+void ShowPageError(const char* procedure, const QString& description)
+{
+    vrn_main::ShowErrorBox(QString::fromLatin1(procedure), QStringLiteral("Module VRN_HTML"), 0, description);
+}
+
+QString LinkFrom(const QString& target, const QString& page, const QString& html, const QString& title,
+                 const QString& frameTarget)
+{
+    return publish::HTML_Link(vrn_main::GetRelativePath(target, page), html, title, QString(), frameTarget, false);
+}
+
+QString GoToTitle(const QString& plain)
+{
+    return QStringLiteral("Click here to go to ") + plain;
+}
+
+bool WriteListPage(const QString& path, const QString& body, const QString& title)
+{
+    return publish::HTML_WritePage(path, body, title, QString(), false, true, QStringLiteral("indexes"));
+}
+
+QDate GetAuditPlanStartDate(const QString& criteria, const QVariantList& values)
+{
+    const QDate today = dba::Today().date();
+    if (dba::DBAConnection)
+        dba::DBAConnection->ErrorsClear();
+    dba::RecordsetPtr rs;
+    if (dba::Open(dba::QP_IJ_AuditsTable(), rs, QStringLiteral("*"), criteria, QStringLiteral("[Audit Date]"), values)
+        <= 0) {
+        if (!dba::DBAConnection || dba::DBAConnection->LastError().isEmpty())
+            return today;
+        platform::prompter().MsgBox(QStringLiteral("Could not calculate starting date for Audit Plan.  VORN will start "
+                                                   "the Audit Plan from last Month."),
+                                    platform::Buttons::OK, platform::Icon::None, QString());
+        return dba::Now().addMonths(-1).date();
+    }
+    const dba::QP_IJ_AuditsRecord earliest = dba::FetchQP_IJ_Audits(rs);
+    dba::QualityProceduresRecord process;
+    process.ID = earliest.ID;
+    if (!dba::GetQualityProcedures(process) || !process.Approved || process.AuditFrequency <= 0)
+        return today;
+    const QDate day = earliest.AuditDate.date();
+    return monthNumber(day) > monthNumber(today) ? today : day;
+}
+
+QString AuditorToken(const QString& name)
+{
+    QString token;
+    for (const char byte : name.toLower().toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            token += QLatin1Char(char(c));
+        else
+            token += QStringLiteral("_%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+    }
+    return token;
+}
+
+QString AuditorPlanPath(const QString& name)
+{
+    return publish::GetFileName(publish::AuditFolder) + QStringLiteral("auditor_") + AuditorToken(name)
+           + QStringLiteral(".html");
+}
+
+QString AuditorFramePath(const QString& name)
+{
+    return publish::GetFileName(publish::ToolbarsFolder) + QStringLiteral("f_auditor_") + AuditorToken(name)
+           + QStringLiteral(".html");
+}
+
+void PublishAuditPlan2(const QString& auditor)
+{
+    try {
+        const bool overall = auditor.isEmpty();
+        const QString path = overall ? publish::GetFileName(publish::AuditPlanPage) : AuditorPlanPath(auditor);
+        const QString frame =
+            overall ? publish::GetFileName(publish::AuditPlanPage, -1, 0, true) : AuditorFramePath(auditor);
+        const StatusIcons icons;
+        PageText body;
+        body.line("<!--PublishAuditPlan2()-->")
+            .line("<H1>Audit Plan for %1</H1>", overall ? vrn_main::Company.OrganisationName : auditor);
+        QVariantList values;
+        QString openAudits = QStringLiteral("([Audit Complete] = False)");
+        if (!overall) {
+            openAudits = QStringLiteral("([Auditor] = ?) AND ([Audit Complete] = False)");
+            values << auditor;
+        }
+        body.line(" <TABLE Border=0 Width=100% CellPadding=0 CellSpacing=1>")
+            .line("  <TR>")
+            .line("   <TD class=\"header_off\"><B> ID </B></TD>")
+            .line("   <TD class=\"header_off\" align=\"Left\"><b>Quality Processes</b></TD>");
+
+        const QDate today = dba::Today().date();
+        Window window;
+        window.first = GetAuditPlanStartDate(openAudits, values);
+        int thisMonth = today.month();
+        if (thisMonth < window.first.month())
+            thisMonth += 12;
+        const int current = thisMonth - window.first.month();
+        QDate column = window.first;
+        for (int k = 0; k < 12; ++k) {
+            const qint32 listed = overall ? HTML_AuditPlanForMonth(column) : 0;
+            if (k == current)
+                body.add("   <TD class=\"header_on\" width=6% align=\"center\"><b>");
+            else
+                body.add("   <TD class=\"header_off\" width=6% align=\"center\"><b>");
+            const QString month = QLocale().toString(column, QStringLiteral("MMM"));
+            if (listed >= 1)
+                body.add("%1", raw(LinkFrom(monthPagePath(column), path, publish::HtmlEscape(month))));
+            else
+                body.add("%1", month);
+            body.line("<Br><Small>%1</Small></b></TD>", QString::number(column.year()));
+            window.last = column;
+            column = column.addMonths(1);
+        }
+        body.line("  </TR>");
+        window.last = QDate(window.last.year(), window.last.month(), window.last.daysInMonth());
+
+        dba::RecordsetPtr processes;
+        const qint32 total = dba::OpenQualityProcedures(processes, QStringLiteral("*"),
+                                                        QStringLiteral("([Audit Frequency] > 0) And (Approved = True)"));
+        qint32 done = 0;
+        for (; total > 0 && !processes->Eof(); processes->MoveNext()) {
+            const dba::QualityProceduresRecord process = dba::FetchQualityProcedures(processes);
+            if (overall)
+                scheduleAudits(process, window, today);
+            QString criteria = QStringLiteral("([QP ID]=%1) AND ").arg(process.ID) + window.criteria();
+            if (!overall)
+                criteria += QStringLiteral(" AND (Auditor = ?)");
+            dba::RecordsetPtr audits;
+            if (dba::Open(dba::AuditTable(), audits, QStringLiteral("*"), criteria, QStringLiteral("[Audit Date]"),
+                          values)
+                > 0) {
+                body.line("  <TR>").line("   <TD class=\"plain\" align=\"center\">%1</TD>", process.ID);
+                if (process.Draft)
+                    body.line("   <TD class=\"plain\">%1</TD>", process.Title);
+                else
+                    body.line("   <TD class=\"plain\">%1</TD>",
+                              raw(LinkFrom(publish::GetFileName(publish::AuditFormPage, process.ID), path,
+                                           publish::HtmlEscape(process.Title), GoToTitle(process.Title))));
+                monthCells(body, audits, window, today, icons, path);
+                body.line("  </TR>");
+            }
+            vrn_main::UpdateStatus(overall ? QStringLiteral("Publishing Audit Plan...")
+                                           : QStringLiteral("Publishing Audit Plan for ") + auditor,
+                                   ++done, total, true);
+        }
+        body.line(" </TABLE>");
+        vrn_main::UpdateStatus(QStringLiteral("Generating HTML..."), 0, 0, true);
+        if (WriteListPage(path, body.html(),
+                          overall ? QStringLiteral("Audit Plan") : QStringLiteral("Audit Plan for ") + auditor))
+            publish::HTML_Frame(path, frame);
+    } catch (const std::exception& e) {
+        ShowPageError("PublishAuditPlan2", QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void PublishAuditPlan3()
+{
+    try {
+        dba::RecordsetPtr rs;
+        if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("Auditor = True"), QStringLiteral("Name")) <= 0)
+            return;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString name = dba::FetchUser(rs).Name;
+            // An empty name would stand for the overall plan and schedule again.
+            if (!name.isEmpty())
+                PublishAuditPlan2(name);
+        }
+    } catch (const std::exception& e) {
+        ShowPageError("PublishAuditPlan3", QString::fromLocal8Bit(e.what()));
+    }
+}
+
+qint32 HTML_AuditPlanForMonth(const QDate& month)
+{
+    try {
+        const QString base = publish::GetFileName(publish::AuditFolder);
+        const QString path = monthPagePath(month);
+        const StatusIcons icons;
+        const QString monthName = QLocale().toString(month, QStringLiteral("MMMM"));
+        PageText body;
+        body.line("<!--HTML_AuditPlanForMonth()-->").add("<H1>Audit Schedule for %1</H1>", monthName);
+        const QDate first = firstOfMonth(month);
+        dba::RecordsetPtr rs;
+        const qint32 listed = dba::OpenQP_IJ_Audits(
+            rs, QStringLiteral("*"),
+            QStringLiteral("[Audit Date] >= %1 AND [Audit Date] < %2")
+                .arg(JetDateLiteral(first), JetDateLiteral(first.addMonths(1))),
+            QStringLiteral("[Audit Date], AuditID"));
+        if (listed <= 0) {
+            body.add("There are no Audits Scheduled for this month.");
+        } else {
+            body.line(" <TABLE Border=0 Class=\"Border\" Width=100%>")
+                .line("  <TR>")
+                .raw(publish::TdHead(QStringLiteral("Status"), 5, -1))
+                .raw(publish::TdHead(QStringLiteral("QP ID"), 0, -1))
+                .raw(publish::TdHead(QStringLiteral("Audit ID"), 0, -1))
+                .raw(publish::TdHead(QStringLiteral("Title"), 3, -1))
+                .raw(publish::TdHead(QStringLiteral("Auditor"), 5, -1))
+                .line("  </TR>");
+            qint32 done = 0;
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const dba::QP_IJ_AuditsRecord row = dba::FetchQP_IJ_Audits(rs);
+                dba::QualityProceduresRecord process;
+                process.ID = row.ID;
+                dba::GetQualityProcedures(process);
+                dba::AuditRecord audit;
+                audit.ID = row.AuditID;
+                dba::GetAudit(audit);
+                body.line("  <TR>");
+                const QString status = icons.name(audit.Status);
+                if (audit.Auditor != QLatin1String("?") && process.Approved && audit.AuditComplete)
+                    body.line("   <TD>%1 %2</TD>",
+                              raw(LinkFrom(publish::GetFileName(publish::AuditResultsPage, audit.ID), base,
+                                       icons.image(audit.Status, "border=0 ", base),
+                                       QStringLiteral("Click here to go to Audit Record"))),
+                              status);
+                else if (audit.Auditor != QLatin1String("?"))
+                    body.line("   <TD>%1%2</TD>",
+                              raw(icons.image(audit.Status,
+                                              "border=0 Title=\"This audit record has not been Approved, Completed "
+                                              "or have an Auditor's name assigned to it.\" ",
+                                              base)),
+                              status);
+                else
+                    body.line("   <TD>%1%2</TD>",
+                              raw(icons.image(audit.Status, "title=\"This audit has not been approved yet\" ", base)),
+                              status);
+                if (process.Draft)
+                    body.line("   <TD>%1</TD>", row.ID).line("   <TD>%1</TD>", row.AuditID);
+                else
+                    body.line("   <TD>%1</TD>", raw(LinkFrom(publish::GetFileName(publish::ProcessPage, row.ID), base,
+                                                         QString::number(row.ID))))
+                        .line("   <TD>%1</TD>", raw(LinkFrom(publish::GetFileName(publish::AuditFormPage, row.ID), base,
+                                                         QString::number(row.AuditID))));
+                body.line("   <TD>%1</TD>", row.Title);
+                dba::RecordsetPtr users;
+                // Only an auditor has a plan page to lead to.
+                if (row.Auditor != QLatin1String("?")
+                    && dba::Open(dba::UserTable(), users, QStringLiteral("*"), QStringLiteral("([Name] = ?) AND (Auditor = True)"),
+                                 QString(), {row.Auditor})
+                           > 0)
+                    body.line("   <TD>%1</TD>",
+                              raw(LinkFrom(AuditorPlanPath(row.Auditor), base, publish::HtmlEscape(row.Auditor),
+                                           GoToTitle(row.Auditor))));
+                else
+                    body.line("   <TD>%1</TD>", row.Auditor);
+                body.line("  </TR>");
+                vrn_main::UpdateStatus(QStringLiteral("Publishing Audit Plan"), ++done, listed, true);
+            }
+            body.line(" </TABLE>");
+        }
+        // A month whose page could not be written gets no link.
+        return WriteListPage(path, body.html(), QStringLiteral("Audit Plan for ") + monthName) ? listed : 0;
+    } catch (const std::exception& e) {
+        ShowPageError("HTML_AuditPlanForMonth", QString::fromLocal8Bit(e.what()));
+        return 0;
+    }
+}
+
+void RegisterPlanPages(vrn_main::Registry& registry)
+{
+    registry.SetPublishStep(QStringLiteral("Audit plan"), [] { PublishAuditPlan2(QString()); });
+    registry.SetPublishStep(QStringLiteral("Individual Audit plans"), [] { PublishAuditPlan3(); });
+    registry.SetPublishStep(QStringLiteral("Overdue audits"), [] { HTML_OverDueAudits(); });
+    registry.SetPublishStep(QStringLiteral("Auditor list"), [] { HTML_AuditorList(); });
+}
+
+} // namespace vrn_audits
