@@ -1,5 +1,6 @@
 #include "audits/ui/register.h"
 
+#include "audits/issuepages.h"
 #include "audits/pages.h"
 #include "audits/ui/checklist.h"
 #include "audits/ui/frmAuditCompletion.h"
@@ -21,6 +22,7 @@ void Register(vrn_main::Registry& registry)
             ShowAuditCompletion(audit);
     };
     RegisterPages(registry);
+    RegisterIssueAndChartPages(registry);
     registry.SetCommand(QStringLiteral("mnu_edit_audit"), [] { ScheduledAuditCommand(); });
     registry.SetCommand(QStringLiteral("mnu_audit"), [] { UnscheduledAuditCommand(); });
 }
