@@ -10,6 +10,7 @@
 #include "app/ui/frmOptions.h"
 #include "app/ui/statusview.h"
 #include "app/ui/wizStartup.h"
+#include "audits/issuepages.h"
 #include "audits/ui/frmAuditIssue.h"
 #include "audits/ui/register.h"
 #include "changes/ui/ownership.h"
@@ -17,6 +18,7 @@
 #include "changes/ui/register.h"
 #include "core/services.h"
 #include "mail/ui/register.h"
+#include "meetings/pages.h"
 #include "meetings/ui/actions.h"
 #include "meetings/ui/register.h"
 #include "pages/ui/register.h"
@@ -73,6 +75,9 @@ void InstallUiServices()
         vrn_meetings::FillActionList(auditId, issueId, list, true);
     };
     vrn_audits::ActionHooks().edit = [](qint32 actionId, bool isNew) { vrn_meetings::EditAction(actionId, isNew, true); };
+    vrn_audits::IssueActionRow() = [](const dba::Actions_IJ_GroupsRecord& action, const QString& pagePath) {
+        return vrn_meetings::HTML_ActionPoint(action, pagePath, false);
+    };
 
     // The shell's own commands.
     features.SetCommand(QStringLiteral("mnuChangeDatabase"), [] { ChangeDatabase(); });

@@ -1,5 +1,6 @@
 #include "audits/ui/register.h"
 
+#include "audits/issuepages.h"
 #include "audits/pages.h"
 #include "audits/plans.h"
 #include "audits/ui/checklist.h"
@@ -23,6 +24,7 @@ void Register(vrn_main::Registry& registry)
     };
     RegisterPages(registry);
     RegisterPlanPages(registry);
+    RegisterIssueAndChartPages(registry);
     registry.SetCommand(QStringLiteral("mnu_edit_audit"), [] { ScheduledAuditCommand(); });
     registry.SetCommand(QStringLiteral("mnu_audit"), [] { UnscheduledAuditCommand(); });
 }

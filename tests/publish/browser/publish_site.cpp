@@ -7,6 +7,8 @@
 #include "core/helpers.h"
 #include "core/registry.h"
 #include "audits/plans.h"
+#include "audits/issuepages.h"
+#include "audits/pages.h"
 #include "meetings/pages.h"
 #include "pages/flowchart.h"
 #include "pages/publishsteps.h"
@@ -96,6 +98,21 @@ int main(int argc, char** argv)
                            "('2026-03-20 00:00:00', 'Zoë', 'Größe prüfen', 11, 0, 7, ''), "
                            "('2026-03-18 00:00:00', 'Zoë', 'Tür', 11, 1, 7, 'Erledigt')"));
     vrn_meetings::RegisterPublishSteps(vrn_main::Features());
+
+    // A measured checklist item of process 1, one value below its critical
+    // level and one above, and an audit issue.
+    db.exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
+                           "(14, 'Lieferung', 'KSF', 'grafix/information.gif'), "
+                           "(15, 'Abweichung', 'AIT', 'grafix/warning.gif')"));
+    db.exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Audit Complete]) VALUES "
+                           "(21, 1, 'ADMIN', '2026-01-12 00:00:00', 1), (22, 1, 'ADMIN', '2026-02-09 00:00:00', 1)"));
+    db.exec(QStringLiteral("INSERT INTO [Audit Checklist] ([ID], [Procedure ID], [AuditText], [Measurement Name], "
+                           "[KSF], [High Target], [Critical Level]) VALUES (41, 1, 'Pünktlich', 'Lieferquote', 14, 1, 3)"));
+    db.exec(QStringLiteral("INSERT INTO [Check List Completion] ([Audit ID], [Check List ID], [Measurement], [Date]) "
+                           "VALUES (21, 41, 2.5, '2026-01-12 00:00:00'), (22, 41, 4, '2026-02-09 00:00:00')"));
+    db.exec(QStringLiteral("INSERT INTO [Audit Issues] ([Audit ID], [Type], [Details]) VALUES (21, 15, 'Zu spät')"));
+    vrn_audits::RegisterPages(vrn_main::Features());
+    vrn_audits::RegisterIssueAndChartPages(vrn_main::Features());
 
     // A process with a flow chart: a step, a question with both branches, a
     // loop back, and an item type with its picture.

@@ -311,6 +311,35 @@ async function imagesLoaded(frame) {
       await p.close();
     });
 
+    await check('the chart index opens a chart whose bars fit the chart', async () => {
+      const p = await context.newPage();
+      await p.goto(pathToFileURL(path.join(site, 'toolbars', 'f_cidx.html')).href);
+      const index = await frameNamed(p, 'main');
+      assert.match(index.url(), /\/indexes\/cindex\.html$/);
+      assert.deepEqual(await imagesLoaded(index), []);
+      await index.click('a:text("Wareneingang")');
+      for (let i = 0; i < 100 && !/framech41\.html$/.test(p.url()); i += 1) await p.waitForTimeout(50);
+      assert.match(p.url(), /\/toolbars\/framech41\.html$/);
+      const chart = await frameNamed(p, 'main');
+      assert.match(chart.url(), /\/charts\/ch41\.html$/);
+      assert.equal(await chart.textContent('h1'), 'Chart of Lieferquote By Audit Date');
+      assert.deepEqual(await imagesLoaded(chart), []);
+      const bars = await chart.$$eval('td.chrt img', (l) => l.map((i) => [
+        i.getAttribute('src').split(/[\\/]/).pop(), i.getAttribute('height'), i.getBoundingClientRect().height]));
+      assert.deepEqual(bars.map((b) => b.slice(0, 2)), [['cht2.gif', '203.12'], ['cht1.gif', '325']]);
+      assert.ok(bars.every((b) => b[2] <= 325), JSON.stringify(bars));
+      assert.deepEqual(await chart.$$eval('td.chrt', (l) => l.map((c) => c.textContent)), ['2.5', '4']);
+      await chart.click('a:text("12/01/2026")');
+      for (let i = 0; i < 100 && !/acp21\.html$/.test(chart.url()); i += 1) await p.waitForTimeout(50);
+      assert.match(chart.url(), /\/audit\/acp21\.html$/);
+      await chart.waitForLoadState('load');
+      assert.deepEqual(await imagesLoaded(chart), []);
+      await p.goto(pathToFileURL(path.join(site, 'documents', 'aissues.html')).href);
+      assert.deepEqual(await imagesLoaded(p.mainFrame()), []);
+      assert.equal(await p.textContent('h2 + table a'), '21ADMIN');
+      await p.close();
+    });
+
     await check('typed link addresses on a process page stay text', async () => {
       const p = await context.newPage();
       await p.goto(pathToFileURL(path.join(site, 'process', 'qp1.html')).href);

@@ -1,0 +1,196 @@
+#include "audits/issuepages.h"
+
+#include "audits/audits.h"
+#include "audits/charts.h"
+#include "core/helpers.h"
+#include "core/registry.h"
+#include "data/auditviews.h"
+#include "data/dba.h"
+#include "platform/prompter.h"
+#include "publish/html.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/tables.h"
+
+#include <map>
+#include <stdexcept>
+
+namespace vrn_audits {
+
+using namespace publish;
+
+namespace {
+
+QString relative(const QString& target, const QString& page) { return vrn_main::GetRelativePath(target, page); }
+
+// Stored plain text of several lines: escaped, its line breaks kept.
+QString multiLine(const QString& text)
+{
+    return HtmlEscape(text).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+}
+
+// The icon file of each audit status, by the status's [ID] whatever its size.
+std::map<qint32, QString> statusIcons()
+{
+    std::map<qint32, QString> icons;
+    dba::RecordsetPtr rs;
+    dba::OpenGroups(rs, QStringLiteral("*"), QStringLiteral("[Group Type]='AST'"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const dba::GroupsRecord g = dba::FetchGroups(rs);
+        icons[g.ID] = g.GraphicFile;
+    }
+    return icons;
+}
+
+// The cell that names an issue's audit: its status icon, number and auditor,
+// linked to its results page. An issue whose audit is gone keeps its number.
+QString auditCell(qint32 auditId, const std::map<qint32, QString>& icons, const QString& base)
+{
+    dba::AuditRecord audit;
+    audit.ID = auditId;
+    const bool found = auditId != 0 && dba::GetAudit(audit);
+    QString icon;
+    if (found) {
+        const auto it = icons.find(audit.Status);
+        if (it != icons.end() && !it->second.isEmpty())
+            icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(relative(GetFileName(OutputFolder) + it->second, base)));
+    }
+    const QString text = fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? audit.Auditor : QString());
+    return HTML_Link(relative(GetFileName(AuditResultsPage, auditId), base), text,
+                     QStringLiteral("Click here to go to Audit Record: %1").arg(auditId), QString(), QString(), false);
+}
+
+} // namespace
+
+ActionPointRow& IssueActionRow()
+{
+    static ActionPointRow row;
+    return row;
+}
+
+QString HTML_AuditIssuesSummary(const QString& basePath, bool cleared)
+{
+    dba::RecordsetPtr types;
+    if (dba::OpenGroups(types, QStringLiteral("*"), QStringLiteral("[Group Type]='AIT'"), QStringLiteral("[ID]")) <= 0)
+        return QStringLiteral("There is no information for this report yet.");
+    PageText b;
+    b.line("<H2>Summary of Issues arising from Audits</H2>")
+        .line("<TABLE Border=0 Class=\"Border\" Width=100%>")
+        .line(" <TR>")
+        .raw(TdHead(QStringLiteral("Issue Type"), 2, -1))
+        .raw(TdHead(QStringLiteral("Description"), 3, -1))
+        .raw(TdHead(QStringLiteral("Qty"), 5, -1))
+        .line(" </TR>");
+    for (; !types->Eof(); types->MoveNext()) {
+        const dba::GroupsRecord type = dba::FetchGroups(types);
+        b.line(" <TR>").add("  <TD Align=center>");
+        if (!type.GraphicFile.isEmpty())
+            b.add("<IMG SRC=\"%1\">", url(relative(GetFileName(OutputFolder) + type.GraphicFile, basePath)));
+        b.line("</TD>").line("  <TD>%1</TD>", type.GroupName);
+        dba::RecordsetPtr issues;
+        const qint32 count = dba::OpenAuditIssues(issues, QStringLiteral("[ID]"),
+                                                  QStringLiteral("(Type=%1) and (Cleared=%2)")
+                                                      .arg(type.ID)
+                                                      .arg(dba::JetBool(cleared)));
+        b.line("  <TD Align=center>%1</TD>", std::max(count, 0)).line(" </TR>");
+    }
+    b.line("</TABLE>");
+    return b.html();
+}
+
+QString HTML_ActionsForItem(qint32 itemId, qint32 kind)
+{
+    Q_UNUSED(kind);
+    const QString base = GetFileName(DocumentsFolder);
+    PageText b;
+    b.line("<!--HTML_ActionsForItem()-->");
+    AltRowToggle = true;
+    dba::RecordsetPtr rs;
+    const qint32 n = dba::OpenActions_IJ_Groups(rs, QStringLiteral("*"),
+                                                QStringLiteral("([Audit Issue Id]=%1) And (Audit=True)").arg(itemId),
+                                                QStringLiteral("[Person Actioned], [Completion Date] Desc"));
+    if (n <= 0 || !IssueActionRow())
+        return b.html();
+    b.line(" <TABLE Border=0 Class=\"coloured\" width=100%>");
+    qint32 k = 1;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        b.raw(IssueActionRow()(dba::FetchActions_IJ_Groups(rs), base));
+        vrn_main::UpdateStatus(QStringLiteral("Publishing Action Points..."), ++k, n, true);
+    }
+    b.line(" </TABLE>");
+    return b.html();
+}
+
+void HTML_AuditIssues(bool cleared)
+{
+    try {
+        const std::map<qint32, QString> icons = statusIcons();
+        const QString base = GetFileName(DocumentsFolder);
+        PageText b;
+        b.line("<!--HTML_AuditIssues()-->");
+        if (cleared)
+            b.line("<H1>Cleared Issues From Audits</H1>");
+        else
+            b.line("<H1>Outstanding Issues From Audits</H1>");
+        dba::RecordsetPtr rs;
+        const qint32 n = dba::OpenAuditIssues_IJ_Groups(rs, QStringLiteral("*"),
+                                                        QStringLiteral("Cleared=%1").arg(dba::JetBool(cleared)),
+                                                        QStringLiteral("[Group Name], [ID]"));
+        if (n <= 0) {
+            b.line("<Br><HR>There are no Outstanding Issues from Audits.<BR><BR>")
+                .raw(HTML_AuditIssuesSummary(base, cleared));
+        } else {
+            b.raw(HTML_AuditIssuesSummary(base, cleared));
+            bool open = false;
+            QString previous;
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const dba::AuditIssues_IJ_GroupsRecord issue = dba::FetchAuditIssues_IJ_Groups(rs);
+                // Types of the same name share one group, under the first one's icon.
+                if (!open || issue.GroupName.compare(previous, Qt::CaseInsensitive) != 0) {
+                    if (open)
+                        b.line("</TABLE>").line("<Br>");
+                    b.add("<H2>");
+                    if (!issue.GraphicFile.isEmpty())
+                        b.add("<IMG SRC=\"%1\"> ", url(relative(GetFileName(OutputFolder) + issue.GraphicFile, base)));
+                    b.line("%1</H2>", issue.GroupName)
+                        .line(" <TABLE Border=0 Class=\"Border\" width=100%>")
+                        .line("  <TR>")
+                        .raw(TdHead(QStringLiteral("Audit ID"), 0, -1))
+                        .raw(TdHead(QStringLiteral("Details"), 3, -1))
+                        .line("  </TR>");
+                    previous = issue.GroupName;
+                    open = true;
+                }
+                b.line("  <TR>")
+                    .line("<TD align=center>%1</TD>", raw(auditCell(issue.AuditID, icons, base)))
+                    .line("   <TD>%1</TD>", raw(multiLine(issue.Details)))
+                    .line("  </TR>")
+                    .line("  <TR>")
+                    .line("   <TD Colspan=2>%1</TD>", raw(HTML_ActionsForItem(issue.ID, 1)))
+                    .line("  </TR>");
+            }
+            if (open)
+                b.line("</TABLE>");
+        }
+        const QString page = base + (cleared ? QStringLiteral("aissuesc.html") : QStringLiteral("aissues.html"));
+        const QString frame = GetFileName(DocumentsFolder, -1, 0, true)
+                              + (cleared ? QStringLiteral("audisc.html") : QStringLiteral("audis.html"));
+        if (HTML_WritePage(page, b.html(), QStringLiteral("Issues from Audits"), QString(), false, true,
+                           QStringLiteral("indexes")))
+            HTML_Frame(page, frame);
+    } catch (const std::exception& e) {
+        platform::Message(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void RegisterIssueAndChartPages(vrn_main::Registry& registry)
+{
+    registry.SetPublishStep(QStringLiteral("Audit issues"), [] {
+        HTML_AuditIssues(false);
+        HTML_AuditIssues(true);
+    });
+    registry.SetPublishStep(QStringLiteral("Chart index"), [] { HTML_ChartIndex(); });
+    PageWriters().chart = [](qint32 itemId) { HTML_Chart(itemId); };
+}
+
+} // namespace vrn_audits
