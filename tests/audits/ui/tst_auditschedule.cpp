@@ -43,7 +43,7 @@ private slots:
     void auditorMenu_data();
     void auditorMenu();
     void doubleClickOpens();
-    void headerScrolling();
+    void scrolling();
 
 private:
     frmAuditShd* open() const
@@ -265,7 +265,7 @@ void TestAuditSchedule::doubleClickOpens()
     QVERIFY(vrn_quality::frmProcedure::instance());
 }
 
-void TestAuditSchedule::headerScrolling()
+void TestAuditSchedule::scrolling()
 {
     frmAuditShd* w = open();
     const int lineHeight = w->AuditLine1[0]->height();
@@ -289,6 +289,15 @@ void TestAuditSchedule::headerScrolling()
     emit w->AuditHeader1->Scroll();
     QCOMPARE(hidden(), QStringLiteral("-1 vvv"));
     QCOMPARE(w->AuditLine1[2]->y(), 2 * lineHeight);
+
+    // The scroll bar: its last step brings the last line to the bottom, its first back to the top.
+    w->setMinimumSize(0, 0);
+    w->resize(800, w->Picture1->height() + w->Picture2->height() + 2 * lineHeight);
+    QCOMPARE(w->ScrollWindow->height(), 2 * lineHeight);
+    w->VScroll1->setValue(w->VScroll1->maximum());
+    QCOMPARE(w->Picture3->y(), -lineHeight);
+    w->VScroll1->setValue(0);
+    QCOMPARE(w->Picture3->y(), 0);
 }
 
 QTEST_MAIN(TestAuditSchedule)
