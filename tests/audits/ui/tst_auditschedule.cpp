@@ -180,7 +180,7 @@ void TestAuditSchedule::loadsOpenAuditsOfThisYear()
 void TestAuditSchedule::dragMovesAnAudit_data()
 {
     QTest::addColumn<bool>("right");
-    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("target"); // 0: Ctrl+Right from the first cell
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("counts");
@@ -190,6 +190,8 @@ void TestAuditSchedule::dragMovesAnAudit_data()
         << true << 3 << "1:Ann - 2:? - - - - - - - - -" << "2026-01-31 00:00:00" << "1 1 2 0 0 1 0 0 0 0 0 0";
     QTest::newRow("three on: 30 Apr")
         << true << 4 << "- - 2:? 1:Ann - - - - - - - -" << "2026-04-30 00:00:00" << "0 1 2 1 0 1 0 0 0 0 0 0";
+    QTest::newRow("by keyboard: 31 Jan to 28 Feb")
+        << true << 0 << "- 1:Ann 2:? - - - - - - - - -" << "2026-02-28 00:00:00" << "0 2 2 0 0 1 0 0 0 0 0 0";
     QTest::newRow("without the right: stays")
         << false << 2 << "1:Ann - 2:? - - - - - - - - -" << "2026-01-31 00:00:00" << "1 1 2 0 0 1 0 0 0 0 0 0";
 }
@@ -204,7 +206,13 @@ void TestAuditSchedule::dragMovesAnAudit()
     vrn_users::AccessFlags.eScheduledAudits = right;
     platform::ScopedScriptedPrompter prompter;
     frmAuditShd* w = open();
-    drag(w->AuditLine1[0], 1, target);
+    if (target) {
+        drag(w->AuditLine1[0], 1, target);
+    } else {
+        w->AuditLine1[0]->SetCurrentCell(1);
+        QTest::keyClick(w->AuditLine1[0], Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(w->AuditLine1[0]->CurrentCell(), 2); // the selection goes with the audit
+    }
     QCOMPARE(cells(w->AuditLine1[0]).join(QLatin1Char(' ')), line);
     QCOMPARE(scalar(QStringLiteral("SELECT [Audit Date] FROM [Audit] WHERE [ID] = 1")), stored);
     QCOMPARE(totals(w).join(QLatin1Char(' ')), counts);
