@@ -5,6 +5,7 @@
 #include "audits/plans.h"
 #include "audits/ui/checklist.h"
 #include "audits/ui/frmAuditCompletion.h"
+#include "audits/ui/frmAuditShd.h"
 #include "core/registry.h"
 #include "quality/ui/editorhooks.h"
 
@@ -27,6 +28,7 @@ void Register(vrn_main::Registry& registry)
     RegisterIssueAndChartPages(registry);
     registry.SetCommand(QStringLiteral("mnu_edit_audit"), [] { ScheduledAuditCommand(); });
     registry.SetCommand(QStringLiteral("mnu_audit"), [] { UnscheduledAuditCommand(); });
+    registry.SetCommand(QStringLiteral("mnu_audshed"), [] { ShowAuditSchedule(); });
 }
 
 } // namespace vrn_audits
