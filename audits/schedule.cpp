@@ -1,6 +1,7 @@
 #include "audits/schedule.h"
 
 #include "audits/audits.h"
+#include "audits/plans.h"
 #include "core/helpers.h"
 #include "data/audit.h"
 #include "data/dba.h"
@@ -33,26 +34,9 @@ int share(int distance, float factor)
 
 } // namespace
 
-QDateTime GetAuditPlanStartDate(const QString& criteria)
+QDateTime ScheduleStartDate(const QString& criteria)
 {
-    const QDateTime today = vrn_main::DateOnly(dba::Now());
-    if (dba::DBAConnection)
-        dba::DBAConnection->ErrorsClear();
-    dba::RecordsetPtr rs;
-    if (dba::OpenQP_IJ_Audits(rs, QStringLiteral("*"), criteria, QStringLiteral("[Audit Date]")) <= 0) {
-        if (!dba::DBAConnection || dba::DBAConnection->LastError().isEmpty())
-            return today;
-        show(QStringLiteral("Could not calculate starting date for Audit Plan.  VORN will start the Audit "
-                            "Plan from last Month."));
-        return dba::Now().addMonths(-1);
-    }
-    const dba::QP_IJ_AuditsRecord first = dba::FetchQP_IJ_Audits(rs);
-    dba::QualityProceduresRecord process;
-    process.ID = first.ID;
-    if (!dba::GetQualityProcedures(process) || !process.Approved || process.AuditFrequency <= 0)
-        return today;
-    const QDateTime day = vrn_main::DateOnly(first.AuditDate);
-    return monthIndex(day.date()) > monthIndex(today.date()) ? today : day;
+    return QDateTime(GetAuditPlanStartDate(criteria), QTime(0, 0));
 }
 
 QString ScheduleMonthLabel(const QDateTime& start, int column)

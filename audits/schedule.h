@@ -15,12 +15,9 @@ namespace vrn_audits {
 
 inline constexpr int ScheduleColumns = 12;
 
-// The first day of a twelve-month plan over the audits of [QP_IJ_Audits] that
-// match the criteria: the earliest audit's day when its process is approved
-// and audited at all and that day is not in a later month than today;
-// otherwise today. When the audits cannot be read it says so and starts one
-// month back.
-QDateTime GetAuditPlanStartDate(const QString& criteria);
+// The first day of the schedule's twelve months: the audit plan's start
+// (GetAuditPlanStartDate) over the audits that match the criteria, at midnight.
+QDateTime ScheduleStartDate(const QString& criteria);
 
 // The label of a column (1 to 12): the month c - 1 months after the start,
 // as "Mar-07" in the user's language.

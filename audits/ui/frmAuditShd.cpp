@@ -115,7 +115,7 @@ void frmAuditShd::Form_Load()
     vrn_main::LoadWindowSettings(this);
     AuditHeader1->SetHeaderCaption(QStringLiteral("Months"));
     AuditHeader2->SetHeaderCaption(QStringLiteral("Total Audits"));
-    const QDateTime start = GetAuditPlanStartDate(QStringLiteral("[Audit Complete] = False"));
+    const QDateTime start = ScheduleStartDate(QStringLiteral("[Audit Complete] = False"));
     for (int c = 1; c <= ScheduleColumns; ++c) {
         AuditHeader1->SetCurrentColumn(c);
         AuditHeader1->SetColumnText(ScheduleMonthLabel(start, c));

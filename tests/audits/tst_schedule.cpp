@@ -103,13 +103,13 @@ void TestSchedule::planStart()
         addAudit(2, 5, earliest.addMonths(2), QStringLiteral("Ann"));
     }
     addAudit(3, 5, at(2001, 1, 1), QStringLiteral("Ann"), true); // complete: not in the plan
-    QCOMPARE(GetAuditPlanStartDate(QStringLiteral("[Audit Complete] = False")), start);
+    QCOMPARE(ScheduleStartDate(QStringLiteral("[Audit Complete] = False")), start);
 }
 
 void TestSchedule::planStartWhenTheAuditsCannotBeRead()
 {
     platform::ScopedScriptedPrompter prompter;
-    QCOMPARE(GetAuditPlanStartDate(QStringLiteral("[No Such Column] = 1")), at(2026, 2, 10, 9, 30));
+    QCOMPARE(ScheduleStartDate(QStringLiteral("[No Such Column] = 1")), at(2026, 2, 10));
     QCOMPARE(prompter->messages().last(),
              QStringLiteral("Could not calculate starting date for Audit Plan.  VORN will start the Audit Plan from "
                             "last Month."));
