@@ -8,6 +8,7 @@
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 #include "core/ui/popper.h"
+#include "data/dba.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "publish/flags.h"
@@ -89,6 +90,12 @@ void FillTrainingNeedsList(QTreeWidget* list)
     list->clear();
     for (const TrainingNeed& t : OpenTrainingNeeds()) {
         auto* row = new QTreeWidgetItem(list, {QString::number(t.itemId), t.groupName, t.user, t.scope});
+        // An owner may own a process and a document of the same number in the same words.
+        const QString kind = t.type == QLatin1String("P")   ? QStringLiteral("Process")
+                             : t.type == QLatin1String("D") ? QStringLiteral("Document")
+                                                            : QStringLiteral("Form");
+        for (int c = 0; c < 4; ++c)
+            row->setToolTip(c, kind + QLatin1Char(' ') + QString::number(t.itemId));
         row->setData(0, vrn_main::ListTagRole, t.ownershipId);
         row->setData(0, vrn_main::ListKeyRole, QStringLiteral("x%1").arg(list->topLevelItemCount()));
     }
@@ -99,6 +106,9 @@ frmApprovalList* frmApprovalList::instance() { return loaded(); }
 
 frmApprovalList* frmApprovalList::ShowWindow()
 {
+    // Everything it lists is in the database; without one there is nothing to show.
+    if (!dba::DBAConnection || !dba::DBAConnection->IsOpen())
+        return nullptr;
     if (!loaded()) {
         loaded() = new frmApprovalList();
         loaded()->Form_Load();

@@ -40,7 +40,8 @@ void FillTrainingNeedsList(QTreeWidget* list);
 class frmApprovalList : public QWidget {
     Q_OBJECT
 public:
-    // Opens the window, or brings the open one forward.
+    // Opens the window, or brings the open one forward; nullptr while no
+    // database is open.
     static frmApprovalList* ShowWindow();
     static frmApprovalList* instance();
 

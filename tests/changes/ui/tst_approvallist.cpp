@@ -219,6 +219,7 @@ void TestApprovalList::trainingOfTheListedRow()
     frmApprovalList* w = open(QStringLiteral("ann"), QStringLiteral("ann"));
     QVERIFY(w);
     select(w->ListView3, QStringLiteral("x2"));
+    QCOMPARE(w->ListView3->currentItem()->toolTip(2), QStringLiteral("Document 5"));
     prompter->answers.push_back(platform::Answer::No);
     w->Command1[5]->click();
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Training]")), QStringLiteral("0"));
