@@ -6,7 +6,8 @@
 
 namespace vrn_changes {
 
-void AddTrainingRecord(qint32 itemId, const QString& type, const QString& user, qint32 levelId, qint32 revision)
+dba::TrainingRecord CompletedTraining(qint32 itemId, const QString& type, const QString& user, qint32 levelId,
+                                      qint32 revision)
 {
     dba::TrainingRecord t;
     t.QPID = itemId;
@@ -17,6 +18,12 @@ void AddTrainingRecord(qint32 itemId, const QString& type, const QString& user, 
     t.Revision = revision;
     t.Completed = true;
     t.CompletedBy = vrn_main::Session.CurrentUserName;
+    return t;
+}
+
+void AddTrainingRecord(qint32 itemId, const QString& type, const QString& user, qint32 levelId, qint32 revision)
+{
+    dba::TrainingRecord t = CompletedTraining(itemId, type, user, levelId, revision);
     // The insert shows the database's own error; this box says what was lost.
     if (dba::InsertTraining(t, true) != 0)
         return;

@@ -69,16 +69,16 @@ QString DocumentPageName(const dba::DocumentsRecord& document)
     return name;
 }
 
-void HTML_Document(const dba::DocumentsRecord& d)
+bool HTML_Document(const dba::DocumentsRecord& d)
 {
     // A stored name that could leave the folder or take one of the site's own
     // pages is skipped and reported, never written.
     const QString problem = publish::DocumentFileNameProblem(d.FileName);
     if (!problem.isEmpty()) {
         publish::AddPublishError(QStringLiteral("Document %1 (%2): %3").arg(d.ID).arg(d.FileName, problem));
-        return;
+        return false;
     }
-    Trapped("HTML_Document", [&] {
+    return Trapped<bool>("HTML_Document", false, [&] {
         const QString name = DocumentPageName(d);
         if (name.isEmpty())
             throw std::runtime_error("The document has no file name.");
@@ -136,8 +136,10 @@ void HTML_Document(const dba::DocumentsRecord& d)
         b.line("<Br><BR><DIV class=\"PrintedNotDisplayed\">%1</DIV><Br>",
                vrn_main::Company.SysSettings.PrintedMessage);
         b.raw(RevisionScript(folder));
-        HTML_WritePage(page, b.html(), d.DocumentTitle, QString(), false, true, QStringLiteral("indexes"));
+        const bool written =
+            HTML_WritePage(page, b.html(), d.DocumentTitle, QString(), false, true, QStringLiteral("indexes"));
         HTML_Frame(page, folder + QStringLiteral("f_") + name);
+        return written;
     });
 }
 

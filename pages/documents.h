@@ -9,8 +9,10 @@ namespace vrn_pages {
 
 // The document's page in the documents folder, named by its [FileName], and
 // its frame page "f_" + that name. A document under revision shows the
-// summary of its pending change and its text with the revision marks.
-void HTML_Document(const dba::DocumentsRecord& document);
+// summary of its pending change and its text with the revision marks. False
+// when the page was not written (the reason is in the run's publish errors or
+// was shown).
+bool HTML_Document(const dba::DocumentsRecord& document);
 // The pages of every document of the quality tree (drafts only when they are
 // included).
 void PublishDocuments();

@@ -258,9 +258,9 @@ bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePa
         flags.Chart = HTML_QPFlowChartList(p);
         HTML_QPFrame(p, page, auditForm);
         GenerateToolBar(flags, p.ID, GetFileName(ProcessPage, p.ID), start);
-        HTML_WritePage(page, b.html(), QStringLiteral("QP") + QString::number(p.ID) + QStringLiteral(" - ") + p.Title,
-                       QString(), false, true, QStringLiteral("indexes"));
-        return true;
+        return HTML_WritePage(page, b.html(),
+                              QStringLiteral("QP") + QString::number(p.ID) + QStringLiteral(" - ") + p.Title,
+                              QString(), false, true, QStringLiteral("indexes"));
     });
 }
 

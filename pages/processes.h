@@ -11,7 +11,8 @@ namespace vrn_pages {
 // audit form (at audit/a<ID>.html) at `pagePath`, with the satellite pages:
 // amendment history, chart list, frame page and the process toolbar. Marked
 // texts of a process under revision are shown with their marks. False when an
-// error stopped it (the page then keeps its previous file).
+// error stopped it or the page could not be written (the page then keeps its
+// previous file).
 bool HTML_Procedure(const dba::QualityProceduresRecord& process, const QString& pagePath, bool auditForm);
 // toolbars/frame<ID>.html (or frame<ID>a.html for the audit form): the
 // process toolbar above the page.

@@ -7,7 +7,7 @@
 #include "platform/database.h"
 #include "publish/docnames.h"
 #include "publish/flags.h"
-#include "quality/changedsave.h"
+#include "changes/changedsave.h"
 
 #include <algorithm>
 #include <exception>
@@ -116,7 +116,7 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
     d.Draft = edits.draft;
     d.IncludeinQualityTree = edits.includeInTree;
     qint32 approvers = 0;
-    const QString error = WriteInOneTransaction([&](platform::Connection& c) {
+    const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
         vrn_changes::WriteChangeSummary(summary, now);
         c.ErrorsClear();
         if (c.Execute(dba::UpdateText(dba::DocumentsTable(), d, QString())) != 1)

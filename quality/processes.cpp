@@ -1,6 +1,6 @@
 #include "quality/processes.h"
 
-#include "quality/changedsave.h"
+#include "changes/changedsave.h"
 
 #include "changes/ownership.h"
 #include "core/helpers.h"
@@ -180,7 +180,7 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     p.DateChanged = now;
     p.Label = edits.label;
     qint32 approvers = 0;
-    out.error = WriteInOneTransaction([&](platform::Connection& c) {
+    out.error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
         vrn_changes::WriteChangeSummary(summary, now);
         approvers = vrn_changes::ResetApprovers(stored.ID, 1);
         out.approversFound = approvers > 0 || edits.draft;

@@ -13,9 +13,10 @@
 #include "audits/issuepages.h"
 #include "audits/ui/frmAuditIssue.h"
 #include "audits/ui/register.h"
+#include "changes/ui/frmApprovalList.h"
 #include "changes/ui/ownership.h"
-#include "core/registry.h"
 #include "changes/ui/register.h"
+#include "core/registry.h"
 #include "core/services.h"
 #include "mail/ui/register.h"
 #include "meetings/pages.h"
@@ -24,8 +25,11 @@
 #include "pages/ui/register.h"
 #include "platform/ui/qt_prompter.h"
 #include "publish/ui/register.h"
+#include "data/qualityprocedures.h"
 #include "quality/ui/docregister.h"
+#include "quality/ui/documents.h"
 #include "quality/ui/flowregister.h"
+#include "quality/ui/process.h"
 #include "quality/ui/purposeregister.h"
 #include "quality/ui/register.h"
 #include "quality/ui/treeregister.h"
@@ -77,6 +81,18 @@ void InstallUiServices()
     vrn_audits::ActionHooks().edit = [](qint32 actionId, bool isNew) { vrn_meetings::EditAction(actionId, isNew, true); };
     vrn_audits::IssueActionRow() = [](const dba::Actions_IJ_GroupsRecord& action, const QString& pagePath) {
         return vrn_meetings::HTML_ActionPoint(action, pagePath, false);
+    };
+    // The completion list opens processes, documents and actions and completes actions.
+    vrn_changes::CompletionHooks& completion = vrn_changes::ApprovalListHooks();
+    completion.fillActions = [](QTreeWidget* list, const QString& person) { vrn_meetings::FillActionList(list, person); };
+    completion.completeAction = [](qint32 actionId) { return vrn_meetings::CompleteAction(actionId); };
+    completion.editAction = [](qint32 actionId) { vrn_meetings::EditAction(actionId, false, false); };
+    completion.openDocument = [](qint32 documentId) { vrn_quality::OpenDocumentForm(documentId, false); };
+    completion.openProcess = [](qint32 processId) {
+        dba::QualityProceduresRecord p;
+        p.ID = processId;
+        if (dba::GetQualityProcedures(p))
+            vrn_quality::OpenProcedureForm(p, false);
     };
 
     // The shell's own commands.

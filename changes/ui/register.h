@@ -1,5 +1,6 @@
 #pragma once
-// Attaches change control (the amendment log) to the program's shell.
+// Attaches change control (the amendment log, the completion list and the
+// approval list page) to the program's shell.
 #include "core/registry.h"
 
 namespace vrn_changes {

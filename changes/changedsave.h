@@ -1,5 +1,6 @@
 #pragma once
-// The one transaction in which the editors save a changed item.
+// The one transaction in which the editors save a changed item and the last
+// approval of an item is recorded.
 #include <QString>
 #include <functional>
 
@@ -7,7 +8,7 @@ namespace platform {
 class Connection;
 }
 
-namespace vrn_quality {
+namespace vrn_changes {
 
 // Runs the writes on the program's connection in one transaction: all of
 // them or none. A write throws to fail the save; the writes raise no
@@ -15,4 +16,4 @@ namespace vrn_quality {
 // success, else why nothing was written.
 QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes);
 
-} // namespace vrn_quality
+} // namespace vrn_changes

@@ -1,11 +1,11 @@
-#include "quality/changedsave.h"
+#include "changes/changedsave.h"
 
 #include "data/dba.h"
 #include "platform/database.h"
 
 #include <exception>
 
-namespace vrn_quality {
+namespace vrn_changes {
 
 QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes)
 {
@@ -26,4 +26,4 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
     return error.isEmpty() ? QStringLiteral("The save failed.") : error;
 }
 
-} // namespace vrn_quality
+} // namespace vrn_changes

@@ -1,0 +1,127 @@
+#include "changes/applist.h"
+
+#include "changes/approval.h"
+#include "changes/ownership.h"
+#include "core/helpers.h"
+#include "data/records.h"
+#include "pages/common.h"
+#include "pages/documents.h"
+#include "publish/docnames.h"
+#include "publish/html.h"
+#include "publish/info.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/tables.h"
+
+namespace vrn_changes {
+
+using namespace publish;
+
+namespace {
+
+// The summary of the item's current revision from the amendment log; empty
+// when there is none.
+QString changeSummary(const OutstandingApproval& a, const QString& letter, bool& found)
+{
+    dba::UpdatesRecord u;
+    found = dba::GetUpdates(
+        u, QStringLiteral("[QP ID]=%1 AND Type='%2' AND Revision=%3").arg(a.id).arg(letter).arg(a.revision));
+    // The details of the amendment log are the system's own HTML.
+    return found ? QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>")) : QString();
+}
+
+void header(PageText& b, const char* heading, const char* idCaption, const char* changesCaption)
+{
+    b.rawLine(QString::fromLatin1(heading));
+    b.line(" <TABLE Border=0 Class=\"Border\" width=100%>");
+    b.line("  <TR>");
+    b.raw(TdHead(QString::fromLatin1(idCaption), 0, -1))
+        .raw(TdHead(QStringLiteral("Title"), 3, -1))
+        .raw(TdHead(QString::fromLatin1(changesCaption), 3, -1))
+        .raw(TdHead(QStringLiteral("Approver"), 3, -1))
+        .raw(TdHead(QStringLiteral("Date Changed"), 1, -1));
+    b.line("  </TR>");
+}
+
+void processes(PageText& b, const QString& page)
+{
+    const auto rows = OutstandingApprovals(ProcessItem, QString(), QStringLiteral("User"));
+    if (rows.empty()) {
+        b.add("<Br><HR>There are no Quality Processes currently awaiting approval.");
+    } else {
+        header(b, " <H2>Quality Processes</H2>", "QP ID", "Changes to Process");
+        AltRowToggle = true;
+        for (const OutstandingApproval& a : rows) {
+            b.raw(HTML_TrForAltRow());
+            b.line("   <TD align=center vAlign=top>%1</TD>",
+                   raw(HTML_Link(vrn_main::GetRelativePath(GetFileName(ProcessPage, a.id), page),
+                                 QString::number(a.id), QString(), QString(), QString(), false)));
+            b.line("   <TD vAlign=top>%1</TD>", a.title);
+            bool found = false;
+            const QString summary = changeSummary(a, QStringLiteral("P"), found);
+            if (found)
+                b.line("   <TD vAlign=TOP  WIDTH=50% align=left>%1</TD>", raw(summary));
+            else
+                b.line("   <TD vAlign=top  WIDTH=50% align=left>Changes made to Process</TD>");
+            b.line("   <TD vAlign=top  WIDTH=12%>%1</TD>", a.user);
+            b.line("   <TD vAlign=top  WIDTH=15%>%1</TD>", GeneralDateText(a.dateChanged));
+            b.line("  </TR>");
+        }
+        b.line(" </TABLE>");
+    }
+    b.line("<Br>");
+}
+
+void documents(PageText& b, const QString& page)
+{
+    const auto rows = OutstandingApprovals(DocumentItem, QString(), QStringLiteral("User"));
+    if (rows.empty()) {
+        b.add("<Br><HR>There are no Quality Documents currently awaiting approval.");
+        return;
+    }
+    header(b, " <H2>Quality Documents</H2>", "Doc ID", "Changes to Document");
+    for (const OutstandingApproval& a : rows) {
+        b.line("  <TR>");
+        dba::DocumentsRecord d;
+        d.FileName = a.fileName;
+        const QString name = vrn_pages::DocumentPageName(d);
+        // A stored name under which no page is ever written gets no link.
+        if (name.isEmpty() || !DocumentFileNameProblem(a.fileName).isEmpty())
+            b.line("   <TD vAlign=top>%1</TD>", a.id);
+        else
+            b.line("   <TD vAlign=top>%1</TD>",
+                   raw(HTML_Link(vrn_main::GetRelativePath(GetFileName(DocumentsFolder) + name, page),
+                                 QString::number(a.id), QString(), QString(), QString(), false)));
+        b.line("   <TD vAlign=top>%1</TD>", a.title);
+        bool found = false;
+        const QString summary = changeSummary(a, QStringLiteral("D"), found);
+        if (found)
+            b.line("   <TD vAlign=top>%1</TD>", raw(summary));
+        else
+            b.line("   <TD vAlign=top>Changes made to Process</TD>");
+        b.line("   <TD vAlign=top>%1</TD>", a.user);
+        b.line("   <TD vAlign=top>%1</TD>", vrn_pages::LocalDate(a.dateChanged));
+        b.line("  </TR>");
+    }
+    b.line(" </TABLE>");
+}
+
+} // namespace
+
+void PublishApprovalList(const QString& /*user*/)
+{
+    vrn_pages::Trapped("PublishApprovalList", [] {
+        const QString page = GetFileName(ApprovalListPage);
+        vrn_main::UpdateStatus(QStringLiteral("Publishing approval list"));
+        PageText b;
+        b.line("<!--PublishApprovalList()-->");
+        b.line("<H1>List of Outstanding Items for Approval</H1>");
+        processes(b, page);
+        documents(b, page);
+        if (HTML_WritePage(page, b.html(), QStringLiteral("Approval List"), QString(), false, true,
+                           QStringLiteral("indexes")))
+            HTML_Frame(page, GetFileName(ApprovalListPage, -1, 0, true));
+    });
+}
+
+} // namespace vrn_changes

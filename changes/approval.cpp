@@ -1,0 +1,406 @@
+#include "changes/approval.h"
+
+#include "changes/changedsave.h"
+#include "changes/ownership.h"
+#include "changes/training.h"
+#include "data/dba.h"
+#include "data/records.h"
+#include "mail/queue.h"
+#include "pages/documents.h"
+#include "pages/processes.h"
+#include "platform/database.h"
+#include "platform/prompter.h"
+#include "platform/revisedtext.h"
+#include "platform/settings.h"
+#include "publish/flags.h"
+#include "publish/html.h"
+#include "publish/layout.h"
+#include "publish/seed.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace vrn_changes {
+
+namespace {
+
+using publish::RepublishFlags;
+
+// What differs between approving a process and approving a document.
+struct Approvable {
+    QString letter;  // the [Type] of its owner rows and amendment-log rows
+    QString word;    // "process" or "document"
+    QString missing; // the message when the item is gone
+    QString outstanding;
+    // Reads the item; false when it is gone.
+    std::function<bool()> read;
+    // Writes the item's page as it stands (unapproved, with its marks).
+    std::function<bool()> writePage;
+    QString pagePath;
+    QString oldPagePath;
+    // The item's row with its marks accepted and approved, as an UPDATE statement.
+    std::function<QString()> approvedRow;
+    // The flags of a recorded approval, and of an approved item.
+    std::function<void()> recordedFlags;
+    std::function<void()> approvedFlags;
+    // The notice's first line, its type, and whether the queue goes out at once.
+    std::function<publish::Html()> noticeHeading;
+    qint16 noticeType = 0;
+    bool sendAlways = false;
+    qint32 revision = 0;
+};
+
+QString itemCriteria(qint32 id, const QString& letter)
+{
+    return QStringLiteral("[Procedure ID] = %1 AND Type='%2'").arg(id).arg(letter);
+}
+
+std::vector<dba::OwnershipRecord> ownershipRows(const QString& criteria, bool& ok)
+{
+    std::vector<dba::OwnershipRecord> rows;
+    dba::RecordsetPtr rs;
+    dba::OpenOwnership(rs, QStringLiteral("*"), criteria);
+    ok = rs && rs->IsOpen();
+    if (ok)
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            rows.push_back(dba::FetchOwnership(rs));
+    return rows;
+}
+
+// The approval stops before anything of it is recorded.
+ApprovalOutcome stopped(const Approvable& item, qint32 id, const QString& what)
+{
+    platform::prompter().MsgBox(QStringLiteral("The approval of %1 %2 stopped: %3\r\n\r\nYour approval was not "
+                                               "recorded; the %1 stays awaiting approval.")
+                                    .arg(item.word)
+                                    .arg(id)
+                                    .arg(what),
+                                platform::Buttons::OK, platform::Icon::Exclamation, QString());
+    return ApprovalOutcome::Stopped;
+}
+
+// The page copied whole to the old-version page, replacing an older copy.
+bool keepOldVersion(const QString& page, const QString& oldPage)
+{
+    QFile in(page);
+    if (oldPage.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(oldPage);
+    return out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size() && out.commit();
+}
+
+QString lastPublishError(qsizetype before)
+{
+    const QStringList& errors = publish::PublishRun.PublishErrors;
+    return errors.size() > before ? QStringLiteral("\r\n") + errors.last() : QString();
+}
+
+// Queues the notice of the approved revision to every owner notified of
+// changes; true when there was one.
+bool notifyOwners(const Approvable& item, qint32 id)
+{
+    bool ok = false;
+    const auto owners =
+        ownershipRows(QStringLiteral("[Procedure ID]=%1 AND [Notified of Changes]=True AND Type='%2'").arg(id).arg(item.letter),
+                      ok);
+    if (owners.empty())
+        return false;
+    dba::UpdatesRecord entry;
+    const bool logged = dba::GetUpdates(
+        entry, QStringLiteral("[QP ID]=%1 AND Type='%2' And Revision=%3").arg(id).arg(item.letter).arg(item.revision));
+    // The amendment log's details are the system's own HTML.
+    const QString text = item.noticeHeading().html
+                         + (logged ? entry.Details : QStringLiteral("There are no details available"));
+    for (const dba::OwnershipRecord& o : owners) {
+        dba::NotificationLogRecord notice;
+        notice.Recipient = o.User;
+        notice.Msg = text;
+        notice.MsgType = item.noticeType;
+        notice.ItemID = logged ? entry.ID : 0;
+        vrn_mail::QEmail(notice);
+    }
+    return true;
+}
+
+ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable& item)
+{
+    const QString mine =
+        QStringLiteral("User='%1' AND [Procedure ID] = %2 AND Type='%3'").arg(dba::SQLQuote(owner.User)).arg(id).arg(item.letter);
+    bool ok = false;
+    std::vector<dba::OwnershipRecord> rows = ownershipRows(mine, ok);
+    if (!ok)
+        return stopped(item, id, QStringLiteral("your ownership could not be read."));
+    if (rows.empty())
+        return ApprovalOutcome::NotAnOwner;
+    for (dba::OwnershipRecord& o : rows)
+        o.ChangesApproved = true;
+    auto recordApproval = [&rows](platform::Connection& c) {
+        for (const dba::OwnershipRecord& o : rows)
+            if (c.Execute(dba::UpdateText(dba::OwnershipTable(), o, QString())) != 1)
+                throw platform::DbError(QStringLiteral("An ownership row is gone."));
+    };
+
+    // The approvals of the other owners, counted before this one is recorded.
+    const auto others = ownershipRows(QStringLiteral("(%1) AND ([Changes Approved] = False) AND "
+                                                     "([Approves Changes]=True) AND User<>'%2'")
+                                          .arg(itemCriteria(id, item.letter), dba::SQLQuote(owner.User)),
+                                      ok);
+    if (!ok)
+        return stopped(item, id, QStringLiteral("the outstanding approvals could not be counted."));
+    if (!others.empty()) {
+        const QString error = WriteInOneTransaction(recordApproval);
+        if (!error.isEmpty())
+            return stopped(item, id, QStringLiteral("your approval could not be written:\r\n") + error);
+        item.recordedFlags();
+        platform::prompter().MsgBox(QStringLiteral("There are %1 Approvals required before the new version of this "
+                                                   "%2 will be cleared of revision marks and published")
+                                        .arg(others.size())
+                                        .arg(item.word),
+                                    platform::Buttons::OK, platform::Icon::None, QString());
+        return ApprovalOutcome::Recorded;
+    }
+
+    if (!item.read()) {
+        platform::prompter().MsgBox(item.missing, platform::Buttons::OK, platform::Icon::None, QString());
+        return ApprovalOutcome::Stopped;
+    }
+    // The page as it stands now, with its marks, is the record of this revision.
+    publish::EnsureOutputLayout();
+    const qsizetype errorsBefore = publish::PublishRun.PublishErrors.size();
+    if (!item.writePage())
+        return stopped(item, id, QStringLiteral("its page with the revision marks could not be written.")
+                                     + lastPublishError(errorsBefore));
+    if (!keepOldVersion(item.pagePath, item.oldPagePath))
+        return stopped(item, id, QStringLiteral("its page could not be kept as the old version \"%1\".")
+                                     .arg(item.oldPagePath));
+    const QString error = WriteInOneTransaction([&](platform::Connection& c) {
+        recordApproval(c);
+        if (c.Execute(item.approvedRow()) != 1)
+            throw platform::DbError(QStringLiteral("The %1 is gone.").arg(item.word));
+    });
+    if (!error.isEmpty())
+        return stopped(item, id, QStringLiteral("the approved %1 could not be written:\r\n").arg(item.word) + error);
+    item.approvedFlags();
+
+    if (notifyOwners(item, id) && vrn_mail::Mail.MailPending
+        && (item.sendAlways
+            || platform::SettingToBool(platform::GetSetting(platform::AppTitle(), QStringLiteral("Settings"),
+                                                            QStringLiteral("Email Notify"), QStringLiteral("False")))))
+        vrn_mail::SendEmail();
+    ResetOwnerTraining(id, item.letter == QLatin1String("P") ? 1 : 0);
+    return ApprovalOutcome::Completed;
+}
+
+} // namespace
+
+QString OldDocumentPagePath(qint32 documentId, qint32 revision)
+{
+    const QString folder = publish::GetFileName(publish::OutputFolder);
+    if (folder.isEmpty())
+        return QString();
+    return folder + QStringLiteral("documents/old_doc%1_%2.html").arg(documentId).arg(revision);
+}
+
+ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32 processId)
+{
+    dba::QualityProceduresRecord p;
+    p.ID = processId;
+    Approvable item;
+    item.letter = QStringLiteral("P");
+    item.word = QStringLiteral("process");
+    item.missing = QStringLiteral("Could not locate Quality Process to approve");
+    item.read = [&] {
+        if (!dba::GetQualityProcedures(p))
+            return false;
+        item.revision = p.Revision;
+        item.pagePath = publish::GetFileName(publish::ProcessPage, processId);
+        // Named after the revision before the one approved.
+        item.oldPagePath = publish::GetFileName(publish::OldProcessPage, processId, p.Revision - 1);
+        return true;
+    };
+    item.writePage = [&] { return vrn_pages::HTML_Procedure(p, item.pagePath, false); };
+    item.approvedRow = [&] {
+        dba::QualityProceduresRecord approved = p;
+        approved.MethodAndCommunication = platform::RevisedText::AcceptRevisions(p.MethodAndCommunication);
+        approved.Reason = platform::RevisedText::AcceptRevisions(p.Reason);
+        approved.Scope = platform::RevisedText::AcceptRevisions(p.Scope);
+        approved.Approved = true;
+        return dba::UpdateText(dba::QualityProceduresTable(), approved, QString());
+    };
+    item.recordedFlags = [] { RepublishFlags.RepublishProcesses = true; };
+    item.approvedFlags = [] {
+        RepublishFlags.RepublishProcesses = true;
+        RepublishFlags.RepublishProcessIndexes = true;
+        RepublishFlags.RepublishApprovalList = true;
+        RepublishFlags.RepublishAuditPlan = true;
+    };
+    item.noticeHeading = [&] {
+        return publish::fragment("<B>Quality Process Changed: %1 - %2</B><Br>", processId, p.Title);
+    };
+    item.noticeType = vrn_mail::ProcessRevised;
+    return approve(owner, processId, item);
+}
+
+ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint32 documentId)
+{
+    dba::DocumentsRecord d;
+    d.ID = documentId;
+    Approvable item;
+    item.letter = QStringLiteral("D");
+    item.word = QStringLiteral("document");
+    item.missing = QStringLiteral("Could not locate Quality Document to approve");
+    item.read = [&] {
+        if (!dba::GetDocuments(d))
+            return false;
+        item.revision = d.Revision;
+        const QString name = vrn_pages::DocumentPageName(d);
+        item.pagePath = name.isEmpty() ? QString() : publish::GetFileName(publish::DocumentsFolder) + name;
+        // Named after the revision approved.
+        item.oldPagePath = OldDocumentPagePath(documentId, d.Revision);
+        return true;
+    };
+    item.writePage = [&] { return vrn_pages::HTML_Document(d); };
+    item.approvedRow = [&] {
+        dba::DocumentsRecord approved = d;
+        approved.Details = platform::RevisedText::AcceptRevisions(d.Details);
+        approved.Approved = true;
+        approved.Draft = false;
+        return dba::UpdateText(dba::DocumentsTable(), approved, QString());
+    };
+    item.recordedFlags = [] { RepublishFlags.RepublishDocuments = true; };
+    item.approvedFlags = [] {
+        RepublishFlags.RepublishDocuments = true;
+        RepublishFlags.RepublishDocumentIndex = true;
+    };
+    item.noticeHeading = [&] {
+        return publish::fragment("<B>Quality Document Changed: %1 - %2</B><Br><Br>", documentId, d.DocumentTitle);
+    };
+    item.noticeType = vrn_mail::DocumentRevised;
+    item.sendAlways = true;
+    return approve(owner, documentId, item);
+}
+
+bool ResetOwnerTraining(qint32 itemId, qint16 kind)
+{
+    const QString letter = OwnerTypeLetter(kind == 1 ? ProcessItem : DocumentItem);
+    if (kind == 1)
+        RepublishFlags.RepublishProcesses = true;
+    else
+        RepublishFlags.RepublishDocuments = true;
+    bool ok = false;
+    std::vector<dba::OwnershipRecord> rows = ownershipRows(itemCriteria(itemId, letter), ok);
+    QString error = ok ? QString() : QStringLiteral("The owners could not be read.");
+    if (ok)
+        error = WriteInOneTransaction([&rows](platform::Connection& c) {
+            for (dba::OwnershipRecord& o : rows) {
+                if (!o.TrainingNeed)
+                    continue;
+                o.Trained = false;
+                if (c.Execute(dba::UpdateText(dba::OwnershipTable(), o, QString())) != 1)
+                    throw platform::DbError(QStringLiteral("An ownership row is gone."));
+            }
+        });
+    if (error.isEmpty())
+        return true;
+    platform::Message(QStringLiteral("The training of the owners of %1 %2 could not be reset:\r\n%3")
+                          .arg(kind == 1 ? QStringLiteral("process") : QStringLiteral("document"))
+                          .arg(itemId)
+                          .arg(error));
+    return false;
+}
+
+std::vector<OutstandingApproval> OutstandingApprovals(int kind, const QString& user, const QString& order)
+{
+    QString criteria = QStringLiteral("([Changes Approved]=False) AND ([Approves Changes]=True) AND (Draft=False)");
+    if (!user.isEmpty() && user != QLatin1String("All"))
+        criteria += QStringLiteral(" AND (User='%1')").arg(dba::SQLQuote(user));
+    criteria += QStringLiteral(" AND (Type='%1')").arg(OwnerTypeLetter(kind));
+    std::vector<OutstandingApproval> rows;
+    dba::RecordsetPtr rs;
+    if (kind == ProcessItem) {
+        if (dba::OpenQP_IJ_Ownership(rs, QStringLiteral("*"), criteria, order) > 0)
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const dba::QP_IJ_OwnershipRecord r = dba::FetchQP_IJ_Ownership(rs);
+                rows.push_back({kind, r.ID, r.Title, r.Scope, r.User, r.Revision, r.DateChanged, QString()});
+            }
+    } else if (kind == DocumentItem) {
+        if (dba::OpenDocs_IJ_Ownership(rs, QStringLiteral("*"), criteria, order) > 0)
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const dba::Docs_IJ_OwnershipRecord r = dba::FetchDocs_IJ_Ownership(rs);
+                rows.push_back({kind, r.ID, r.Title, r.Scope, r.User, r.Revision, r.DateChanged, r.FileName});
+            }
+    }
+    return rows;
+}
+
+std::vector<TrainingNeed> OpenTrainingNeeds()
+{
+    std::vector<TrainingNeed> needs;
+    bool ok = false;
+    const auto rows = ownershipRows(QStringLiteral("[Training Need]=True And Trained=False"), ok);
+    // The owner's training group, by its [ID]; none when it is no entry of the training needs.
+    std::map<qint32, std::optional<QString>> groups;
+    for (const dba::OwnershipRecord& o : rows) {
+        auto g = groups.find(o.TrainingGroup);
+        if (g == groups.end()) {
+            dba::GroupsRecord group;
+            std::optional<QString> name;
+            if (dba::GetGroups(group, QStringLiteral("[ID]=%1 AND [Group Type]='TNA'").arg(o.TrainingGroup)))
+                name = group.GroupName;
+            g = groups.emplace(o.TrainingGroup, name).first;
+        }
+        if (!g->second)
+            continue;
+        bool listed = false;
+        if (o.Type == QLatin1String("P"))
+            listed = ItemApproved(o.ProcedureID, ProcessItem);
+        else if (o.Type == QLatin1String("D"))
+            listed = ItemApproved(o.ProcedureID, DocumentItem);
+        else if (o.Type == QLatin1String("R"))
+            listed = true;
+        if (listed)
+            needs.push_back({o.ID, o.ProcedureID, o.Type, *g->second, o.User, o.Scope});
+    }
+    return needs;
+}
+
+bool CompleteTraining(qint32 ownershipId)
+{
+    dba::OwnershipRecord o;
+    o.ID = ownershipId;
+    if (!dba::GetOwnership(o))
+        return false;
+    o.Trained = true;
+    qint32 revision = 0;
+    if (o.Type == QLatin1String("D")) {
+        dba::DocumentsRecord d;
+        d.ID = o.ProcedureID;
+        if (dba::GetDocuments(d))
+            revision = d.Revision;
+    } else if (o.Type == QLatin1String("P")) {
+        dba::QualityProceduresRecord p;
+        p.ID = o.ProcedureID;
+        if (dba::GetQualityProcedures(p))
+            revision = p.Revision;
+    } else if (o.Type == QLatin1String("R")) {
+        dba::FormsRecord f;
+        f.ID = o.ProcedureID;
+        if (dba::GetForms(f))
+            revision = f.Revision;
+    }
+    const dba::TrainingRecord training = CompletedTraining(o.ProcedureID, o.Type, o.User, o.TrainingGroup, revision);
+    const QString error = WriteInOneTransaction([&](platform::Connection& c) {
+        if (c.Execute(dba::UpdateText(dba::OwnershipTable(), o, QString())) != 1)
+            throw platform::DbError(QStringLiteral("The ownership row is gone."));
+        c.Execute(dba::InsertText(dba::TrainingTable(), training, false));
+    });
+    if (error.isEmpty())
+        return true;
+    platform::Message(QStringLiteral("The training could not be recorded:\r\n") + error);
+    return false;
+}
+
+} // namespace vrn_changes
