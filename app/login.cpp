@@ -8,6 +8,7 @@
 #include "platform/prompter.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
+#include "scan/run.h"
 
 #include <exception>
 
@@ -126,7 +127,10 @@ LoginOutcome StartLogin(const QString& userName, const QString& password, bool r
                                         platform::Buttons::OK, platform::Icon::None, QString());
             return LoginOutcome::NotFound;
         }
-        if (!passwordMatches(password, user.Password)) {
+        // The scan's system user holds no password and is no person: it never
+        // signs in, whatever is typed and whatever its rights say.
+        const bool systemUser = user.Name.compare(vrn_scan::SystemUserName, Qt::CaseInsensitive) == 0;
+        if (systemUser || !passwordMatches(password, user.Password)) {
             platform::prompter().MsgBox(QStringLiteral("Invalid Password, try again!"),
                                         platform::Buttons::OK, platform::Icon::None,
                                         QStringLiteral("Login"));

@@ -176,7 +176,7 @@ const std::vector<MenuItem>& MenuTree()
         {"mnu_wizs", "mnuTools", "&Wizards", "", K::Submenu, false, false, false},
         {"mnu_qualmeetwiz", "mnu_wizs", "Meeting Wizard", "", K::Command, false, false, false},
         {"mnu_proc_wiz", "mnu_wizs", "Process Wizard", "", K::Command, false, true, false},
-        {"mnuStatusCheck", "mnu_wizs", "Status Wizard", "", K::Submenu, true, false, false},
+        {"mnuStatusCheck", "mnu_wizs", "Status Wizard", "", K::Submenu, false, false, false},
         {"mnuRunStatusCheck", "mnuStatusCheck", "Run Status Scan", "", K::Command, false, false, false},
         {"mnuStatusReport", "mnuStatusCheck", "View Status Report", "", K::Command, false, false, false},
 

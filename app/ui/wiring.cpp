@@ -33,6 +33,7 @@
 #include "quality/ui/purposeregister.h"
 #include "quality/ui/register.h"
 #include "quality/ui/treeregister.h"
+#include "scan/ui/register.h"
 #include "users/ui/frmEditList.h"
 #include "users/ui/register.h"
 
@@ -74,6 +75,7 @@ void InstallUiServices()
     vrn_quality::RegisterPurposes(features);
     vrn_audits::Register(features);
     vrn_meetings::Register(features);
+    vrn_scan::Register(features);
     // The actions of an audit issue are the meetings' actions.
     vrn_audits::ActionHooks().fill = [](qint32 auditId, qint32 issueId, QTreeWidget* list) {
         vrn_meetings::FillActionList(auditId, issueId, list, true);

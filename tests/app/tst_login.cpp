@@ -107,6 +107,11 @@ void TestLogin::refusals_data()
                                       << QString();
     QTest::newRow("disabled account, wrong password") << "jo" << "x" << LoginOutcome::WrongPassword
                                                       << "Invalid Password, try again!" << "Login";
+    // The scan's system user has no password, even when someone allowed it to log in.
+    QTest::newRow("system user, nothing typed") << "vorn" << "" << LoginOutcome::WrongPassword
+                                                << "Invalid Password, try again!" << "Login";
+    QTest::newRow("system user, its name typed") << "VORN" << "VORN" << LoginOutcome::WrongPassword
+                                                 << "Invalid Password, try again!" << "Login";
 }
 
 void TestLogin::refusals()
@@ -118,6 +123,7 @@ void TestLogin::refusals()
     QFETCH(QString, title);
     testsupport::TemplateCopy db;
     testsupport::AddLoginUsers();
+    db.exec(QStringLiteral("INSERT INTO [User] ([Name], [Full Name], [uLogin]) VALUES ('VORN', 'VORN', 1)"));
     platform::ScopedScriptedPrompter prompter;
     bool asked = false;
     QCOMPARE(StartLogin(name, password, false, [&] { asked = true; return std::optional<QString>(); }),
