@@ -40,6 +40,7 @@ private slots:
     void withoutOutputFolderEveryFormIsMissing();
     void failedLookupIsNotAFinding_data();
     void failedLookupIsNotAFinding();
+    void rulesShareOneScanMeeting();
 
 private:
     std::unique_ptr<RuleDatabase> db_;
@@ -237,6 +238,32 @@ void TestRulesForms::failedLookupIsNotAFinding()
     QFETCH(QString, rule);
     QFETCH(QString, fixture);
     CheckNotChecked(rule, fixture);
+}
+
+// In scan order with Fix on: the link to a missing document whose process is
+// missing too is deleted by the owner rule and so reported once; the listing
+// rules each put one item on the one scan meeting, in their order.
+void TestRulesForms::rulesShareOneScanMeeting()
+{
+    Seed(QStringLiteral(
+        "INSERT INTO [Forms] ([ID], [Title], [File Name], [GroupID]) VALUES (1, 'Gone', 'gone.doc', 9);\n"
+        "INSERT INTO [Links] ([ID], [Procedure ID], [Type], [Related ID], [Path], [Source Type]) VALUES "
+        "(1, 8, 'D', 5, '', 'P'), (2, 1, 'F', 0, '', 'D'), (3, 1, 'R', 4, '', 'D');\n"));
+    vrn_scan::ScanState scan;
+    scan.Fix = true;
+    QStringList reported;
+    for (RuleFn rule : {&vrn_scan::ScanFormFiles, &vrn_scan::ScanFormGroups, &vrn_scan::ScanLinkProcedures,
+                        &vrn_scan::ScanLinkDocuments, &vrn_scan::ScanLinkFiles, &vrn_scan::ScanLinkPurposeItems,
+                        &vrn_scan::ScanLinkForms})
+        reported << (rule(scan).isEmpty() ? QStringLiteral("-") : QStringLiteral("+"));
+    QCOMPARE(reported, (QStringList{"+", "+", "+", "-", "+", "-", "+"}));
+    QCOMPARE(scan.MeetingID, 1);
+    QCOMPARE(db_->db.scalar(QStringLiteral("SELECT group_concat([Meeting ID] || ':' || [Title], '|') FROM "
+                                           "(SELECT * FROM [Agenda] ORDER BY [ID])")),
+             QStringLiteral("1:(1) Forms not found in the forms folder|1:(1) These forms have non-existing groups|"
+                            "1:(1) File path could not be found|"
+                            "1:(1) These links have non-existing forms associated with them"));
+    QCOMPARE(db_->db.scalar(QStringLiteral("SELECT count(*) FROM [Links]")), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(TestRulesForms)
