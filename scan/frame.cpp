@@ -120,8 +120,9 @@ void RuleFrame::Row(const std::vector<Cell>& cells, const QString& fixed)
     ++count_;
     QString line = QStringLiteral("  ");
     for (const Cell& c : cells) {
-        line += c.centred ? publish::fragment("<TD ALIGN=CENTER>%1</TD>", c.text).html
-                          : publish::fragment("<TD>%1</TD>", c.text).html;
+        const publish::Html text = c.markup ? publish::raw(c.text) : publish::Html{publish::HtmlEscape(c.text)};
+        line += c.centred ? publish::fragment("<TD ALIGN=CENTER>%1</TD>", text).html
+                          : publish::fragment("<TD>%1</TD>", text).html;
     }
     line += publish::fragment("<TD ALIGN=CENTER>%1</TD>", scan_.Fix ? fixed : QStringLiteral("-")).html;
     rows_ += QStringLiteral(" <TR>") + CrLf + line + CrLf + QStringLiteral(" </TR>") + CrLf;

@@ -83,7 +83,16 @@ struct Cell {
     {
     }
     Cell(qint32 number, bool centre = false) : text(QString::number(number)), centred(centre) {}
+
+    bool markup = false; // the system's own markup, written as it is
 };
+// A cell of the system's own markup (never stored text).
+inline Cell Markup(const QString& html)
+{
+    Cell c(html);
+    c.markup = true;
+    return c;
+}
 inline Cell Centred(qint32 number) { return Cell(number, true); }
 inline Cell Centred(const QString& value, const QString& placeholder = QString())
 {
@@ -164,6 +173,13 @@ public:
     // The FIXED text of a repair: `changedText` when it changed a row, else
     // "No".
     static QString Repaired(bool changed, const QString& changedText = YesText);
+    // Fix mode: runs `repair` (True when it changed a row) and gives its
+    // FIXED text; without Fix nothing runs.
+    template <class F>
+    QString Repair(F&& repair, const QString& changedText = YesText) const
+    {
+        return scan_.Fix ? Repaired(repair(), changedText) : QString();
+    }
 
     qint32 Count() const { return count_; }
     qint32 Total() const { return total_; }
