@@ -4,6 +4,9 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QObject>
 #include <QRegularExpression>
@@ -99,10 +102,26 @@ QString HelpBaseAddress()
     QString base = platform::GetSetting(platform::AppTitle(), QStringLiteral("Settings"),
                                         QStringLiteral("HelpBaseAddress"))
                        .trimmed();
-    if (base.isEmpty())
-        base = QUrl::fromLocalFile(ProgramFolder() + QStringLiteral("/help/")).toString();
+    if (base.isEmpty()) {
+        QString folder = ProgramFolder() + QStringLiteral("/help");
+        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                  + QStringLiteral("/../share/vorn/help"));
+        if (!QFileInfo::exists(folder + QStringLiteral("/index.html"))
+            && QFileInfo::exists(installed + QStringLiteral("/index.html")))
+            folder = installed;
+        base = QUrl::fromLocalFile(folder + QLatin1Char('/')).toString();
+    }
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
+    return base;
+}
+
+QString HelpStartAddress()
+{
+    const QString base = HelpBaseAddress();
+    const QUrl url(base);
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
+        return base + QStringLiteral("index.html");
     return base;
 }
 
@@ -141,7 +160,7 @@ QString HelpAddressForMarker(const QString& marker)
     qint32 page = 0;
     qint32 topic = 0;
     if (!ParseHelpMarker(marker, page, topic) || page == 0)
-        return base;
+        return HelpStartAddress();
     QString address = base + QStringLiteral("hlp_") + QString::number(page) + QStringLiteral(".html");
     if (topic != 0)
         address += QStringLiteral("#tpc_") + QString::number(topic);
@@ -151,6 +170,14 @@ QString HelpAddressForMarker(const QString& marker)
 QString HelpTagOf(const QString& windowName, const QString& controlName)
 {
     return helpTags().value({windowName, controlName});
+}
+
+QStringList AllHelpTags()
+{
+    QStringList tags = helpTags().values();
+    tags.removeDuplicates();
+    tags.sort();
+    return tags;
 }
 
 QString TagText(const QObject* object, const QObject* window)
@@ -168,7 +195,7 @@ QString TagText(const QObject* object, const QObject* window)
 QString ContextHelpAddress(const QObject* window, const QObject* control)
 {
     if (!window || !control)
-        return HelpBaseAddress();
+        return HelpStartAddress();
     const QString windowMarker = GetXMLValue(QStringLiteral("Help"), TagText(window, window));
     const QString controlMarker = GetXMLValue(QStringLiteral("Help"), TagText(control, window));
     return HelpAddressForMarker(controlMarker.isEmpty() ? windowMarker : controlMarker);

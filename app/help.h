@@ -3,6 +3,7 @@
 // program and an anchor per topic. A window or control names its page and
 // topic in a help marker inside its tag text, "<Help>5:93</Help>".
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -13,8 +14,14 @@ inline constexpr char TagProperty[] = "Tag";
 
 // The address of the help site's folder, ending with "/". The settings store
 // may name another site ("Settings", "HelpBaseAddress"); otherwise it is the
-// help folder beside the program.
+// help folder beside the program, or the one installed in the program's
+// share folder when none lies beside it.
 QString HelpBaseAddress();
+
+// The help site's start page. A web server answers the folder's address with
+// its index page; a folder on disk would show a bare file listing, so a local
+// site starts at its index.html.
+QString HelpStartAddress();
 
 // The content of the first element `name` in `text` (after the first ">" of
 // what lies between its opening and its closing), exact comparisons; empty
@@ -37,6 +44,10 @@ QString HelpAddressForMarker(const QString& marker);
 // control array is named with "_" and its index, "Command1_4"). Empty when
 // none is set out.
 QString HelpTagOf(const QString& windowName, const QString& controlName = QString());
+
+// Every tag set out for the windows and their controls, for checking that the
+// help site answers each of them.
+QStringList AllHelpTags();
 
 // The tag text of `object`: its "Tag" property when it has one, else the tag
 // set out for it in its window `windowName` (for the window itself, pass its
