@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The benchmark. Generates a large quality system (bench/gendb.cpp) and, on a
+# fresh copy of it for each run, times:
+#   - a full publish into an empty folder (the "/p" road, every section),
+#   - a plain copy of that site with cp -r, for comparison,
+#   - a publish run after one process was changed and saved,
+#   - start-up to the shown main window.
+# It prints pages written, milliseconds per page, the ratio to the copy and
+# the peak memory of each run. It asserts no time.
+#
+#   bench/run.sh [--small] [--no-build] [generator options, e.g. --processes 500]
+#
+# --small makes a system of 50 processes (the CI run); --no-build uses the
+# build folder as it is (VORN_BUILD_DIR, default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=$(realpath "${VORN_BUILD_DIR:-build}")
+
+build=1
+gen=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --small) gen+=(--scale 0.025) ;;
+    --no-build) build=0 ;;
+    *) gen+=("$1") ;;
+    esac
+    shift
+done
+
+if [ $build -eq 1 ]; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$BUILD_DIR" -j "$(nproc)" --target vorn vorn_gendb vorn_bench vorn_template vorn_site
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+site="$work/site"
+
+"$BUILD_DIR/vorn_gendb" "$BUILD_DIR/VORN.STR" "$work/bench.db" --site "$site" "${gen[@]}"
+
+# A home of its own for each run: the data source, the start-up flags and a
+# fresh copy of the database.
+fresh_home() {
+    local home="$work/home"
+    rm -rf "$home"
+    mkdir -p "$home/.config/VORN"
+    cp "$work/bench.db" "$home/VORN.MDB"
+    printf '[VORN]\nDriver=SQLite3\nDatabase=%s\n' "$home/VORN.MDB" >"$home/.odbc.ini"
+    printf '[Installation]\nCompanySettingsOK=True\nDatabaseOK=True\nPublishOK=True\n' \
+        >"$home/.config/VORN/VORN.ini"
+    echo "$home"
+}
+
+# Runs the driver in a home; prints its "<action> <ms> ms <kb> KB" line.
+drive() {
+    local home=$1
+    shift
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" ODBCINI="$home/.odbc.ini" \
+        QT_QPA_PLATFORM=offscreen "$BUILD_DIR/vorn_bench" "$@" | grep -E '^[a-z]+ [0-9]+ ms'
+}
+
+ms_now() { date +%s%3N; }
+
+echo "VORN benchmark on $(nproc) cores; generator options: ${gen[*]:-(defaults)}"
+
+# A full publish into an empty folder.
+rm -rf "$site"
+mkdir -p "$site"
+home=$(fresh_home)
+read -r _ full_ms _ full_kb _ < <(drive "$home" full)
+pages=$(find "$site" -type f -name '*.html' | wc -l)
+files=$(find "$site" -type f | wc -l)
+bytes=$(du -sb "$site" | cut -f1)
+
+# The same site copied as it is.
+start=$(ms_now)
+cp -r "$site" "$work/copy"
+copy_ms=$(( $(ms_now) - start ))
+rm -rf "$work/copy"
+
+# One process changed, the site already published.
+home=$(fresh_home)
+read -r _ one_ms _ one_kb _ < <(drive "$home" one "$(sqlite3 "$work/bench.db" 'SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Approved]=1')")
+
+# Start-up to the main window.
+home=$(fresh_home)
+read -r _ start_ms _ start_kb _ < <(drive "$home" startup)
+
+for v in full_ms one_ms start_ms; do
+    if [ -z "${!v}" ]; then
+        echo "bench/run.sh: a run failed (${v%_ms})" >&2
+        exit 1
+    fi
+done
+
+awk -v pages="$pages" -v files="$files" -v bytes="$bytes" -v full="$full_ms" -v fullkb="$full_kb" \
+    -v copy="$copy_ms" -v one="$one_ms" -v onekb="$one_kb" -v st="$start_ms" -v stkb="$start_kb" 'BEGIN {
+    printf "full publish:          %d pages (%d files, %.1f MB) in %d ms = %.3f ms/page, peak memory %.0f MB\n",
+        pages, files, bytes / 1048576, full, (pages ? full / pages : 0), fullkb / 1024
+    printf "plain copy (cp -r):    %d ms; publish / copy = %.1f\n", copy, (copy ? full / copy : 0)
+    printf "one process changed:   %d ms, peak memory %.0f MB\n", one, onekb / 1024
+    printf "start-up to main window: %d ms, peak memory %.0f MB\n", st, stkb / 1024
+}'
