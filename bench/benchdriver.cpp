@@ -4,6 +4,7 @@
 //   vorn_bench full          every section published, as "/p" does
 //   vorn_bench one ID        process ID's title changed and saved as the
 //                            editor saves it, then the flagged sections published
+//   vorn_bench scan          the status scan in report-only mode
 //   vorn_bench startup       start-up to the shown main window, signed in as
 //                            VORN_BENCH_USER (ADMIN) with VORN_BENCH_PASSWORD
 //
@@ -20,6 +21,7 @@
 #include "publish/flags.h"
 #include "publish/run.h"
 #include "quality/processes.h"
+#include "scan/run.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,8 +91,9 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     const QString action = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool startup = action == QLatin1String("startup");
-    if (!startup && action != QLatin1String("full") && action != QLatin1String("one")) {
-        std::fprintf(stderr, "usage: vorn_bench full | one ID | startup\n");
+    if (!startup && action != QLatin1String("full") && action != QLatin1String("one")
+        && action != QLatin1String("scan")) {
+        std::fprintf(stderr, "usage: vorn_bench full | one ID | scan | startup\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -104,14 +107,21 @@ int main(int argc, char** argv)
     vrn_main::StartupHooks hooks;
     vrn_main::SetUiStartupHooks(hooks);
 
-    // The publishing actions ride the "/p" road with their own run in place of
-    // the full one.
+    // The publishing actions and the scan ride the "/p" road (no login, no
+    // window) with their own run in place of the full publish.
     int status = 0;
     if (!startup) {
         const qint32 id = argc > 2 ? qint32(QByteArray(argv[2]).toInt()) : 1;
         vrn_main::Features().SetUnattendedPublish([&]() -> int {
             if (action == QLatin1String("one"))
                 return changeOneProcess(id);
+            if (action == QLatin1String("scan")) {
+                clock_.restart();
+                qint32 meetingId = 0;
+                vrn_scan::RunStatusScan(false, meetingId, nullptr, nullptr);
+                report("scan", clock_.elapsed());
+                return 0;
+            }
             clock_.restart();
             const int result = publish::PublishFromCommandLine();
             report("full", clock_.elapsed());

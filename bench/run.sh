@@ -4,6 +4,7 @@
 #   - a full publish into an empty folder (the "/p" road, every section),
 #   - a plain copy of that site with cp -r, for comparison,
 #   - a publish run after one process was changed and saved,
+#   - the status scan in report-only mode,
 #   - start-up to the shown main window.
 # It prints pages written, milliseconds per page, the ratio to the copy and
 # the peak memory of each run. It asserts no time.
@@ -82,11 +83,15 @@ rm -rf "$work/copy"
 home=$(fresh_home)
 read -r _ one_ms _ one_kb _ < <(drive "$home" one "$(sqlite3 "$work/bench.db" 'SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Approved]=1')")
 
+# The status scan, reporting only.
+home=$(fresh_home)
+read -r _ scan_ms _ scan_kb _ < <(drive "$home" scan)
+
 # Start-up to the main window.
 home=$(fresh_home)
 read -r _ start_ms _ start_kb _ < <(drive "$home" startup)
 
-for v in full_ms one_ms start_ms; do
+for v in full_ms one_ms scan_ms start_ms; do
     if [ -z "${!v}" ]; then
         echo "bench/run.sh: a run failed (${v%_ms})" >&2
         exit 1
@@ -94,10 +99,12 @@ for v in full_ms one_ms start_ms; do
 done
 
 awk -v pages="$pages" -v files="$files" -v bytes="$bytes" -v full="$full_ms" -v fullkb="$full_kb" \
-    -v copy="$copy_ms" -v one="$one_ms" -v onekb="$one_kb" -v st="$start_ms" -v stkb="$start_kb" 'BEGIN {
+    -v copy="$copy_ms" -v one="$one_ms" -v onekb="$one_kb" -v scan="$scan_ms" -v scankb="$scan_kb" \
+    -v st="$start_ms" -v stkb="$start_kb" 'BEGIN {
     printf "full publish:          %d pages (%d files, %.1f MB) in %d ms = %.3f ms/page, peak memory %.0f MB\n",
         pages, files, bytes / 1048576, full, (pages ? full / pages : 0), fullkb / 1024
     printf "plain copy (cp -r):    %d ms; publish / copy = %.1f\n", copy, (copy ? full / copy : 0)
     printf "one process changed:   %d ms, peak memory %.0f MB\n", one, onekb / 1024
+    printf "status scan (report):  %d ms, peak memory %.0f MB\n", scan, scankb / 1024
     printf "start-up to main window: %d ms, peak memory %.0f MB\n", st, stkb / 1024
 }'
