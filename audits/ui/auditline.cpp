@@ -145,18 +145,25 @@ void AuditHeader::paintEvent(QPaintEvent*)
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(caption_, Qt::ElideRight, text.width()));
 
+    // Labels that do not fit take a smaller type before they are cut; all
+    // take the same one, so the row reads as one line.
+    QFont f = font();
+    const auto fits = [&](const QFont& font) {
+        for (int c = 1; c <= Columns; ++c)
+            if (QFontMetrics(font).horizontalAdvance(text_[std::size_t(c - 1)].toString()) > g.cell(c, h).width() - 4)
+                return false;
+        return true;
+    };
+    while (!fits(f) && f.pointSizeF() > 6.5)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    p.setFont(f);
     for (int c = 1; c <= Columns; ++c) {
         const QRect r = g.cell(c, h);
         const QColor& colour = colour_[std::size_t(c - 1)];
         if (colour.isValid())
             p.fillRect(r, colour);
         p.setPen(colour.isValid() ? textOn(colour) : palette().buttonText().color());
-        // A month label that does not fit takes a smaller type before it is cut.
         const QString label = text_[std::size_t(c - 1)].toString();
-        QFont f = font();
-        while (QFontMetrics(f).horizontalAdvance(label) > r.width() - 4 && f.pointSizeF() > 6.5)
-            f.setPointSizeF(f.pointSizeF() - 0.5);
-        p.setFont(f);
         p.drawText(r, Qt::AlignCenter, QFontMetrics(f).elidedText(label, Qt::ElideRight, r.width() - 2));
     }
     p.setPen(palette().mid().color());
