@@ -251,7 +251,7 @@ private:
     void purposes()
     {
         const std::vector<QString> standards = {QStringLiteral("ISO 9001:2015"), QStringLiteral("ISO 14001 \"Umwelt\""),
-                                                QStringLiteral("Customer <Spec> 7")};
+                                                QStringLiteral("Customer <Norm> 7")};
         for (const QString& s : standards) {
             const qint64 id = w_.insert(QStringLiteral("Purpose"), {QStringLiteral("Title"), QStringLiteral("Certificate No")},
                                         {s, QStringLiteral("C-%1").arg(rnd_.between(1000, 9999))});
