@@ -4,9 +4,9 @@
 #include "data/dba.h"
 #include "publish/flags.h"
 #include "publish/layout.h"
+#include "platform/files.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace publish {
 
@@ -110,11 +110,10 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
         page.line("</HTML>");
     }
 
-    QSaveFile out(file);
-    const QByteArray bytes = page.html().toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    const QString error = platform::ReplaceFile(file, page.html().toUtf8());
+    if (!error.isEmpty()) {
         AddPublishError(QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(file)
-                        + QStringLiteral("\": ") + out.errorString());
+                        + QStringLiteral("\": ") + error);
         return false;
     }
     return true;

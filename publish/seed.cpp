@@ -3,13 +3,13 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "platform/files.h"
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace publish {
 
@@ -26,10 +26,7 @@ QString copyFile(const QString& from, const QString& to)
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return out.errorString();
-    return QString();
+    return platform::ReplaceFile(to, bytes);
 }
 
 platform::Answer askAfterFailure(const QString& source, const QString& destination,
