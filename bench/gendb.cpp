@@ -628,6 +628,9 @@ int main(int argc, char** argv)
         writer.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         db.transaction();
         Generator(sizes, writer).run();
+        // Charts of up to 30 instructions with their side steps need more rows
+        // than the template's default, as a company with such charts sets.
+        writer.exec(QStringLiteral("UPDATE [System Settings] SET [FC Rows]=80 WHERE [ID]=1"));
         if (!site.isEmpty()) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("UPDATE [System Settings] SET [OnLine Files]=?, [Company Name]=?, [Contact]=?, "

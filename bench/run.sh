@@ -52,12 +52,14 @@ fresh_home() {
     echo "$home"
 }
 
-# Runs the driver in a home; prints its "<action> <ms> ms <kb> KB" line.
+# Runs the driver in a home; prints its "<action> <ms> ms <kb> KB" line. The
+# locale is fixed, so that every run formats its dates alike.
 drive() {
     local home=$1
     shift
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" ODBCINI="$home/.odbc.ini" \
-        QT_QPA_PLATFORM=offscreen "$BUILD_DIR/vorn_bench" "$@" | grep -E '^[a-z]+ [0-9]+ ms'
+        QT_QPA_PLATFORM=offscreen LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8 \
+        "$BUILD_DIR/vorn_bench" "$@" | grep -E '^[a-z]+ [0-9]+ ms'
 }
 
 ms_now() { date +%s%3N; }
