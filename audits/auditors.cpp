@@ -62,7 +62,7 @@ void HTML_AuditorList()
         publish::AltRowToggle = true;
         if (dba::OpenUser(users, QStringLiteral("*"), QStringLiteral("Auditor = True"), QStringLiteral("[Full Name]"))
             > 0) {
-            const QString today = JetDateLiteral(dba::Today().date());
+            const QString today = dba::JetDateLiteral(dba::Today());
             for (; !users->Eof(); users->MoveNext()) {
                 const dba::UserRecord user = dba::FetchUser(users);
                 const qint32 complete = countAudits(user.Name, QStringLiteral("([Audit Complete] = True)"));
@@ -97,7 +97,7 @@ void HTML_OverDueAudits()
         // Overdue from the day after its date.
         const qint32 total = dba::OpenQP_IJ_Audits(
             rs, QStringLiteral("*"),
-            QStringLiteral("[Audit Date] < %1 AND [Audit Complete]=False").arg(JetDateLiteral(dba::Today().date())),
+            QStringLiteral("[Audit Date] < %1 AND [Audit Complete]=False").arg(dba::JetDateLiteral(dba::Today())),
             QStringLiteral("Auditor, [Audit Date]"));
         if (total <= 0) {
             body.add("<Br><HR>There are no Overdue Audits at this time.");

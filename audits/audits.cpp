@@ -18,11 +18,6 @@ namespace vrn_audits {
 
 namespace {
 
-QString dateLiteral(const QDateTime& dt)
-{
-    return QLatin1Char('#') + dba::JetDate(dt) + QLatin1Char('#');
-}
-
 void show(const QString& text)
 {
     platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::None, QString());
@@ -34,7 +29,7 @@ bool laterResultExists(qint32 itemId, qint32 auditId, const QDateTime& date)
 {
     dba::RecordsetPtr rs;
     const QString id = QString::number(auditId);
-    const QString when = dateLiteral(date);
+    const QString when = dba::JetDateLiteral(date);
     return dba::OpenACL_IJ_CLC_IJ_AUDIT(rs, QStringLiteral("*"),
                                         QStringLiteral("[AuditCheckListID]=%1 AND [AuditID]<>%2 AND "
                                                        "([Audit Date]>%3 OR ([Audit Date]=%3 AND [AuditID]>%2))")

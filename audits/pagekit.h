@@ -5,8 +5,6 @@
 
 namespace vrn_audits {
 
-// A day as a date literal of a criteria text, with its four-digit year.
-QString JetDateLiteral(const QDate& day);
 // The standard error box of a page writer of the published site.
 void ShowPageError(const char* procedure, const QString& description);
 // A link from `page` to `target` (an anchor of HTML_Link, `html` its text).

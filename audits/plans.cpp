@@ -78,7 +78,8 @@ struct Window {
     QString criteria() const
     {
         return QStringLiteral("([Audit Date] >= %1) And ([Audit Date] < %2)")
-            .arg(JetDateLiteral(first), JetDateLiteral(last.addDays(1)));
+            .arg(dba::JetDateLiteral(dba::MakeDateTime(first)),
+                 dba::JetDateLiteral(dba::MakeDateTime(last.addDays(1))));
     }
 };
 
@@ -95,7 +96,7 @@ void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& w
     QDate next;
     if (dba::OpenAudit(rs, QStringLiteral("*"),
                        QStringLiteral("([QP ID]=%1) AND ([Audit Date] >= %2)")
-                           .arg(QString::number(process.ID), JetDateLiteral(window.first)),
+                           .arg(QString::number(process.ID), dba::JetDateLiteral(dba::MakeDateTime(window.first))),
                        QStringLiteral("[Audit Date] DESC"))
         > 0)
         next = dba::FetchAudit(rs).AuditDate.date().addMonths(every);
@@ -150,11 +151,6 @@ void monthCells(PageText& body, const dba::RecordsetPtr& audits, const Window& w
 }
 
 } // namespace
-
-QString JetDateLiteral(const QDate& day)
-{
-    return QLatin1Char('#') + dba::JetDate(dba::MakeDateTime(day)) + QLatin1Char('#');
-}
 
 void ShowPageError(const char* procedure, const QString& description)
 {
@@ -344,7 +340,8 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
         const qint32 listed = dba::OpenQP_IJ_Audits(
             rs, QStringLiteral("*"),
             QStringLiteral("[Audit Date] >= %1 AND [Audit Date] < %2")
-                .arg(JetDateLiteral(first), JetDateLiteral(first.addMonths(1))),
+                .arg(dba::JetDateLiteral(dba::MakeDateTime(first)),
+                     dba::JetDateLiteral(dba::MakeDateTime(first.addMonths(1)))),
             QStringLiteral("[Audit Date], AuditID"));
         if (listed <= 0) {
             body.add("There are no Audits Scheduled for this month.");

@@ -105,6 +105,11 @@ QString JetDate(const QDateTime& dt)
     return dt.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
 }
 
+QString JetDateLiteral(const QDateTime& dt)
+{
+    return QLatin1Char('#') + JetDate(dt) + QLatin1Char('#');
+}
+
 QString JetBool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 QString JetSingle(float f)

@@ -42,6 +42,9 @@ QDateTime Today();     // today at 00:00:00
 
 // Value forms of statements.
 QString JetDate(const QDateTime& dt);   // "mm/dd/yyyy hh:nn:ss" (no "#" signs)
+// The same between "#" signs: a date literal of a criteria text, whose
+// four-digit year no two-digit year window reads back in another century.
+QString JetDateLiteral(const QDateTime& dt);
 QString JetBool(bool b);                // "True" or "False"
 QString JetSingle(float f);             // shortest text at single precision ("12.5", "1E-05")
 

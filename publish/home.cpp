@@ -21,23 +21,19 @@ bool anyRows(OpenFn open, const QString& criteria)
     return n > 0;
 }
 
-// A date literal with a four-digit year, which no two-digit year window reads
-// back in another century.
-QString dateLiteral(const QDate& day)
-{
-    return QLatin1Char('#') + dba::JetDate(dba::MakeDateTime(day)) + QLatin1Char('#');
-}
 
 } // namespace
 
 QString OverdueAuditsCriteria(const QDate& today)
 {
-    return QStringLiteral("[Audit Date] < ") + dateLiteral(today) + QStringLiteral(" AND [Audit Complete]=False");
+    return QStringLiteral("[Audit Date] < ") + dba::JetDateLiteral(dba::MakeDateTime(today))
+           + QStringLiteral(" AND [Audit Complete]=False");
 }
 
 QString OverdueActionsCriteria(const QDate& today)
 {
-    return QStringLiteral("[Completion Date] < ") + dateLiteral(today) + QStringLiteral(" AND Complete=False");
+    return QStringLiteral("[Completion Date] < ") + dba::JetDateLiteral(dba::MakeDateTime(today))
+           + QStringLiteral(" AND Complete=False");
 }
 
 void HTML_FlashScreen()
