@@ -270,21 +270,48 @@ void PublishAuditPlan2(const QString& auditor)
         body.line("  </TR>");
         window.last = QDate(window.last.year(), window.last.month(), window.last.daysInMonth());
 
-        dba::RecordsetPtr processes;
-        const qint32 total = dba::OpenQualityProcedures(processes, QStringLiteral("*"),
-                                                        QStringLiteral("([Audit Frequency] > 0) And (Approved = True)"));
-        qint32 done = 0;
-        for (; total > 0 && !processes->Eof(); processes->MoveNext()) {
-            const dba::QualityProceduresRecord process = dba::FetchQualityProcedures(processes);
-            if (overall)
+        std::vector<dba::QualityProceduresRecord> processes;
+        {
+            dba::RecordsetPtr rs;
+            if (dba::OpenQualityProcedures(rs, QStringLiteral("*"),
+                                           QStringLiteral("([Audit Frequency] > 0) And (Approved = True)"))
+                > 0)
+                for (; !rs->Eof(); rs->MoveNext())
+                    processes.push_back(dba::FetchQualityProcedures(rs));
+        }
+        if (overall)
+            for (const dba::QualityProceduresRecord& process : processes)
                 scheduleAudits(process, window, today);
-            QString criteria = QStringLiteral("([QP ID]=%1) AND ").arg(process.ID) + window.criteria();
+        // The window's audits in one read, each process's rows apart and in
+        // date order: a read per process was a read per row of the plan.
+        QStringList columnNames;
+        QHash<qint32, platform::Recordset::Rows> auditsOf;
+        {
+            QString criteria = window.criteria();
             if (!overall)
                 criteria += QStringLiteral(" AND (Auditor = ?)");
-            dba::RecordsetPtr audits;
-            if (dba::Open(dba::AuditTable(), audits, QStringLiteral("*"), criteria, QStringLiteral("[Audit Date]"),
-                          values)
+            dba::RecordsetPtr rs;
+            if (dba::Open(dba::AuditTable(), rs, QStringLiteral("*"), criteria,
+                          QStringLiteral("[QP ID], [Audit Date], [ID]"), values)
                 > 0) {
+                for (int i = 0; i < rs->FieldCount(); ++i)
+                    columnNames << rs->FieldName(i);
+                const int qp = rs->FieldIndex(QStringLiteral("QP ID"));
+                for (; !rs->Eof(); rs->MoveNext()) {
+                    std::vector<QVariant> row;
+                    row.reserve(std::size_t(columnNames.size()));
+                    for (int i = 0; i < columnNames.size(); ++i)
+                        row.push_back(rs->Value(i));
+                    auditsOf[dba::ToLong(rs->Value(qp), QStringLiteral("QP ID"))].push_back(std::move(row));
+                }
+            }
+        }
+        const qint32 total = qint32(processes.size());
+        qint32 done = 0;
+        for (const dba::QualityProceduresRecord& process : processes) {
+            const auto found = auditsOf.find(process.ID);
+            if (found != auditsOf.end()) {
+                const auto audits = std::make_shared<platform::Recordset>(columnNames, std::move(*found));
                 body.line("  <TR>").line("   <TD class=\"plain\" align=\"center\">%1</TD>", process.ID);
                 if (process.Draft)
                     body.line("   <TD class=\"plain\">%1</TD>", process.Title);

@@ -24,6 +24,7 @@
 #include "scan/run.h"
 
 #include <QApplication>
+#include "platform/database.h"
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -110,6 +111,14 @@ int main(int argc, char** argv)
     // The publishing actions and the scan ride the "/p" road (no login, no
     // window) with their own run in place of the full publish.
     int status = 0;
+    // VORN_SQL_LOG=file: every statement of the run, one a line, for finding
+    // the queries that a run repeats.
+    static FILE* sqlLog =
+        qEnvironmentVariableIsSet("VORN_SQL_LOG") ? std::fopen(qgetenv("VORN_SQL_LOG").constData(), "w") : nullptr;
+    if (sqlLog)
+        platform::Connection::SetStatementLog([](const QString& sql) {
+            std::fprintf(sqlLog, "%s\n", sql.simplified().toUtf8().constData());
+        });
     if (!startup) {
         const qint32 id = argc > 2 ? qint32(QByteArray(argv[2]).toInt()) : 1;
         vrn_main::Features().SetUnattendedPublish([&]() -> int {

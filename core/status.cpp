@@ -1,17 +1,22 @@
 #include "core/helpers.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cmath>
 
 namespace vrn_main {
 
 namespace {
-// Lets pending events run, as every status call does, so that windows stay
-// painted during long loops.
+// Lets pending events run, so that windows stay painted during long loops:
+// at most every few hundredths of a second, which the eye cannot tell from
+// every call, while a loop over thousands of rows no longer pumps per row.
 void pumpEvents()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    static QElapsedTimer last;
+    if (!QCoreApplication::instance() || (last.isValid() && last.elapsed() < 25))
+        return;
+    QCoreApplication::processEvents();
+    last.start();
 }
 } // namespace
 

@@ -40,9 +40,28 @@ bool OpenConnection(const QString& connectionString, const QString& password)
     DBAConnection = std::make_shared<platform::Connection>();
     try {
         DBAConnection->Open(connectionString, password);
-        return true;
     } catch (const platform::DbError&) {
         return false;
+    }
+    AddMissingIndexes();
+    return true;
+}
+
+void AddMissingIndexes()
+{
+    // Indexes the template gained after databases were made from it; each
+    // turns a search that read a whole table into one that reads its rows.
+    static const char* const indexes[] = {
+        "CREATE INDEX IF NOT EXISTS idx_CheckListCompletion_CheckListID ON [Check List Completion] ([Check List ID])",
+    };
+    for (const char* statement : indexes) {
+        try {
+            DBAConnection->Execute(QString::fromLatin1(statement));
+        } catch (const platform::DbError&) {
+            // A database that may not be written (or another engine's) is
+            // only slower without it.
+            DBAConnection->ErrorsClear();
+        }
     }
 }
 
@@ -215,6 +234,42 @@ bool ToBoolean(const QVariant& v, const QString& column)
     return v.toDouble() != 0.0;
 }
 
+namespace {
+
+// The number written by `count` ASCII digits at `from`; -1 if any is not one.
+int digitsAt(QStringView s, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or the same with a "T" and anything
+// after the seconds; invalid for every other text, which takes the slow road.
+QDateTime storedDateTime(QStringView s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return {};
+    const QDate date(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    if (!date.isValid() || digitsAt(s, 0, 4) < 0)
+        return {};
+    if (s.size() == 10)
+        return MakeDateTime(date);
+    if (s.size() < 19 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':' || s[16] != u':')
+        return {};
+    const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+    if (h < 0 || m < 0 || sec < 0 || !QTime::isValid(h, m, sec))
+        return {};
+    return MakeDateTime(date, QTime(h, m, sec));
+}
+
+} // namespace
+
 QDateTime ToDateTime(const QVariant& v, const QString& column)
 {
     if (v.isNull())
@@ -227,7 +282,11 @@ QDateTime ToDateTime(const QVariant& v, const QString& column)
         return MakeDateTime(v.toDate());
     // Parsed as date and time apart: a wall-clock time never meets a time-zone rule.
     const QString s = v.toString().trimmed();
-    const qsizetype sep = s.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    // The form the database stores is read by hand: pages read thousands of dates.
+    if (const QDateTime stored = storedDateTime(s); stored.isValid())
+        return stored;
+    static const QRegularExpression dateTimeSeparator(QStringLiteral("[ T]"));
+    const qsizetype sep = s.indexOf(dateTimeSeparator);
     const QString datePart = sep < 0 ? s : s.left(sep);
     const QString timePart = sep < 0 ? QString() : s.mid(sep + 1).trimmed();
     const QDate date = QDate::fromString(datePart, QStringLiteral("yyyy-MM-dd"));

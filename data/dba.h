@@ -25,6 +25,9 @@ void SetSignedInUser(const QString& loginName);
 
 // Opens the shared connection; False (and no message) when it could not be opened.
 bool OpenConnection(const QString& connectionString, const QString& password);
+// Adds to the open database the indexes that a database made from an older
+// template lacks; a database that may not be written is left as it is.
+void AddMissingIndexes();
 
 // Every apostrophe doubled, nothing else changed.
 QString SQLQuote(const QString& text);

@@ -10,6 +10,8 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 
+#include <QHash>
+
 namespace vrn_pages {
 
 using namespace publish;
@@ -53,13 +55,35 @@ QString imageTag(const char* before, const char* file)
 
 void cannotLink();
 
+// The instructions of the charts being laid out, read a process at a time: a
+// layout visits every instruction of its chart, some of them more than once.
+// Emptied with the charts done, before each chart is published.
+QHash<qint32, Item> chartItems;
+QSet<qint32> chartsRead;
+
 bool readItem(qint32 id, Item& item)
 {
     if (id < 1)
         return false;
+    if (const auto known = chartItems.constFind(id); known != chartItems.cend()) {
+        item = *known;
+        return true;
+    }
     item = Item();
     item.ID = id;
-    return dba::GetFlowChart_OLJ_Groups(item);
+    if (!dba::GetFlowChart_OLJ_Groups(item))
+        return false;
+    if (!chartsRead.contains(item.ProcedureID)) {
+        chartsRead.insert(item.ProcedureID);
+        dba::RecordsetPtr rs;
+        dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"),
+                                      QStringLiteral("[Procedure ID]=") + QString::number(item.ProcedureID));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const Item row = dba::FetchFlowChart_OLJ_Groups(rs);
+            chartItems.insert(row.ID, row);
+        }
+    }
+    return true;
 }
 
 // One chart part being laid out: its grid, the items placed in it and the
@@ -401,6 +425,8 @@ void InitFlowChartImages()
 void ClearFlowChartsDone()
 {
     FlowChartsDone.clear();
+    chartItems.clear();
+    chartsRead.clear();
 }
 
 bool IsFlowChartDone(qint32 id)

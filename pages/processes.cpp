@@ -6,8 +6,11 @@
 #include "pages/common.h"
 #include "pages/flowchart.h"
 #include "pages/links.h"
+#include "data/dba.h"
+#include "data/links.h"
 #include "pages/updates.h"
 #include "platform/revisedtext.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -295,13 +298,37 @@ std::vector<dba::QualityProceduresRecord> processes(const QString& criteria)
     return rows;
 }
 
+// `criteria` narrowed to the processes a run of changes rewrites: those
+// listed as changed, and those whose pages link to one of them (they show its
+// title). Every process when the run rewrites them all.
+QString dueProcesses(const QString& criteria)
+{
+    if (!PublishRun.ProcessesOnly)
+        return criteria;
+    QStringList ids;
+    for (const qint32 id : *PublishRun.ProcessesOnly)
+        ids << QString::number(id);
+    if (ids.isEmpty())
+        ids << QStringLiteral("0");
+    const QString changed = ids.join(QLatin1Char(','));
+    dba::RecordsetPtr rs;
+    if (dba::OpenLinks(rs, QStringLiteral("[Procedure ID]"),
+                       QStringLiteral("[Source Type]='P' AND [Type]='P' AND [Related ID] IN (") + changed
+                           + QLatin1Char(')'))
+        > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            ids << QString::number(dba::ToLong(rs->Value(0), QStringLiteral("Procedure ID")));
+    const QString due = QStringLiteral("[ID] IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    return criteria.isEmpty() ? due : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + due;
+}
+
 } // namespace
 
 void PublishProcedures()
 {
     Trapped("PublishProcedures", [] {
         const auto rows =
-            processes(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"));
+            processes(dueProcesses(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false")));
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
             HTML_Procedure(p, GetFileName(ProcessPage, p.ID), false);

@@ -179,7 +179,12 @@ QString TranslateJet(const QString& jet)
 // ---------------------------------------------------------------- Recordset
 
 Recordset::Recordset(QStringList names, std::vector<std::vector<QVariant>> rows)
-    : names_(std::move(names)), rows_(std::move(rows)), open_(true)
+    : names_(std::move(names)), rows_(std::make_shared<const Rows>(std::move(rows))), open_(true)
+{
+}
+
+Recordset::Recordset(QStringList names, std::shared_ptr<const Rows> rows)
+    : names_(std::move(names)), rows_(rows ? std::move(rows) : std::make_shared<const Rows>()), open_(true)
 {
 }
 
@@ -195,7 +200,7 @@ void Recordset::MoveFirst() { pos_ = 0; }
 void Recordset::Close()
 {
     open_ = false;
-    rows_.clear();
+    rows_ = std::make_shared<const Rows>();
     pos_ = 0;
 }
 
@@ -225,7 +230,7 @@ QVariant Recordset::Value(int index) const
     if (index < 0 || index >= names_.size())
         throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the "
                                      "requested name or ordinal: %1").arg(index));
-    return rows_[pos_][std::size_t(index)];
+    return (*rows_)[pos_][std::size_t(index)];
 }
 
 // --------------------------------------------------------------- Connection
@@ -320,6 +325,16 @@ QString firstWord(const QString& sql)
     return lead.match(sql).captured(1).toUpper();
 }
 
+// One SELECT, closing semicolons aside, and nothing after it.
+bool isPlainSelect(const QString& sql)
+{
+    QStringView body = QStringView(sql).trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body = body.chopped(1).trimmed();
+    const QString text = body.toString();
+    return firstWord(text) == QLatin1String("SELECT") && !hasSeparator(text);
+}
+
 // Throws unless `sql` (translated) is one statement that only reads and
 // returns rows. SQLite itself decides what a statement does; a database of
 // another driver gets a plain SELECT that is not followed by another statement.
@@ -350,10 +365,7 @@ void requireQuery(const QSqlDatabase& db, const QString& sql)
             throw DbError(QString(NotAQueryText));
         return;
     }
-    QString body = sql.trimmed();
-    while (body.endsWith(QLatin1Char(';')))
-        body = body.chopped(1).trimmed();
-    if (firstWord(body) != QLatin1String("SELECT") || hasSeparator(body))
+    if (!isPlainSelect(sql))
         throw DbError(QString(NotAQueryText));
 }
 
@@ -414,6 +426,7 @@ void Connection::Close()
         QSqlDatabase::removeDatabase(name_);
     }
     dropTransaction();
+    forgetCachedResults();
 }
 
 void Connection::dropTransaction()
@@ -421,6 +434,7 @@ void Connection::dropTransaction()
     txDepth_ = 0;
     txFailed_ = false;
     ++txSerial_;
+    ++changes_;
 }
 
 void Connection::Open(const QString& connectionString, const QString& password, Access access)
@@ -562,6 +576,27 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
             throw;
         }
     }
+    // A kept result serves only a statement that reads; anything else may
+    // change what the kept ones would return.
+    QString cacheKey;
+    const bool reads = isPlainSelect(sql);
+    if (!reads)
+        ++changes_;
+    if (cacheScopes_ > 0) {
+        if (!reads) {
+            forgetCachedResults();
+        } else if (txDepth_ == 0) {
+            cacheKey = sql;
+            for (const QVariant& v : values)
+                cacheKey += QChar(0) + QString::number(v.typeId()) + QChar(1) + v.toString();
+            const auto hit = cached_.constFind(cacheKey);
+            if (hit != cached_.cend()) {
+                if (rows)
+                    *rows = std::make_shared<Recordset>(hit->names, hit->rows);
+                return 0;
+            }
+        }
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     bool ran = false;
@@ -601,11 +636,48 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
                 throw DbError(lastError_);
             }
             *rows = std::make_shared<Recordset>(names, std::move(data));
+            if (!cacheKey.isEmpty()) {
+                // Bounded by a rough count of bytes: a result too big to keep
+                // is not kept, and a run that reads more starts afresh.
+                constexpr qsizetype MaxCachedBytes = qsizetype(48) << 20;
+                qsizetype bytes = qsizetype(sizeof(CachedResult)) + cacheKey.size() * 2;
+                for (const auto& row : *(*rows)->rows_)
+                    for (const QVariant& v : row)
+                        bytes += qsizetype(sizeof(QVariant))
+                                 + (v.typeId() == QMetaType::QString ? 24 + 2 * static_cast<const QString*>(v.constData())->size() : 0);
+                if (bytes <= MaxCachedBytes / 8) {
+                    if (cachedBytes_ + bytes > MaxCachedBytes)
+                        forgetCachedResults();
+                    cachedBytes_ += bytes;
+                    cached_.insert(cacheKey, CachedResult{names, (*rows)->rows_});
+                }
+            }
         } else {
             *rows = nullptr;
         }
     }
     return affected < 0 ? 0 : affected;
+}
+
+void Connection::forgetCachedResults()
+{
+    ++changes_;
+    cached_.clear();
+    cachedBytes_ = 0;
+}
+
+// --------------------------------------------------------------- QueryCache
+
+QueryCache::QueryCache(Connection* connection) : conn_(connection)
+{
+    if (conn_)
+        ++conn_->cacheScopes_;
+}
+
+QueryCache::~QueryCache()
+{
+    if (conn_ && --conn_->cacheScopes_ == 0)
+        conn_->forgetCachedResults();
 }
 
 // -------------------------------------------------------------- Transaction

@@ -4,6 +4,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -37,11 +38,14 @@ class Recordset {
 public:
     Recordset() = default;
     Recordset(QStringList names, std::vector<std::vector<QVariant>> rows);
+    using Rows = std::vector<std::vector<QVariant>>;
+    // A snapshot over rows that other snapshots may share (they never change).
+    Recordset(QStringList names, std::shared_ptr<const Rows> rows);
 
     bool IsOpen() const { return open_; }
-    bool Eof() const { return !open_ || pos_ >= rows_.size(); }
-    bool Bof() const { return !open_ || rows_.empty(); }
-    int RecordCount() const { return open_ ? static_cast<int>(rows_.size()) : 0; }
+    bool Eof() const { return !open_ || pos_ >= rows_->size(); }
+    bool Bof() const { return !open_ || rows_->empty(); }
+    int RecordCount() const { return open_ ? static_cast<int>(rows_->size()) : 0; }
     void MoveNext();
     void MoveFirst();
     void Close();
@@ -55,8 +59,9 @@ public:
     QVariant Value(int index) const;
 
 private:
+    friend class Connection;
     QStringList names_;
-    std::vector<std::vector<QVariant>> rows_;
+    std::shared_ptr<const Rows> rows_ = std::make_shared<const Rows>();
     std::size_t pos_ = 0;
     bool open_ = false;
 };
@@ -130,12 +135,22 @@ public:
     qint64 Execute(const QString& jetSql, RecordsetPtr* rows = nullptr, const QVariantList& values = {});
     // The key the engine gave the last row inserted on this connection.
     qint64 LastInsertId() const { return lastInsertId_; }
+    // Grows with every statement on this connection that may change the
+    // database, and with every transaction that ends: what was read before
+    // may no longer hold once it moved.
+    quint64 ChangeCount() const { return changes_; }
 
     // Every statement is reported here as the caller wrote it (before translation).
     static void SetStatementLog(std::function<void(const QString&)> log);
 
 private:
     friend class Transaction;
+    friend class QueryCache;
+    struct CachedResult {
+        QStringList names;
+        std::shared_ptr<const Recordset::Rows> rows;
+    };
+    void forgetCachedResults();
     void dropTransaction();
 
     QString name_;
@@ -149,8 +164,30 @@ private:
     int txDepth_ = 0;
     bool txFailed_ = false;
     quint64 txSerial_ = 0;
+    // The results a QueryCache keeps, by statement and bound values.
+    quint64 changes_ = 0;
+    int cacheScopes_ = 0;
+    QHash<QString, CachedResult> cached_;
+    qsizetype cachedBytes_ = 0;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
+
+// While it lives, a query that reads and was run before on the connection
+// returns the rows it returned then, without asking the database again: a run
+// that builds thousands of pages looks the same rows up again and again. Any
+// statement that does not read, and any transaction, forgets every kept
+// result, so the connection's own writes are always seen; writes of other
+// programs are seen once the scope ends. Scopes nest.
+class QueryCache {
+public:
+    explicit QueryCache(Connection* connection);
+    ~QueryCache();
+    QueryCache(const QueryCache&) = delete;
+    QueryCache& operator=(const QueryCache&) = delete;
+
+private:
+    Connection* conn_;
+};
 
 // Runs the writes made while it lives as one transaction:
 //

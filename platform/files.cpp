@@ -1,39 +1,96 @@
 #include "platform/files.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+QString lastError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// True when the regular file at `path` (of `size` bytes) holds `bytes`.
+bool holds(const QByteArray& path, qint64 size, const QByteArray& bytes)
+{
+    if (size != bytes.size())
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray old(bytes.size(), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < old.size()) {
+        const ssize_t n = ::read(fd, old.data() + got, std::size_t(old.size() - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    return got == old.size() && old == bytes;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
 QString ReplaceFile(const QString& path, const QByteArray& bytes)
 {
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    // A page that came out as it was is left alone: no write, and its time
+    // stays that of its last change.
+    if (replacing && S_ISREG(old.st_mode) && holds(target, qint64(old.st_size), bytes))
+        return QString();
+
     // The new file is created like any other (0666 less the umask) under a
-    // name of its own beside `path`; NewOnly never takes over another file.
+    // name of its own beside `path`; O_EXCL never takes over another file.
     static std::atomic<quint32> counter{0};
-    QFile out;
+    QByteArray part;
+    int fd = -1;
     do {
-        out.setFileName(QStringLiteral("%1.%2-%3.part").arg(path).arg(::getpid()).arg(counter++));
-    } while (out.exists());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return out.errorString();
-    const auto discard = [&out](const QString& error) {
-        out.remove();
+        part = target + '.' + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
+        fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EEXIST);
+    if (fd < 0)
+        return lastError();
+    const auto discard = [&](int fdToClose) {
+        const QString error = lastError();
+        if (fdToClose >= 0)
+            ::close(fdToClose);
+        ::unlink(part.constData());
         return error;
     };
-    if (out.write(bytes) != bytes.size() || !out.flush())
-        return discard(out.errorString());
-    const QFileInfo old(path);
-    if (old.exists() && !out.setPermissions(old.permissions()))
-        return discard(out.errorString());
-    out.close();
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return discard(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!writeAll(fd, bytes))
+        return discard(fd);
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return discard(fd);
+    if (::close(fd) != 0)
+        return discard(-1);
+    if (std::rename(part.constData(), target.constData()) != 0)
+        return discard(-1);
     return QString();
 }
 

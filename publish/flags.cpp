@@ -34,7 +34,7 @@ bool NeedToPublish()
     for (const bool* f : AllRepublishFlags())
         if (*f)
             return true;
-    return false;
+    return !RepublishFlags.ChangedProcesses.isEmpty();
 }
 
 void AddPublishError(const QString& line)

@@ -1,8 +1,10 @@
 #pragma once
 // What must be republished, and the state of a publish run.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace publish {
 
@@ -30,6 +32,10 @@ struct RepublishFlagsType {
     bool RepublishChartIndex = false;
     bool RepublishFlowCharts = false;
     bool RepublishAuditHistories = false;
+    // Processes whose own pages are due while the others' are not (then
+    // RepublishProcesses stays clear): saving one process lists it here, so
+    // that the next run rewrites its pages and not those of every process.
+    QSet<qint32> ChangedProcesses;
 };
 extern RepublishFlagsType RepublishFlags;
 constexpr int RepublishFlagCount = 21;
@@ -38,7 +44,7 @@ const std::array<bool*, RepublishFlagCount>& AllRepublishFlags();
 
 // Sets every flag: after a change that may touch every page.
 void FlagAllForPublish();
-// True when any flag is set.
+// True when any flag is set or any process is listed as changed.
 bool NeedToPublish();
 
 // The state of a publish run.
@@ -52,6 +58,9 @@ struct PublishRunState {
     // The pages and files a run could not write, one line each. Emptied when a
     // run starts; a run reports them at its end.
     QStringList PublishErrors;
+    // The processes whose pages the run in progress rewrites, when not all
+    // of them: those listed as changed.
+    std::optional<QSet<qint32>> ProcessesOnly;
 };
 extern PublishRunState PublishRun;
 void AddPublishError(const QString& line);

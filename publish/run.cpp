@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/registry.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
@@ -114,14 +115,27 @@ QString publishProblem()
 }
 
 struct InProgress {
-    InProgress() { PublishRun.PublishInProgress = true; }
-    ~InProgress() { PublishRun.PublishInProgress = false; }
+    explicit InProgress(bool all)
+    {
+        PublishRun.PublishInProgress = true;
+        // Only the processes listed as changed, unless every process is due.
+        PublishRun.ProcessesOnly.reset();
+        if (!all && !RepublishFlags.RepublishProcesses && !RepublishFlags.ChangedProcesses.isEmpty())
+            PublishRun.ProcessesOnly = RepublishFlags.ChangedProcesses;
+    }
+    ~InProgress()
+    {
+        PublishRun.PublishInProgress = false;
+        PublishRun.ProcessesOnly.reset();
+    }
 };
 
 void runSections(bool all)
 {
+    auto& flags = RepublishFlags;
     for (const Section& section : sections()) {
-        if (!all && !*section.flag)
+        const bool processes = section.flag == &flags.RepublishProcesses;
+        if (!all && !*section.flag && !(processes && !flags.ChangedProcesses.isEmpty()))
             continue;
         for (const Step& step : section.steps) {
             vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));
@@ -139,8 +153,11 @@ void runSections(bool all)
                                 + QString::fromLocal8Bit(e.what()));
             }
         }
-        if (section.clearsFlag)
+        if (section.clearsFlag) {
             *section.flag = false;
+            if (processes)
+                flags.ChangedProcesses.clear();
+        }
     }
 }
 
@@ -196,7 +213,8 @@ bool PublishQualitySystem(bool all, bool notify)
     vrn_main::SetProgressCaption(QStringLiteral("Publishing..."));
     vrn_main::SetProgressValue(2);
     {
-        InProgress busy;
+        InProgress busy(all);
+        platform::QueryCache cache(dba::DBAConnection.get());
         try {
             EnsureOutputLayout();
             GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);

@@ -199,7 +199,7 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     auto& f = publish::RepublishFlags;
     if (approvers > 0)
         f.RepublishDocuments = true;
-    f.RepublishProcesses = true;
+    f.ChangedProcesses.insert(stored.ID);
     f.RepublishProcessIndexes = true;
     f.RepublishApprovalList = true;
     f.RepublishAuditPlan = true;

@@ -3,14 +3,111 @@
 #include "data/meeting.h"
 #include "publish/html.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 
 namespace vrn_scan {
 
 using publish::CrLf;
 
+namespace {
+
+// While a scan runs, "[Column]=number" is answered from the column's values,
+// read once per table and column: the rules ask it for every reference of
+// every row. The values are read again after anything may have changed.
+struct KnownValues {
+    quint64 changeCount = 0;
+    QSet<qint64> values;
+};
+bool knowing = false;
+const platform::Connection* knownOn = nullptr;
+QHash<QString, KnownValues> known;
+
+// The column and number of "[Column]=number"; false for any other criteria.
+bool columnEqualsNumber(const QString& criteria, QString& column, qint64& number)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^\s*\[([^\]\[]+)\]\s*=\s*(-?[0-9]{1,18})\s*$)"));
+    const QRegularExpressionMatch m = form.match(criteria);
+    if (!m.hasMatch())
+        return false;
+    column = m.captured(1);
+    number = m.captured(2).toLongLong();
+    return true;
+}
+
+// The values of a column that equal a whole number as SQLite compares them.
+QSet<qint64> wholeNumbersOf(const QString& table, const QString& column)
+{
+    QSet<qint64> values;
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT DISTINCT [") + column + QStringLiteral("] FROM [") + table + QLatin1Char(']'));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QVariant v = rs->Value(0);
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            values.insert(v.toLongLong());
+            break;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e18)
+                values.insert(qint64(d));
+            break;
+        }
+        case QMetaType::QString: {
+            // A text column compares the number as its text.
+            bool ok = false;
+            const qint64 n = v.toString().toLongLong(&ok);
+            if (ok && QString::number(n) == v.toString())
+                values.insert(n);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+KnownRowsScope::KnownRowsScope()
+{
+    knowing = true;
+    known.clear();
+}
+
+KnownRowsScope::~KnownRowsScope()
+{
+    knowing = false;
+    known.clear();
+}
+
 Found RowExists(const QString& table, const QString& criteria)
 {
+    QString column;
+    qint64 number = 0;
+    if (knowing && dba::DBAConnection && dba::DBAConnection->IsOpen() && columnEqualsNumber(criteria, column, number)) {
+        try {
+            if (knownOn != dba::DBAConnection.get()) {
+                known.clear();
+                knownOn = dba::DBAConnection.get();
+            }
+            const QString key = table + QChar(0) + column;
+            auto it = known.find(key);
+            if (it == known.end() || it->changeCount != dba::DBAConnection->ChangeCount()) {
+                KnownValues fresh;
+                fresh.changeCount = dba::DBAConnection->ChangeCount();
+                fresh.values = wholeNumbersOf(table, column);
+                it = known.insert(key, std::move(fresh));
+            }
+            return it->values.contains(number) ? Found::Yes : Found::No;
+        } catch (const platform::DbError&) {
+            // Asked row by row below, which reports the failure.
+        }
+    }
     try {
         if (!dba::DBAConnection)
             throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));

@@ -52,6 +52,16 @@ using RuleFunction = QString (*)(ScanState&);
 // proves nothing about the row, so such a row is never taken as faulty.
 enum class Found { Yes, No, Failed };
 
+// While one lives, RowExists answers "[Column]=number" from the column's
+// values, read once (and again after any change through the connection).
+class KnownRowsScope {
+public:
+    KnownRowsScope();
+    ~KnownRowsScope();
+    KnownRowsScope(const KnownRowsScope&) = delete;
+    KnownRowsScope& operator=(const KnownRowsScope&) = delete;
+};
+
 // Whether `table` holds a row that meets `criteria` (a WHERE condition). The
 // database's error text is shown as the accessors show it, and the answer is
 // Failed.

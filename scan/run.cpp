@@ -120,6 +120,8 @@ void RunStatusScan(bool fix, qint32& meetingId, RuleProgress* ruleBar, ScanView*
     if (scan.Fix)
         EnsureSystemUser();
 
+    platform::QueryCache cache(dba::DBAConnection.get());
+    KnownRowsScope knownRows;
     QString sections;
     for (const ScanStep& step : ScanOrder()) {
         if (step.caption && view)

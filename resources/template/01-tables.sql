@@ -471,6 +471,8 @@ CREATE INDEX IF NOT EXISTS idx_AuditIssues_Type      ON [Audit Issues] ([Type]);
 CREATE INDEX IF NOT EXISTS idx_AuditChecklist_ProcedureID ON [Audit Checklist] ([Procedure ID]);
 CREATE INDEX IF NOT EXISTS idx_CheckListCompletion_AuditID
     ON [Check List Completion] ([Audit ID], [Check List ID]);
+CREATE INDEX IF NOT EXISTS idx_CheckListCompletion_CheckListID
+    ON [Check List Completion] ([Check List ID]);
 
 CREATE INDEX IF NOT EXISTS idx_FlowChart_ProcedureID ON [Flow Chart] ([Procedure ID]);
 CREATE INDEX IF NOT EXISTS idx_FlowChart_YesRef      ON [Flow Chart] ([YesRef]);

@@ -17,11 +17,14 @@ private slots:
     void jetSingle_data();
     void jetSingle();
     void jetDate();
+    void storedDatesRead_data();
+    void storedDatesRead();
     void conversionsRejectWhatDoesNotFit_data();
     void conversionsRejectWhatDoesNotFit();
     void openConnectionFailsSilently_data();
     void openConnectionFailsSilently();
     void openAfterFailedOpen();
+    void openingAddsMissingIndexes();
 };
 
 void TestDba::sqlQuote_data()
@@ -84,6 +87,37 @@ void TestDba::jetDate()
     QCOMPARE(JetDate(MakeDateTime(2026, 3, 4, 5, 6, 7)), QStringLiteral("03/04/2026 05:06:07"));
     QCOMPARE(JetDate(ZeroDate()), QStringLiteral("12/30/1899 00:00:00"));
     QCOMPARE(JetDate(MakeDateTime(2045, 12, 31, 23, 59, 59)), QStringLiteral("12/31/2045 23:59:59"));
+}
+
+void TestDba::storedDatesRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDateTime noon = MakeDateTime(2026, 2, 28, 12, 30, 15);
+    QTest::newRow("date and time") << "2026-02-28 12:30:15" << noon;
+    QTest::newRow("T between") << "2026-02-28T12:30:15" << noon;
+    QTest::newRow("fractions") << "2026-02-28 12:30:15.250" << noon;
+    QTest::newRow("date only") << "2026-02-28" << MakeDateTime(2026, 2, 28);
+    QTest::newRow("minutes only") << "2026-02-28 12:30" << MakeDateTime(2026, 2, 28, 12, 30, 0);
+    QTest::newRow("blanks around") << "  2026-02-28 12:30:15 " << noon;
+    QTest::newRow("two blanks") << "2026-02-28  12:30:15" << noon;
+    QTest::newRow("leap day") << "2024-02-29 00:00:00" << MakeDateTime(2024, 2, 29);
+    QTest::newRow("no such day") << "2026-02-29 00:00:00" << QDateTime();
+    QTest::newRow("no such hour") << "2026-02-28 24:00:00" << QDateTime();
+    QTest::newRow("signed year") << "-026-02-28" << QDateTime();
+    QTest::newRow("letters") << "2026-0a-28" << QDateTime();
+}
+
+// Dates as the database stores them, and what is not one.
+void TestDba::storedDatesRead()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const QString col = QStringLiteral("Date");
+    if (expected.isValid())
+        QCOMPARE(ToDateTime(QVariant(text), col), expected);
+    else
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, ToDateTime(QVariant(text), col));
 }
 
 void TestDba::conversionsRejectWhatDoesNotFit_data()
@@ -169,6 +203,19 @@ void TestDba::openAfterFailedOpen()
     QCOMPARE(DBAToolVersion, QStringLiteral("2.8.8"));
     QCOMPARE(DBACodeDate, MakeDateTime(2007, 9, 6, 14, 36, 33));
     QCOMPARE(DBAConnection->DefaultDatabase(), copy.path());
+}
+
+// A database made before an index joined the template gets it when opened.
+void TestDba::openingAddsMissingIndexes()
+{
+    testsupport::TemplateCopy copy(false);
+    copy.exec(QStringLiteral("DROP INDEX idx_CheckListCompletion_CheckListID"));
+    const QString count = QStringLiteral(
+        "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_CheckListCompletion_CheckListID'");
+    QCOMPARE(copy.scalar(count), QStringLiteral("0"));
+    QVERIFY(OpenConnection(QStringLiteral("DBQ=") + copy.path(), QString()));
+    QCOMPARE(copy.scalar(count), QStringLiteral("1"));
+    QCOMPARE(DBAConnection->LastError(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestDba)

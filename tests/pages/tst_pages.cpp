@@ -43,12 +43,16 @@ private slots:
     void hostileTitleIsTextEverywhere();
     void unsafeDocumentNameIsSkippedAndReported();
     void processesFlagRewritesOnlyItsPages();
+    void changedProcessRewritesItsPagesAndItsLinkers_data();
+    void changedProcessRewritesItsPagesAndItsLinkers();
     void draftProcessesFollowTheSetting();
     void draftsInCategoryAndClauseIndexes_data();
     void draftsInCategoryAndClauseIndexes();
     void categoryAndClauseIndexesWithoutRows();
 
 private:
+    void makeSiteOld();
+    QStringList rewrittenFiles() const;
     void exec(const QString& sql) const { site_->db().exec(sql); }
     void writeEverything();
     std::unique_ptr<publishtest::Site> site_;
@@ -233,27 +237,45 @@ void TestPages::hostileTitleIsTextEverywhere()
     QVERIFY(!site_->page(QStringLiteral("indexes/uqpindex.html")).contains(QStringLiteral("frame1.html")));
 }
 
+// Every page of the published site made to look old: a page holds a mark
+// that no run writes (a page that comes out as it was is not written again),
+// and every file has an old time.
+void TestPages::makeSiteOld()
+{
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    for (const QString& f : publishtest::filesBelow(site_->out())) {
+        QFile file(site_->out() + QLatin1Char('/') + f);
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Append));
+        if (f.endsWith(QLatin1String(".html")))
+            QVERIFY(file.write("<!--old-->") > 0 && file.flush());
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+}
+
+// The files a run wrote since makeSiteOld().
+QStringList TestPages::rewrittenFiles() const
+{
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    QStringList rewritten;
+    for (const QString& f : publishtest::filesBelow(site_->out())) {
+        const QString path = site_->out() + QLatin1Char('/') + f;
+        if (QFileInfo(path).lastModified() != old)
+            rewritten << f;
+    }
+    return rewritten;
+}
+
 void TestPages::processesFlagRewritesOnlyItsPages()
 {
     RegisterPublishSteps(vrn_main::Features());
     QVERIFY(publish::PublishQualitySystem(true, false));
     QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
-    // Every page of the site looks old.
-    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    const QStringList files = publishtest::filesBelow(site_->out());
-    for (const QString& f : files) {
-        QFile file(site_->out() + QLatin1Char('/') + f);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
-    }
+    makeSiteOld();
 
     publish::RepublishFlags.RepublishProcesses = true;
     QVERIFY(publish::PublishQualitySystem(false, false));
     QVERIFY(!publish::NeedToPublish());
-    QStringList rewritten;
-    for (const QString& f : publishtest::filesBelow(site_->out()))
-        if (QFileInfo(site_->out() + QLatin1Char('/') + f).lastModified() != old)
-            rewritten << f;
+    const QStringList rewritten = rewrittenFiles();
     const QStringList expected = {
         "charts/cl1.html",         "documents/publish.html",
         "indexes/azindexa.html",   "indexes/uqpindex.html",   "process/old_f_hist1.html",
@@ -267,6 +289,41 @@ void TestPages::processesFlagRewritesOnlyItsPages()
     // Nothing of the other sections: not the other indexes, the audit forms or the amendment log.
     for (const QString& page : rewritten)
         QVERIFY2(expected.contains(page) || page.startsWith(QLatin1String("sqlreports/")), qPrintable(page));
+}
+
+void TestPages::changedProcessRewritesItsPagesAndItsLinkers_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("no other page links to it") << false;
+    QTest::newRow("process 1 links to it") << true;
+}
+
+// A process saved alone: the next run rewrites its pages and those of the
+// processes whose pages show its title, not every process's.
+void TestPages::changedProcessRewritesItsPagesAndItsLinkers()
+{
+    QFETCH(bool, linked);
+    if (linked)
+        exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) "
+                            "VALUES (1, 'P', 2, 'P')"));
+    RegisterPublishSteps(vrn_main::Features());
+    QVERIFY(publish::PublishQualitySystem(true, false));
+    makeSiteOld();
+
+    exec(QStringLiteral("UPDATE [Quality Procedures] SET [Title] = 'Renamed' WHERE [ID] = 2"));
+    publish::RepublishFlags.ChangedProcesses.insert(2);
+    QVERIFY(publish::NeedToPublish());
+    QVERIFY(publish::PublishQualitySystem(false, false));
+    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    QVERIFY(!publish::NeedToPublish());
+    QVERIFY(!publish::PublishRun.ProcessesOnly);
+
+    const QStringList rewritten = rewrittenFiles();
+    QVERIFY(rewritten.contains(QStringLiteral("process/qp2.html")));
+    QVERIFY(site_->page(QStringLiteral("process/qp2.html")).contains(QStringLiteral("Renamed")));
+    QCOMPARE(rewritten.contains(QStringLiteral("process/qp1.html")), linked);
+    if (linked)
+        QVERIFY(site_->page(QStringLiteral("process/qp1.html")).contains(QStringLiteral("Renamed")));
 }
 
 void TestPages::draftProcessesFollowTheSetting()

@@ -98,6 +98,8 @@ private slots:
     void nestedGuardsShareOneTransaction();
     void failedCommitIsReported_data();
     void failedCommitIsReported();
+    void keptResultsServeRepeatedReads();
+    void ownWritesAndTransactionsForgetKeptResults();
 
 private:
     QString driver_;
@@ -305,6 +307,65 @@ void TestConnection::failedCommitIsReported()
         db.conn.Open(db.conn.ConnectionString(), QString());
     QCOMPARE(db.visible(QStringLiteral("first")), 0);
     QVERIFY(db.writesAutonomously());
+}
+
+// While a cache lives, a read asked again is answered from the rows it
+// returned; another program's write shows once the cache is gone.
+void TestConnection::keptResultsServeRepeatedReads()
+{
+    Fixture db(false, driver_);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM [Groups] WHERE [Group Name] = 'kept';");
+    const QString byName = QStringLiteral("SELECT [Group Name] FROM [Groups] WHERE [Group Name] = ?");
+    {
+        platform::QueryCache cache(&db.conn);
+        QCOMPARE(firstValue(db.conn, count), 0);
+        QCOMPARE(db.conn.OpenRecordset(byName, {QStringLiteral("kept")})->RecordCount(), 0);
+        db.file.exec(insertGroup(QStringLiteral("kept")));
+        QCOMPARE(firstValue(db.conn, count), 0);
+        QCOMPARE(db.conn.OpenRecordset(byName, {QStringLiteral("kept")})->RecordCount(), 0);
+        // Other bound values are another question.
+        QCOMPARE(db.conn.OpenRecordset(byName, {QStringLiteral("KEPT")})->RecordCount(), 1);
+
+        // Each answer has its own position in the shared rows.
+        db.file.exec(insertGroup(QStringLiteral("second")));
+        const QString all =
+            QStringLiteral("SELECT [Group Name] FROM [Groups] WHERE [Group Name] IN ('kept', 'second') ORDER BY 1");
+        const auto first = db.conn.OpenRecordset(all);
+        QCOMPARE(first->RecordCount(), 2);
+        first->MoveNext();
+        const auto second = db.conn.OpenRecordset(all);
+        QVERIFY(!second->Eof());
+        QCOMPARE(second->Value(0), db.conn.OpenRecordset(all)->Value(0));
+        second->Close();
+        QCOMPARE(db.conn.OpenRecordset(all)->RecordCount(), 2);
+    }
+    QCOMPARE(firstValue(db.conn, count), 1);
+}
+
+void TestConnection::ownWritesAndTransactionsForgetKeptResults()
+{
+    Fixture db(false, driver_);
+    platform::QueryCache cache(&db.conn);
+    QCOMPARE(db.visible(QStringLiteral("mine")), 0);
+    db.conn.Execute(insertGroup(QStringLiteral("mine")));
+    QCOMPARE(db.visible(QStringLiteral("mine")), 1);
+
+    // Rows read inside a transaction that is rolled back are not kept.
+    {
+        Transaction tx(db.conn);
+        db.conn.Execute(insertGroup(QStringLiteral("undone")));
+        QCOMPARE(db.visible(QStringLiteral("undone")), 1);
+    }
+    QCOMPARE(db.visible(QStringLiteral("undone")), 0);
+
+    // A write inside a transaction forgets what was read before it.
+    QCOMPARE(db.visible(QStringLiteral("later")), 0);
+    {
+        Transaction tx(db.conn);
+        db.conn.Execute(insertGroup(QStringLiteral("later")));
+        tx.Commit();
+    }
+    QCOMPARE(db.visible(QStringLiteral("later")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

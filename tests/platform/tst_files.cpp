@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <utime.h>
 
 namespace {
 
@@ -32,6 +33,7 @@ private slots:
     void newFileTakesTheUmask();
     void replacedFileKeepsItsPermissions();
     void failureLeavesTheOldFileAndNoLeftovers();
+    void sameBytesLeaveTheFileAlone();
 };
 
 void TestFiles::newFileTakesTheUmask()
@@ -70,6 +72,29 @@ void TestFiles::failureLeavesTheOldFileAndNoLeftovers()
     QVERIFY(!platform::ReplaceFile(path, "new").isEmpty());
     QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestFiles::sameBytesLeaveTheFileAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(platform::ReplaceFile(path, "<P>one</P>"), QString());
+    const utimbuf past{1000000000, 1000000000};
+    QVERIFY(::utime(name.constData(), &past) == 0);
+    struct stat before {};
+    QVERIFY(::stat(name.constData(), &before) == 0);
+
+    QCOMPARE(platform::ReplaceFile(path, "<P>one</P>"), QString());
+    struct stat after {};
+    QVERIFY(::stat(name.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtime, before.st_mtime);
+
+    // Same size, other bytes: replaced.
+    QCOMPARE(platform::ReplaceFile(path, "<P>two</P>"), QString());
+    QCOMPARE(read(path), QByteArray("<P>two</P>"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -278,6 +278,14 @@ void TestRun::runOfChangesWithoutFlagsWritesNoSectionPage()
 void TestRun::unwritableOutputFolderIsReported()
 {
     QCOMPARE(PublishFromCommandLine(), 0);
+    // Pages that differ from what the run makes, so that it must write them
+    // (a page that comes out as it was is left alone).
+    for (const char* p : {"toolbars/tb_main.html", "tree.html", "index.html", "flashy.html", "documents/publish.html",
+                          "toolbars/f_publish.html"}) {
+        QFile f(out() + QLatin1Char('/') + QLatin1String(p));
+        QVERIFY2(f.open(QIODevice::Append), p);
+        f.write("<!--old-->");
+    }
     const QString oldTree = page(QStringLiteral("tree.html"));
     FlagAllForPublish();
     QString text;

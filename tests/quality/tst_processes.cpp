@@ -208,7 +208,9 @@ void TestProcesses::changedSaveOfAnApprovedProcess()
     QCOMPARE(db_->scalar(QStringLiteral("SELECT [Changes Approved] FROM [Ownership] WHERE [Procedure ID] = 7")),
              QStringLiteral("0"));
     const auto& f = publish::RepublishFlags;
-    QVERIFY(f.RepublishProcesses && f.RepublishProcessIndexes && f.RepublishApprovalList && f.RepublishAuditPlan
+    // This process's pages are due, not every process's.
+    QVERIFY(f.ChangedProcesses.contains(7));
+    QVERIFY(f.RepublishProcessIndexes && f.RepublishApprovalList && f.RepublishAuditPlan
             && f.RepublishAuditIssues && f.RepublishAuditorList);
 }
 
@@ -283,7 +285,7 @@ void TestProcesses::missingApproverIsToldOnceTheDatabaseIsFree()
     QCOMPARE(db_->scalar(QStringLiteral("SELECT [Revision] || '|' || [Approved] FROM [Quality Procedures] WHERE [ID] = 7")),
              QStringLiteral("4|0"));
     QVERIFY(!publish::RepublishFlags.RepublishDocuments);
-    QVERIFY(publish::RepublishFlags.RepublishProcesses);
+    QVERIFY(publish::RepublishFlags.ChangedProcesses.contains(7));
 }
 
 void TestProcesses::previewRowTakesTheTypedValues()

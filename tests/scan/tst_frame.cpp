@@ -31,6 +31,7 @@ private slots:
     void ruleBarOverTheRows();
     void sectionText();
     void failedTestIsNotAFinding();
+    void knownRowsAnswerAsTheDatabase();
 };
 
 void TestFrame::percentage_data()
@@ -135,6 +136,38 @@ void TestFrame::failedTestIsNotAFinding()
     QCOMPARE(f.Count(), 0);
     QCOMPARE(f.Result(), QStringLiteral("<P>1 <U>Thing</U> records could not be checked (database error): 7</P>\r\n"));
     QCOMPARE(scan.MeetingID, 0);
+}
+
+// During a scan a reference by number is answered from the column's values:
+// as the database itself answers, and after a change through the connection
+// as the changed database answers.
+void TestFrame::knownRowsAnswerAsTheDatabase()
+{
+    testsupport::TemplateCopy db;
+    platform::ScopedScriptedPrompter prompter;
+    db.exec(QStringLiteral("INSERT INTO [Updates] ([ID], [UserID], [QP ID], [Revision]) VALUES "
+                           "(41, '5', 7, 2), (42, '07', -3, 2), (43, 'x', 7, 2)"));
+    const QList<QPair<QString, QString>> asked = {
+        {"Updates", "[ID]=41"},      {"Updates", "[ID]=44"},      {"Updates", "[QP ID]=-3"},
+        {"Updates", "[QP ID] = 7"},  {"Updates", "[UserID]=5"},   {"Updates", "[UserID]=7"},
+        {"Updates", "[Revision]=3"}, {"Updates", "[ID]=41 AND [Revision]=2"},
+    };
+    QList<Found> direct;
+    for (const auto& [table, criteria] : asked)
+        direct << RowExists(table, criteria);
+    QCOMPARE(direct, (QList<Found>{Found::Yes, Found::No, Found::Yes, Found::Yes, Found::Yes, Found::No, Found::No,
+                                   Found::Yes}));
+    {
+        KnownRowsScope scope;
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            QVERIFY2(RowExists(asked[i].first, asked[i].second) == direct[i], qPrintable(asked[i].second));
+        dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Updates] WHERE [ID] = 41"));
+        QCOMPARE(RowExists(QStringLiteral("Updates"), QStringLiteral("[ID]=41")), Found::No);
+        QCOMPARE(RowExists(QStringLiteral("Updates"), QStringLiteral("[UserID]=5")), Found::No);
+        // A column that is not there fails as the row query does.
+        QCOMPARE(RowExists(QStringLiteral("Updates"), QStringLiteral("[No Such]=1")), Found::Failed);
+    }
+    QCOMPARE(prompter->messages().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFrame)

@@ -310,7 +310,9 @@ void TestFrmProcedure::saveOfAnEditedApprovedProcess()
         QVERIFY(scalar(QStringLiteral("SELECT [Details] FROM [Updates]")).contains(QStringLiteral("Stores added.")));
         QCOMPARE(approved, QStringLiteral("0"));
         const auto& f = publish::RepublishFlags;
-        QVERIFY(f.RepublishProcesses && f.RepublishProcessIndexes && f.RepublishApprovalList && f.RepublishAuditPlan
+        // This process's pages are due, not every process's.
+        QVERIFY(f.ChangedProcesses.contains(7));
+        QVERIFY(f.RepublishProcessIndexes && f.RepublishApprovalList && f.RepublishAuditPlan
                 && f.RepublishAuditIssues && f.RepublishAuditorList);
         return;
     }
