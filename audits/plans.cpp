@@ -87,19 +87,29 @@ struct Window {
 // audit in the window, up to the window's last month. New audits are never
 // dated before today: a latest audit long past would otherwise fill the past
 // with audits that are overdue the moment they are made.
-void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& window, const QDate& today)
+// The date of each process's last audit on or after the window's first day,
+// in one read.
+QHash<qint32, QDate> lastAudits(const Window& window)
+{
+    QHash<qint32, QDate> last;
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT [QP ID], MAX([Audit Date]) FROM [Audit] WHERE [Audit Date] >= %1 GROUP BY [QP ID]")
+            .arg(dba::JetDateLiteral(dba::MakeDateTime(window.first))));
+    for (; !rs->Eof(); rs->MoveNext())
+        last.insert(dba::ToLong(rs->Value(0), QStringLiteral("QP ID")),
+                    dba::ToDateTime(rs->Value(1), QStringLiteral("Audit Date")).date());
+    return last;
+}
+
+void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& window, const QDate& today,
+                    const QHash<qint32, QDate>& lastAudit)
 {
     const qint32 every = process.AuditFrequency;
     if (every <= 0)
         return;
-    dba::RecordsetPtr rs;
     QDate next;
-    if (dba::OpenAudit(rs, QStringLiteral("*"),
-                       QStringLiteral("([QP ID]=%1) AND ([Audit Date] >= %2)")
-                           .arg(QString::number(process.ID), dba::JetDateLiteral(dba::MakeDateTime(window.first))),
-                       QStringLiteral("[Audit Date] DESC"))
-        > 0)
-        next = dba::FetchAudit(rs).AuditDate.date().addMonths(every);
+    if (const auto last = lastAudit.constFind(process.ID); last != lastAudit.cend())
+        next = last->addMonths(every);
     else
         next = today.addMonths(-1).addMonths(every);
     while (next < today)
@@ -279,9 +289,11 @@ void PublishAuditPlan2(const QString& auditor)
                 for (; !rs->Eof(); rs->MoveNext())
                     processes.push_back(dba::FetchQualityProcedures(rs));
         }
-        if (overall)
+        if (overall) {
+            const QHash<qint32, QDate> last = lastAudits(window);
             for (const dba::QualityProceduresRecord& process : processes)
-                scheduleAudits(process, window, today);
+                scheduleAudits(process, window, today, last);
+        }
         // The window's audits in one read, each process's rows apart and in
         // date order: a read per process was a read per row of the plan.
         QStringList columnNames;
@@ -363,13 +375,21 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
         PageText body;
         body.line("<!--HTML_AuditPlanForMonth()-->").add("<H1>Audit Schedule for %1</H1>", monthName);
         const QDate first = firstOfMonth(month);
+        const QString inMonth = QStringLiteral("[Audit Date] >= %1 AND [Audit Date] < %2")
+                                    .arg(dba::JetDateLiteral(dba::MakeDateTime(first)),
+                                         dba::JetDateLiteral(dba::MakeDateTime(first.addMonths(1))));
+        // The month's audit rows in one read, not one query per line.
+        QHash<qint32, dba::AuditRecord> auditsOfMonth;
+        {
+            dba::RecordsetPtr all;
+            if (dba::OpenAudit(all, QStringLiteral("*"), inMonth) > 0)
+                for (; !all->Eof(); all->MoveNext()) {
+                    const dba::AuditRecord a = dba::FetchAudit(all);
+                    auditsOfMonth.insert(a.ID, a);
+                }
+        }
         dba::RecordsetPtr rs;
-        const qint32 listed = dba::OpenQP_IJ_Audits(
-            rs, QStringLiteral("*"),
-            QStringLiteral("[Audit Date] >= %1 AND [Audit Date] < %2")
-                .arg(dba::JetDateLiteral(dba::MakeDateTime(first)),
-                     dba::JetDateLiteral(dba::MakeDateTime(first.addMonths(1)))),
-            QStringLiteral("[Audit Date], AuditID"));
+        const qint32 listed = dba::OpenQP_IJ_Audits(rs, QStringLiteral("*"), inMonth, QStringLiteral("[Audit Date], AuditID"));
         if (listed <= 0) {
             body.add("There are no Audits Scheduled for this month.");
         } else {
@@ -389,7 +409,10 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
                 dba::GetQualityProcedures(process);
                 dba::AuditRecord audit;
                 audit.ID = row.AuditID;
-                dba::GetAudit(audit);
+                if (const auto known = auditsOfMonth.constFind(row.AuditID); known != auditsOfMonth.cend())
+                    audit = *known;
+                else
+                    dba::GetAudit(audit);
                 body.line("  <TR>");
                 const QString status = icons.name(audit.Status);
                 if (audit.Auditor != QLatin1String("?") && process.Approved && audit.AuditComplete)

@@ -202,20 +202,18 @@ void NotifyFormsUpdate(const dba::UpdatesRecord& entry)
     }
 }
 
-QString GetNotifiedStr(qint32 itemId, qint32 messageType, const QString& pagePath)
+namespace {
+
+// The envelope cell of an item's notices, in date order.
+QString notifiedCell(const std::vector<dba::NotificationLogRecord>& rows, const QString& pagePath)
 {
-    dba::RecordsetPtr rs;
-    const QString criteria = QStringLiteral("MsgType=") + QString::number(messageType)
-                             + QStringLiteral(" AND [Item ID]=") + QString::number(itemId);
     QStringList lines;
     bool allSent = true;
-    if (dba::OpenNotificationLog(rs, QStringLiteral("*"), criteria, QStringLiteral("[Date]")) > 0)
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const dba::NotificationLogRecord row = dba::FetchNotificationLog(rs);
-            lines << row.Recipient + QStringLiteral(" | ") + publish::GeneralDateText(row.Date)
-                         + (row.Success ? QString() : QStringLiteral(" | Failed"));
-            allSent = allSent && row.Success;
-        }
+    for (const dba::NotificationLogRecord& row : rows) {
+        lines << row.Recipient + QStringLiteral(" | ") + publish::GeneralDateText(row.Date)
+                     + (row.Success ? QString() : QStringLiteral(" | Failed"));
+        allSent = allSent && row.Success;
+    }
     if (lines.isEmpty())
         return QStringLiteral("<TD ALIGN=CENTER>-</TD>");
     QString image = publish::GetFileName(publish::OutputFolder) + QStringLiteral("css/")
@@ -227,6 +225,47 @@ QString GetNotifiedStr(qint32 itemId, qint32 messageType, const QString& pagePat
     cell.line("<TD ALIGN=CENTER><IMG SRC= \"%1\" TITLE=\"%2\"></TD>", publish::url(image),
               publish::attr(lines.join(CrLf)));
     return cell.html();
+}
+
+} // namespace
+
+QString GetNotifiedStr(qint32 itemId, qint32 messageType, const QString& pagePath)
+{
+    dba::RecordsetPtr rs;
+    const QString criteria = QStringLiteral("MsgType=") + QString::number(messageType)
+                             + QStringLiteral(" AND [Item ID]=") + QString::number(itemId);
+    std::vector<dba::NotificationLogRecord> rows;
+    if (dba::OpenNotificationLog(rs, QStringLiteral("*"), criteria, QStringLiteral("[Date]")) > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            rows.push_back(dba::FetchNotificationLog(rs));
+    return notifiedCell(rows, pagePath);
+}
+
+NotifiedCells::NotifiedCells(const QList<qint32>& itemIds)
+{
+    // In slices, so that no statement grows past what the engine takes.
+    constexpr qsizetype Slice = 500;
+    for (qsizetype from = 0; from < itemIds.size(); from += Slice) {
+        QStringList ids;
+        for (qsizetype i = from; i < std::min(itemIds.size(), from + Slice); ++i)
+            ids << QString::number(itemIds[i]);
+        dba::RecordsetPtr rs;
+        if (dba::OpenNotificationLog(rs, QStringLiteral("*"),
+                                     QStringLiteral("[Item ID] IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                     QStringLiteral("[Date]"))
+            > 0)
+            for (; !rs->Eof(); rs->MoveNext()) {
+                dba::NotificationLogRecord row = dba::FetchNotificationLog(rs);
+                rows_[qMakePair(row.ItemID, qint32(row.MsgType))].push_back(std::move(row));
+            }
+    }
+}
+
+QString NotifiedCells::Cell(qint32 itemId, qint32 messageType, const QString& pagePath) const
+{
+    static const std::vector<dba::NotificationLogRecord> none;
+    const auto found = rows_.constFind(qMakePair(itemId, messageType));
+    return notifiedCell(found == rows_.cend() ? none : *found, pagePath);
 }
 
 } // namespace vrn_mail

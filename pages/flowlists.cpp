@@ -12,6 +12,9 @@
 #include "publish/page.h"
 #include "publish/tables.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace vrn_pages {
 
 using namespace publish;
@@ -49,10 +52,47 @@ QString jumpLink(qint32 id, const QString& text)
     return fragment("<A HRef=\"#jmp%1\">%2</A>", id, raw(text)).html;
 }
 
+// While an instruction list is written, its instructions are read a process
+// at a time, not one query each.
+struct InstructionsOfList {
+    bool active = false;
+    QHash<qint32, dba::FlowChartRecord> items;
+    QSet<qint32> processes;
+};
+InstructionsOfList listed;
+
+struct ListScope {
+    ListScope() { listed.active = true; }
+    ~ListScope() { listed = InstructionsOfList(); }
+};
+
+bool readInstruction(dba::FlowChartRecord& item)
+{
+    if (listed.active) {
+        if (const auto known = listed.items.constFind(item.ID); known != listed.items.cend()) {
+            item = *known;
+            return true;
+        }
+    }
+    if (!dba::GetFlowChart(item))
+        return false;
+    if (listed.active && !listed.processes.contains(item.ProcedureID)) {
+        listed.processes.insert(item.ProcedureID);
+        dba::RecordsetPtr rs;
+        dba::OpenFlowChart(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=") + QString::number(item.ProcedureID));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const dba::FlowChartRecord row = dba::FetchFlowChart(rs);
+            listed.items.insert(row.ID, row);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void PublishInstructionList(qint32 startId)
 {
+    const ListScope scope;
     QList<qint32> visited;
     QString text = HTML_Algorithm(startId, visited, true) + QStringLiteral("</TABLE>\r\n");
     for (qsizetype i = 0; i < visited.size(); ++i)
@@ -77,7 +117,7 @@ QString HTML_Algorithm(qint32 id, QList<qint32>& visited, bool first)
     const qsizetype n = visited.size();
     dba::FlowChartRecord item;
     item.ID = id;
-    if (id < 1 || !dba::GetFlowChart(item)) {
+    if (id < 1 || !readInstruction(item)) {
         if (!first)
             b.line("<!--HTML_Algorithm()-->");
         b.line("<TR>");

@@ -10,6 +10,7 @@
 #include "publish/tables.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
@@ -56,7 +57,8 @@ QString revisionLink(const QString& below, qint32 revision, const QString& page,
 }
 
 // The cells of one entry after its row opening.
-void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page)
+void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
+                const vrn_mail::NotifiedCells& notified)
 {
     const QString id = QString::number(u.QPID);
     QString idCell;
@@ -115,7 +117,7 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page)
     // The details of the amendment log are the system's own HTML.
     b.line("   <TD vAlign=top>%1</TD>", raw(QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))));
     if (messageType >= 0)
-        b.raw(vrn_mail::GetNotifiedStr(u.ID, messageType, page));
+        b.raw(notified.Cell(u.ID, messageType, page));
 }
 
 } // namespace
@@ -177,12 +179,21 @@ qint32 HTML_Updates(qint32 itemId, qint32 kind, const QString& year, const QStri
                 .raw(TdHead(QStringLiteral("Sent"), 2, -1));
             b.line("  </TR>");
             AltRowToggle = true;
+            QList<qint32> ids;
+            for (const dba::UpdatesRecord& u : rows)
+                ids << u.ID;
+            const vrn_mail::NotifiedCells notified(ids);
+            QElapsedTimer sinceEvents;
+            sinceEvents.start();
             for (const dba::UpdatesRecord& u : rows) {
                 b.raw(HTML_TrForAltRow());
-                entryCells(b, u, page);
+                entryCells(b, u, page, notified);
                 b.line("  </TR>");
-                if (QCoreApplication::instance())
+                // The window stays painted on the long list of every entry.
+                if (QCoreApplication::instance() && sinceEvents.elapsed() >= 25) {
                     QCoreApplication::processEvents();
+                    sinceEvents.restart();
+                }
             }
             b.line(" </TABLE><BR><BR>");
         }

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
@@ -204,11 +205,25 @@ void Recordset::Close()
     pos_ = 0;
 }
 
+bool Recordset::namesShared() const
+{
+    if (sharedNames_ < 0) {
+        QSet<QString> seen;
+        for (const QString& n : names_)
+            seen.insert(n.toCaseFolded());
+        sharedNames_ = seen.size() < names_.size() ? 1 : 0;
+    }
+    return sharedNames_ == 1;
+}
+
 int Recordset::FieldIndex(const QString& name) const
 {
+    const int next = lastField_ + 1;
+    if (next < names_.size() && names_[next].compare(name, Qt::CaseInsensitive) == 0 && !namesShared())
+        return lastField_ = next;
     for (int i = 0; i < names_.size(); ++i)
         if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+            return lastField_ = i;
     return -1;
 }
 
@@ -639,13 +654,13 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
             if (!cacheKey.isEmpty()) {
                 // Bounded by a rough count of bytes: a result too big to keep
                 // is not kept, and a run that reads more starts afresh.
-                constexpr qsizetype MaxCachedBytes = qsizetype(48) << 20;
+                constexpr qsizetype MaxCachedBytes = qsizetype(96) << 20;
                 qsizetype bytes = qsizetype(sizeof(CachedResult)) + cacheKey.size() * 2;
                 for (const auto& row : *(*rows)->rows_)
                     for (const QVariant& v : row)
                         bytes += qsizetype(sizeof(QVariant))
                                  + (v.typeId() == QMetaType::QString ? 24 + 2 * static_cast<const QString*>(v.constData())->size() : 0);
-                if (bytes <= MaxCachedBytes / 8) {
+                if (bytes <= MaxCachedBytes / 3) {
                     if (cachedBytes_ + bytes > MaxCachedBytes)
                         forgetCachedResults();
                     cachedBytes_ += bytes;

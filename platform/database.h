@@ -64,6 +64,11 @@ private:
     std::shared_ptr<const Rows> rows_ = std::make_shared<const Rows>();
     std::size_t pos_ = 0;
     bool open_ = false;
+    // Where the last name was found: a row is mostly read column by column.
+    // Only used when no two columns share a name (then the first one counts).
+    mutable int lastField_ = -1;
+    mutable int sharedNames_ = -1; // unknown until asked
+    bool namesShared() const;
 };
 using RecordsetPtr = std::shared_ptr<Recordset>;
 

@@ -232,6 +232,13 @@ void TestNotices::envelopeCell()
     QVERIFY(two.contains(QStringLiteral("&#13;&#10;bob | ") + publish::GeneralDateText(dba::Now())
                          + QStringLiteral(" | Failed\"")));
     QCOMPARE(vrn_mail::GetNotifiedStr(40, 2), QStringLiteral("<TD ALIGN=CENTER>-</TD>"));
+
+    // Read for many items at once, each cell is the one read alone.
+    Queue(QStringLiteral("cy"), QStringLiteral("m"), 2, 41);
+    const vrn_mail::NotifiedCells many({39, 40, 41});
+    for (const auto& [item, type] : {std::pair{40, 4}, {40, 2}, {41, 2}, {41, 4}, {39, 4}, {42, 4}})
+        QCOMPARE(many.Cell(item, type, QStringLiteral("/srv/Site/process/qp1.html")),
+                 vrn_mail::GetNotifiedStr(item, type, QStringLiteral("/srv/Site/process/qp1.html")));
 }
 
 void TestNotices::memoPage()

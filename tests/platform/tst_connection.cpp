@@ -100,6 +100,7 @@ private slots:
     void failedCommitIsReported();
     void keptResultsServeRepeatedReads();
     void ownWritesAndTransactionsForgetKeptResults();
+    void columnsFoundByNameInAnyOrder();
 
 private:
     QString driver_;
@@ -366,6 +367,20 @@ void TestConnection::ownWritesAndTransactionsForgetKeptResults()
         tx.Commit();
     }
     QCOMPARE(db.visible(QStringLiteral("later")), 1);
+}
+
+// A name finds its first column, whatever was asked before.
+void TestConnection::columnsFoundByNameInAnyOrder()
+{
+    const platform::Recordset plain({"ID", "Name", "Date"}, {{1, "a", "d"}});
+    for (const auto& [name, index] : {std::pair{"id", 0}, {"NAME", 1}, {"Date", 2}, {"ID", 0}, {"Date", 2},
+                                      {"Name", 1}, {"Nothing", -1}, {"ID", 0}})
+        QCOMPARE(plain.FieldIndex(QString::fromLatin1(name)), index);
+    // Two columns of one name: the first is the one meant.
+    const platform::Recordset joined({"ID", "Name", "id"}, {{1, "a", 2}});
+    QCOMPARE(joined.FieldIndex(QStringLiteral("Name")), 1);
+    QCOMPARE(joined.FieldIndex(QStringLiteral("ID")), 0);
+    QCOMPARE(joined.Value(QStringLiteral("id")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
