@@ -17,6 +17,7 @@
 #include "publish/layout.h"
 #include "publish/seed.h"
 
+#include <QSet>
 #include <QFile>
 #include <QSaveFile>
 #include <functional>
@@ -336,9 +337,27 @@ std::vector<OutstandingApproval> OutstandingApprovals(int kind, const QString& u
     return rows;
 }
 
+namespace {
+
+// The [ID]s of a table's approved rows, in one read: the list asks for every
+// owner's item.
+QSet<qint32> approvedIds(const QString& table)
+{
+    QSet<qint32> ids;
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [ID] FROM [") + table
+                                                                   + QStringLiteral("] WHERE [Approved] <> 0"));
+    for (; !rs->Eof(); rs->MoveNext())
+        ids.insert(dba::ToLong(rs->Value(0), QStringLiteral("ID")));
+    return ids;
+}
+
+} // namespace
+
 std::vector<TrainingNeed> OpenTrainingNeeds()
 {
     std::vector<TrainingNeed> needs;
+    const QSet<qint32> approvedProcesses = approvedIds(QStringLiteral("Quality Procedures"));
+    const QSet<qint32> approvedDocuments = approvedIds(QStringLiteral("Documents"));
     bool ok = false;
     const auto rows = ownershipRows(QStringLiteral("[Training Need]=True And Trained=False"), ok);
     // The owner's training group, by its [ID]; none when it is no entry of the training needs.
@@ -356,9 +375,9 @@ std::vector<TrainingNeed> OpenTrainingNeeds()
             continue;
         bool listed = false;
         if (o.Type == QLatin1String("P"))
-            listed = ItemApproved(o.ProcedureID, ProcessItem);
+            listed = approvedProcesses.contains(o.ProcedureID);
         else if (o.Type == QLatin1String("D"))
-            listed = ItemApproved(o.ProcedureID, DocumentItem);
+            listed = approvedDocuments.contains(o.ProcedureID);
         else if (o.Type == QLatin1String("R"))
             listed = true;
         if (listed)
