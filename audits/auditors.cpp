@@ -25,11 +25,17 @@ namespace {
 
 // The auditor's audits that the condition selects; the name is bound, never
 // written into the statement. A failed count shows 0.
+// Counted by the database: the rows themselves are not wanted.
 qint32 countAudits(const QString& auditor, const QString& condition)
 {
-    dba::RecordsetPtr rs;
-    return dba::Open(dba::AuditTable(), rs, QStringLiteral("*"), QStringLiteral("(Auditor = ?) And ") + condition,
-                     QString(), {auditor});
+    try {
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT COUNT(*) FROM [Audit] WHERE (Auditor = ?) And ") + condition, {auditor});
+        return rs->Eof() ? 0 : dba::ToLong(rs->Value(0), QStringLiteral("COUNT"));
+    } catch (const platform::DbError& e) {
+        dba::ShowDbError(e.description());
+        return 0;
+    }
 }
 
 // Who was told about the overdue audit, as a cell on a line of its own.

@@ -189,7 +189,9 @@ QDate GetAuditPlanStartDate(const QString& criteria, const QVariantList& values)
     if (dba::DBAConnection)
         dba::DBAConnection->ErrorsClear();
     dba::RecordsetPtr rs;
-    if (dba::Open(dba::QP_IJ_AuditsTable(), rs, QStringLiteral("*"), criteria, QStringLiteral("[Audit Date]"), values)
+    // The earliest is the one wanted: one row is read.
+    if (dba::Open(dba::QP_IJ_AuditsTable(), rs, QStringLiteral("TOP 1 *"), criteria, QStringLiteral("[Audit Date]"),
+                  values)
         <= 0) {
         if (!dba::DBAConnection || dba::DBAConnection->LastError().isEmpty())
             return today;

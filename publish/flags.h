@@ -61,6 +61,9 @@ struct PublishRunState {
     // The processes whose pages the run in progress rewrites, when not all
     // of them: those listed as changed.
     std::optional<QSet<qint32>> ProcessesOnly;
+    // The processes whose linking documents the run rewrites, when not every
+    // document page is due.
+    std::optional<QSet<qint32>> DocumentsOnly;
 };
 extern PublishRunState PublishRun;
 void AddPublishError(const QString& line);

@@ -10,12 +10,13 @@ namespace publish {
 
 namespace {
 
-// Only whether a set of rows is empty matters; a failed read counts as none.
+// Only whether a set of rows is empty matters, so one row is read, not all of
+// them; a failed read counts as none.
 template <class OpenFn>
 bool anyRows(OpenFn open, const QString& criteria)
 {
     dba::RecordsetPtr rs;
-    const qint32 n = open(rs, QStringLiteral("*"), criteria, QString());
+    const qint32 n = open(rs, QStringLiteral("TOP 1 *"), criteria, QString());
     if (rs)
         rs->Close();
     return n > 0;

@@ -118,15 +118,22 @@ struct InProgress {
     explicit InProgress(bool all)
     {
         PublishRun.PublishInProgress = true;
-        // Only the processes listed as changed, unless every process is due.
+        // Only the processes listed as changed (and the documents that show
+        // them), unless every process (document) is due.
         PublishRun.ProcessesOnly.reset();
-        if (!all && !RepublishFlags.RepublishProcesses && !RepublishFlags.ChangedProcesses.isEmpty())
-            PublishRun.ProcessesOnly = RepublishFlags.ChangedProcesses;
+        PublishRun.DocumentsOnly.reset();
+        if (!all && !RepublishFlags.ChangedProcesses.isEmpty()) {
+            if (!RepublishFlags.RepublishProcesses)
+                PublishRun.ProcessesOnly = RepublishFlags.ChangedProcesses;
+            if (!RepublishFlags.RepublishDocuments)
+                PublishRun.DocumentsOnly = RepublishFlags.ChangedProcesses;
+        }
     }
     ~InProgress()
     {
         PublishRun.PublishInProgress = false;
         PublishRun.ProcessesOnly.reset();
+        PublishRun.DocumentsOnly.reset();
     }
 };
 
@@ -134,8 +141,12 @@ void runSections(bool all)
 {
     auto& flags = RepublishFlags;
     for (const Section& section : sections()) {
+        // Changed processes make their own pages due and those of the
+        // documents that link to them.
         const bool processes = section.flag == &flags.RepublishProcesses;
-        if (!all && !*section.flag && !(processes && !flags.ChangedProcesses.isEmpty()))
+        const bool byChanges = (processes && PublishRun.ProcessesOnly)
+                               || (section.flag == &flags.RepublishDocuments && PublishRun.DocumentsOnly);
+        if (!all && !*section.flag && !byChanges)
             continue;
         for (const Step& step : section.steps) {
             vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));

@@ -197,8 +197,8 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     if (!out.approversFound)
         vrn_changes::ShowNoApproverMessage(1);
     auto& f = publish::RepublishFlags;
-    if (approvers > 0)
-        f.RepublishDocuments = true;
+    // Listed as changed, its own pages are due and those of the processes
+    // and documents that show it; its approvers' reset touches no other page.
     f.ChangedProcesses.insert(stored.ID);
     f.RepublishProcessIndexes = true;
     f.RepublishApprovalList = true;

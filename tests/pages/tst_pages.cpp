@@ -295,7 +295,7 @@ void TestPages::changedProcessRewritesItsPagesAndItsLinkers_data()
 {
     QTest::addColumn<bool>("linked");
     QTest::newRow("no other page links to it") << false;
-    QTest::newRow("process 1 links to it") << true;
+    QTest::newRow("process 1 and document 5 link to it") << true;
 }
 
 // A process saved alone: the next run rewrites its pages and those of the
@@ -305,7 +305,7 @@ void TestPages::changedProcessRewritesItsPagesAndItsLinkers()
     QFETCH(bool, linked);
     if (linked)
         exec(QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) "
-                            "VALUES (1, 'P', 2, 'P')"));
+                            "VALUES (1, 'P', 2, 'P'), (5, 'P', 2, 'D')"));
     RegisterPublishSteps(vrn_main::Features());
     QVERIFY(publish::PublishQualitySystem(true, false));
     makeSiteOld();
@@ -322,8 +322,12 @@ void TestPages::changedProcessRewritesItsPagesAndItsLinkers()
     QVERIFY(rewritten.contains(QStringLiteral("process/qp2.html")));
     QVERIFY(site_->page(QStringLiteral("process/qp2.html")).contains(QStringLiteral("Renamed")));
     QCOMPARE(rewritten.contains(QStringLiteral("process/qp1.html")), linked);
-    if (linked)
+    QCOMPARE(rewritten.contains(QStringLiteral("documents/manual.html")), linked);
+    QVERIFY(!rewritten.contains(QStringLiteral("documents/escape.html")));
+    if (linked) {
         QVERIFY(site_->page(QStringLiteral("process/qp1.html")).contains(QStringLiteral("Renamed")));
+        QVERIFY(site_->page(QStringLiteral("documents/manual.html")).contains(QStringLiteral("Renamed")));
+    }
 }
 
 void TestPages::draftProcessesFollowTheSetting()
