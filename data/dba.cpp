@@ -255,8 +255,9 @@ QDateTime storedDateTime(QStringView s)
 {
     if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
         return {};
-    const QDate date(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
-    if (!date.isValid() || digitsAt(s, 0, 4) < 0)
+    const int year = digitsAt(s, 0, 4);
+    const QDate date(year, digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    if (year < 0 || !date.isValid())
         return {};
     if (s.size() == 10)
         return MakeDateTime(date);

@@ -81,4 +81,18 @@ QString PurposeTitles(qint32 itemId, const QString& sourceType)
     return b.html();
 }
 
+QString IdList(const QSet<qint32>& ids)
+{
+    QStringList list;
+    for (const qint32 id : ids)
+        list << QString::number(id);
+    return list.isEmpty() ? QStringLiteral("0") : list.join(QLatin1Char(','));
+}
+
+QString LinkingToProcesses(const QString& sourceType, const QSet<qint32>& processes)
+{
+    return QStringLiteral("SELECT [Procedure ID] FROM [Links] WHERE [Source Type]='") + sourceType
+           + QStringLiteral("' AND [Type]='P' AND [Related ID] IN (") + IdList(processes) + QLatin1Char(')');
+}
+
 } // namespace vrn_pages

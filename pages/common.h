@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces shared by the page generators of processes and documents.
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -29,5 +30,11 @@ QString TitleLink(const QString& href, const QString& title, const QString& targ
 // The [PurposeForQP] titles of a process ("P") or document ("D"), each
 // followed by "<BR>", escaped; empty when it serves none.
 QString PurposeTitles(qint32 itemId, const QString& sourceType);
+
+// The SQL list of these numbers, "0" (no row's key) when there are none.
+QString IdList(const QSet<qint32>& ids);
+// A subquery of the [ID]s of the processes ("P") or documents ("D") whose
+// pages link to one of these processes.
+QString LinkingToProcesses(const QString& sourceType, const QSet<qint32>& processes);
 
 } // namespace vrn_pages

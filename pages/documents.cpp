@@ -150,16 +150,9 @@ void PublishDocuments()
                                ? QStringLiteral("[Include In Quality Tree]=True")
                                : QStringLiteral("[Include In Quality Tree]=True AND ([Draft]=False)");
         // A run of changes to processes: the documents whose pages show them.
-        if (PublishRun.DocumentsOnly) {
-            QStringList changed;
-            for (const qint32 id : *PublishRun.DocumentsOnly)
-                changed << QString::number(id);
-            if (changed.isEmpty())
-                changed << QStringLiteral("0");
-            criteria += QStringLiteral(" AND [ID] IN (SELECT [Procedure ID] FROM [Links] WHERE [Source Type]='D' "
-                                       "AND [Type]='P' AND [Related ID] IN (")
-                        + changed.join(QLatin1Char(',')) + QStringLiteral("))");
-        }
+        if (PublishRun.DocumentsOnly)
+            criteria += QStringLiteral(" AND [ID] IN (")
+                        + LinkingToProcesses(QStringLiteral("D"), *PublishRun.DocumentsOnly) + QLatin1Char(')');
         for (const dba::DocumentsRecord& d : documents(criteria, QStringLiteral("[Document Title]")))
             HTML_Document(d);
     });

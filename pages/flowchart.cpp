@@ -5,12 +5,11 @@
 #include "core/state.h"
 #include "data/contentviews.h"
 #include "data/qualityprocedures.h"
+#include "pages/processrows.h"
 #include "platform/prompter.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
-
-#include <QHash>
 
 namespace vrn_pages {
 
@@ -55,35 +54,17 @@ QString imageTag(const char* before, const char* file)
 
 void cannotLink();
 
-// The instructions of the charts being laid out, read a process at a time: a
-// layout visits every instruction of its chart, some of them more than once.
-// Emptied with the charts done, before each chart is published.
-QHash<qint32, Item> chartItems;
-QSet<qint32> chartsRead;
+// The instructions of the charts being laid out; emptied with the charts
+// done, before each chart is published.
+ProcessRows<Item>& chartItems()
+{
+    static ProcessRows<Item> rows(dba::FlowChart_OLJ_GroupsTable());
+    return rows;
+}
 
 bool readItem(qint32 id, Item& item)
 {
-    if (id < 1)
-        return false;
-    if (const auto known = chartItems.constFind(id); known != chartItems.cend()) {
-        item = *known;
-        return true;
-    }
-    item = Item();
-    item.ID = id;
-    if (!dba::GetFlowChart_OLJ_Groups(item))
-        return false;
-    if (!chartsRead.contains(item.ProcedureID)) {
-        chartsRead.insert(item.ProcedureID);
-        dba::RecordsetPtr rs;
-        dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"),
-                                      QStringLiteral("[Procedure ID]=") + QString::number(item.ProcedureID));
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const Item row = dba::FetchFlowChart_OLJ_Groups(rs);
-            chartItems.insert(row.ID, row);
-        }
-    }
-    return true;
+    return id >= 1 && chartItems().Read(id, item);
 }
 
 // One chart part being laid out: its grid, the items placed in it and the
@@ -425,8 +406,7 @@ void InitFlowChartImages()
 void ClearFlowChartsDone()
 {
     FlowChartsDone.clear();
-    chartItems.clear();
-    chartsRead.clear();
+    chartItems().Clear();
 }
 
 bool IsFlowChartDone(qint32 id)

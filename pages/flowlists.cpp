@@ -7,13 +7,11 @@
 #include "data/forms.h"
 #include "data/qualityprocedures.h"
 #include "pages/flowchart.h"
+#include "pages/processrows.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/tables.h"
-
-#include <QHash>
-#include <QSet>
 
 namespace vrn_pages {
 
@@ -54,38 +52,17 @@ QString jumpLink(qint32 id, const QString& text)
 
 // While an instruction list is written, its instructions are read a process
 // at a time, not one query each.
-struct InstructionsOfList {
-    bool active = false;
-    QHash<qint32, dba::FlowChartRecord> items;
-    QSet<qint32> processes;
-};
-InstructionsOfList listed;
+ProcessRows<dba::FlowChartRecord>* listed = nullptr;
 
 struct ListScope {
-    ListScope() { listed.active = true; }
-    ~ListScope() { listed = InstructionsOfList(); }
+    ProcessRows<dba::FlowChartRecord> rows{dba::FlowChartTable()};
+    ListScope() { listed = &rows; }
+    ~ListScope() { listed = nullptr; }
 };
 
 bool readInstruction(dba::FlowChartRecord& item)
 {
-    if (listed.active) {
-        if (const auto known = listed.items.constFind(item.ID); known != listed.items.cend()) {
-            item = *known;
-            return true;
-        }
-    }
-    if (!dba::GetFlowChart(item))
-        return false;
-    if (listed.active && !listed.processes.contains(item.ProcedureID)) {
-        listed.processes.insert(item.ProcedureID);
-        dba::RecordsetPtr rs;
-        dba::OpenFlowChart(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=") + QString::number(item.ProcedureID));
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const dba::FlowChartRecord row = dba::FetchFlowChart(rs);
-            listed.items.insert(row.ID, row);
-        }
-    }
-    return true;
+    return listed ? listed->Read(item.ID, item) : dba::GetFlowChart(item);
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include "pages/common.h"
 #include "pages/flowchart.h"
 #include "pages/links.h"
-#include "data/dba.h"
-#include "data/links.h"
 #include "pages/updates.h"
 #include "platform/revisedtext.h"
 #include "publish/flags.h"
@@ -305,20 +303,9 @@ QString dueProcesses(const QString& criteria)
 {
     if (!PublishRun.ProcessesOnly)
         return criteria;
-    QStringList ids;
-    for (const qint32 id : *PublishRun.ProcessesOnly)
-        ids << QString::number(id);
-    if (ids.isEmpty())
-        ids << QStringLiteral("0");
-    const QString changed = ids.join(QLatin1Char(','));
-    dba::RecordsetPtr rs;
-    if (dba::OpenLinks(rs, QStringLiteral("[Procedure ID]"),
-                       QStringLiteral("[Source Type]='P' AND [Type]='P' AND [Related ID] IN (") + changed
-                           + QLatin1Char(')'))
-        > 0)
-        for (; !rs->Eof(); rs->MoveNext())
-            ids << QString::number(dba::ToLong(rs->Value(0), QStringLiteral("Procedure ID")));
-    const QString due = QStringLiteral("[ID] IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QSet<qint32>& changed = *PublishRun.ProcessesOnly;
+    const QString due = QStringLiteral("([ID] IN (") + IdList(changed) + QStringLiteral(") OR [ID] IN (")
+                        + LinkingToProcesses(QStringLiteral("P"), changed) + QStringLiteral("))");
     return criteria.isEmpty() ? due : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + due;
 }
 
