@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds VORN and runs it (`./vorn.sh run [args]`) or its tests (`./vorn.sh test`).
-# Installs what the build needs from Debian's packages when it is missing.
+# Installs what the build needs from Debian's packages when it is missing;
+# `./vorn.sh deps` only installs it (the benchmark uses that).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -48,8 +49,11 @@ test)
     cd "$BUILD_DIR"
     ctest --output-on-failure -j "$JOBS" --timeout 600
     ;;
+deps)
+    install_missing
+    ;;
 *)
-    echo "usage: $0 run [program arguments] | test" >&2
+    echo "usage: $0 run [program arguments] | test | deps" >&2
     exit 2
     ;;
 esac

@@ -29,6 +29,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ $build -eq 1 ]; then
+    ./vorn.sh deps
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$BUILD_DIR" -j "$(nproc)" --target vorn vorn_gendb vorn_bench vorn_template vorn_site
 fi
