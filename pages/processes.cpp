@@ -107,7 +107,7 @@ qint32 flowChartStart(qint32 processId)
 
 QString number(float value)
 {
-    return QString::number(double(value));
+    return vrn_main::PlainNumberText(value);
 }
 
 void checklist(PageText& b, qint32 processId)
