@@ -226,6 +226,11 @@ void TestLocale::dateRoundTrip()
     const QString reduced = GetLocalDateFormat();
     QVERIFY(!reduced.isEmpty());
     QCOMPARE(DateBoxPattern().count(QLatin1Char('y')), 4);
+    // A masked date box (digits where the pattern has letters) takes the date as it is written.
+    const QString masked = BoxDateText(DateOnly(value));
+    QCOMPARE(masked.size(), DateBoxPattern().size());
+    for (int i = 0; i < masked.size(); ++i)
+        QCOMPARE(masked[i].isDigit(), DateBoxPattern()[i].isLetter());
     QVERIFY(p->requests.size() <= 1);
     Startup = {};
 }

@@ -30,6 +30,8 @@ private slots:
     void boxNumber();
     void dateBox_data();
     void dateBox();
+    void dateBoxInEveryLocale_data();
+    void dateBoxInEveryLocale();
     void nextAuditIsACalendarMonthOn_data();
     void nextAuditIsACalendarMonthOn();
     void newProcessRowOwnerAndFlags();
@@ -84,6 +86,28 @@ void TestProcesses::dateBox_data()
     QTest::newRow("two-digit year last century") << "05/03/95" << QDate(1995, 3, 5);
     QTest::newRow("empty mask") << "//" << QDate();
     QTest::newRow("no such day") << "31/02/2026" << QDate();
+}
+
+void TestProcesses::dateBoxInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char* l : {"C", "en_US", "en_GB", "de_DE", "fr_FR"})
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+void TestProcesses::dateBoxInEveryLocale()
+{
+    // The creation and audit date boxes read back what they show, in every century.
+    QFETCH(QString, locale);
+    QLocale::setDefault(locale == QLatin1String("C") ? QLocale::c() : QLocale(locale));
+    platform::ScopedScriptedPrompter quiet;
+    quiet->answers = {platform::Answer::No};
+    for (const int year : {1925, 1999, 2000, 2029, 2031, 2099}) {
+        const QDateTime d = dba::MakeDateTime(year, 12, 14, 10, 30, 0);
+        QCOMPARE(ReadDateBox(DateBoxText(d)), dba::MakeDateTime(year, 12, 14));
+    }
+    vrn_main::Startup = {};
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 void TestProcesses::dateBox()
