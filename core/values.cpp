@@ -209,7 +209,7 @@ bool ReadDateTime(const QString& text, QDateTime& value)
         time = QTime(0, 0);
     // Day, month and year in the user's order, two- or four-digit year.
     static const QRegularExpression numeric(
-        QStringLiteral(R"(^(\d{1,2})\s*[/.\-]\s*(\d{1,2})\s*[/.\-]\s*(\d{4}|\d{2})\.?$)"));
+        QStringLiteral(R"(^(\d{1,2})(?:\s*[/.\-]\s*|\s+)(\d{1,2})(?:\s*[/.\-]\s*|\s+)(\d{4}|\d{2})\.?$)"));
     const QRegularExpressionMatch m = numeric.match(t);
     QDate date;
     if (m.hasMatch()) {
