@@ -224,7 +224,7 @@ void TestProcesses::changedSaveOfAnApprovedProcess()
     QCOMPARE(p.Label, QStringLiteral("PUR"));
     QCOMPARE(p.Purpose, QStringLiteral("keep"));
     QCOMPARE(p.NextAudit.date(), QDate(2026, 9, 1));
-    QCOMPARE(p.DateChanged, now);
+    QCOMPARE(p.DateChanged, dba::MakeDateTime(now.date(), now.time())); // a wall-clock time, whatever the zone
     QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("1"));
     QCOMPARE(db_->scalar(QStringLiteral("SELECT [Type] || '|' || [QP ID] || '|' || [Revision] FROM [Updates]")),
              QStringLiteral("P|7|4"));
