@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vrn_main {
 
@@ -248,9 +250,20 @@ QString NumberText(float value, const QLocale& locale)
     return localised(shortestPlain(value), locale);
 }
 
+namespace {
+// A double as far as it is meant: fifteen significant digits, so that the
+// noise of arithmetic (0.1 + 0.2) does not show.
+double meant(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return std::strtod(buf, nullptr);
+}
+} // namespace
+
 QString NumberText(double value, const QLocale& locale)
 {
-    return localised(shortestPlain(value), locale);
+    return localised(shortestPlain(meant(value)), locale);
 }
 
 QString PlainNumberText(float value)
@@ -260,7 +273,7 @@ QString PlainNumberText(float value)
 
 QString PlainNumberText(double value)
 {
-    return shortestPlain(value);
+    return shortestPlain(meant(value));
 }
 
 bool ReadNumber(const QString& text, double& value)

@@ -179,6 +179,9 @@ void TestLocale::numberRoundTrip()
         QCOMPARE(box, QStringLiteral("90"));
     if (value == 0.1f)
         QCOMPARE(plain, QStringLiteral("0.1"));
+    // A double of arithmetic shows as meant.
+    QCOMPARE(PlainNumberText(0.1 + 0.2), QStringLiteral("0.3"));
+    QCOMPARE(NullToStr(QVariant(1e8 + 0.5)), NumberText(100000000.5));
 }
 
 void TestLocale::dateRoundTrip_data()
