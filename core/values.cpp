@@ -92,7 +92,7 @@ bool readNamedDate(const QString& text, QDate& out)
 bool readTime(const QString& text, QTime& out)
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(^(\d{1,2})[:.](\d{2})(?:[:.](\d{2}))?\s*([AaPp][Mm])?$)"));
+        QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?$)"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return false;
@@ -203,7 +203,7 @@ bool ReadDateTime(const QString& text, QDateTime& value)
     }
     // A trailing time of day, with or without seconds and AM/PM.
     static const QRegularExpression trailingTime(
-        QStringLiteral(R"(^(.*\S)\s+(\d{1,2}[:.]\d{2}(?:[:.]\d{2})?(?:\s*[AaPp][Mm])?)$)"));
+        QStringLiteral(R"(^(.*\S)\s+(\d{1,2}:\d{2}(?::\d{2})?(?:\s*[AaPp][Mm])?)$)"));
     const QRegularExpressionMatch tm = trailingTime.match(t);
     if (tm.hasMatch() && readTime(tm.captured(2), time))
         t = tm.captured(1);

@@ -240,6 +240,24 @@ void TestLocale::dateRoundTrip()
 
 void TestLocale::emptyDateIsEmptyText()
 {
+    ScopedScriptedPrompter p;
+    p->answers = {platform::Answer::No};
+    // A German short date with its two-digit year is a date, not a time.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    QDateTime typed;
+    QVERIFY(ReadDateTime(QStringLiteral("05.03.26"), typed));
+    QCOMPARE(typed, dba::MakeDateTime(2026, 3, 5));
+    QVERIFY(ReadDateTime(QStringLiteral("14. Dezember 2026 9:30"), typed));
+    QCOMPARE(typed, dba::MakeDateTime(2026, 12, 14, 9, 30, 0));
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(ReadDateTime(QStringLiteral("14 Dec 2026"), typed));
+    QCOMPARE(typed, dba::MakeDateTime(2026, 12, 14));
+    QVERIFY(ReadDateTime(QStringLiteral("12/14/2026 2:05 PM"), typed));
+    QCOMPARE(typed, dba::MakeDateTime(2026, 12, 14, 14, 5, 0));
+    QVERIFY(!ReadDateTime(QStringLiteral("31/02/2026"), typed));
+    QVERIFY(!ReadDateTime(QStringLiteral("soon"), typed));
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+
     const QDateTime zero = dba::ZeroDate();
     QCOMPARE(BoxDateText(zero), QString());
     QCOMPARE(PageDateText(zero), QString());
