@@ -11,6 +11,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config
           unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev
           chromium nodejs tango-icon-theme dbus gnome-keyring ccache
           python3-aiosmtpd msmtp-mta
+          # The tests run in several locales.
+          locales-all
           # Debian's npm conflicts with a nodejs that brings its own npm.
           $(command -v npm >/dev/null || echo npm))
 

@@ -124,7 +124,7 @@ void HTML_OverDueAudits()
                     body.line("  <TR class=\"EvenRow\">");
                 else
                     body.line("  <TR class=\"OddRow\">");
-                body.line("   <TD>%1</TD>", row.Auditor).line("   <TD>%1</TD>", DateTimeText(row.AuditDate));
+                body.line("   <TD>%1</TD>", row.Auditor).line("   <TD>%1</TD>", vrn_main::BoxDateText(row.AuditDate));
                 dba::QualityProceduresRecord process;
                 process.ID = row.ID;
                 dba::GetQualityProcedures(process);

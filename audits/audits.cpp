@@ -45,35 +45,6 @@ AuditPageWriters& PageWriters()
     return writers;
 }
 
-QString FloatText(float value, const QLocale& locale)
-{
-    QLocale l = locale;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    for (int digits = 1; digits <= 9; ++digits) {
-        const QString text = QLocale::c().toString(double(value), 'g', digits);
-        if (QLocale::c().toFloat(text) == value)
-            return l.toString(double(QLocale::c().toFloat(text)), 'g', digits);
-    }
-    return l.toString(double(value), 'g', 9);
-}
-
-bool ReadFloat(const QString& text, float& value)
-{
-    bool ok = false;
-    const float v = QLocale().toFloat(text.trimmed(), &ok);
-    if (ok)
-        value = v;
-    return ok;
-}
-
-QString DateTimeText(const QDateTime& value)
-{
-    QString text = vrn_quality::DateBoxText(value);
-    if (value.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + value.time().toString(QStringLiteral("HH:mm:ss"));
-    return text;
-}
-
 bool IsBreach(const dba::AuditChecklistRecord& item, float value)
 {
     if (item.HighTarget)

@@ -16,15 +16,6 @@
 
 namespace vrn_audits {
 
-// A single-precision value in the shortest form that reads back as the same
-// value, in the locale's number format.
-QString FloatText(float value, const QLocale& locale = QLocale());
-// A value typed in the locale's number format; false when it is no number.
-bool ReadFloat(const QString& text, float& value);
-// A date in the user's order with a four-digit year, then the time when it is
-// not midnight.
-QString DateTimeText(const QDateTime& value);
-
 // True when a value measured for the item has reached its critical level: a
 // floor for a high target (checked first), a ceiling for a low target; an
 // item with neither has no breach.

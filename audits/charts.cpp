@@ -114,11 +114,11 @@ void writeChart(qint32 itemId)
         levels.CriticalLevel = r.CriticalLevel;
         const QString image = IsBreach(levels, r.Measurement) ? QStringLiteral("cht2.gif") : QStringLiteral("cht1.gif");
         bars.line("  <TD class=\"chrt\" align=\"center\">%1<Br><IMG SRC=\"%2\" height=\"%3\" width=\"%4%\"></TD>",
-                  FloatText(r.Measurement, QLocale::c()), url(relative(images + image, path)),
+                  vrn_main::PlainNumberText(r.Measurement), url(relative(images + image, path)),
                   raw(BarHeight(r.Measurement, scale)), raw(barWidth));
         const QString results = relative(GetFileName(AuditResultsPage, r.AuditID), path);
         dates.add("  <TD class=\"axis\"><Small>%1</Small></TD>",
-                  raw(HTML_Link(results, HtmlEscape(DateTimeText(r.Date)), QString(), QString(), QString(), false)));
+                  raw(HTML_Link(results, HtmlEscape(vrn_main::BoxDateText(r.Date)), QString(), QString(), QString(), false)));
         vrn_main::UpdateStatus(QStringLiteral("Publishing Chart..."), ++k, n, true);
     }
     b.add("<H1>Chart of %1 By Audit Date</H1>", item.MeasurementName)

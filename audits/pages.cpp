@@ -92,7 +92,7 @@ void HTML_AuditHistory(const dba::QualityProceduresRecord& process)
             } else {
                 body.add("   <TD>%1</TD>", audit.ID);
             }
-            body.line("   <TD>%1</TD>", DateTimeText(audit.AuditDate))
+            body.line("   <TD>%1</TD>", vrn_main::BoxDateText(audit.AuditDate))
                 .line("   <TD>%1</TD>", audit.Auditor)
                 .line("   <TD align=center>%1</TD>", audit.AuditComplete ? QStringLiteral("Yes") : QStringLiteral("No"))
                 .line("  </TR>");
@@ -155,18 +155,18 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                     body.add("<IMG SRC=\"%1\"> ", publish::attr(relative(folder + ksf.GraphicFile, path)));
                 body.line("%1<Br>  <B>Stated Goal: </B>%2</TD>", ksf.GroupName, item.Goal)
                     .line("  <TD class=\"std_background\"><B>Target Level: </B></TD>")
-                    .line("  <TD class=\"std_background\" align=center>%1</TD>", FloatText(item.TargetLevel, QLocale::c()))
+                    .line("  <TD class=\"std_background\" align=center>%1</TD>", vrn_main::PlainNumberText(item.TargetLevel))
                     .line(" </TR>")
                     .line(" <TR>")
                     .add("  <TD class=\"std_background\"><B>Current Level</B></TD>")
-                    .add("  <TD class=\"std_background\" align=center>%1</TD>", FloatText(item.Measurement, QLocale::c()))
+                    .add("  <TD class=\"std_background\" align=center>%1</TD>", vrn_main::PlainNumberText(item.Measurement))
                     .line(" </TR>")
                     .line(" <TR>");
                 if (item.HighTarget || item.LowTarget)
                     body.add("  <TD class=\"std_background\"><B>%1</B></TD>",
                              item.HighTarget ? QStringLiteral("Critical Low") : QStringLiteral("Critical High"))
                         .add("  <TD class=\"std_background\" ALIGN=RIGHT>%1</TD>",
-                             FloatText(item.CriticalLevel, QLocale::c()));
+                             vrn_main::PlainNumberText(item.CriticalLevel));
                 else
                     body.add("  <TD class=\"std_background\"><B>Target</B></TD>")
                         .add("  <TD class=\"std_background\" align=center>Not Set</TD>");
@@ -199,7 +199,7 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                     body.rawLine(publish::HTML_TrForAltRow())
                         .line("  <TD>%1</TD>", a.GroupName)
                         .line("  <TD>%1</TD>", a.ActionDetails)
-                        .line("  <TD>%1<bR>%2<BR>%3</TD>", DateTimeText(a.CompletionDate), a.PersonActioned,
+                        .line("  <TD>%1<bR>%2<BR>%3</TD>", vrn_main::BoxDateText(a.CompletionDate), a.PersonActioned,
                               raw(a.Complete ? QStringLiteral("<Br>Complete") : QString()))
                         .line(" </TR>");
                 }

@@ -102,21 +102,13 @@ QString NullToStr(const QVariant& value)
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
-    case QMetaType::Float: {
-        QLocale plain = loc;
-        plain.setNumberOptions(QLocale::OmitGroupSeparator);
-        return plain.toString(value.toDouble(), 'g', value.typeId() == QMetaType::Float ? 7 : 15);
-    }
+        return NumberText(value.toDouble(), loc);
+    case QMetaType::Float:
+        return NumberText(value.toFloat(), loc);
     case QMetaType::QDate:
-        return loc.toString(value.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: {
-        // The general date form: the date, and the time when it is not midnight.
-        const QDateTime dt = value.toDateTime();
-        QString s = loc.toString(dt.date(), QLocale::ShortFormat);
-        if (dt.time() != QTime(0, 0))
-            s += QLatin1Char(' ') + loc.toString(dt.time(), QLocale::LongFormat);
-        return s;
-    }
+        return PageDateText(dba::MakeDateTime(value.toDate()));
+    case QMetaType::QDateTime:
+        return PageDateText(value.toDateTime());
     default:
         break;
     }

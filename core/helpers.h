@@ -4,6 +4,7 @@
 #include "core/state.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -64,13 +65,50 @@ QString GetLocalDateFormat(); // "dd/mm/yy", "dd.mm.yy" or "mm/dd/yy"
 QString ReduceDateFormat(const QString& userPattern);
 // Kinds: 0 short date, 2 money, 3 long date, 5 time, 6 month abbreviation.
 QString FormatData(QVariant& value, qint32 kind);
+
+// ---- values as text (core/values.cpp): every window, page, notice and
+// statement writes dates and numbers through these, so that what is written
+// reads back as the same value in every locale.
+// A date in the user's day-month order with the user's separator and a
+// four-digit year ("14/12/2026", "12/14/2026", "14.12.2026"); "" for no date.
+QString DateText(const QDate& day);
+// The Qt pattern DateText writes with ("dd/MM/yyyy", "MM/dd/yyyy", "dd.MM.yyyy").
+QString DateBoxPattern();
+// A date in the reduced short pattern itself, two-digit year included, as the
+// pages show it; "" for the empty date.
+QString LocalDateText(const QDateTime& value);
+// What a date box shows: DateText, then the time when it is not midnight; the
+// empty date shows as "" (or its time alone when it has one).
+QString BoxDateText(const QDateTime& value);
+// The general date text of pages and notices: the locale's short date, then
+// the time when it is not midnight; "" for the empty date.
+QString PageDateText(const QDateTime& value);
+// A typed date-time: what BoxDateText writes, the stored form, day, month and
+// year in the user's order (two- or four-digit year), the locale's short and
+// long forms, a date with its month's name in the user's language or in
+// English; each with an optional time. A time alone stands on the empty date.
+// False when the text reads as none (an empty text included).
+bool ReadDateTime(const QString& text, QDateTime& value);
+// As ReadDateTime, but an empty box reads as the empty date.
+bool ReadBoxDate(const QString& text, QDateTime& value);
 // The date of a date-time at midnight. Use this, never a round trip through a
 // formatted text, to drop the time of day: the short pattern has two-digit years.
 QDateTime DateOnly(const QDateTime& dateTime);
-// A typed date-time: the stored form, or day, month and year in the user's
-// order (two- or four-digit year) with an optional time, or a time alone (on
-// the empty date). False when the text reads as none.
-bool ReadDateTime(const QString& text, QDateTime& value);
+
+// The shortest text that reads back as the same value, never in exponent form
+// between 0.0001 and 10^15, without group separators, with the locale's
+// decimal separator (the boxes' form).
+QString NumberText(float value, const QLocale& locale = QLocale());
+QString NumberText(double value, const QLocale& locale = QLocale());
+// The same with a point: the form of pages and statements.
+QString PlainNumberText(float value);
+QString PlainNumberText(double value);
+// A number typed in the user's form (as NumberText writes it) or the plain form.
+bool ReadNumber(const QString& text, double& value);
+bool ReadNumber(const QString& text, float& value);
+// The number a text begins with (the user's decimal separator or a point);
+// 0 when it begins with none.
+double LeadingNumber(const QString& text);
 
 // ---- status and progress
 // The percentage UpdateStatus shows: 0 for no total, 100 past the end,

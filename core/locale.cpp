@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <cstdio>
 #include <stdexcept>
 
 namespace vrn_main {
@@ -33,14 +34,6 @@ QString qtShortPattern(const QString& reduced)
     return QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yy");
 }
 
-int expandYear(const QString& digits)
-{
-    const int y = digits.toInt();
-    if (digits.size() > 2)
-        return y;
-    return y < 30 ? 2000 + y : 1900 + y; // the usual window for two-digit years
-}
-
 // A value as a date-time, when it is one or a text that reads as one.
 bool asDateTime(const QVariant& value, QDateTime& out)
 {
@@ -54,46 +47,7 @@ bool asDateTime(const QVariant& value, QDateTime& out)
     }
     if (value.typeId() != QMetaType::QString)
         return false;
-    const QString t = value.toString().trimmed();
-    if (t.isEmpty())
-        return false;
-    // Stored form.
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
-        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
-        if (d.isValid()) {
-            out = dba::MakeDateTime(d.date(), d.time());
-            return true;
-        }
-    }
-    // Day, month and year in the user's order, two- or four-digit year, with
-    // an optional time.
-    static const QRegularExpression re(QStringLiteral(
-        R"(^(\d{1,2})[/.\- ](\d{1,2})[/.\- ](\d{4}|\d{2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?$)"));
-    const QRegularExpressionMatch m = re.match(t);
-    if (m.hasMatch()) {
-        const bool monthFirst = ReduceDateFormat(QLocale().dateFormat(QLocale::ShortFormat))
-                                == QLatin1String("mm/dd/yy");
-        const int a = m.captured(1).toInt();
-        const int b = m.captured(2).toInt();
-        const QDate date(expandYear(m.captured(3)), monthFirst ? a : b, monthFirst ? b : a);
-        const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (date.isValid() && time.isValid()) {
-            out = dba::MakeDateTime(date, time);
-            return true;
-        }
-        return false;
-    }
-    // A time alone stands on the empty date.
-    static const QRegularExpression timeOnly(QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2}))?$)"));
-    const QRegularExpressionMatch tm = timeOnly.match(t);
-    if (tm.hasMatch()) {
-        const QTime time(tm.captured(1).toInt(), tm.captured(2).toInt(), tm.captured(3).toInt());
-        if (time.isValid()) {
-            out = dba::MakeDateTime(dba::ZeroDate().date(), time);
-            return true;
-        }
-    }
-    return false;
+    return ReadDateTime(value.toString(), out);
 }
 
 bool asNumber(const QVariant& value, double& out)
@@ -156,6 +110,12 @@ QString GetLocalDateFormat()
     const QString reduced = ReduceDateFormat(pattern);
     if (!reduced.isEmpty())
         return reduced;
+    // Asked at most once in a run: a publish from the window would otherwise
+    // ask for every page. A run without a window ("/p", a cron job) has no one
+    // to answer; it says so once on standard error.
+    if (Startup.DateFormatAsked)
+        return QStringLiteral("mm/dd/yy");
+    Startup.DateFormatAsked = true;
     const QString title = platform::AppTitle();
     bool ok = true;
     const bool warn = platform::SettingToBool(
@@ -165,6 +125,11 @@ QString GetLocalDateFormat()
     if (!ok) {
         platform::Message(QStringLiteral("13 (Type mismatch) in procedure GetLocalDateFormat of Module VRN_API"));
         return {};
+    }
+    if (warn && Startup.PublishOnStart) {
+        std::fprintf(stderr, "VORN: unsupported date format %s, dates are read as mm/dd/yy\n",
+                     qPrintable(pattern));
+        return QStringLiteral("mm/dd/yy");
     }
     if (warn
         && Confirm(QStringLiteral("Unsupported Date format"),
@@ -180,16 +145,6 @@ QString GetLocalDateFormat()
         }
     }
     return QStringLiteral("mm/dd/yy");
-}
-
-bool ReadDateTime(const QString& text, QDateTime& value)
-{
-    return asDateTime(QVariant(text), value);
-}
-
-QDateTime DateOnly(const QDateTime& dateTime)
-{
-    return dba::MakeDateTime(dateTime.date());
 }
 
 QString FormatData(QVariant& value, qint32 kind)

@@ -41,6 +41,8 @@ extern CompanyState Company;
 struct StartupState {
     // The command line asked for a publish run ("/p").
     bool PublishOnStart = false;
+    // The question about an unsupported short-date pattern was met in this run.
+    bool DateFormatAsked = false;
     // "/debug": every event is logged.
     bool DebugMode = false;
     // Every event logged while DebugMode is on: message, " | ", source.

@@ -89,7 +89,8 @@ const Table<Actions_IJ_GroupsRecord>& Actions_IJ_GroupsTable()
                              {QStringLiteral("Audit Issue ID"), &R::AuditIssueID},
                              {QStringLiteral("Group Name"), &R::GroupName},
                              {QStringLiteral("Graphic File"), &R::GraphicFile},
-                             {QStringLiteral("Outcome"), &R::Outcome}},
+                             {QStringLiteral("Outcome"), &R::Outcome},
+                             {QStringLiteral("Closed"), &R::Closed}},
                             Keying::Plain};
     return t;
 }

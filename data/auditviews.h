@@ -85,6 +85,7 @@ struct Actions_IJ_GroupsRecord {
     QString GroupName;
     QString GraphicFile;
     QString Outcome;
+    QDateTime Closed = ZeroDate(); // the completion date; empty on rows completed before it was kept
 };
 
 const Table<Actions_IJ_GroupsRecord>& Actions_IJ_GroupsTable();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,27 @@ void AddMissingIndexes()
     static const char* const indexes[] = {
         "CREATE INDEX IF NOT EXISTS idx_CheckListCompletion_CheckListID ON [Check List Completion] ([Check List ID])",
     };
+    // The action view gained the completion date ([Closed]) after databases
+    // were made from the template.
+    try {
+        DBAConnection->OpenRecordset(QStringLiteral("SELECT [Closed] FROM [Actions_IJ_Groups] WHERE 0;"));
+    } catch (const platform::DbError&) {
+        DBAConnection->ErrorsClear();
+        try {
+            platform::Transaction tx(*DBAConnection);
+            DBAConnection->Execute(QStringLiteral("DROP VIEW [Actions_IJ_Groups]"));
+            DBAConnection->Execute(QStringLiteral(
+                "CREATE VIEW [Actions_IJ_Groups] AS SELECT X.[ID] AS [ID], X.[Completion Date] AS [Completion Date], "
+                "X.[Person Actioned] AS [Person Actioned], X.[Action Details] AS [Action Details], "
+                "X.[Agenda ID] AS [Agenda ID], X.[Complete] AS [Complete], X.[ActionType] AS [ActionType], "
+                "X.[Audit] AS [Audit], X.[Audit Issue ID] AS [Audit Issue ID], G.[Group Name] AS [Group Name], "
+                "G.[Graphic File] AS [Graphic File], X.[Outcome] AS [Outcome], X.[Closed] AS [Closed] "
+                "FROM [Actions] AS X INNER JOIN [Groups] AS G ON G.[ID] = X.[ActionType] AND G.[Group Type] = 'ACT'"));
+            tx.Commit();
+        } catch (const platform::DbError&) {
+            DBAConnection->ErrorsClear();
+        }
+    }
     for (const char* statement : indexes) {
         try {
             DBAConnection->Execute(QString::fromLatin1(statement));
@@ -135,21 +157,14 @@ QString JetSingle(float f)
 {
     if (f == 0.0f || !std::isfinite(f))
         return QStringLiteral("0");
-    // Seven significant digits, no trailing zeros, exponent form for very small
-    // or large magnitudes: the form the Jet engine reads back as the same Single.
-    QString s = QString::asprintf("%.7G", double(f));
-    const qsizetype e = s.indexOf(QLatin1Char('E'));
-    if (e >= 0) {
-        QString mant = s.left(e);
-        if (mant.contains(QLatin1Char('.'))) {
-            while (mant.endsWith(QLatin1Char('0')))
-                mant.chop(1);
-            if (mant.endsWith(QLatin1Char('.')))
-                mant.chop(1);
-        }
-        s = mant + s.mid(e);
-    }
-    return s;
+    // The shortest text that reads back as the same Single: plain between
+    // 0.0001 and 10^15, the exponent form beyond.
+    char buf[64];
+    const float mag = std::fabs(f);
+    const auto r = mag >= 0.0001f && mag < 1e15f
+                       ? std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed)
+                       : std::to_chars(buf, buf + sizeof buf, f);
+    return QString::fromLatin1(buf, r.ptr - buf).toUpper();
 }
 
 namespace {

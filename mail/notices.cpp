@@ -139,9 +139,8 @@ void NotifyOutstandingDocApprovals()
 void NotifyOverDueAudits()
 {
     dba::RecordsetPtr rs;
-    const QString criteria = QStringLiteral("[Audit Date] < #")
-                             + dba::Today().toString(QStringLiteral("MM/dd/yyyy"))
-                             + QStringLiteral("# AND [Audit Complete]=False");
+    const QString criteria = QStringLiteral("[Audit Date] < ") + dba::JetDateLiteral(dba::Today())
+                             + QStringLiteral(" AND [Audit Complete]=False");
     if (dba::OpenQP_IJ_Audits(rs, QStringLiteral("*"), criteria, QStringLiteral("Auditor, [Audit Date]")) <= 0)
         return;
     publish::PageText text;

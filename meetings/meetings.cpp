@@ -54,30 +54,6 @@ QString agendaActions(const QString& agendaSelection)
 
 } // namespace
 
-QString DateText(const QDate& day)
-{
-    QString pattern = vrn_main::GetLocalDateFormat();
-    if (pattern.isEmpty())
-        pattern = QStringLiteral("dd/mm/yy");
-    pattern.replace(QStringLiteral("mm"), QStringLiteral("MM")).replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return QLocale::c().toString(day, pattern);
-}
-
-QString DateTimeText(const QDateTime& value)
-{
-    const QString time = value.time().toString(QStringLiteral("HH:mm:ss"));
-    if (value.date() == dba::ZeroDate().date())
-        return time;
-    if (value.time() == QTime(0, 0))
-        return DateText(value.date());
-    return DateText(value.date()) + QLatin1Char(' ') + time;
-}
-
-bool ReadDateText(const QString& text, QDateTime& value)
-{
-    return vrn_main::ReadDateTime(text, value);
-}
-
 QDateTime DefaultDueDate()
 {
     return dba::Today().addDays(vrn_main::Company.SysSettings.DefaultActionCompletion);
@@ -119,8 +95,8 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     dba::GetMeeting(m);
     m.Title = e.title;
     QDateTime date;
-    if (!ReadDateText(e.date, date)) {
-        result.message = TypeMismatch;
+    if (!vrn_main::ReadBoxDate(e.date, date)) {
+        result.message = QStringLiteral("Sorry, The meeting date is not a valid date");
         return result;
     }
     m.Date = date;
@@ -129,7 +105,7 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     m.UserID = vrn_main::Session.CurrentUserName;
     m.MeetingComplete = e.complete;
     QDateTime next;
-    if (!ReadDateText(e.nextMeeting, next)) {
+    if (!vrn_main::ReadBoxDate(e.nextMeeting, next)) {
         result.message = QStringLiteral("Sorry, The next meeting date is not a valid date");
         return result;
     }
@@ -220,7 +196,7 @@ void SaveAction(qint32 actionId, const QString& details, const QString& person, 
     a.ActionDetails = details;
     a.PersonActioned = person;
     QDateTime due;
-    if (ReadDateText(dueDate, due))
+    if (vrn_main::ReadDateTime(dueDate, due))
         a.CompletionDate = vrn_main::DateOnly(due);
     if (actionType > 0)
         a.ActionType = actionType;
@@ -237,8 +213,8 @@ bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& 
         return false;
     a.Complete = true;
     a.Outcome = outcome;
+    // [Completion Date] stays the due date, so that lateness can still be seen.
     a.Closed = closed;
-    a.CompletionDate = closed;
     if (dba::UpdateActions(a) != 1)
         return false;
     publish::RepublishFlags.RepublishActionPoints = true;

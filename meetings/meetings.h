@@ -9,16 +9,7 @@
 
 namespace vrn_meetings {
 
-// ---- dates as the windows show and read them
-// A day in the user's short-date order with a four-digit year, so that no
-// date shown in a box is ever read back in another century.
-QString DateText(const QDate& day);
-// The day, then the time when it is not midnight; the empty date-time shows
-// as its time of day alone, as a box that holds no date does.
-QString DateTimeText(const QDateTime& value);
-// Reads a typed date (the user's order, two- or four-digit year, optional
-// time) or a time alone (on the empty date). False when it is no date.
-bool ReadDateText(const QString& text, QDateTime& value);
+// ---- dates
 // The due date of a new action: today plus the settings' days for an action.
 QDateTime DefaultDueDate();
 

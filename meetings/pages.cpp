@@ -250,8 +250,11 @@ QString HTML_ActionPoint(const dba::Actions_IJ_GroupsRecord& a, const QString& p
     row.raw(HTML_TrForAltRow());
     row.line("   <TD Align=\"center\" width=10% vAlign=top Align=center><IMG Title=\"%1\" SRC=\"%2\"></TD>",
              attr(a.GroupName), url(icon));
+    // A completed action shows the day it was completed; rows completed before
+    // that day was kept have only their [Completion Date].
+    const bool closed = a.Complete && a.Closed.date() != dba::ZeroDate().date();
     row.line("   <TD Align=\"center\" width=20% vAlign=top>%1%2<BR>%3</TD>", a.Complete ? "Completed: " : "Due: ",
-             GeneralDateText(a.CompletionDate), a.PersonActioned);
+             GeneralDateText(closed ? a.Closed : a.CompletionDate), a.PersonActioned);
     row.line("   <TD vAlign=top>%1%2<HR>%3</TD>", raw(from), raw(multiLine(a.ActionDetails)),
              raw(multiLine(a.Outcome)));
     row.line(" </TR>");

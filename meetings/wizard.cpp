@@ -48,7 +48,7 @@ bool MeetingWizard::CheckComplete()
         lines += QStringLiteral(" - Venue") + CrLf;
     if (chairPerson.isEmpty())
         lines += QStringLiteral(" - Chair Person") + CrLf;
-    if (!ReadDateText(date, when) || when.date() == dba::ZeroDate().date())
+    if (!vrn_main::ReadDateTime(date, when) || when.date() == dba::ZeroDate().date())
         lines += QStringLiteral(" - Date") + CrLf;
     missing = lines.isEmpty()
                   ? QString()
@@ -95,7 +95,7 @@ void MeetingWizard::ChoosePrevious(qint32 meetingId)
     if (meetingId <= 0 || !dba::GetMeeting(m))
         return;
     previousTitle = m.Title;
-    previousDate = DateText(m.Date.date());
+    previousDate = vrn_main::DateText(m.Date.date());
     previousId = m.ID;
     chairPerson = m.ChairPerson;
     loadAttendees(m.ID, false);
@@ -110,7 +110,7 @@ void MeetingWizard::loadPreviousDetails()
     title = m.Title;
     venue = m.Venue;
     // The next meeting's date as the meeting window keeps it.
-    date = m.NextMeeting.date() == dba::ZeroDate().date() ? QString() : DateText(m.NextMeeting.date());
+    date = m.NextMeeting.date() == dba::ZeroDate().date() ? QString() : vrn_main::DateText(m.NextMeeting.date());
     loadAttendees(m.ID, true);
 }
 
@@ -254,7 +254,7 @@ qint32 MeetingWizard::Finish()
 {
     finishEnabled = false;
     QDateTime when;
-    ReadDateText(date, when);
+    vrn_main::ReadDateTime(date, when);
     dba::MeetingRecord m;
     m.Date = when;
     m.Venue = venue;

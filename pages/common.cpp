@@ -42,7 +42,7 @@ void Trapped(const char* procedure, const std::function<void()>& work)
 
 QString LocalDate(const QDateTime& value)
 {
-    return value.date().toString(vrn_main::GetLocalDateFormat().replace(QStringLiteral("mm"), QStringLiteral("MM")));
+    return vrn_main::LocalDateText(value);
 }
 
 QString StatusIcon(bool draft, bool approved, const QString& pagePath)

@@ -90,7 +90,7 @@ void detailsTable(PageText& b, const dba::QualityProceduresRecord& p, const QStr
     b.line("   <TD><B>%1:</B></TD>", settingsLabel);
     b.line("   <TD>%1</TD>", p.Label);
     b.line("   <TD><B>Last Edited</B></TD>");
-    b.line("   <TD Align=Center>%1</TD>", QLocale().toString(p.DateChanged.date(), QLocale::ShortFormat));
+    b.line("   <TD Align=Center>%1</TD>", vrn_main::PageDateText(vrn_main::DateOnly(p.DateChanged)));
     b.line("  </TR>");
     b.line(" </TABLE>");
 }
@@ -107,7 +107,7 @@ qint32 flowChartStart(qint32 processId)
 
 QString number(float value)
 {
-    return QString::number(double(value));
+    return vrn_main::PlainNumberText(value);
 }
 
 void checklist(PageText& b, qint32 processId)

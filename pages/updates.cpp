@@ -42,7 +42,7 @@ QString monthName(int month)
 
 QString jetDate(const QDate& d)
 {
-    return QLatin1Char('#') + d.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('#');
+    return dba::JetDateLiteral(dba::MakeDateTime(d));
 }
 
 bool existsBelowOutput(const QString& below)

@@ -45,7 +45,7 @@ QString formatOf(const dba::FormsRecord& f)
 
 QString registerDate(const QDateTime& d)
 {
-    return d.date().toString(vrn_main::GetLocalDateFormat().replace(QStringLiteral("mm"), QStringLiteral("MM")));
+    return vrn_main::LocalDateText(d);
 }
 
 void groupHeading(PageText& b, qint32 groupId)

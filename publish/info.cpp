@@ -26,11 +26,7 @@ void row(PageText& b, const char* caption, const QString& value)
 
 QString GeneralDateText(const QDateTime& value)
 {
-    const QLocale locale;
-    QString text = locale.toString(value.date(), QLocale::ShortFormat);
-    if (value.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + value.time().toString(QStringLiteral("HH:mm:ss"));
-    return text;
+    return vrn_main::PageDateText(value);
 }
 
 void HTML_PublishInformation(const QDateTime& start)

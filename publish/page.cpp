@@ -40,15 +40,6 @@ const char PageScript[] =
     "    return '';\r\n"
     "  }\r\n";
 
-// "dd/mm/yy", "dd.mm.yy" or "mm/dd/yy" as a QDate pattern.
-QString datePattern()
-{
-    QString p = vrn_main::GetLocalDateFormat();
-    if (p.isEmpty())
-        p = QStringLiteral("dd/mm/yy");
-    return p.replace(QStringLiteral("mm"), QStringLiteral("MM"));
-}
-
 } // namespace
 
 void HTML_Init()
@@ -102,7 +93,7 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
         if (footer) {
             const QDateTime now = dba::Now();
             page.line("  <DIV class=\"SameAsBackground\"><Br><Br><Small>Published on %1 at %2 by %3</Small></DIV>",
-                      now.date().toString(datePattern()), now.time().toString(QStringLiteral("hh:mm")),
+                      vrn_main::LocalDateText(now), now.time().toString(QStringLiteral("hh:mm")),
                       vrn_main::Session.CurrentUserFullName);
             page.line("");
         }

@@ -45,33 +45,18 @@ qint32 BoxNumber32(const QString& text)
     return qint32(boxNumber(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-QString DateBoxPattern()
-{
-    QString p = vrn_main::GetLocalDateFormat();
-    if (p.isEmpty())
-        p = QStringLiteral("dd/mm/yy");
-    return p.replace(QStringLiteral("mm"), QStringLiteral("MM")).replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-}
-
 QDateTime ReadDateBox(const QString& text)
 {
-    const QString pattern = DateBoxPattern();
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, pattern);
-    if (!d.isValid()) {
-        QString shortYear = pattern;
-        d = QDate::fromString(t, shortYear.replace(QStringLiteral("yyyy"), QStringLiteral("yy")));
-        if (d.isValid() && d.year() < 1930)
-            d = d.addYears(100);
-    }
-    if (!d.isValid())
+    // These boxes must hold a date: an empty one is refused, not read as the empty date.
+    QDateTime d;
+    if (!vrn_main::ReadDateTime(text, d) || d.date() == dba::ZeroDate().date())
         return {};
-    return dba::MakeDateTime(d);
+    return vrn_main::DateOnly(d);
 }
 
 QString DateBoxText(const QDateTime& date)
 {
-    return date.date().toString(DateBoxPattern());
+    return vrn_main::BoxDateText(vrn_main::DateOnly(date));
 }
 
 dba::QualityProceduresRecord NewProcessRecord(const QDateTime& now)

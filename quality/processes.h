@@ -18,10 +18,8 @@ qint16 BoxNumber(const QString& text);
 // The same within 32 bits.
 qint32 BoxNumber32(const QString& text);
 
-// The date box's pattern: the local short-date order with a four-digit year.
-QString DateBoxPattern();
-// The date box's text as a date; an invalid QDateTime when it holds none.
-// Two-digit years count from 1930 to 2029.
+// The date box's text as a date without its time of day; an invalid
+// QDateTime when it holds none.
 QDateTime ReadDateBox(const QString& text);
 QString DateBoxText(const QDateTime& date);
 

@@ -124,24 +124,7 @@ void deleteItem(vrn_quality::frmProcedure* editor)
 
 float LeadingNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    const int digitsFrom = i;
-    bool point = false;
-    int digits = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i].isDigit() && t[i].unicode() < 128)
-            ++digits;
-        else if (t[i] == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-    }
-    if (digits == 0 || i == digitsFrom)
-        return 0.0f;
-    return float(QLocale::c().toDouble(t.left(i)));
+    return float(vrn_main::LeadingNumber(text));
 }
 
 qint32 FillAuditChecklistList(const dba::QualityProceduresRecord& process, QTreeWidget* list)
@@ -158,12 +141,12 @@ qint32 FillAuditChecklistList(const dba::QualityProceduresRecord& process, QTree
         row->setData(0, vrn_main::ListKeyRole, QStringLiteral("x%1").arg(item.ID));
         row->setText(0, item.AuditText);
         row->setText(1, item.MeasurementName);
-        row->setText(2, FloatText(item.Measurement));
-        row->setText(3, FloatText(item.TargetLevel));
+        row->setText(2, vrn_main::NumberText(item.Measurement));
+        row->setText(3, vrn_main::NumberText(item.TargetLevel));
         if (item.HighTarget)
-            row->setText(5, FloatText(item.CriticalLevel));
+            row->setText(5, vrn_main::NumberText(item.CriticalLevel));
         else if (item.LowTarget)
-            row->setText(4, FloatText(item.CriticalLevel));
+            row->setText(4, vrn_main::NumberText(item.CriticalLevel));
     }
     return count;
 }
@@ -182,7 +165,7 @@ qint32 FillAuditHistoryList(const dba::QualityProceduresRecord& process, QTreeWi
         row->setData(0, vrn_main::ListKeyRole, QStringLiteral("x%1").arg(audit.ID));
         row->setText(0, QString::number(audit.ID));
         row->setIcon(0, vrn_quality::frmProcedure::AuditIcon(audit.AuditComplete ? 1 : 2));
-        row->setText(1, DateTimeText(audit.AuditDate));
+        row->setText(1, vrn_main::BoxDateText(audit.AuditDate));
         row->setText(2, audit.Auditor);
         row->setText(3, audit.AuditComplete ? QStringLiteral("True") : QStringLiteral("False"));
         list->insertTopLevelItem(0, row);
@@ -373,12 +356,12 @@ void frmAuditChk::Fill(const dba::AuditChecklistRecord& item)
     Text2->setText(item.MeasurementName);
     if (item.HighTarget) {
         Check1->setChecked(true);
-        Text7->setText(FloatText(item.TargetLevel, QLocale::c()));
-        Text5->setText(FloatText(item.CriticalLevel, QLocale::c()));
+        Text7->setText(vrn_main::NumberText(item.TargetLevel));
+        Text5->setText(vrn_main::NumberText(item.CriticalLevel));
     } else if (item.LowTarget) {
         Check2->setChecked(true);
-        Text3->setText(FloatText(item.TargetLevel, QLocale::c()));
-        Text4->setText(FloatText(item.CriticalLevel, QLocale::c()));
+        Text3->setText(vrn_main::NumberText(item.TargetLevel));
+        Text4->setText(vrn_main::NumberText(item.CriticalLevel));
     }
     Text6->setPlainText(item.Goal);
     Combo1->setCurrentIndex(Combo1->findData(item.KSF));

@@ -30,8 +30,8 @@ qint32 FillAuditHistoryList(const dba::QualityProceduresRecord& process, QTreeWi
 // The editor's checklist buttons: 0 chart, 1 add, 2 edit, 3 delete.
 void ChecklistCommand(int index, vrn_quality::frmProcedure* editor);
 
-// The leading number of a box's text, "." as the decimal point; 0 when the
-// text does not begin with one.
+// The leading number of a box's text, the user's decimal separator or a point; 0
+// when the text does not begin with one.
 float LeadingNumber(const QString& text);
 
 // The item dialog, modal; ACTION reads "EXIT" after OK, "CANCEL" after Cancel.

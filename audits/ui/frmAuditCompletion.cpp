@@ -102,7 +102,7 @@ void FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, q
         row->setText(1, r.OK ? QStringLiteral("Yes") : QString());
         row->setText(2, r.MeasurementName);
         // The audit's own result: an older audit must not take on a later value.
-        row->setText(3, FloatText(r.MeasurementCLC));
+        row->setText(3, vrn_main::NumberText(r.MeasurementCLC));
     }
 }
 
@@ -151,12 +151,12 @@ frmAuditCompletion::frmAuditCompletion()
     Label3 = readOnly("Label3", this, Qt::AlignRight);
     MaskEdBox1 = new QLineEdit(this);
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
-    QString mask = vrn_quality::DateBoxPattern();
+    QString mask = vrn_main::DateBoxPattern();
     for (QChar& c : mask)
         if (c.isLetter())
             c = QLatin1Char('9');
     MaskEdBox1->setInputMask(mask);
-    MaskEdBox1->setToolTip(vrn_quality::DateBoxPattern().toLower());
+    MaskEdBox1->setToolTip(vrn_main::DateBoxPattern().toLower());
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
@@ -372,7 +372,7 @@ void frmAuditCompletion::ListView1_DblClick()
             platform::prompter().InputBox(QStringLiteral("Please enter the new value for ") + line->text(2),
                                           QStringLiteral("Continuous Improvement"), QString(), answer);
             float value = 0.0f;
-            if (ReadFloat(answer, value)) {
+            if (vrn_main::ReadNumber(answer, value)) {
                 line->setText(3, answer.trimmed());
                 break;
             }
@@ -517,7 +517,7 @@ void SaveAuditCompletion()
         CompletionLine l;
         l.itemId = line->data(0, vrn_main::ListKeyRole).toString().mid(1).toInt();
         float value = 0.0f;
-        l.value = ReadFloat(line->text(3), value) ? value : 0.0f;
+        l.value = vrn_main::ReadNumber(line->text(3), value) ? value : 0.0f;
         l.complete = line->text(1) == QLatin1String("Yes");
         e.lines.push_back(l);
     }

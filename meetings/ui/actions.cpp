@@ -72,7 +72,7 @@ void EditAction(qint32 actionId, bool isNew, bool auditIssue)
     if (dba::GetActions(a)) {
         dialog.Text1->setPlainText(a.ActionDetails);
         dialog.Combo2->setEditText(a.PersonActioned);
-        dialog.Text3->setText(DateTimeText(a.CompletionDate));
+        dialog.Text3->setText(vrn_main::BoxDateText(a.CompletionDate));
         dialog.Combo1->setCurrentIndex(dialog.Combo1->findData(a.ActionType));
     }
     dialog.exec();
@@ -94,7 +94,7 @@ void FillActionList(QTreeWidget* list, const QString& person)
         const dba::ActionsRecord a = dba::FetchActions(rs);
         const int n = list->topLevelItemCount() + 1;
         auto* row = new QTreeWidgetItem(list, {QString::number(a.ID), a.ActionDetails, a.PersonActioned,
-                                               DateTimeText(a.CompletionDate)});
+                                               vrn_main::BoxDateText(a.CompletionDate)});
         row->setData(0, vrn_main::ListKeyRole, QStringLiteral("X") + QString::number(n));
     }
 }
@@ -108,7 +108,7 @@ void FillActionList(qint32 sourceId, qint32 issueId, QTreeWidget* list, bool aud
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const dba::ActionsRecord a = dba::FetchActions(rs);
         auto* row = new QTreeWidgetItem(list, {QString::number(++n), a.PersonActioned, a.ActionDetails,
-                                               DateTimeText(a.CompletionDate), YesNo(a.Complete)});
+                                               vrn_main::BoxDateText(a.CompletionDate), YesNo(a.Complete)});
         row->setData(0, vrn_main::ListKeyRole, QStringLiteral("x") + QString::number(a.ID));
     }
 }
@@ -133,10 +133,10 @@ bool CompleteAction(qint32 actionId)
     for (;;) {
         // Today with a four-digit year, so that the answer is never read in another century.
         if (!platform::prompter().InputBox(QStringLiteral("Enter the date on which you completed this action:"),
-                                           QStringLiteral("Action Compete"), DateText(dba::Today().date()), answer)
+                                           QStringLiteral("Action Compete"), vrn_main::DateText(dba::Today().date()), answer)
             || answer.trimmed().isEmpty())
             return false;
-        if (ReadDateText(answer, closed))
+        if (vrn_main::ReadDateTime(answer, closed))
             break;
     }
     QString outcome;

@@ -330,11 +330,11 @@ void ShowMeeting(qint32 meetingId)
         meetingWindow() = w;
     }
     w->Text1[0]->setText(m.Title);
-    w->Text1[1]->setText(DateTimeText(m.Date));
+    w->Text1[1]->setText(vrn_main::BoxDateText(m.Date));
     w->Text1[3]->setText(QString::number(m.ID));
     w->Text1[4]->setText(m.Venue);
     w->Check1->setChecked(m.MeetingComplete);
-    w->Text2->setText(DateTimeText(m.NextMeeting));
+    w->Text2->setText(vrn_main::BoxDateText(m.NextMeeting));
     w->Text1[5]->setText(QString::number(m.PreviousMeeting));
     FillAgendaList(meetingId, w->ListView1);
     FillAttendeeList(meetingId, w->ListView2);

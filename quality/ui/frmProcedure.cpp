@@ -375,12 +375,12 @@ void frmProcedure::buildHistory(QWidget* tab)
 {
     auto* grid = new QGridLayout(tab);
     MaskEdBox1 = box("MaskEdBox1", tab);
-    QString mask = DateBoxPattern();
+    QString mask = vrn_main::DateBoxPattern();
     for (QChar& c : mask)
         if (c.isLetter())
             c = QLatin1Char('9');
     MaskEdBox1->setInputMask(mask);
-    MaskEdBox1->setToolTip(DateBoxPattern().toLower());
+    MaskEdBox1->setToolTip(vrn_main::DateBoxPattern().toLower());
     Text2 = box("Text2", tab, 50);
     Text3 = box("Text3", tab);
     Text4 = box("Text4", tab);
@@ -939,7 +939,7 @@ bool frmProcedure::savePath(dba::QualityProceduresRecord& row)
     // A date that cannot be stored stops the save before anything is written.
     if (!ReadDateBox(MaskEdBox1->text()).isValid()) {
         message(QStringLiteral("The Creation Date is not a valid date.  Please enter it as ")
-                + DateBoxPattern().toLower() + QStringLiteral(" before saving."));
+                + vrn_main::DateBoxPattern().toLower() + QStringLiteral(" before saving."));
         return false;
     }
     if (Check2->isChecked()) {

@@ -130,7 +130,8 @@ SELECT X.[ID]               AS [ID],
        X.[Audit Issue ID]   AS [Audit Issue ID],
        G.[Group Name]       AS [Group Name],
        G.[Graphic File]     AS [Graphic File],
-       X.[Outcome]          AS [Outcome]
+       X.[Outcome]          AS [Outcome],
+       X.[Closed]           AS [Closed]
 FROM [Actions] AS X
 INNER JOIN [Groups] AS G ON G.[ID] = X.[ActionType] AND G.[Group Type] = 'ACT';
 

@@ -27,7 +27,8 @@ private slots:
     void init();
     void publishRunEndsWithTheCause_data();
     void publishRunEndsWithTheCause();
-    void unansweredQuestionTakesItsDefault();
+    void publishRunAsksNoDateQuestion_data();
+    void publishRunAsksNoDateQuestion();
 
 private:
     struct Result {
@@ -87,8 +88,13 @@ TestProgramFaults::Result TestProgramFaults::run(const QStringList& args)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("ODBCSYSINI"), home_ + QStringLiteral("/odbc"));
     env.insert(QStringLiteral("ODBCINI"), home_ + QStringLiteral("/odbc/odbc.ini"));
-    env.insert(QStringLiteral("LC_ALL"), locale_);
-    env.insert(QStringLiteral("LANG"), locale_);
+    for (const QString& name : env.keys())
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
+            env.remove(name);
+    if (!locale_.isEmpty()) {
+        env.insert(QStringLiteral("LC_ALL"), locale_);
+        env.insert(QStringLiteral("LANG"), locale_);
+    }
     // No desktop session: no display, no bus, no keyring.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -181,15 +187,26 @@ void TestProgramFaults::publishRunEndsWithTheCause()
     QCOMPARE(r.err.count(cause), 1);
 }
 
-void TestProgramFaults::unansweredQuestionTakesItsDefault()
+void TestProgramFaults::publishRunAsksNoDateQuestion_data()
 {
-    // A locale whose date form the system does not know asks whether to stop
-    // warning; nobody answers, so the question takes its default, No.
-    locale_ = QStringLiteral("C.UTF-8");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C.UTF-8") << "C.UTF-8";
+    QTest::newRow("no LANG") << "";
+}
+
+void TestProgramFaults::publishRunAsksNoDateQuestion()
+{
+    // A locale whose date form the system does not know: a run with no one to
+    // answer asks nothing and says so in at most one line, however many pages
+    // it writes.
+    QFETCH(QString, locale);
+    locale_ = locale;
     const Result r = run({QStringLiteral("/p")});
-    QVERIFY2(r.status != 124 && r.status != 137 && r.status != -1, qPrintable(r.err));
-    QVERIFY2(r.err.contains(QStringLiteral("Do you want to disable this warning message?")), qPrintable(r.err));
-    QVERIFY2(r.err.contains(QStringLiteral("[no one to answer: No]")), qPrintable(r.err));
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(home_ + QStringLiteral("/site/index.html")));
+    QVERIFY2(!r.err.contains(QStringLiteral("Do you want to disable this warning message?")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("Unsupported Date format")), qPrintable(r.err));
+    QVERIFY2(r.err.count(QStringLiteral("date format")) <= 1, qPrintable(r.err));
     const QString ini = configHome_ + QStringLiteral("/VORN/VORN.ini");
     QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("ErrMsg/ShowDateErr"), QStringLiteral("unset"))
                  .toString(),

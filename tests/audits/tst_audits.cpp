@@ -196,10 +196,10 @@ void TestAudits::lastAuditDate()
 {
     dba::QualityProceduresRecord p;
     p.ID = 5;
-    QCOMPARE(GetLastAuditDate(p), QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
+    QCOMPARE(GetLastAuditDate(p), dba::MakeDateTime(2026, 3, 10, 9, 30));
     db_->exec(QStringLiteral("INSERT INTO [Audit] ([QP ID], [Audit Date], [Audit Complete]) VALUES "
                              "(5, '2025-06-01 00:00:00', 1), (5, '2025-09-01 00:00:00', 1), (5, '2025-12-01 00:00:00', 0)"));
-    QCOMPARE(GetLastAuditDate(p), QDateTime(QDate(2025, 9, 1), QTime(0, 0)));
+    QCOMPARE(GetLastAuditDate(p), dba::MakeDateTime(2025, 9, 1));
 }
 
 void TestAudits::readAuditId_data()

@@ -21,7 +21,12 @@ private slots:
     void reduce();
     void localeFormat_data();
     void localeFormat();
-    void unsupportedFormatWarnsUntilDeclined();
+    void unsupportedFormatAsksOncePerRun();
+    void numberRoundTrip_data();
+    void numberRoundTrip();
+    void dateRoundTrip_data();
+    void dateRoundTrip();
+    void emptyDateIsEmptyText();
     void formatData_data();
     void formatData();
     void formatDataCorrectsEmptyDates();
@@ -78,31 +83,196 @@ void TestLocale::localeFormat()
     QVERIFY(p->requests.empty());
 }
 
-void TestLocale::unsupportedFormatWarnsUntilDeclined()
+void TestLocale::unsupportedFormatAsksOncePerRun()
 {
     QLocale::setDefault(QLocale(QStringLiteral("sv_SE"))); // yyyy-MM-dd
     ScopedScriptedPrompter p;
     p->answers = {platform::Answer::No, platform::Answer::Yes};
-    QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
-    QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
-    QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
-    QCOMPARE(p->requests.size(), std::size_t(2));
+    Startup = {};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
+    QCOMPARE(p->requests.size(), std::size_t(1));
     QCOMPARE(p->requests[0].title, QStringLiteral("Unsupported Date format"));
     QCOMPARE(p->requests[0].text, QStringLiteral("Please check you locale settings: yyyy-mm-dd\r\n"
                                                  "Do you want to disable this warning message?"));
     QCOMPARE(p->requests[0].buttons, platform::Buttons::YesNo);
+    // No: the next run asks again; Yes: no later run asks.
+    Startup = {};
+    QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
+    QCOMPARE(p->requests.size(), std::size_t(2));
     QCOMPARE(platform::GetSetting(QStringLiteral("VORN"), QStringLiteral("ErrMsg"),
                                   QStringLiteral("ShowDateErr")),
              QStringLiteral("False"));
+    Startup = {};
+    QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
+    QCOMPARE(p->requests.size(), std::size_t(2));
+
+    // A publish run started from the command line has no one to ask.
+    platform::SaveSetting(QStringLiteral("VORN"), QStringLiteral("ErrMsg"), QStringLiteral("ShowDateErr"),
+                          QStringLiteral("True"));
+    Startup = {};
+    Startup.PublishOnStart = true;
+    QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
+    QCOMPARE(p->requests.size(), std::size_t(2));
+    Startup = {};
 
     // A value that is no truth value: the error box and an empty result.
     platform::SaveSetting(QStringLiteral("VORN"), QStringLiteral("ErrMsg"), QStringLiteral("ShowDateErr"),
                           QStringLiteral("perhaps"));
     p->clear();
+    Startup = {};
     QCOMPARE(GetLocalDateFormat(), QString());
     QCOMPARE(p->messages(), QStringList{"13 (Type mismatch) in procedure GetLocalDateFormat of Module VRN_API"});
     platform::SaveSetting(QStringLiteral("VORN"), QStringLiteral("ErrMsg"), QStringLiteral("ShowDateErr"),
                           QStringLiteral("True"));
+    Startup = {};
+}
+
+namespace {
+const char* const Locales[] = {"C.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"};
+
+QLocale localeNamed(const QString& name)
+{
+    return name.startsWith(QLatin1String("C.")) ? QLocale::c() : QLocale(name.section(QLatin1Char('.'), 0, 0));
+}
+} // namespace
+
+void TestLocale::numberRoundTrip_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<float>("value");
+    for (const char* l : Locales)
+        for (const float v : {0.0f, 0.5f, 1.0f, 9.0f, 10.0f, 12.5f, 90.0f, 100.0f, 1000.0f, 0.001f, 123456.7f, -5.0f,
+                              0.0001f, 1e9f - 64.0f, 1234.5678f, 0.1f, 16777216.0f})
+            QTest::newRow((QByteArray(l) + ' ' + QByteArray::number(double(v), 'g', 9)).constData())
+                << QString::fromLatin1(l) << v;
+}
+
+void TestLocale::numberRoundTrip()
+{
+    QFETCH(QString, locale);
+    QFETCH(float, value);
+    const QLocale loc = localeNamed(locale);
+    QLocale::setDefault(loc);
+    const QString box = NumberText(value);
+    const QString plain = PlainNumberText(value);
+    // What a box writes reads back as the same value, whichever way it is read.
+    float back = -1;
+    QVERIFY2(ReadNumber(box, back), qPrintable(box));
+    QCOMPARE(back, value);
+    QCOMPARE(float(LeadingNumber(box)), value);
+    QVERIFY(ReadNumber(plain, back));
+    QCOMPARE(back, value);
+    QCOMPARE(QLocale::c().toFloat(plain), value);
+    // Never the exponent form, never a group separator; the user's decimal
+    // separator in boxes, a point on pages.
+    for (const QString& t : {box, plain}) {
+        QVERIFY2(!t.contains(QLatin1Char('e'), Qt::CaseInsensitive), qPrintable(t));
+        QVERIFY2(!t.contains(QLatin1Char(' ')) && !t.contains(QChar(0xa0)) && !t.contains(QChar(0x202f)),
+                 qPrintable(t));
+    }
+    QVERIFY2(!plain.contains(QLatin1Char(',')), qPrintable(plain));
+    if (value != float(qint64(value)))
+        QVERIFY2(box.contains(loc.decimalPoint()), qPrintable(box));
+    // The shortest such text: one digit fewer no longer reads back.
+    if (value == 90.0f)
+        QCOMPARE(box, QStringLiteral("90"));
+    if (value == 0.1f)
+        QCOMPARE(plain, QStringLiteral("0.1"));
+    // A double of arithmetic shows as meant.
+    QCOMPARE(PlainNumberText(0.1 + 0.2), QStringLiteral("0.3"));
+    QCOMPARE(NullToStr(QVariant(1e8 + 0.5)), NumberText(100000000.5));
+}
+
+void TestLocale::dateRoundTrip_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("value");
+    for (const char* l : Locales)
+        for (const int year : {1925, 1999, 2000, 2029, 2031, 2099}) {
+            const QByteArray name = QByteArray(l) + ' ' + QByteArray::number(year);
+            QTest::newRow(name.constData()) << QString::fromLatin1(l) << dba::MakeDateTime(year, 3, 5);
+            QTest::newRow((name + " with time").constData())
+                << QString::fromLatin1(l) << dba::MakeDateTime(year, 12, 14, 9, 30, 5);
+        }
+}
+
+void TestLocale::dateRoundTrip()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, value);
+    const QLocale loc = localeNamed(locale);
+    QLocale::setDefault(loc);
+    ScopedScriptedPrompter p;
+    p->answers = {platform::Answer::No};
+    Startup = {};
+    // What a box shows, it reads back: no century changes on the way.
+    QDateTime back;
+    const QString box = BoxDateText(value);
+    QVERIFY2(ReadBoxDate(box, back), qPrintable(box));
+    QCOMPARE(back, value);
+    QVERIFY(ReadDateTime(DateText(value.date()), back));
+    QCOMPARE(back, DateOnly(value));
+    QCOMPARE(DateOnly(back), DateOnly(value));
+    // The locale's own forms, and a month named in English.
+    for (const QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        if (loc.dateFormat(f).count(QLatin1Char('y')) < 4)
+            continue; // a two-digit year is read with its own window
+        const QString text = loc.toString(value.date(), f);
+        QVERIFY2(ReadDateTime(text, back), qPrintable(text));
+        QCOMPARE(back, DateOnly(value));
+    }
+    const QString english = QLocale::c().toString(value.date(), QStringLiteral("d MMM yyyy"));
+    QVERIFY2(ReadDateTime(english, back), qPrintable(english));
+    QCOMPARE(back, DateOnly(value));
+    // Every reduced pattern with its four-digit year.
+    const QString reduced = GetLocalDateFormat();
+    QVERIFY(!reduced.isEmpty());
+    QCOMPARE(DateBoxPattern().count(QLatin1Char('y')), 4);
+    // A masked date box (digits where the pattern has letters) takes the date as it is written.
+    const QString masked = BoxDateText(DateOnly(value));
+    QCOMPARE(masked.size(), DateBoxPattern().size());
+    for (int i = 0; i < masked.size(); ++i)
+        QCOMPARE(masked[i].isDigit(), DateBoxPattern()[i].isLetter());
+    QVERIFY(p->requests.size() <= 1);
+    Startup = {};
+}
+
+void TestLocale::emptyDateIsEmptyText()
+{
+    ScopedScriptedPrompter p;
+    p->answers = {platform::Answer::No};
+    // A German short date with its two-digit year is a date, not a time.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    QDateTime typed;
+    QVERIFY(ReadDateTime(QStringLiteral("05.03.26"), typed));
+    QCOMPARE(typed, dba::MakeDateTime(2026, 3, 5));
+    QVERIFY(ReadDateTime(QStringLiteral("14. Dezember 2026 9:30"), typed));
+    QCOMPARE(typed, dba::MakeDateTime(2026, 12, 14, 9, 30, 0));
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(ReadDateTime(QStringLiteral("14 Dec 2026"), typed));
+    QCOMPARE(typed, dba::MakeDateTime(2026, 12, 14));
+    QVERIFY(ReadDateTime(QStringLiteral("12/14/2026 2:05 PM"), typed));
+    QCOMPARE(typed, dba::MakeDateTime(2026, 12, 14, 14, 5, 0));
+    QVERIFY(!ReadDateTime(QStringLiteral("31/02/2026"), typed));
+    QVERIFY(!ReadDateTime(QStringLiteral("soon"), typed));
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+
+    const QDateTime zero = dba::ZeroDate();
+    QCOMPARE(BoxDateText(zero), QString());
+    QCOMPARE(PageDateText(zero), QString());
+    QCOMPARE(LocalDateText(zero), QString());
+    QCOMPARE(NullToStr(QVariant(zero)), QString());
+    QDateTime back;
+    QVERIFY(ReadBoxDate(QString(), back));
+    QCOMPARE(back, zero);
+    QVERIFY(ReadBoxDate(QStringLiteral("  /  /    "), back));
+    QCOMPARE(back, zero);
+    QVERIFY(!ReadDateTime(QString(), back));
+    // A time alone stays on the empty date.
+    QCOMPARE(BoxDateText(dba::MakeDateTime(1899, 12, 30, 10, 15, 0)), QStringLiteral("10:15:00"));
+    QVERIFY(ReadBoxDate(QStringLiteral("10:15:00"), back));
+    QCOMPARE(back, dba::MakeDateTime(1899, 12, 30, 10, 15, 0));
 }
 
 void TestLocale::formatData_data()

@@ -70,8 +70,10 @@ void TestDba::jetSingle_data()
     QTest::newRow("0.1") << 0.1f << "0.1";
     QTest::newRow("small") << 0.00001f << "1E-05";
     QTest::newRow("0.0001 stays fixed") << 0.0001f << "0.0001";
-    QTest::newRow("seven digits") << 1234.5678f << "1234.568";
-    QTest::newRow("large") << 12345678.0f << "1.234568E+07";
+    QTest::newRow("shortest that reads back") << 1234.5678f << "1234.5677";
+    QTest::newRow("large stays plain") << 12345678.0f << "12345678";
+    QTest::newRow("90") << 90.0f << "90";
+    QTest::newRow("very large") << 1e16f << "1E+16";
     QTest::newRow("whole") << 100.0f << "100";
 }
 

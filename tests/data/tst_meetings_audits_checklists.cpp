@@ -110,8 +110,8 @@ void TestMeetingsAuditsChecklists::singleValuesWrittenAndRead_data()
     QTest::newRow("zero") << 0.0f << "0" << 0.0f;
     QTest::newRow("negative") << -3.25f << "-3.25" << -3.25f;
     QTest::newRow("small, exponent form") << 1e-5f << "1E-05" << 1e-5f;
-    QTest::newRow("large, exponent form") << 123456789.0f << "1.234568E+08" << 1.234568e8f;
-    QTest::newRow("seven significant digits") << 1234.5678f << "1234.568" << 1234.568f;
+    QTest::newRow("large, plain form") << 123456789.0f << "123456792" << 123456789.0f;
+    QTest::newRow("eight significant digits") << 1234.5678f << "1234.5677" << 1234.5678f;
 }
 
 void TestMeetingsAuditsChecklists::singleValuesWrittenAndRead()

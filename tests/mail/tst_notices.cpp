@@ -266,7 +266,8 @@ void TestNotices::memoPage()
     QVERIFY(page.contains(QStringLiteral("<TD valign=top align=right>ajones<BR>jones<BR></TD>")));
     QVERIFY(page.contains(QStringLiteral("<B>Details:</B><Br><Br><B>one</B><br><Hr><br>two<br><Hr><br><Hr>\r\n")));
     QVERIFY(page.contains(QStringLiteral("<B>Circulated by: </B>Jo &lt;Smith&gt;\r\n<Hr>\r\n")));
-    QVERIFY(page.contains(QStringLiteral("<TD align=right>10-March-2026</TD>")));
+    // The month by its name in the user's language.
+    QVERIFY(page.contains(QStringLiteral("<TD align=right>10-") + QLocale().monthName(3) + QStringLiteral("-2026</TD>")));
     QVERIFY(!page.contains(QStringLiteral("lost")));
     QCOMPARE(Row(a1).Success, true);
     QCOMPARE(Row(a1).Attempts, qint16(1));

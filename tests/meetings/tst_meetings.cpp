@@ -101,7 +101,8 @@ void TestMeetings::saveMeetingEntries_data()
                            << "2026-03-05 00:00:00|2026-04-06 10:30:00|Ann Admin|1";
     QTest::newRow("empty next date is a time alone") << "1" << "05/03/2026" << "00:00:00" << "0" << saved << ""
                                                      << "2026-03-05 00:00:00|1899-12-30 00:00:00|Ann Admin|1";
-    QTest::newRow("meeting date no date") << "1" << "31/02/2026" << "bad" << "0" << invalid << "Type mismatch"
+    QTest::newRow("meeting date no date") << "1" << "31/02/2026" << "bad" << "0" << invalid
+                                          << "Sorry, The meeting date is not a valid date"
                                           << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
     QTest::newRow("next date no date") << "1" << "05/03/2026" << "soon" << "0" << invalid
                                        << "Sorry, The next meeting date is not a valid date"
@@ -184,12 +185,16 @@ void TestMeetings::completedActionLeavesTheOutstandingLists()
     QCOMPARE(count(outstanding.arg(OutstandingActionsCriteria(QStringLiteral("Bob")))), QString());
     QCOMPARE(count(QStringLiteral("SELECT [Complete] || '|' || [Outcome] || '|' || [Completion Date] || '|' || "
                                   "[Closed] FROM [Actions] WHERE [ID]=21")),
-             QStringLiteral("1|Done|2026-03-18 00:00:00|2026-03-18 00:00:00"));
+             QStringLiteral("1|Done|2026-03-20 00:00:00|2026-03-18 00:00:00"));
     QVERIFY(!CompleteActionRow(99, dba::Today(), QString()));
 
+    // A row completed before the completion date was kept shows its [Completion Date].
+    exec(QStringLiteral("UPDATE [Actions] SET [Complete]=1, [Closed]='1899-12-30 00:00:00' WHERE [ID]=22"));
     HTML_ActionPoints(true);
     const QString page = site_->page(QStringLiteral("documents/actpt.html"));
     QVERIFY2(page.contains(QStringLiteral("Completed: 18/03/2026<BR>Bob</TD>")), qPrintable(page));
+    QVERIFY2(!page.contains(QStringLiteral("Completed: 20/03/2026")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Completed: 25/03/2026<BR></TD>")), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("Cut costs<HR>Done</TD>")));
 }
 

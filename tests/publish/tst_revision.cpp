@@ -139,7 +139,7 @@ void TestRevision::previewShowsTheRevisionsEntry_data()
                               << QStringLiteral("Document entry");
     QTest::newRow("no entry for the revision") << qint32(RevisedProcess) << qint16(5)
                                                << QStringLiteral("<H2>Details of Proposed Changes to this Process</H2>")
-                                               << QStringLiteral("Last updated: 30/12/1899 | by: ")
+                                               << QStringLiteral("Last updated:  | by: ")
                                                << QString();
 }
 

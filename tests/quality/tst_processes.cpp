@@ -30,6 +30,8 @@ private slots:
     void boxNumber();
     void dateBox_data();
     void dateBox();
+    void dateBoxInEveryLocale_data();
+    void dateBoxInEveryLocale();
     void nextAuditIsACalendarMonthOn_data();
     void nextAuditIsACalendarMonthOn();
     void newProcessRowOwnerAndFlags();
@@ -84,6 +86,28 @@ void TestProcesses::dateBox_data()
     QTest::newRow("two-digit year last century") << "05/03/95" << QDate(1995, 3, 5);
     QTest::newRow("empty mask") << "//" << QDate();
     QTest::newRow("no such day") << "31/02/2026" << QDate();
+}
+
+void TestProcesses::dateBoxInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char* l : {"C", "en_US", "en_GB", "de_DE", "fr_FR"})
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+void TestProcesses::dateBoxInEveryLocale()
+{
+    // The creation and audit date boxes read back what they show, in every century.
+    QFETCH(QString, locale);
+    QLocale::setDefault(locale == QLatin1String("C") ? QLocale::c() : QLocale(locale));
+    platform::ScopedScriptedPrompter quiet;
+    quiet->answers = {platform::Answer::No};
+    for (const int year : {1925, 1999, 2000, 2029, 2031, 2099}) {
+        const QDateTime d = dba::MakeDateTime(year, 12, 14, 10, 30, 0);
+        QCOMPARE(ReadDateBox(DateBoxText(d)), dba::MakeDateTime(year, 12, 14));
+    }
+    vrn_main::Startup = {};
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 void TestProcesses::dateBox()
@@ -200,7 +224,7 @@ void TestProcesses::changedSaveOfAnApprovedProcess()
     QCOMPARE(p.Label, QStringLiteral("PUR"));
     QCOMPARE(p.Purpose, QStringLiteral("keep"));
     QCOMPARE(p.NextAudit.date(), QDate(2026, 9, 1));
-    QCOMPARE(p.DateChanged, now);
+    QCOMPARE(p.DateChanged, dba::MakeDateTime(now.date(), now.time())); // a wall-clock time, whatever the zone
     QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("1"));
     QCOMPARE(db_->scalar(QStringLiteral("SELECT [Type] || '|' || [QP ID] || '|' || [Revision] FROM [Updates]")),
              QStringLiteral("P|7|4"));

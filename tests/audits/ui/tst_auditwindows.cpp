@@ -47,6 +47,8 @@ private slots:
     void issueWithActionAddedEditedDeleted();
     void checklistItemsInTheEditor();
     void historyNewestFirst();
+    void checklistItemOkKeepsItsLevels_data();
+    void checklistItemOkKeepsItsLevels();
 
 private:
     QString count(const QString& sql) const { return site_->db().scalar(sql); }
@@ -300,6 +302,54 @@ void TestAuditWindows::historyNewestFirst()
                     + list.topLevelItem(i)->text(3);
     QCOMPARE(rows, (QStringList{QStringLiteral("11 01/03/2026 False"), QStringLiteral("13 01/02/2026 False"),
                                 QStringLiteral("12 01/01/2026 True")}));
+}
+
+void TestAuditWindows::checklistItemOkKeepsItsLevels_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<float>("value");
+    for (const char* l : {"C.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        for (const float v : {0.0f, 0.5f, 1.0f, 9.0f, 10.0f, 12.5f, 90.0f, 100.0f, 1000.0f, 0.001f, 123456.7f, -5.0f})
+            QTest::newRow((QByteArray(l) + ' ' + QByteArray::number(double(v), 'g', 9)).constData())
+                << QString::fromLatin1(l) << v;
+}
+
+void TestAuditWindows::checklistItemOkKeepsItsLevels()
+{
+    // The item dialog opened on stored levels and closed with O.K. untouched
+    // stores the same levels, in either mode.
+    QFETCH(QString, locale);
+    QFETCH(float, value);
+    QLocale::setDefault(locale.startsWith(QLatin1String("C.")) ? QLocale::c()
+                                                               : QLocale(locale.section(QLatin1Char('.'), 0, 0)));
+    platform::ScopedScriptedPrompter prompter;
+    const QString v = dba::JetSingle(value);
+    site_->db().exec(QStringLiteral("UPDATE [Audit Checklist] SET [Target Level]=%1, [Critical Level]=%1 WHERE [ID] IN (1, 2)")
+                         .arg(v));
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    QVERIFY(dba::GetQualityProcedures(p));
+    vrn_quality::OpenProcedureForm(p, false);
+    auto* editor = vrn_quality::frmProcedure::instance();
+    QVERIFY(editor);
+    for (int row : {0, 1}) {
+        QTreeWidgetItem* item = editor->ListView4->topLevelItem(row);
+        QVERIFY(!item->text(3).contains(QLatin1Char('e'), Qt::CaseInsensitive));
+        float shown = 0;
+        QVERIFY2(vrn_main::ReadNumber(item->text(3), shown), qPrintable(item->text(3)));
+        QCOMPARE(shown, value);
+        editor->ListView4->setCurrentItem(item);
+        onModal<frmAuditChk>([](frmAuditChk* d) { d->Command1[0]->click(); });
+        editor->Command5[2]->click();
+    }
+    for (qint32 id : {1, 2}) {
+        dba::AuditChecklistRecord r;
+        r.ID = id;
+        QVERIFY(dba::GetAuditChecklist(r));
+        QCOMPARE(r.TargetLevel, value);
+        QCOMPARE(r.CriticalLevel, value);
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 QTEST_MAIN(TestAuditWindows)

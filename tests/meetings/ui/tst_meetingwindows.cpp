@@ -40,6 +40,8 @@ private slots:
     void completeAction();
     void pickedMeetingIsOpenedAndDeleted();
     void wizardWindowWalk();
+    void datesKeptByOkInEveryLocale_data();
+    void datesKeptByOkInEveryLocale();
 
 private:
     QString count(const QString& sql) const { return site_->db().scalar(sql); }
@@ -74,7 +76,7 @@ void TestMeetingWindows::init()
 void TestMeetingWindows::cleanup()
 {
     if (frmMeeting* w = frmMeeting::instance()) {
-        w->Text2->setText(QStringLiteral("00:00:00"));
+        w->Text2->setText(QString());
         w->Text1[5]->setText(QStringLiteral("0"));
         w->Command1->click();
     }
@@ -99,7 +101,7 @@ void TestMeetingWindows::meetingWithAgendaAttendeesAndActions()
     QVERIFY(w && w->isVisible());
     const qint32 id = w->MeetingID();
     QCOMPARE(w->Text1[1]->text(), dba::Today().date().toString(QStringLiteral("dd/MM/yyyy")));
-    QCOMPARE(w->Text2->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(w->Text2->text(), QString());
     QVERIFY(!w->Command2[1]->isEnabled());
 
     // An agenda item with an action raised under it.
@@ -300,6 +302,68 @@ void TestMeetingWindows::wizardWindowWalk()
              QStringLiteral("Matters arising from previous meeting of Monday 02 February, 2026,Mine,A.O.B."));
     QCOMPARE(shown_.size(), 1);
     QVERIFY(!w.isVisible());
+}
+
+void TestMeetingWindows::datesKeptByOkInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char* l : {"C.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+void TestMeetingWindows::datesKeptByOkInEveryLocale()
+{
+    // A new meeting, a meeting and an action with dates of several centuries,
+    // each opened and closed with O.K. untouched: nothing changes, nothing is
+    // refused.
+    QFETCH(QString, locale);
+    QLocale::setDefault(locale.startsWith(QLatin1String("C.")) ? QLocale::c()
+                                                               : QLocale(locale.section(QLatin1Char('.'), 0, 0)));
+    vrn_main::Startup = {};
+    platform::ScopedScriptedPrompter boxes;
+    boxes->answers = {platform::Answer::No};
+    const QString meeting = QStringLiteral("SELECT [Date] || '|' || [Next Meeting] FROM [Meeting] WHERE [ID]=%1");
+
+    NewMeetingCommand();
+    frmMeeting* w = frmMeeting::instance();
+    QVERIFY(w);
+    const qint32 id = w->MeetingID();
+    w->Command1->click();
+    QTRY_VERIFY(!frmMeeting::instance());
+    QCOMPARE(count(meeting.arg(id)),
+             dba::Today().toString(QStringLiteral("yyyy-MM-dd 00:00:00")) + QStringLiteral("|1899-12-30 00:00:00"));
+
+    for (const char* dates : {"'2031-03-05 10:30:00', '1925-12-14 00:00:00'", "'1999-12-31 00:00:00', '2099-01-02 00:00:00'",
+                              "'2000-02-29 00:00:00', '2029-07-04 23:59:59'"}) {
+        site_->db().exec(QStringLiteral("UPDATE [Meeting] SET ([Date], [Next Meeting]) = (%1) WHERE [ID]=%2")
+                             .arg(QLatin1String(dates))
+                             .arg(id));
+        const QString before = count(meeting.arg(id));
+        ShowMeeting(id);
+        w = frmMeeting::instance();
+        QVERIFY(w);
+        w->Command1->click();
+        QTRY_VERIFY(!frmMeeting::instance());
+        QCOMPARE(count(meeting.arg(id)), before);
+    }
+
+    for (const char* due : {"2031-03-05 00:00:00", "1925-03-05 00:00:00", "2099-12-31 00:00:00", "2029-01-01 00:00:00"}) {
+        site_->db().exec(QStringLiteral("DELETE FROM [Actions]"));
+        site_->db().exec(QStringLiteral("INSERT INTO [Actions] ([ID], [Person Actioned], [Completion Date], [ActionType]) "
+                                        "VALUES (5, 'Bob', '%1', 7)")
+                             .arg(QLatin1String(due)));
+        onModal<frmAction>([](frmAction* a) { a->Command1[0]->click(); });
+        EditAction(5, false);
+        QCOMPARE(count(QStringLiteral("SELECT [Completion Date] FROM [Actions] WHERE [ID]=5")), QLatin1String(due));
+    }
+    // At most the one question about the locale's date form; no other box.
+    QStringList shown = boxes->messages();
+    QVERIFY(shown.removeAll(QStringLiteral("Please check you locale settings: d mmm yyyy\r\n"
+                                           "Do you want to disable this warning message?"))
+            <= 1);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    vrn_main::Startup = {};
 }
 
 QTEST_MAIN(TestMeetingWindows)
