@@ -6,6 +6,7 @@
 #include "app/ui/frmUpdate.h"
 #include "app/ui/statusview.h"
 #include "core/ui/placement.h"
+#include "core/ui/docwindow.h"
 #include "core/registry.h"
 #include "publish/flags.h"
 #include "data/dba.h"
@@ -17,12 +18,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -240,6 +246,21 @@ frmMain::frmMain(QWidget* parent)
     InstallQtStatusView();
 
     applyPlacement();
+    qApp->installEventFilter(this);
+    // The document windows' own menus close a window with Ctrl+W as well,
+    // which would leave that key to neither: the main menu keeps it.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (QMenu* own = sub->systemMenu())
+                for (QAction* a : own->actions()) {
+                    QList<QKeySequence> keep;
+                    for (const QKeySequence& k : a->shortcuts())
+                        if (!isMenuShortcut(k))
+                            keep << k;
+                    if (keep.size() != a->shortcuts().size())
+                        a->setShortcuts(keep);
+                }
+    });
     setWindowTitle(QStringLiteral("VORN - [") + Company.OrganisationName + QLatin1Char(']'));
 
     bool ok = false;
@@ -444,6 +465,89 @@ void frmMain::ToolbarButtonClick(const QString& key)
     }
 }
 
+bool frmMain::isMenuShortcut(const QKeySequence& keys)
+{
+    for (const MenuItem& m : MenuTree())
+        if (*m.shortcut && QKeySequence(QLatin1String(m.shortcut)) == keys)
+            return true;
+    return false;
+}
+
+QAction* frmMain::shortcutItem(const QKeyEvent* key) const
+{
+    const int k = key->key();
+    if (k == 0 || k == Qt::Key_unknown || k == Qt::Key_Control || k == Qt::Key_Shift || k == Qt::Key_Alt
+        || k == Qt::Key_Meta)
+        return nullptr;
+    const QKeySequence typed(key->keyCombination());
+    for (const MenuItem& m : MenuTree()) {
+        if (!*m.shortcut || m.hidden)
+            continue;
+        if (QKeySequence(QLatin1String(m.shortcut)) == typed)
+            return menuAction(QLatin1String(m.name));
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A dialog is at least as wide as its caption needs beside the title bar's
+// icon and buttons, within the screen.
+void fitCaption(QDialog* dialog)
+{
+    const QString caption = dialog->windowTitle();
+    if (caption.isEmpty())
+        return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 120;
+    int width = needed;
+    if (const QScreen* screen = dialog->screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    if (dialog->width() < width) {
+        dialog->setMinimumWidth(width);
+        dialog->resize(width, dialog->height());
+    }
+}
+
+} // namespace
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::WindowTitleChange) && watched->isWidgetType()) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            fitCaption(dialog);
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    QAction* item = shortcutItem(key);
+    if (!item)
+        return QMainWindow::eventFilter(watched, event);
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window == this) {
+        // A box that would use the key itself (Ctrl+U erases a line, Ctrl+W a
+        // word) leaves it to the menu; an item the user's rights disable
+        // leaves the box untouched too.
+        if (type == QEvent::ShortcutOverride) {
+            event->ignore();
+            return true;
+        }
+        event->accept();
+        return true;
+    }
+    // Another window, a modal dialog as a rule: only help is at hand there.
+    if (type == QEvent::KeyPress && item->objectName() == QLatin1String("mnuHelpContents")
+        && item->isEnabled()) {
+        event->accept();
+        runCommand(item->objectName(), QStringLiteral("mnuHelpContents_Click"));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void frmMain::connectBuiltIns()
 {
     connect(menuAction(QStringLiteral("mnuViewToolbar")), &QAction::toggled, this,
@@ -491,7 +595,10 @@ void frmMain::fillWindowMenu()
 }
 
 // Tile Horizontal stacks the windows one above the other (a vertical
-// sequence); Tile Vertical puts them side by side.
+// sequence); Tile Vertical puts them side by side. A window of fixed size
+// keeps its size and takes the room it needs; the others share what is left.
+// Where the fixed ones need more room than there is, they overlap, and they
+// lie in front so that each shows whole.
 void frmMain::tile(Qt::Orientation sequence)
 {
     QList<QMdiSubWindow*> windows;
@@ -501,19 +608,42 @@ void frmMain::tile(Qt::Orientation sequence)
     if (windows.isEmpty())
         return;
     const QRect area = mdi_->viewport()->rect();
-    const int n = int(windows.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* w = windows[i];
+    const bool stacked = sequence == Qt::Vertical;
+    const int length = stacked ? area.height() : area.width();
+    const int across = stacked ? area.width() : area.height();
+    auto along = [stacked](const QSize& s) { return stacked ? s.height() : s.width(); };
+
+    int fixedLength = 0;
+    int sizable = 0;
+    for (QMdiSubWindow* w : windows) {
         if (w->isMaximized())
             w->showNormal();
-        if (sequence == Qt::Vertical) {
-            const int h = area.height() / n;
-            w->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
-        } else {
-            const int wd = area.width() / n;
-            w->setGeometry(i * wd, 0, i == n - 1 ? area.width() - i * wd : wd, area.height());
-        }
+        if (HasFixedSize(w))
+            fixedLength += along(w->size());
+        else
+            ++sizable;
     }
+    const int share = sizable ? std::max(0, length - fixedLength) / sizable : 0;
+    int pos = 0;
+    int left = sizable;
+    for (QMdiSubWindow* w : windows) {
+        const bool fixed = HasFixedSize(w);
+        int size = fixed ? along(w->size()) : share;
+        if (!fixed && --left == 0)
+            size = std::max(share, length - pos);
+        if (!fixed) {
+            const int minimum = along(w->minimumSize());
+            size = std::max(size, minimum);
+        }
+        const int at = std::max(0, std::min(pos, length - size));
+        const int breadth = fixed ? (stacked ? w->width() : w->height()) : across;
+        const QRect g = stacked ? QRect(0, at, breadth, size) : QRect(at, 0, size, breadth);
+        w->setGeometry(g);
+        pos += size;
+    }
+    for (QMdiSubWindow* w : windows)
+        if (HasFixedSize(w))
+            w->raise();
 }
 
 void frmMain::arrangeIcons()

@@ -1,0 +1,217 @@
+// The main window as a desktop user works it: the menu's shortcuts win over
+// the focused box, F1 works in a modal dialog, and a window of fixed size
+// opened over maximised ones shows whole with its caption.
+#include "app/ui/contexthelp.h"
+#include "app/ui/frmMain.h"
+#include "app/ui/wiring.h"
+#include "core/registry.h"
+#include "core/ui/docwindow.h"
+#include "quality/ui/frmPurposeItem.h"
+#include "core/services.h"
+#include "ui/modal.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace vrn_main;
+
+namespace {
+
+std::map<QString, int> runs;
+void countCommand(const QString& item)
+{
+    Features().SetCommand(item, [item] { ++runs[item]; });
+}
+
+// A document window of fixed size with a text box, a list box and a text area.
+QWidget* fixedWindow(QMdiArea* area, const QString& title)
+{
+    auto* form = new QWidget;
+    form->setObjectName(title);
+    form->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(form);
+    auto* line = new QLineEdit(QStringLiteral("Purchasing"), form);
+    auto* combo = new QComboBox(form);
+    combo->setEditable(true);
+    combo->setEditText(QStringLiteral("http://example.com/"));
+    auto* text = new QPlainTextEdit(QStringLiteral("Details"), form);
+    layout->addWidget(line);
+    layout->addWidget(combo);
+    layout->addWidget(text);
+    form->setMinimumSize(300, 200);
+    PlaceDocumentWindow(form);
+    Q_UNUSED(area);
+    return form;
+}
+
+QString boxText(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLineEdit*>(w))
+        return l->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    return static_cast<QPlainTextEdit*>(w)->toPlainText();
+}
+
+} // namespace
+
+class TestWindowKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void shortcutWinsOverTheBox_data();
+    void shortcutWinsOverTheBox();
+    void f1InModalDialog();
+    void fixedWindowOverMaximised();
+};
+
+void TestWindowKeys::initTestCase()
+{
+    testsupport::IsolateEnvironment();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    InstallUiServices();
+}
+
+void TestWindowKeys::cleanup()
+{
+    delete frmMain::instance();
+    runs.clear();
+    InstallBrowser({});
+    Features().Clear();
+}
+
+void TestWindowKeys::shortcutWinsOverTheBox_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("enabled");
+    const QKeySequence ctrlU(Qt::CTRL | Qt::Key_U);
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    QTest::newRow("Ctrl+U in a text box") << 0 << ctrlU << "mnu_audit" << true;
+    QTest::newRow("Ctrl+U in an address box") << 1 << ctrlU << "mnu_audit" << true;
+    QTest::newRow("Ctrl+U in a text area") << 2 << ctrlU << "mnu_audit" << true;
+    QTest::newRow("Ctrl+U refused by the rights") << 0 << ctrlU << "mnu_audit" << false;
+    QTest::newRow("Ctrl+W in a text box") << 0 << ctrlW << "mnu_qpviewweb" << true;
+    QTest::newRow("Ctrl+W in a text area") << 2 << ctrlW << "mnu_qpviewweb" << true;
+    QTest::newRow("Ctrl+Q in a text box") << 0 << QKeySequence(Qt::CTRL | Qt::Key_Q)
+                                         << "mnuDatafrmQualityProcedures" << true;
+}
+
+// With a document window active and the focus in one of its boxes, the key
+// runs the menu's command and leaves the box as it was; an item the rights
+// disable does nothing at all.
+void TestWindowKeys::shortcutWinsOverTheBox()
+{
+    QFETCH(int, box);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, item);
+    QFETCH(bool, enabled);
+    countCommand(item);
+    auto* main = new frmMain();
+    main->menuAction(item)->setEnabled(enabled);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QWidget* form = fixedWindow(main->mdiArea(), QStringLiteral("Process"));
+    ShowDocumentWindow(form);
+    QWidget* boxes[] = {form->findChild<QLineEdit*>(), form->findChild<QComboBox*>(),
+                        form->findChild<QPlainTextEdit*>()};
+    QWidget* target = boxes[box];
+    QWidget* focus = target;
+    focus->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    if (auto* l = qobject_cast<QLineEdit*>(focus))
+        l->end(false);
+    else if (auto* c = qobject_cast<QComboBox*>(focus))
+        c->lineEdit()->end(false);
+    const QString before = boxText(target);
+    QTest::keySequence(focus, keys);
+    QCOMPARE(runs[item], enabled ? 1 : 0);
+    QCOMPARE(boxText(target), before);
+}
+
+// F1 in a modal dialog opens the dialog's own help topic.
+void TestWindowKeys::f1InModalDialog()
+{
+    QStringList shown;
+    InstallBrowser([&](const QString& a) { shown << a; });
+    Features().SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
+    auto* main = new frmMain();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    bool pressed = false;
+    testsupport::onModal<vrn_quality::frmPurposeItem>([&](vrn_quality::frmPurposeItem* d) {
+        d->activateWindow();
+        d->Text1_3->setFocus();
+        QTest::keyClick(d->Text1_3, Qt::Key_F1);
+        pressed = true;
+        d->hide();
+    });
+    vrn_quality::frmPurposeItem dialog(main);
+    dialog.exec();
+    QVERIFY(pressed);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().endsWith(QLatin1String("hlp_19.html#tpc_104")), qPrintable(shown.front()));
+}
+
+// A fixed-size window opened while another is maximised shows whole, inside
+// the area, not maximised (so with its caption); Tile Vertical leaves it
+// uncovered.
+void TestWindowKeys::fixedWindowOverMaximised()
+{
+    auto* main = new frmMain();
+    main->showNormal();
+    main->resize(1000, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    auto* tree = new QLabel(QStringLiteral("tree"));
+    tree->setMinimumSize(100, 100);
+    PlaceResizableDocumentWindow(tree);
+    ShowDocumentWindow(tree);
+    QMdiSubWindow* treeFrame = qobject_cast<QMdiSubWindow*>(DocumentFrame(tree));
+    QVERIFY(treeFrame);
+    treeFrame->showMaximized();
+    QVERIFY(treeFrame->isMaximized());
+
+    QWidget* form = fixedWindow(main->mdiArea(), QStringLiteral("Process"));
+    ShowDocumentWindow(form);
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(DocumentFrame(form));
+    QVERIFY(frame);
+    const QRect room = main->mdiArea()->viewport()->rect();
+    QTRY_VERIFY(!frame->isMaximized());
+    QCOMPARE(main->mdiArea()->activeSubWindow(), frame);
+    QVERIFY2(room.contains(frame->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(frame->x())
+                                                              .arg(frame->y())
+                                                              .arg(frame->width())
+                                                              .arg(frame->height())));
+    // The frame is taller than its window: the caption is drawn.
+    QVERIFY(frame->height() > form->height());
+    QVERIFY(frame->contentsRect().top() > 0 || frame->widget()->y() > 0);
+
+    // Activated again from the Window menu's list, it stays whole too.
+    treeFrame->showMaximized();
+    main->mdiArea()->setActiveSubWindow(frame);
+    QTRY_VERIFY(!frame->isMaximized());
+    QVERIFY(room.contains(frame->geometry()));
+
+    // Side by side: the fixed window keeps its size, whole and in front.
+    main->menuAction(QStringLiteral("mnuWindowTileVertical"))->trigger();
+    QVERIFY(room.contains(frame->geometry()));
+    QVERIFY(!treeFrame->isMaximized());
+    QVERIFY(!treeFrame->geometry().intersects(frame->geometry())
+            || main->mdiArea()->subWindowList(QMdiArea::StackingOrder).last() == frame);
+}
+
+QTEST_MAIN(TestWindowKeys)
+#include "tst_windowkeys.moc"
