@@ -538,14 +538,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
-    // Another window, a modal dialog as a rule: only help is at hand there.
-    if (type == QEvent::KeyPress && item->objectName() == QLatin1String("mnuHelpContents")
-        && item->isEnabled()) {
-        event->accept();
+    // Another window, a modal dialog as a rule: only help is at hand there,
+    // and the other keys of the menu leave its boxes as they are.
+    if (type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    event->accept();
+    if (item->objectName() == QLatin1String("mnuHelpContents") && item->isEnabled())
         runCommand(item->objectName(), QStringLiteral("mnuHelpContents_Click"));
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
+    return true;
 }
 
 void frmMain::connectBuiltIns()

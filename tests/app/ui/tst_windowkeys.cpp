@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -33,7 +34,38 @@ void countCommand(const QString& item)
     Features().SetCommand(item, [item] { ++runs[item]; });
 }
 
-// A document window of fixed size with a text box, a list box and a text area.
+// A text box that erases its line with Ctrl+U, as boxes do on the X11
+// desktops: it claims the key before any shortcut sees it.
+class LineEraser : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride && erases(static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        return QLineEdit::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (erases(e))
+            clear();
+        else
+            QLineEdit::keyPressEvent(e);
+    }
+
+private:
+    static bool erases(const QKeyEvent* e)
+    {
+        return e->key() == Qt::Key_U && e->modifiers() == Qt::ControlModifier;
+    }
+};
+
+// A document window of fixed size with a text box, a list box, a text area
+// and a box that erases with Ctrl+U.
 QWidget* fixedWindow(QMdiArea* area, const QString& title)
 {
     auto* form = new QWidget;
@@ -48,6 +80,7 @@ QWidget* fixedWindow(QMdiArea* area, const QString& title)
     layout->addWidget(line);
     layout->addWidget(combo);
     layout->addWidget(text);
+    layout->addWidget(new LineEraser(QStringLiteral("Sales"), form));
     form->setMinimumSize(300, 200);
     PlaceDocumentWindow(form);
     Q_UNUSED(area);
@@ -102,7 +135,8 @@ void TestWindowKeys::shortcutWinsOverTheBox_data()
     QTest::newRow("Ctrl+U in a text box") << 0 << ctrlU << "mnu_audit" << true;
     QTest::newRow("Ctrl+U in an address box") << 1 << ctrlU << "mnu_audit" << true;
     QTest::newRow("Ctrl+U in a text area") << 2 << ctrlU << "mnu_audit" << true;
-    QTest::newRow("Ctrl+U refused by the rights") << 0 << ctrlU << "mnu_audit" << false;
+    QTest::newRow("Ctrl+U in a box that erases with it") << 3 << ctrlU << "mnu_audit" << true;
+    QTest::newRow("Ctrl+U refused by the rights") << 3 << ctrlU << "mnu_audit" << false;
     QTest::newRow("Ctrl+W in a text box") << 0 << ctrlW << "mnu_qpviewweb" << true;
     QTest::newRow("Ctrl+W in a text area") << 2 << ctrlW << "mnu_qpviewweb" << true;
     QTest::newRow("Ctrl+Q in a text box") << 0 << QKeySequence(Qt::CTRL | Qt::Key_Q)
@@ -125,8 +159,9 @@ void TestWindowKeys::shortcutWinsOverTheBox()
     QVERIFY(QTest::qWaitForWindowActive(main));
     QWidget* form = fixedWindow(main->mdiArea(), QStringLiteral("Process"));
     ShowDocumentWindow(form);
-    QWidget* boxes[] = {form->findChild<QLineEdit*>(), form->findChild<QComboBox*>(),
-                        form->findChild<QPlainTextEdit*>()};
+    QWidget* boxes[] = {form->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly),
+                        form->findChild<QComboBox*>(), form->findChild<QPlainTextEdit*>(),
+                        form->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).last()};
     QWidget* target = boxes[box];
     QWidget* focus = target;
     focus->setFocus();
@@ -151,16 +186,25 @@ void TestWindowKeys::f1InModalDialog()
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
     bool pressed = false;
+    QString title;
     testsupport::onModal<vrn_quality::frmPurposeItem>([&](vrn_quality::frmPurposeItem* d) {
         d->activateWindow();
+        d->Text1_3->setText(QStringLiteral("Control of records"));
         d->Text1_3->setFocus();
         QTest::keyClick(d->Text1_3, Qt::Key_F1);
+        // The menu's other keys do not reach the main window from here, nor
+        // edit the box (Ctrl+U would erase the line).
+        QTest::keyClick(d->Text1_3, Qt::Key_U, Qt::ControlModifier);
+        title = d->Text1_3->text();
         pressed = true;
         d->hide();
     });
+    countCommand(QStringLiteral("mnu_audit"));
     vrn_quality::frmPurposeItem dialog(main);
     dialog.exec();
     QVERIFY(pressed);
+    QCOMPARE(title, QStringLiteral("Control of records"));
+    QCOMPARE(runs[QStringLiteral("mnu_audit")], 0);
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.front().endsWith(QLatin1String("hlp_19.html#tpc_104")), qPrintable(shown.front()));
 }
