@@ -595,55 +595,73 @@ void frmMain::fillWindowMenu()
 }
 
 // Tile Horizontal stacks the windows one above the other (a vertical
-// sequence); Tile Vertical puts them side by side. A window of fixed size
-// keeps its size and takes the room it needs; the others share what is left.
-// Where the fixed ones need more room than there is, they overlap, and they
-// lie in front so that each shows whole.
+// sequence); Tile Vertical puts them side by side. Windows of fixed size keep
+// their size and line up from the top-left corner, in front, overlapping
+// where they need more room than there is. The others share the larger of
+// the free strip beside them and the free band below them; where neither
+// leaves useful room, they share the whole area behind the fixed ones.
 void frmMain::tile(Qt::Orientation sequence)
 {
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            windows << w;
-    if (windows.isEmpty())
-        return;
-    const QRect area = mdi_->viewport()->rect();
-    const bool stacked = sequence == Qt::Vertical;
-    const int length = stacked ? area.height() : area.width();
-    const int across = stacked ? area.width() : area.height();
-    auto along = [stacked](const QSize& s) { return stacked ? s.height() : s.width(); };
-
-    int fixedLength = 0;
-    int sizable = 0;
-    for (QMdiSubWindow* w : windows) {
+    QList<QMdiSubWindow*> fixed;
+    QList<QMdiSubWindow*> sizable;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (!w->isVisible() || w->isMinimized())
+            continue;
         if (w->isMaximized())
             w->showNormal();
-        if (HasFixedSize(w))
-            fixedLength += along(w->size());
-        else
-            ++sizable;
+        (HasFixedSize(w) ? fixed : sizable) << w;
     }
-    const int share = sizable ? std::max(0, length - fixedLength) / sizable : 0;
-    int pos = 0;
-    int left = sizable;
-    for (QMdiSubWindow* w : windows) {
-        const bool fixed = HasFixedSize(w);
-        int size = fixed ? along(w->size()) : share;
-        if (!fixed && --left == 0)
-            size = std::max(share, length - pos);
-        if (!fixed) {
-            const int minimum = along(w->minimumSize());
-            size = std::max(size, minimum);
+    const QRect area = mdi_->viewport()->rect();
+    const bool stacked = sequence == Qt::Vertical;
+    auto along = [stacked](const QSize& s) { return stacked ? s.height() : s.width(); };
+    auto across = [stacked](const QSize& s) { return stacked ? s.width() : s.height(); };
+    // Lays windows one after the other along the sequence within room, each
+    // kept inside the area as far as its size allows.
+    auto lay = [&](const QList<QMdiSubWindow*>& windows, const QRect& room, auto sizeOf) {
+        int pos = 0;
+        for (QMdiSubWindow* w : windows) {
+            const QSize s = sizeOf(w, pos);
+            const QPoint start = room.topLeft() + (stacked ? QPoint(0, pos) : QPoint(pos, 0));
+            QRect g(start, s);
+            g.moveLeft(std::max(area.left(), std::min(g.left(), area.right() + 1 - g.width())));
+            g.moveTop(std::max(area.top(), std::min(g.top(), area.bottom() + 1 - g.height())));
+            w->setGeometry(g);
+            pos += along(s);
         }
-        const int at = std::max(0, std::min(pos, length - size));
-        const int breadth = fixed ? (stacked ? w->width() : w->height()) : across;
-        const QRect g = stacked ? QRect(0, at, breadth, size) : QRect(at, 0, size, breadth);
-        w->setGeometry(g);
-        pos += size;
+    };
+
+    lay(fixed, area, [](QMdiSubWindow* w, int) { return w->size(); });
+    QRect taken;
+    for (QMdiSubWindow* w : fixed)
+        taken |= w->geometry();
+
+    const int useful = 150;
+    QRect room = area;
+    if (!taken.isEmpty()) {
+        const QRect beside(taken.right() + 1, area.top(), area.right() - taken.right(), area.height());
+        const QRect below(area.left(), taken.bottom() + 1, area.width(), area.bottom() - taken.bottom());
+        qint64 best = 0;
+        for (const QRect& r : {beside, below}) {
+            const qint64 size = qint64(r.width()) * r.height();
+            if (r.width() >= useful && r.height() >= useful && size > best) {
+                best = size;
+                room = r;
+            }
+        }
     }
-    for (QMdiSubWindow* w : windows)
-        if (HasFixedSize(w))
-            w->raise();
+
+    const int count = int(sizable.size());
+    lay(sizable, room, [&](QMdiSubWindow* w, int pos) {
+        const int length = along(room.size());
+        int size = length / std::max(1, count);
+        if (w == sizable.last())
+            size = length - pos;
+        size = std::max(size, along(w->minimumSize()));
+        const int breadth = std::max(across(room.size()), across(w->minimumSize()));
+        return stacked ? QSize(breadth, size) : QSize(size, breadth);
+    });
+    for (QMdiSubWindow* w : fixed)
+        w->raise();
 }
 
 void frmMain::arrangeIcons()

@@ -107,6 +107,8 @@ private slots:
     void shortcutWinsOverTheBox();
     void f1InModalDialog();
     void fixedWindowOverMaximised();
+    void tileSharesTheFreeRoom_data();
+    void tileSharesTheFreeRoom();
 };
 
 void TestWindowKeys::initTestCase()
@@ -255,6 +257,113 @@ void TestWindowKeys::fixedWindowOverMaximised()
     QVERIFY(!treeFrame->isMaximized());
     QVERIFY(!treeFrame->geometry().intersects(frame->geometry())
             || main->mdiArea()->subWindowList(QMdiArea::StackingOrder).last() == frame);
+}
+
+void TestWindowKeys::tileSharesTheFreeRoom_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QList<QSize>>("fixed");
+    QTest::addColumn<int>("sizable");
+    QTest::addColumn<QString>("where");
+    const QString vertical = QStringLiteral("mnuWindowTileVertical");
+    const QString horizontal = QStringLiteral("mnuWindowTileHorizontal");
+    using Sizes = QList<QSize>;
+    QTest::newRow("side by side, wide fixed windows: the band below")
+        << vertical << Sizes{{380, 250}, {380, 250}} << 1 << "below";
+    QTest::newRow("side by side, a tall fixed window: the strip beside")
+        << vertical << Sizes{{300, 500}} << 2 << "beside";
+    QTest::newRow("stacked, tall fixed windows: the strip beside")
+        << horizontal << Sizes{{400, 200}, {400, 200}} << 2 << "beside";
+    QTest::newRow("stacked, a wide fixed window: the band below")
+        << horizontal << Sizes{{800, 150}} << 2 << "below";
+    QTest::newRow("fixed windows longer than the area overlap, the band below")
+        << vertical << Sizes{{600, 300}, {600, 300}} << 2 << "below";
+    QTest::newRow("no useful room left: behind the fixed windows")
+        << vertical << Sizes{{450, 500}, {450, 500}} << 2 << "behind";
+    QTest::newRow("no fixed windows: the whole area") << horizontal << Sizes{} << 3 << "behind";
+}
+
+// Tile keeps each fixed-size window whole, at its size, inside the area and
+// in front; the resizable windows share the larger free strip beside or band
+// below the fixed ones, tiled in the asked direction, or the whole area where
+// no useful room is left.
+void TestWindowKeys::tileSharesTheFreeRoom()
+{
+    QFETCH(QString, item);
+    QFETCH(QList<QSize>, fixed);
+    QFETCH(int, sizable);
+    QFETCH(QString, where);
+    auto* main = new frmMain();
+    main->showNormal();
+    main->resize(1000, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QList<QMdiSubWindow*> sizableFrames;
+    QList<QMdiSubWindow*> fixedFrames;
+    // Opened in mixed order, the first one maximised.
+    for (int i = 0; i < std::max(int(fixed.size()), sizable); ++i) {
+        if (i < sizable) {
+            auto* tree = new QLabel(QStringLiteral("tree %1").arg(i));
+            tree->setMinimumSize(100, 100);
+            PlaceResizableDocumentWindow(tree);
+            ShowDocumentWindow(tree);
+            sizableFrames << qobject_cast<QMdiSubWindow*>(DocumentFrame(tree));
+            if (i == 0)
+                sizableFrames.front()->showMaximized();
+        }
+        if (i < fixed.size()) {
+            auto* form = new QWidget;
+            form->setWindowTitle(QStringLiteral("Form %1").arg(i));
+            form->setFixedSize(fixed[i]);
+            PlaceDocumentWindow(form);
+            ShowDocumentWindow(form);
+            fixedFrames << qobject_cast<QMdiSubWindow*>(DocumentFrame(form));
+        }
+    }
+    QList<QSize> sizes;
+    for (QMdiSubWindow* f : fixedFrames)
+        sizes << f->size();
+
+    main->menuAction(item)->trigger();
+
+    const QRect area = main->mdiArea()->viewport()->rect();
+    auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QRect taken;
+    for (int i = 0; i < fixedFrames.size(); ++i) {
+        QCOMPARE(fixedFrames[i]->size(), sizes[i]);
+        QVERIFY2(area.contains(fixedFrames[i]->geometry()), qPrintable(text(fixedFrames[i]->geometry())));
+        taken |= fixedFrames[i]->geometry();
+    }
+    QRect room = area;
+    if (where == QLatin1String("beside"))
+        room.setLeft(taken.right() + 1);
+    else if (where == QLatin1String("below"))
+        room.setTop(taken.bottom() + 1);
+    QVERIFY2(room.width() > 0 && room.height() > 0, qPrintable(text(taken) + " in " + text(area)));
+
+    QRect shared;
+    for (QMdiSubWindow* s : sizableFrames) {
+        const QRect g = s->geometry();
+        QVERIFY(!s->isMaximized());
+        QVERIFY2(room.contains(g), qPrintable(text(g) + " outside " + text(room)));
+        if (where != QLatin1String("behind"))
+            for (QMdiSubWindow* f : fixedFrames)
+                QVERIFY2(!g.intersects(f->geometry()), qPrintable(text(g) + " under " + text(f->geometry())));
+        // In the asked direction: side by side the full height, stacked the full width.
+        if (item == QLatin1String("mnuWindowTileVertical"))
+            QCOMPARE(QPair(g.top(), g.height()), QPair(room.top(), room.height()));
+        else
+            QCOMPARE(QPair(g.left(), g.width()), QPair(room.left(), room.width()));
+        shared |= g;
+    }
+    QCOMPARE(shared, room);
+
+    // The fixed windows lie in front of all the others.
+    const QList<QMdiSubWindow*> order = main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (QMdiSubWindow* f : fixedFrames)
+        for (QMdiSubWindow* s : sizableFrames)
+            QVERIFY(order.indexOf(f) > order.indexOf(s));
 }
 
 QTEST_MAIN(TestWindowKeys)
