@@ -1,4 +1,5 @@
 #include "mail/memo.h"
+#include "publish/flags.h"
 
 #include "core/helpers.h"
 #include "mail/queue.h"
@@ -75,6 +76,7 @@ bool MailMemo()
         WriteBack(row);
     }
     publish::ShowInBrowser(path);
+    publish::PublishRun.ReaderPageShown = true;
     return true;
 }
 

@@ -70,9 +70,10 @@ qint32 NewMeeting()
 bool DeleteMeeting(qint32 meetingId)
 {
     const QString id = QString::number(meetingId);
-    const QString items = QStringLiteral("SELECT [ID] FROM [Agenda] WHERE [Meeting ID]=") + id;
     qint64 rows = 0;
-    const bool ok = runTogether({QStringLiteral("DELETE FROM [Meeting] WHERE [ID]=") + id, agendaActions(items),
+    // The actions raised under its agenda items stay: they are work still to
+    // be done, and the status scan reports those whose item is gone.
+    const bool ok = runTogether({QStringLiteral("DELETE FROM [Meeting] WHERE [ID]=") + id,
                                  QStringLiteral("DELETE FROM [Agenda] WHERE [Meeting ID]=") + id,
                                  QStringLiteral("DELETE FROM [Attendees] WHERE [Meeting ID]=") + id},
                                 &rows);

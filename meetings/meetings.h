@@ -17,9 +17,10 @@ QDateTime DefaultDueDate();
 // New Meeting: a row dated today chaired by the signed-in user; its [ID], 0
 // when it could not be written.
 qint32 NewMeeting();
-// Deletes the meeting with its agenda, attendees and the actions of its agenda
-// items in one transaction and raises the meeting pages' flags. False (after
-// the database's message) when nothing was deleted.
+// Deletes the meeting with its agenda and attendees in one transaction (the
+// actions of its agenda items stay) and raises the meeting pages' flags, so
+// that its pages go from the site. False (after the database's message) when
+// nothing was deleted.
 bool DeleteMeeting(qint32 meetingId);
 
 // What the meeting window holds, as typed.

@@ -64,6 +64,10 @@ struct PublishRunState {
     // The processes whose linking documents the run rewrites, when not every
     // document page is due.
     std::optional<QSet<qint32>> DocumentsOnly;
+    // A page for the user to read was shown while the run went on (the memo
+    // of the notices it sent): the run then leaves it in the browser instead
+    // of showing the home page.
+    bool ReaderPageShown = false;
 };
 extern PublishRunState PublishRun;
 void AddPublishError(const QString& line);

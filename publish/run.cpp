@@ -265,6 +265,7 @@ bool MayPublish()
 
 void CarryOutPublishChoice(PublishOption option, bool notify)
 {
+    PublishRun.ReaderPageShown = false;
     const QString scheme = option == PublishOption::ViewOnly ? QString() : schemeProblem();
     if (!scheme.isEmpty()) {
         platform::prompter().MsgBox(scheme, platform::Buttons::OK, platform::Icon::Exclamation, QString());
@@ -286,7 +287,9 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
             PublishQualitySystem(option == PublishOption::RepublishAll, notify);
             break;
         }
-        ShowInBrowser(GetFileName(HomePage));
+        if (!PublishRun.ReaderPageShown)
+            ShowInBrowser(GetFileName(HomePage));
+        PublishRun.ReaderPageShown = false;
     }
     unloadProgressWindow();
 }

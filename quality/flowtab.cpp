@@ -157,6 +157,10 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
 
 QString PublishFlowChartPreview(qint32 startId, qint32 processId)
 {
+    // The chart's pictures and styles come with the site's skeleton, which a
+    // publish brings into a new output folder; the preview brings it too.
+    if (!publish::EnsurePublishPathOK())
+        return QString();
     publish::EnsureOutputLayout();
     vrn_pages::ClearFlowChartsDone();
     vrn_pages::PublishFlowChart(startId, true, -1, true);

@@ -107,6 +107,10 @@ std::optional<dba::QualityProceduresRecord> ImportedProcess(const QStringList& f
 
 int ImportProcesses(const QString& fileName, const ImportOptions& options)
 {
+    // The user has to find the line that stopped the import in the file.
+    const auto lineNamed = [](int index) {
+        return QStringLiteral("\r\nLine ") + QString::number(index + 1);
+    };
     QFile file(fileName);
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         platform::Message(fileName.isEmpty() ? QStringLiteral("Bad file name or number") : file.errorString());
@@ -125,14 +129,15 @@ int ImportProcesses(const QString& fileName, const ImportOptions& options)
         const QStringList fields = SplitImportLine(lines[n], options);
         if (fields.size() != FieldCount) {
             vrn_main::UpdateStatus(QStringLiteral("Ready"));
-            platform::Message(QStringLiteral("Wrong number of fields in Import File.  Expected 9"));
+            platform::Message(QStringLiteral("Wrong number of fields in Import File.  Expected 9")
+                              + lineNamed(n));
             finish();
             return imported;
         }
         QString problem;
         std::optional<dba::QualityProceduresRecord> process = ImportedProcess(fields, dba::Now(), problem);
         if (!process) {
-            platform::Message(problem);
+            platform::Message(problem + lineNamed(n));
             finish();
             return imported;
         }

@@ -1,4 +1,5 @@
 #include "app/ui/frmBrowser.h"
+#include "core/ui/docwindow.h"
 
 #include "core/helpers.h"
 #include "app/ui/frmMain.h"
@@ -206,8 +207,10 @@ void frmBrowser::Navigate(const QString& address)
         frame = this;
     if (!frame->isVisible())
         frame->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
         sub->mdiArea()->setActiveSubWindow(sub);
+        KeepWithinArea(sub);
+    }
     brwWebBrowser->load(BrowserUrl(address));
 }
 
@@ -229,6 +232,18 @@ void frmBrowser::downloadComplete()
 void frmBrowser::navigateComplete()
 {
     try {
+        // A move to another anchor of the page shown starts and ends no load:
+        // the address box follows such a move here.
+        const QString address = LocationURL();
+        const QUrl now = brwWebBrowser->url();
+        const QUrl before = BrowserUrl(cboAddress->currentText());
+        const bool sameDocument = now.fragment() != before.fragment()
+                                  && now.adjusted(QUrl::RemoveFragment) == before.adjusted(QUrl::RemoveFragment);
+        if (sameDocument && !address.isEmpty()) {
+            cboAddress->setEditText(address);
+            if (cboAddress->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+                cboAddress->addItem(address);
+        }
         setWindowTitle(QStringLiteral("V.O.R.N. -[") + LocationName() + QLatin1Char(']'));
     } catch (const std::exception& e) {
         errorBox(QStringLiteral("brwWebBrowser_NavigateComplete2"), e);

@@ -6,6 +6,7 @@
 #include "app/ui/frmUpdate.h"
 #include "app/ui/statusview.h"
 #include "core/ui/placement.h"
+#include "core/ui/docwindow.h"
 #include "core/registry.h"
 #include "publish/flags.h"
 #include "data/dba.h"
@@ -17,12 +18,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -240,6 +246,21 @@ frmMain::frmMain(QWidget* parent)
     InstallQtStatusView();
 
     applyPlacement();
+    qApp->installEventFilter(this);
+    // The document windows' own menus close a window with Ctrl+W as well,
+    // which would leave that key to neither: the main menu keeps it.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (QMenu* own = sub->systemMenu())
+                for (QAction* a : own->actions()) {
+                    QList<QKeySequence> keep;
+                    for (const QKeySequence& k : a->shortcuts())
+                        if (!isMenuShortcut(k))
+                            keep << k;
+                    if (keep.size() != a->shortcuts().size())
+                        a->setShortcuts(keep);
+                }
+    });
     setWindowTitle(QStringLiteral("VORN - [") + Company.OrganisationName + QLatin1Char(']'));
 
     bool ok = false;
@@ -444,6 +465,89 @@ void frmMain::ToolbarButtonClick(const QString& key)
     }
 }
 
+bool frmMain::isMenuShortcut(const QKeySequence& keys)
+{
+    for (const MenuItem& m : MenuTree())
+        if (*m.shortcut && QKeySequence(QLatin1String(m.shortcut)) == keys)
+            return true;
+    return false;
+}
+
+QAction* frmMain::shortcutItem(const QKeyEvent* key) const
+{
+    const int k = key->key();
+    if (k == 0 || k == Qt::Key_unknown || k == Qt::Key_Control || k == Qt::Key_Shift || k == Qt::Key_Alt
+        || k == Qt::Key_Meta)
+        return nullptr;
+    const QKeySequence typed(key->keyCombination());
+    for (const MenuItem& m : MenuTree()) {
+        if (!*m.shortcut || m.hidden)
+            continue;
+        if (QKeySequence(QLatin1String(m.shortcut)) == typed)
+            return menuAction(QLatin1String(m.name));
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A dialog is at least as wide as its caption needs beside the title bar's
+// icon and buttons, within the screen.
+void fitCaption(QDialog* dialog)
+{
+    const QString caption = dialog->windowTitle();
+    if (caption.isEmpty())
+        return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 120;
+    int width = needed;
+    if (const QScreen* screen = dialog->screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    if (dialog->width() < width) {
+        dialog->setMinimumWidth(width);
+        dialog->resize(width, dialog->height());
+    }
+}
+
+} // namespace
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::WindowTitleChange) && watched->isWidgetType()) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            fitCaption(dialog);
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    QAction* item = shortcutItem(key);
+    if (!item)
+        return QMainWindow::eventFilter(watched, event);
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window == this) {
+        // A box that would use the key itself (Ctrl+U erases a line, Ctrl+W a
+        // word) leaves it to the menu; an item the user's rights disable
+        // leaves the box untouched too.
+        if (type == QEvent::ShortcutOverride) {
+            event->ignore();
+            return true;
+        }
+        event->accept();
+        return true;
+    }
+    // Another window, a modal dialog as a rule: only help is at hand there,
+    // and the other keys of the menu leave its boxes as they are.
+    if (type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    event->accept();
+    if (item->objectName() == QLatin1String("mnuHelpContents") && item->isEnabled())
+        runCommand(item->objectName(), QStringLiteral("mnuHelpContents_Click"));
+    return true;
+}
+
 void frmMain::connectBuiltIns()
 {
     connect(menuAction(QStringLiteral("mnuViewToolbar")), &QAction::toggled, this,
@@ -491,29 +595,73 @@ void frmMain::fillWindowMenu()
 }
 
 // Tile Horizontal stacks the windows one above the other (a vertical
-// sequence); Tile Vertical puts them side by side.
+// sequence); Tile Vertical puts them side by side. Windows of fixed size keep
+// their size and line up from the top-left corner, in front, overlapping
+// where they need more room than there is. The others share the larger of
+// the free strip beside them and the free band below them; where neither
+// leaves useful room, they share the whole area behind the fixed ones.
 void frmMain::tile(Qt::Orientation sequence)
 {
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            windows << w;
-    if (windows.isEmpty())
-        return;
-    const QRect area = mdi_->viewport()->rect();
-    const int n = int(windows.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* w = windows[i];
+    QList<QMdiSubWindow*> fixed;
+    QList<QMdiSubWindow*> sizable;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (!w->isVisible() || w->isMinimized())
+            continue;
         if (w->isMaximized())
             w->showNormal();
-        if (sequence == Qt::Vertical) {
-            const int h = area.height() / n;
-            w->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
-        } else {
-            const int wd = area.width() / n;
-            w->setGeometry(i * wd, 0, i == n - 1 ? area.width() - i * wd : wd, area.height());
+        (HasFixedSize(w) ? fixed : sizable) << w;
+    }
+    const QRect area = mdi_->viewport()->rect();
+    const bool stacked = sequence == Qt::Vertical;
+    auto along = [stacked](const QSize& s) { return stacked ? s.height() : s.width(); };
+    auto across = [stacked](const QSize& s) { return stacked ? s.width() : s.height(); };
+    // Lays windows one after the other along the sequence within room, each
+    // kept inside the area as far as its size allows.
+    auto lay = [&](const QList<QMdiSubWindow*>& windows, const QRect& room, auto sizeOf) {
+        int pos = 0;
+        for (QMdiSubWindow* w : windows) {
+            const QSize s = sizeOf(w, pos);
+            const QPoint start = room.topLeft() + (stacked ? QPoint(0, pos) : QPoint(pos, 0));
+            QRect g(start, s);
+            g.moveLeft(std::max(area.left(), std::min(g.left(), area.right() + 1 - g.width())));
+            g.moveTop(std::max(area.top(), std::min(g.top(), area.bottom() + 1 - g.height())));
+            w->setGeometry(g);
+            pos += along(s);
+        }
+    };
+
+    lay(fixed, area, [](QMdiSubWindow* w, int) { return w->size(); });
+    QRect taken;
+    for (QMdiSubWindow* w : fixed)
+        taken |= w->geometry();
+
+    const int useful = 150;
+    QRect room = area;
+    if (!taken.isEmpty()) {
+        const QRect beside(taken.right() + 1, area.top(), area.right() - taken.right(), area.height());
+        const QRect below(area.left(), taken.bottom() + 1, area.width(), area.bottom() - taken.bottom());
+        qint64 best = 0;
+        for (const QRect& r : {beside, below}) {
+            const qint64 size = qint64(r.width()) * r.height();
+            if (r.width() >= useful && r.height() >= useful && size > best) {
+                best = size;
+                room = r;
+            }
         }
     }
+
+    const int count = int(sizable.size());
+    lay(sizable, room, [&](QMdiSubWindow* w, int pos) {
+        const int length = along(room.size());
+        int size = length / std::max(1, count);
+        if (w == sizable.last())
+            size = length - pos;
+        size = std::max(size, along(w->minimumSize()));
+        const int breadth = std::max(across(room.size()), across(w->minimumSize()));
+        return stacked ? QSize(breadth, size) : QSize(size, breadth);
+    });
+    for (QMdiSubWindow* w : fixed)
+        w->raise();
 }
 
 void frmMain::arrangeIcons()

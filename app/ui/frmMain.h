@@ -7,6 +7,8 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
+class QKeySequence;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -83,6 +85,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keys typed anywhere in the program: the menu's shortcuts win over the
+    // focused box, and F1 works in every window, modal ones included.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -95,6 +100,8 @@ private:
     void tile(Qt::Orientation orientation);
     void arrangeIcons();
     void unload();
+    QAction* shortcutItem(const QKeyEvent* key) const;
+    static bool isMenuShortcut(const QKeySequence& keys);
 
     QMdiArea* mdi_ = nullptr;
     QLabel* status_ = nullptr;

@@ -46,6 +46,8 @@ qint32 selectedId(QTreeWidget* list)
 void setEditDelete(vrn_quality::frmProcedure* editor)
 {
     const bool any = editor->ListView4->topLevelItemCount() > 0;
+    // Chart follows the list as well, as the pop-up's View Chart does.
+    editor->Command5[0]->setEnabled(any);
     editor->Command5[2]->setEnabled(any && vrn_users::AccessFlags.eAuditChecklists);
     editor->Command5[3]->setEnabled(any && vrn_users::AccessFlags.dAuditChecklists);
 }

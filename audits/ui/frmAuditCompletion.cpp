@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -274,6 +276,11 @@ frmAuditCompletion::frmAuditCompletion()
     for (QPushButton* b : Command5)
         b->setEnabled(r.eOwnership);
 
+    // The window's size is fixed: each list is wide enough to show all its
+    // columns at their designed widths.
+    for (QTreeWidget* l : {ListView1, ListView2, ListView3})
+        l->setMinimumWidth(l->header()->length() + 2 * l->frameWidth()
+                           + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     resize(720, 520);
     vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
     vrn_main::PlaceDocumentWindow(this);

@@ -269,6 +269,12 @@ void frmApprovalList::SSTab1_Click()
     FillTrainingNeedsList(ListView3);
 }
 
+void RefreshApprovalList()
+{
+    if (frmApprovalList* w = frmApprovalList::instance())
+        FillApprovalList(w->ListView1, w->Combo1->currentText());
+}
+
 void frmApprovalList::chkOpen_Click()
 {
     platform::SaveSetting(platform::AppTitle(), QStringLiteral("default"), AppOnStart,

@@ -36,6 +36,9 @@ void FillApprovalList(QTreeWidget* list, const QString& user);
 // Every owner's open training needs: text the item's [ID], then training,
 // person and scope; keys "x1", "x2", ...; the ownership row's [ID] in the tag.
 void FillTrainingNeedsList(QTreeWidget* list);
+// A saved change asks its owners for approval: the open completion list shows
+// the new approvals at once. Does nothing while the list is closed.
+void RefreshApprovalList();
 
 class frmApprovalList : public QWidget {
     Q_OBJECT

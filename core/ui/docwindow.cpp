@@ -24,6 +24,28 @@ QWidget* DocumentFrame(QWidget* form)
     return form;
 }
 
+bool HasFixedSize(const QWidget* frame)
+{
+    return frame->minimumSize() == frame->maximumSize();
+}
+
+void KeepWithinArea(QMdiSubWindow* sub)
+{
+    QMdiArea* area = sub->mdiArea();
+    if (!area || !area->isVisible() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect room = area->viewport()->rect();
+    if (room.isEmpty())
+        return;
+    QRect g = sub->geometry();
+    // Right and bottom edges first, so that a window larger than the area
+    // still shows its caption and left edge.
+    g.moveLeft(std::max(0, std::min(g.left(), room.width() - g.width())));
+    g.moveTop(std::max(0, std::min(g.top(), room.height() - g.height())));
+    if (g != sub->geometry())
+        sub->setGeometry(g);
+}
+
 void PlaceDocumentWindow(QWidget* form)
 {
     const Qt::WindowFlags fixed = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -35,6 +57,14 @@ void PlaceDocumentWindow(QWidget* form)
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
+        // A window of fixed size is never shown maximised: the area would
+        // draw it in its corner without its caption. When it becomes active
+        // over maximised windows, it leaves them in the normal state too.
+        QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                         [sub](Qt::WindowStates, Qt::WindowStates now) {
+                             if (now.testFlag(Qt::WindowMaximized))
+                                 sub->showNormal();
+                         });
     } else {
         form->setWindowFlags(Qt::Window | fixed);
         form->setAttribute(Qt::WA_DeleteOnClose);
@@ -55,14 +85,18 @@ void PlaceResizableDocumentWindow(QWidget* form)
 void ShowDocumentWindow(QWidget* form)
 {
     QWidget* frame = DocumentFrame(form);
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (sub && HasFixedSize(sub)) {
+        // Over maximised windows the area leaves the maximised state, so
+        // that a window of fixed size shows whole, with its caption.
+        for (QMdiSubWindow* other : sub->mdiArea()->subWindowList())
+            if (other != sub && other->isMaximized())
+                other->showNormal();
+    }
     frame->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
-        // A window larger than the area, or placed for a larger main window,
-        // keeps its caption and left edge within reach.
-        const QPoint p = sub->pos();
-        if (p.x() < 0 || p.y() < 0)
-            sub->move(std::max(0, p.x()), std::max(0, p.y()));
+    if (sub) {
         sub->mdiArea()->setActiveSubWindow(sub);
+        KeepWithinArea(sub);
     }
     frame->raise();
     frame->activateWindow();

@@ -3,6 +3,7 @@
 // meetings, audits): each lives in a sub-window of the main window's document
 // area, or on its own when no main window is open (tests, tools).
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace vrn_main {
@@ -22,6 +23,14 @@ void PlaceDocumentWindow(QWidget* form);
 void PlaceResizableDocumentWindow(QWidget* form);
 // Shows the window's frame and makes it the active one.
 void ShowDocumentWindow(QWidget* form);
+
+// True for a frame the user cannot resize.
+bool HasFixedSize(const QWidget* frame);
+
+// Moves a document window's frame so that it lies wholly inside the
+// document area (a frame larger than the area keeps its caption and left
+// edge inside). Its size stays, which the window's placement keeps.
+void KeepWithinArea(QMdiSubWindow* sub);
 
 // Closes the window's frame; the window's close handling decides.
 void UnloadDocumentWindow(QWidget* form);

@@ -93,7 +93,11 @@ int selectedRow(QTreeWidget* l)
 wizQMeet::wizQMeet(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("wizQMeet"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A frame and a caption like every other dialog, so that it can be seen
+    // as a window of its own and moved; its close box quits.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Meeting Wizard"));
     setModal(true);
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -281,7 +285,9 @@ wizQMeet::wizQMeet(QWidget* parent) : QDialog(parent)
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
     connect(Command3, &QPushButton::clicked, this, [this] { command3Click(); });
 
-    setFixedSize(vrn_main::TwipsToPixels(this, 8490), vrn_main::TwipsToPixels(this, 5265));
+    // Never narrower than its longest step title.
+    setFixedSize(QSize(vrn_main::TwipsToPixels(this, 8490), vrn_main::TwipsToPixels(this, 5265))
+                     .expandedTo(minimumSizeHint()));
     vrn_main::LoadColumnWidths(ListView1);
     vrn_main::LoadColumnWidths(ListView2);
     fromModel();

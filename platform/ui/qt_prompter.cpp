@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -80,10 +84,22 @@ Answer QtPrompter::MsgBox(const QString& text, Buttons buttons, Icon icon, const
 bool QtPrompter::InputBox(const QString& prompt, const QString& title, const QString& defaultValue,
                           QString& value)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(owner(), titleOr(title), prompt, QLineEdit::Normal,
-                                                 defaultValue, &ok);
-    value = ok ? answer : QString();
+    QInputDialog dialog(owner());
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(defaultValue);
+    // Wide enough for the whole caption (beside the title bar's buttons) and
+    // for a long value such as an address, within the screen.
+    const QFontMetrics fm(dialog.font());
+    const int captionWidth = fm.horizontalAdvance(dialog.windowTitle()) * 5 / 4 + 140;
+    const int valueWidth = fm.horizontalAdvance(defaultValue) + 60;
+    int width = std::max({captionWidth, valueWidth, 360});
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width() * 4 / 5);
+    dialog.setMinimumWidth(width);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    value = ok ? dialog.textValue() : QString();
     return ok;
 }
 

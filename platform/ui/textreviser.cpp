@@ -134,10 +134,32 @@ void TextReviser::applyEdit() const
     while (prefix < common - suffix && shown_[prefix] == now[prefix])
         ++prefix;
 
-    const qsizetype from = toView_[size_t(prefix)];
-    const qsizetype to = toView_[size_t(oldSize - suffix)];
+    qsizetype from = toView_[size_t(prefix)];
+    qsizetype to = toView_[size_t(oldSize - suffix)];
     const QString typed = storedBreaks(now.mid(prefix, newSize - suffix - prefix));
     const QString before = model_.GetText(true);
+    if (model_.TrackRevisions && !model_.MarksShown()) {
+        // A tracked edit shows its marks at once, a deletion struck through
+        // as well: the view changes to the one with the deleted runs.
+        model_.SetMarksShown(true);
+        const std::vector<RevisedText::Run> runs = model_.ViewRuns();
+        const auto shownAt = [&runs](qsizetype hidden) {
+            qsizetype seen = 0;
+            qsizetype at = 0;
+            for (const RevisedText::Run& run : runs) {
+                const qsizetype n = run.text.size();
+                if (run.mark != RevisedText::Mark::Deleted) {
+                    if (hidden <= seen + n)
+                        return at + (hidden - seen);
+                    seen += n;
+                }
+                at += n;
+            }
+            return at;
+        };
+        to = shownAt(to);
+        from = std::min(shownAt(from), to);
+    }
     const qsizetype after = model_.Replace(from, to - from, typed);
     render(typed.isEmpty() && !forward ? from : after);
     if (model_.GetText(true) != before)

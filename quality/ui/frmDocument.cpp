@@ -2,6 +2,7 @@
 
 #include "changes/ownership.h"
 #include "changes/ui/changecontrol.h"
+#include "changes/ui/frmApprovalList.h"
 #include "changes/ui/ownership.h"
 #include "core/helpers.h"
 #include "core/state.h"
@@ -287,6 +288,10 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
     // whole save path even when nothing was typed.
     ACTION = isNew ? QStringLiteral("3") : QStringLiteral("2");
     CHANGED = isNew ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    // The caption names the document opened; a new one keeps the designed caption.
+    setWindowTitle(QStringLiteral("Quality Document - [")
+                   + (isNew || d.DocumentTitle.isEmpty() ? QStringLiteral("New Document") : d.DocumentTitle)
+                   + QLatin1Char(']'));
     vrn_main::ShowDocumentWindow(this);
     return true;
 }
@@ -487,6 +492,7 @@ bool frmDocument::savePath()
                                     platform::Buttons::OK, platform::Icon::None, QString());
         return false;
     }
+    vrn_changes::RefreshApprovalList();
     CHANGED = QStringLiteral("FALSE");
     return true;
 }

@@ -3,6 +3,7 @@
 #include "changes/changecontrol.h"
 #include "changes/ownership.h"
 #include "changes/ui/changecontrol.h"
+#include "changes/ui/frmApprovalList.h"
 #include "changes/ui/ownership.h"
 #include "core/helpers.h"
 #include "core/state.h"
@@ -975,6 +976,7 @@ bool frmProcedure::savePath(dba::QualityProceduresRecord& row)
         message(QStringLiteral("The process could not be saved; nothing has been changed.") + LineBreak + out.error);
         return false;
     }
+    vrn_changes::RefreshApprovalList();
     if (!out.approversFound)
         return false;
     // A further decision (another close) starts from the saved state.

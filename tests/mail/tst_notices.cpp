@@ -3,6 +3,7 @@
 #include "mailfixture.h"
 
 #include "mail/memo.h"
+#include "mail/notifier.h"
 #include "mail/notices.h"
 #include "mail/queue.h"
 #include "platform/clock.h"
@@ -10,6 +11,7 @@
 #include "publish/flags.h"
 #include "publish/info.h"
 #include "publish/layout.h"
+#include "publish/run.h"
 
 using namespace mailtest;
 
@@ -46,6 +48,7 @@ private slots:
     void envelopeCell();
     void memoPage();
     void memoPageNotWrittenLeavesRowsPending();
+    void memoPageStaysAfterThePublishDialog();
 
 private:
     QStringList queued(qint16 type) const
@@ -290,6 +293,37 @@ void TestNotices::memoPageNotWrittenLeavesRowsPending()
     QVERIFY(!vrn_mail::MailMemo());
     QCOMPARE(Row(id).Success, false);
     QCOMPARE(Row(id).Attempts, qint16(0));
+}
+
+// The memo written while a publish from the dialog sends the notices stays
+// in the browser for its reader: the run's end does not replace it by the
+// home page.
+void TestNotices::memoPageStaysAfterThePublishDialog()
+{
+    QTemporaryDir out;
+    vrn_main::Company.SysSettings.OnLineFiles = out.path();
+    vrn_main::Company.SysSettings.Scheme = QStringLiteral("corporate");
+    vrn_main::Company.SysSettings.EmailSystem = vrn_mail::MemoPage;
+    vrn_main::SignIn(QStringLiteral("jo"), QStringLiteral("Jo Smith"));
+    platform::ScopedScriptedPrompter boxes;
+    QStringList shown;
+    const vrn_main::BrowserTarget previous = vrn_main::InstallBrowser([&](const QString& a) { shown << a; });
+    vrn_mail::MailNotifier notifier;
+    vrn_main::Notifier* before = vrn_main::InstallNotifier(&notifier);
+    Queue(QStringLiteral("amy"), QStringLiteral("Please approve"), 0, 1);
+
+    publish::CarryOutPublishChoice(publish::PublishOption::ViewOnly, true);
+    QCOMPARE(shown, QStringList(out.path() + QStringLiteral("/memojo.html")));
+
+    // With nothing to send, the home page shows as before.
+    shown.clear();
+    publish::CarryOutPublishChoice(publish::PublishOption::ViewOnly, true);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().endsWith(QLatin1String("index.html")), qPrintable(shown.front()));
+
+    vrn_main::InstallNotifier(before);
+    vrn_main::InstallBrowser(previous);
+    vrn_main::SignOut();
 }
 
 QTEST_GUILESS_MAIN(TestNotices)

@@ -31,7 +31,7 @@ private slots:
     void cleanup();
     void saveMeetingEntries_data();
     void saveMeetingEntries();
-    void deleteMeetingTakesEverythingInOneGo();
+    void deleteMeetingInOneGoKeepsActions();
     void secondChairpersonIsRefused();
     void completedActionLeavesTheOutstandingLists();
     void meetingPageAndIndex();
@@ -134,7 +134,7 @@ void TestMeetings::saveMeetingEntries()
         QCOMPARE(count(QStringLiteral("SELECT [Title] FROM [Meeting] WHERE [ID]=1")), QStringLiteral("It's new"));
 }
 
-void TestMeetings::deleteMeetingTakesEverythingInOneGo()
+void TestMeetings::deleteMeetingInOneGoKeepsActions()
 {
     exec(QStringLiteral("INSERT INTO [Meeting] ([ID], [Title]) VALUES (2, 'Other')"));
     exec(QStringLiteral("INSERT INTO [Agenda] ([ID], [Meeting ID]) VALUES (13, 2)"));
@@ -144,8 +144,8 @@ void TestMeetings::deleteMeetingTakesEverythingInOneGo()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Meeting]")), QStringLiteral("1"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Agenda] WHERE [Meeting ID]=1")), QStringLiteral("0"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Attendees] WHERE [Meeting ID]=1")), QStringLiteral("0"));
-    // The audit's action that shares the item's number stays, as does the other meeting's.
-    QCOMPARE(count(QStringLiteral("SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Actions] ORDER BY [ID])")), QStringLiteral("23,24"));
+    // The actions raised under the deleted agenda items stay.
+    QCOMPARE(count(QStringLiteral("SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Actions] ORDER BY [ID])")), QStringLiteral("21,22,23,24"));
     QVERIFY(publish::RepublishFlags.RepublishMeetingIndex && publish::RepublishFlags.RepublishMeetings
             && publish::RepublishFlags.RepublishActionPoints);
 

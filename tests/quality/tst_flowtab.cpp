@@ -13,7 +13,9 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 using namespace vrn_quality;
 
@@ -283,6 +285,19 @@ void TestFlowTab::previewWritesChartListAndSlides()
     for (const char* name : {"al1.html", "sl1.html", "sl2.html", "sl3.html"})
         QVERIFY2(QFileInfo::exists(fcharts + QLatin1String(name)), name);
     QVERIFY(site_->page(QStringLiteral("fcharts/ch1.html")).contains(QLatin1String("Order approved?")));
+    // Into a folder never published to, the pictures the chart shows come too.
+    const QString chart = site_->page(QStringLiteral("fcharts/ch1.html"));
+    const QRegularExpression source(QStringLiteral("SRC=\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
+    int pictures = 0;
+    for (const QRegularExpressionMatch& m : source.globalMatch(chart)) {
+        // Links keep their backslashes, which browsers read as slashes.
+        const QString target = QUrl(m.captured(1).replace(QLatin1Char('\\'), QLatin1Char('/'))).path();
+        if (target.endsWith(QLatin1String(".js")))
+            continue;
+        ++pictures;
+        QVERIFY2(QFileInfo::exists(fcharts + target), qPrintable(target));
+    }
+    QVERIFY(pictures > 0);
     QVERIFY(!publish::NeedToPublish());
     QVERIFY(boxes->requests.empty());
 }

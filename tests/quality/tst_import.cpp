@@ -118,7 +118,7 @@ void TestImport::countsInsertedRowsAndStopsAtABadLine()
     platform::ScopedScriptedPrompter prompter;
     const QString path = file(db, "One,s,r,m,a,,6,Y,2\r\nTwo,s,r,m,a,,6,N,1\r\nThree,only,five,fields,here\r\nFour,s,r,m,a,,6,Y,2\r\n");
     QCOMPARE(ImportProcesses(path, {}), 2);
-    QCOMPARE(prompter->messages(), (QStringList{"Wrong number of fields in Import File.  Expected 9",
+    QCOMPARE(prompter->messages(), (QStringList{"Wrong number of fields in Import File.  Expected 9\r\nLine 3",
                                                 "Finished Importing 2 records"}));
     QCOMPARE(titles(db), (QStringList{"One", "Two"}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT [UserID] FROM [Quality Procedures] WHERE [Title]='Two'")),
@@ -146,7 +146,7 @@ void TestImport::revisionOutOfRangeStops()
     testsupport::TemplateCopy db;
     platform::ScopedScriptedPrompter prompter;
     QCOMPARE(ImportProcesses(file(db, "A,s,r,m,a,,6,Y,2\nB,s,r,m,a,,6,Y,40000\nC,s,r,m,a,,6,Y,2\n"), {}), 1);
-    QCOMPARE(prompter->messages(), (QStringList{"Overflow", "Finished Importing 1 records"}));
+    QCOMPARE(prompter->messages(), (QStringList{"Overflow\r\nLine 2", "Finished Importing 1 records"}));
 }
 
 QTEST_MAIN(TestImport)

@@ -282,8 +282,19 @@ void TestAuditWindows::checklistItemsInTheEditor()
         editor->Command5[3]->click();
     }
     QCOMPARE(editor->ListView4->topLevelItemCount(), 0);
+    QVERIFY(!editor->Command5[0]->isEnabled());
     QVERIFY(!editor->Command5[2]->isEnabled());
     QVERIFY(!editor->Command5[3]->isEnabled());
+
+    // The first item of an empty list enables Chart with Edit and Delete.
+    onModal<frmAuditChk>([](frmAuditChk* d) {
+        d->Text1->setPlainText(QStringLiteral("Orders are signed"));
+        d->Command1[0]->click();
+    });
+    editor->Command5[1]->click();
+    QCOMPARE(editor->ListView4->topLevelItemCount(), 1);
+    QVERIFY(editor->Command5[0]->isEnabled());
+    QVERIFY(editor->Command5[2]->isEnabled());
 }
 
 void TestAuditWindows::historyNewestFirst()

@@ -260,7 +260,7 @@ void TestMeetingWindows::pickedMeetingIsOpenedAndDeleted()
     QCOMPARE(count(QStringLiteral("SELECT (SELECT group_concat([ID]) FROM [Meeting]) || '|' || "
                                   "(SELECT COUNT(*) FROM [Agenda]) || (SELECT COUNT(*) FROM [Attendees]) || "
                                   "(SELECT COUNT(*) FROM [Actions])")),
-             QStringLiteral("4|000"));
+             QStringLiteral("4|001"));
 }
 
 void TestMeetingWindows::wizardWindowWalk()

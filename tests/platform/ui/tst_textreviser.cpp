@@ -45,6 +45,7 @@ private slots:
     void userEdits_data();
     void userEdits();
     void marksHiddenShowTheNewText();
+    void trackedDeletionShowsAtOnce();
 };
 
 void TestTextReviser::loadingRaisesNoChange()
@@ -135,17 +136,51 @@ void TestTextReviser::marksHiddenShowTheNewText()
 {
     TextReviser r;
     r.show();
-    r.SetTrackRevisions(true);
     r.SetText(u8("a") + D(u8("old")) + I(u8("new")) + u8("z"), false);
     QCOMPARE(r.Editor()->toPlainText(), u8("anewz"));
+    // Untracked, an edit changes the text and the view stays as it is.
     QTextCursor c = r.Editor()->textCursor();
     c.setPosition(5);
     r.Editor()->setTextCursor(c);
     QTest::keyClick(r.Editor(), Qt::Key_Backspace);
-    QCOMPARE(r.GetText(true), u8("a") + D(u8("old")) + I(u8("new")) + D(u8("z")));
+    QCOMPARE(r.GetText(true), u8("a") + D(u8("old")) + I(u8("new")));
     QCOMPARE(r.Editor()->toPlainText(), u8("anew"));
     r.SetMarksShown(true);
-    QCOMPARE(r.Editor()->toPlainText(), u8("aoldnewz"));
+    QCOMPARE(r.Editor()->toPlainText(), u8("aoldnew"));
+}
+
+// An approved text opens without marks; the first tracked deletion shows
+// struck through where it was made, without reopening the item.
+void TestTextReviser::trackedDeletionShowsAtOnce()
+{
+    TextReviser r;
+    r.show();
+    r.SetTrackRevisions(true);
+    r.SetText(u8("a") + D(u8("old")) + u8(" Hello world"), false);
+    QCOMPARE(r.Editor()->toPlainText(), u8("a Hello world"));
+    QTextCursor c = r.Editor()->textCursor();
+    c.setPosition(13);
+    r.Editor()->setTextCursor(c);
+    QTest::keyClick(r.Editor(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    QCOMPARE(r.Editor()->toPlainText(), u8("aold Hello world"));
+    const auto struck = [&r](int position) {
+        QTextCursor at(r.Editor()->document());
+        at.setPosition(position + 1);
+        return at.charFormat().fontStrikeOut();
+    };
+    QVERIFY(struck(15));
+    QVERIFY(struck(1));
+    QVERIFY(!struck(14));
+    // The cursor stays before the deleted letter, so the next key goes on.
+    QTest::keyClick(r.Editor(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    QCOMPARE(r.GetText(true), u8("a") + D(u8("old")) + u8(" Hello wor") + D(u8("ld")));
+    QVERIFY(struck(14));
+    // Typing there shows the insertion between the two.
+    type(r.Editor(), u8("X"));
+    QCoreApplication::processEvents();
+    QCOMPARE(r.GetText(true), u8("a") + D(u8("old")) + u8(" Hello wor") + I(u8("X")) + D(u8("ld")));
 }
 
 QTEST_MAIN(TestTextReviser)
