@@ -91,8 +91,16 @@ void readField(R& rec, const Column<R>& c, const QVariant& v)
 template <class R>
 void readRow(R& rec, const Table<R>& t, const platform::Recordset& rs)
 {
-    for (const Column<R>& c : t.columns)
-        readField(rec, c, rs.Value(c.name));
+    for (const Column<R>& c : t.columns) {
+        try {
+            readField(rec, c, rs.Value(c.name));
+        } catch (const platform::DbError& e) {
+            // The row is named, so that whoever reads the message can mend it.
+            const QString key = t.columns[std::size_t(t.key)].name;
+            throw platform::DbError(e.description() + QStringLiteral(" (table [%1], row with [%2] %3)")
+                                                          .arg(t.name, key, rs.Value(key).toString()));
+        }
+    }
 }
 
 template <class R>

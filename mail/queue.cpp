@@ -132,6 +132,11 @@ QString GetEmailSubject(const dba::NotificationLogRecord& notice)
 
 bool IsHtmlNotice(const dba::NotificationLogRecord& notice)
 {
+    // The approval notices are made as HTML or as a plain-text table by what
+    // [HTML Format] said when they were queued, and go out as they were made:
+    // the HTML ones open with a tag, the plain ones with their sentence.
+    if (notice.MsgType == ProcessDueForApproval || notice.MsgType == DocumentDueForApproval)
+        return notice.Msg.startsWith(QLatin1Char('<'));
     return vrn_main::Company.SysSettings.HTMLFormat || notice.MsgType == AuditsOverdue
            || notice.MsgType == FormChanged;
 }
