@@ -18,7 +18,9 @@
 #include "publish/page.h"
 #include "publish/tables.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QThread>
 #include <QLocale>
 #include <array>
 #include <vector>
@@ -317,8 +319,19 @@ void PublishAuditPlan2(const QString& auditor)
         }
         if (overall) {
             const QHash<qint32, QDate> last = lastAudits(window);
-            for (const dba::QualityProceduresRecord& process : processes)
+            // Each process commits on its own, but the next one would take
+            // the write lock again at once: a program waiting for it polls
+            // only every tenth of a second and would starve. So after each
+            // tenth of a second of writing the lock is left free for a moment.
+            QElapsedTimer writing;
+            writing.start();
+            for (const dba::QualityProceduresRecord& process : processes) {
                 scheduleAudits(process, window, today, last);
+                if (writing.elapsed() >= 100) {
+                    QThread::msleep(30);
+                    writing.restart();
+                }
+            }
         }
         // The window's audits in one read, each process's rows apart and in
         // date order: a read per process was a read per row of the plan.
