@@ -6,6 +6,7 @@
 #include "data/systemsettings.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "publish/run.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <stdexcept>
 
 namespace vrn_main {
+
+static_assert(ExitPublishedWithErrors == publish::PublishedWithErrors);
 
 
 namespace {

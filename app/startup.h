@@ -40,6 +40,7 @@ enum ExitStatus : int {
     ExitNoOutputFolder = 2,
     ExitNoPublishing = 3,
     ExitSettingsProblem = 4, // "/p" published, but the settings store could not be read or written
+    ExitPublishedWithErrors = 5, // "/p" published, but pages, notices or reports are missing (named on standard error)
 };
 
 struct StartupOutcome {

@@ -66,21 +66,28 @@ dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, co
                                  const QString& auditor)
 {
     dba::AuditRecord audit;
-    audit.Status = FirstAuditStatus();
-    const qint32 id = dba::InsertAudit(audit, true);
     bool written = false;
-    if (id > 0 && day.isValid()) {
-        audit.ID = id;
+    if (day.isValid() && dba::DBAConnection) {
+        // The row goes in whole, in one transaction with the clearing of its
+        // flag: a row that names no process would show as a stray audit
+        // everywhere, and another program must never see one.
+        audit.Status = FirstAuditStatus();
         audit.AuditDate = dba::MakeDateTime(day);
         audit.QPID = process.ID;
         audit.AuditComplete = false;
         audit.Auditor = auditor;
-        written = dba::UpdateAudit(audit) == 1;
+        try {
+            platform::Transaction tx(*dba::DBAConnection);
+            audit.ID = dba::InsertAudit(audit, true);
+            if (audit.ID > 0) {
+                tx.Commit();
+                written = true;
+            }
+        } catch (const platform::DbError&) {
+            written = false;
+        }
     }
     if (!written) {
-        // A row that names no process would show as a stray audit everywhere.
-        if (id > 0)
-            dba::DeleteAudit(id);
         show(QStringLiteral("There was an error making an audit record...\r\n")
              + (day.isValid() ? QStringLiteral("The audit row could not be written.")
                               : QStringLiteral("The audit date is not valid.")));
@@ -96,16 +103,24 @@ void CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit)
     if (dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=%1").arg(processId)) <= 0)
         return;
     const QDateTime today = dba::Today();
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
-        dba::CheckListCompletionRecord row;
-        row.AuditID = audit.ID;
-        row.CheckListID = item.ID;
-        row.Measurement = item.Measurement;
-        row.OK = false;
-        row.Date = today;
-        if (!dba::InsertCheckListCompletion(row))
-            return;
+    // All the audit's result rows or none: a list with some items missing
+    // would never be made whole again.
+    try {
+        platform::Transaction tx(*dba::DBAConnection);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
+            dba::CheckListCompletionRecord row;
+            row.AuditID = audit.ID;
+            row.CheckListID = item.ID;
+            row.Measurement = item.Measurement;
+            row.OK = false;
+            row.Date = today;
+            if (!dba::InsertCheckListCompletion(row))
+                return;
+        }
+        tx.Commit();
+    } catch (const platform::DbError& e) {
+        dba::ShowDbError(e.description());
     }
 }
 

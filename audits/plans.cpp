@@ -10,13 +10,17 @@
 #include "data/forms.h"
 #include "data/processviews.h"
 #include "data/user.h"
+#include "platform/database.h"
 #include "platform/prompter.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/tables.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QThread>
 #include <QLocale>
 #include <array>
 #include <vector>
@@ -114,11 +118,33 @@ void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& w
         next = today.addMonths(-1).addMonths(every);
     while (next < today)
         next = next.addMonths(every);
-    while (monthNumber(next) <= monthNumber(window.last)) {
-        if (MakeAuditRecord(process, next, QStringLiteral("?")).ID == 0)
+    if (monthNumber(next) > monthNumber(window.last) || !dba::DBAConnection)
+        return;
+    // One short transaction per process: the process gets all its audits or
+    // none, and other programs' saves get the database between two processes
+    // rather than waiting for the whole plan.
+    QString cause;
+    try {
+        platform::Transaction tx(*dba::DBAConnection);
+        dba::DBAConnection->ErrorsClear();
+        while (monthNumber(next) <= monthNumber(window.last)) {
+            if (MakeAuditRecord(process, next, QStringLiteral("?")).ID == 0) {
+                cause = dba::DBAConnection->LastError();
+                if (cause.isEmpty())
+                    cause = QStringLiteral("the audit row could not be written");
+                break;
+            }
+            next = next.addMonths(every);
+        }
+        if (cause.isEmpty()) {
+            tx.Commit();
             return;
-        next = next.addMonths(every);
+        }
+    } catch (const platform::DbError& e) {
+        cause = e.description();
     }
+    publish::AddPublishError(
+        QStringLiteral("The audits of process %1 could not be scheduled: %2").arg(process.ID).arg(cause));
 }
 
 // The twelve month cells of one process's row; audits of one month share a
@@ -293,8 +319,19 @@ void PublishAuditPlan2(const QString& auditor)
         }
         if (overall) {
             const QHash<qint32, QDate> last = lastAudits(window);
-            for (const dba::QualityProceduresRecord& process : processes)
+            // Each process commits on its own, but the next one would take
+            // the write lock again at once: a program waiting for it polls
+            // only every tenth of a second and would starve. So after each
+            // tenth of a second of writing the lock is left free for a moment.
+            QElapsedTimer writing;
+            writing.start();
+            for (const dba::QualityProceduresRecord& process : processes) {
                 scheduleAudits(process, window, today, last);
+                if (writing.elapsed() >= 100) {
+                    QThread::msleep(30);
+                    writing.restart();
+                }
+            }
         }
         // The window's audits in one read, each process's rows apart and in
         // date order: a read per process was a read per row of the plan.

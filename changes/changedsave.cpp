@@ -14,6 +14,7 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
         if (!dba::DBAConnection)
             throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
         platform::Connection& c = *dba::DBAConnection;
+        c.ErrorsClear();
         platform::Transaction tx(c);
         writes(c);
         tx.Commit();
@@ -23,7 +24,15 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
+    if (IsLockedText(error) || (dba::DBAConnection && IsLockedText(dba::DBAConnection->LastError())))
+        return QString(AnotherUserIsWriting);
     return error.isEmpty() ? QStringLiteral("The save failed.") : error;
+}
+
+bool IsLockedText(const QString& description)
+{
+    return description.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+           || description.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
 }
 
 } // namespace vrn_changes

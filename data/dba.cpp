@@ -320,8 +320,14 @@ QDateTime ToDateTime(const QVariant& v, const QString& column)
 
 void ShowDbError(const QString& description)
 {
-    platform::prompter().MsgBox(description, platform::Buttons::OK, platform::Icon::None,
-                                platform::AppTitle());
+    // A lock held past the wait is no fault of the user's: say so plainly.
+    const bool locked = description.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+                        || description.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+    const QString text = locked ? QStringLiteral("Another user is saving changes to the database at this moment, so "
+                                                 "this was not saved. Please try again.\r\n\r\n(")
+                                      + description + QLatin1Char(')')
+                                : description;
+    platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::None, platform::AppTitle());
 }
 
 } // namespace dba

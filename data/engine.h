@@ -91,8 +91,16 @@ void readField(R& rec, const Column<R>& c, const QVariant& v)
 template <class R>
 void readRow(R& rec, const Table<R>& t, const platform::Recordset& rs)
 {
-    for (const Column<R>& c : t.columns)
-        readField(rec, c, rs.Value(c.name));
+    for (const Column<R>& c : t.columns) {
+        try {
+            readField(rec, c, rs.Value(c.name));
+        } catch (const platform::DbError& e) {
+            // The row is named, so that whoever reads the message can mend it.
+            const QString key = t.columns[std::size_t(t.key)].name;
+            throw platform::DbError(e.description() + QStringLiteral(" (table [%1], row with [%2] %3)")
+                                                          .arg(t.name, key, rs.Value(key).toString()));
+        }
+    }
 }
 
 template <class R>
@@ -261,21 +269,29 @@ qint32 Insert(const Table<R>& t, R& rec, bool newRecord)
     try {
         platform::Connection& c = detail::connection();
         c.ErrorsClear();
-        c.Execute(InsertText(t, rec, newRecord));
-        if (!newRecord)
+        if (!newRecord) {
+            c.Execute(InsertText(t, rec, newRecord));
             return 0;
+        }
+        // The row and the clearing of its flag go in together: no other
+        // program sees the flagged row, and a program killed between the two
+        // leaves nothing behind.
+        platform::Transaction tx(c);
+        c.Execute(InsertText(t, rec, newRecord));
         newId = c.LastInsertId();
+        const auto idField = std::get<qint32 R::*>(t.columns[0].field);
+        const auto flagField = std::get<bool R::*>(t.columns[1].field);
+        rec.*idField = qint32(newId);
+        if (newId <= 0 || !Get(t, rec, QString()))
+            return 0;
+        rec.*flagField = false;
+        if (Update(t, rec, QString()) != 1)
+            return 0;
+        tx.Commit();
     } catch (const platform::DbError& e) {
         ShowDbError(e.description());
         return 0;
     }
-    const auto idField = std::get<qint32 R::*>(t.columns[0].field);
-    const auto flagField = std::get<bool R::*>(t.columns[1].field);
-    rec.*idField = qint32(newId);
-    if (newId <= 0 || !Get(t, rec, QString()))
-        return 0;
-    rec.*flagField = false;
-    Update(t, rec, QString());
     return qint32(newId);
 }
 

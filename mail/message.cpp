@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vrn_mail {
 
 namespace {
@@ -41,12 +43,20 @@ QByteArray Rfc5322Date(const QDateTime& when)
            + QByteArray::number(abs % 60).rightJustified(2, '0');
 }
 
-QByteArray EncodeHeaderText(const QString& text)
+QByteArray EncodeHeaderText(const QString& text, int used)
 {
     const QString value = HeaderValue(text);
     if (plainAscii(value))
         return value.toLatin1();
-    // Encoded words of at most 75 characters, each cut between whole characters.
+    // Encoded words of at most 75 characters, each cut between whole
+    // characters, one to a line; a line holds at most 76 characters, the
+    // first one the header's name too, the others a leading blank.
+    static constexpr int MaxWord = 75;
+    constexpr int MaxLine = 76;
+    static constexpr int Framing = 12; // "=?UTF-8?B?" and "?="
+    // The UTF-8 bytes whose Base64 form fits a word of `room` characters.
+    const auto bytesFor = [](int room) { return std::max(3, (std::min(room, MaxWord) - Framing) / 4 * 3); };
+    int limit = bytesFor(MaxLine - used);
     QByteArray out;
     QString chunk;
     auto flush = [&] {
@@ -56,12 +66,13 @@ QByteArray EncodeHeaderText(const QString& text)
             out += "\r\n ";
         out += "=?UTF-8?B?" + chunk.toUtf8().toBase64() + "?=";
         chunk.clear();
+        limit = bytesFor(MaxLine - 1);
     };
     for (qsizetype i = 0; i < value.size(); ++i) {
         QString next = value.at(i);
         if (value.at(i).isHighSurrogate() && i + 1 < value.size())
             next += value.at(++i);
-        if ((chunk + next).toUtf8().size() > 45)
+        if ((chunk + next).toUtf8().size() > limit)
             flush();
         chunk += next;
     }
@@ -123,7 +134,7 @@ QByteArray BuildMessage(const MailMessage& m, const QDateTime& when)
     if (!m.from.isEmpty())
         out += header("From", addressHeader(m.from));
     out += header("To", addressHeader(m.to));
-    out += header("Subject", EncodeHeaderText(m.subject));
+    out += header("Subject", EncodeHeaderText(m.subject, int(sizeof("Subject: ")) - 1));
     out += header("MIME-Version", "1.0");
     out += header("Content-Type", m.html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8");
     out += header("Content-Transfer-Encoding", "quoted-printable");

@@ -23,8 +23,10 @@ QByteArray BuildMessage(const MailMessage& message, const QDateTime& when);
 
 // "Date:" value: "Mon, 14 Dec 2026 11:30:00 +0100", with the zone of `when`.
 QByteArray Rfc5322Date(const QDateTime& when);
-// The header text, as RFC 2047 encoded words when it is not plain ASCII.
-QByteArray EncodeHeaderText(const QString& text);
+// The header text, as RFC 2047 encoded words when it is not plain ASCII: as
+// many words as it takes, each at most 75 characters on a line of its own of
+// at most 76; `used` is what the first line holds before it ("Subject: ").
+QByteArray EncodeHeaderText(const QString& text, int used = 0);
 // UTF-8 quoted-printable with CR LF line ends and lines of at most 76 characters.
 QByteArray QuotedPrintable(const QString& text);
 // A second "." before every line that begins with one, for the SMTP DATA phase.

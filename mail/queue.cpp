@@ -132,6 +132,11 @@ QString GetEmailSubject(const dba::NotificationLogRecord& notice)
 
 bool IsHtmlNotice(const dba::NotificationLogRecord& notice)
 {
+    // The approval notices are made as HTML or as a plain-text table by what
+    // [HTML Format] said when they were queued, and go out as they were made:
+    // the HTML ones open with a tag, the plain ones with their sentence.
+    if (notice.MsgType == ProcessDueForApproval || notice.MsgType == DocumentDueForApproval)
+        return notice.Msg.startsWith(QLatin1Char('<'));
     return vrn_main::Company.SysSettings.HTMLFormat || notice.MsgType == AuditsOverdue
            || notice.MsgType == FormChanged;
 }
@@ -167,16 +172,45 @@ QString GetEmailAddress(const QString& loginName)
     return answer;
 }
 
+namespace {
+
+// Long enough for every reply wait of a conversation to run out.
+constexpr int UnattendedMailLimitMs = 60 * 60 * 1000;
+
+// A quiet run names every notice it was to send and did not: its owner has
+// no box to read and must learn it from the run.
+void reportUnsent(const std::vector<dba::NotificationLogRecord>& before)
+{
+    for (dba::NotificationLogRecord row : before) {
+        if (dba::GetNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) && row.Success)
+            continue;
+        publish::AddPublishError(QStringLiteral("The notice %1 to %2 (\"%3\") was not sent; it stays queued for the "
+                                                "next run.")
+                                     .arg(row.ID)
+                                     .arg(row.Recipient, GetEmailSubject(row)));
+    }
+}
+
+} // namespace
+
 void SendEmail()
 {
+    const bool quietRun = publish::PublishRun.QuietPublish && publish::PublishRun.PublishInProgress;
+    const std::vector<dba::NotificationLogRecord> before =
+        quietRun ? PendingNotices() : std::vector<dba::NotificationLogRecord>();
     switch (vrn_main::Company.SysSettings.EmailSystem) {
     case Outlook:
     case Mapi:
         SendThroughSendmail(vrn_main::Company.SysSettings.EmailSystem == Outlook);
         break;
     case Smtp:
-        if (SmtpClient* client = CurrentSmtpClient())
+        if (SmtpClient* client = CurrentSmtpClient()) {
             client->SendSMTP();
+            // A quiet run waits for the conversation, so that what it did not
+            // send is known before the run ends.
+            if (quietRun && !client->WaitForFinished(UnattendedMailLimitMs))
+                publish::AddPublishError(QStringLiteral("The mail server did not finish the conversation in time."));
+        }
         break;
     case MemoPage:
         MailMemo();
@@ -184,6 +218,8 @@ void SendEmail()
     default:
         break;
     }
+    if (quietRun)
+        reportUnsent(before);
 }
 
 QString Pad(const QString& text, const QString& padText, qint32 length, bool rightAlign)

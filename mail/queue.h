@@ -49,8 +49,9 @@ void QEmail(dba::NotificationLogRecord notice);
 void EscalateEmail(const dba::NotificationLogRecord& stored);
 
 QString GetEmailSubject(const dba::NotificationLogRecord& notice);
-// Whether the notice's body is HTML: as [HTML Format] says, but the audit and
-// form notices are HTML whatever it says.
+// Whether the notice's body is HTML: the approval notices as they were made
+// (by [HTML Format] when they were queued), the audit and form notices
+// always, the others as [HTML Format] says.
 bool IsHtmlNotice(const dba::NotificationLogRecord& notice);
 
 // The user's address; asks for a missing or invalid one unless the run is

@@ -19,11 +19,17 @@ namespace {
 constexpr int HandOverLimitMs = 60000;
 
 // Why the hand-over failed; empty when the program took the message.
-QString handOver(const QString& program, const QByteArray& message)
+QString handOver(const QString& program, const QString& from, const QByteArray& message)
 {
     QProcess p;
     p.setProgram(program);
-    p.setArguments({QStringLiteral("-oi"), QStringLiteral("-t")});
+    // The envelope sender is the From address, so that bounces reach it and
+    // not the account the program runs under.
+    QStringList arguments{QStringLiteral("-oi")};
+    if (!from.isEmpty())
+        arguments << QStringLiteral("-f") << HeaderValue(from);
+    arguments << QStringLiteral("-t");
+    p.setArguments(arguments);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QIODevice::ReadWrite);
     if (!p.waitForStarted(HandOverLimitMs))
@@ -81,7 +87,7 @@ int SendThroughSendmail(bool htmlWithImportance)
         m.body = row.Msg;
         m.html = htmlWithImportance && IsHtmlNotice(row);
         m.importance = htmlWithImportance ? settings.Importance : qint16(-1);
-        const QString problem = handOver(program, BuildMessage(m, platform::CurrentDateTime()));
+        const QString problem = handOver(program, m.from, BuildMessage(m, platform::CurrentDateTime()));
         if (!problem.isEmpty()) {
             vrn_main::WriteDebugLog(QStringLiteral("Error"), program + QStringLiteral(": ") + problem);
             vrn_main::UpdateStatus(QStringLiteral("Ready"));

@@ -153,8 +153,10 @@ void PublishDocuments()
         if (PublishRun.DocumentsOnly)
             criteria += QStringLiteral(" AND [ID] IN (")
                         + LinkingToProcesses(QStringLiteral("D"), *PublishRun.DocumentsOnly) + QLatin1Char(')');
-        for (const dba::DocumentsRecord& d : documents(criteria, QStringLiteral("[Document Title]")))
+        for (const dba::DocumentsRecord& d : documents(criteria, QStringLiteral("[Document Title]"))) {
+            const NamedRunItem named(QStringLiteral("document %1").arg(d.ID));
             HTML_Document(d);
+        }
     });
 }
 

@@ -8,10 +8,15 @@
 #include "data/qualityprocedures.h"
 #include "pages/flowchart.h"
 #include "pages/processrows.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/tables.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
 
 namespace vrn_pages {
 
@@ -231,6 +236,60 @@ qint32 PublishSlides(qint32 processId)
     return 0;
 }
 
+namespace {
+
+// A chart whose instructions, followed from its Start, never reach an
+// instruction that ends it loops for ever: it is drawn as far as it goes and
+// named among the run's errors, with the step that closes the loop.
+void reportEndlessLoop(const dba::FlowChartRecord& start)
+{
+    QHash<qint32, dba::FlowChartRecord> items;
+    {
+        dba::RecordsetPtr rs;
+        dba::OpenFlowChart(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=%1").arg(start.ProcedureID));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const dba::FlowChartRecord row = dba::FetchFlowChart(rs);
+            items.insert(row.ID, row);
+        }
+    }
+    items.insert(start.ID, start);
+    const auto following = [&items](const dba::FlowChartRecord& item) {
+        QList<qint32> out;
+        for (const qint32 ref : {item.YesRef, item.NoRef, item.NextRef})
+            if (ref > 0 && items.contains(ref))
+                out << ref;
+        return out;
+    };
+    QSet<qint32> seen{start.ID};
+    QList<qint32> queue{start.ID};
+    qint32 from = 0;
+    qint32 to = 0;
+    while (!queue.isEmpty()) {
+        const dba::FlowChartRecord& item = items[queue.takeFirst()];
+        const QList<qint32> next = following(item);
+        if (next.isEmpty())
+            return; // an instruction that ends the chart
+        for (const qint32 ref : next) {
+            if (seen.contains(ref)) {
+                // The last step back found is the one that closes the chart.
+                from = item.ID;
+                to = ref;
+                continue;
+            }
+            seen.insert(ref);
+            queue << ref;
+        }
+    }
+    AddPublishError(QStringLiteral("The flow chart %1 of process %2 has no end: its instructions loop (instruction %3 "
+                                   "leads back to %4); it was drawn as far as it goes.")
+                        .arg(start.ID)
+                        .arg(start.ProcedureID)
+                        .arg(from)
+                        .arg(to));
+}
+
+} // namespace
+
 void HTML_FlowChartIndex()
 {
     const QString pagePath = GetFileName(FlowChartIndex);
@@ -273,6 +332,7 @@ void HTML_FlowChartIndex()
                 b.line("   <TD>%1</TD>", start.Text);
                 b.line("  </TR>");
             }
+            reportEndlessLoop(start);
             PublishFlowChart(start.ID, true, -1, true);
             ++count;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Flow Chart Index..."), count, qint32(starts.size()), true);

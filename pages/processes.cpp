@@ -318,6 +318,7 @@ void PublishProcedures()
             processes(dueProcesses(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false")));
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
+            const NamedRunItem named(QStringLiteral("process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(ProcessPage, p.ID))));
             HTML_Procedure(p, GetFileName(ProcessPage, p.ID), false);
             ++written;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Processes..."), written - 1, qint32(rows.size()), true);
@@ -331,6 +332,7 @@ void PublishAuditForms()
         const auto rows = processes(QStringLiteral("Draft = False"));
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
+            const NamedRunItem named(QStringLiteral("audit form of process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(AuditFormPage, p.ID))));
             HTML_Procedure(p, GetFileName(AuditFormPage, p.ID), true);
             ++written;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Audit Forms..."), written + 1, qint32(rows.size()), true);

@@ -703,8 +703,23 @@ Transaction::Transaction(Connection& connection) : conn_(connection)
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (conn_.txDepth_ == 0) {
         QSqlDatabase db = QSqlDatabase::database(conn_.name_, false);
-        if (!db.transaction()) {
-            conn_.lastError_ = errorText(db.lastError());
+        // SQLite: the write lock is taken (and waited for) at the start. A
+        // transaction that read first would be refused at once when another
+        // program wrote meanwhile, without the wait.
+        bool begun = false;
+        QString failure;
+        if (db.driverName() == QLatin1String("QSQLITE")) {
+            QSqlQuery begin(db);
+            begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!begun)
+                failure = errorText(begin.lastError());
+        } else {
+            begun = db.transaction();
+            if (!begun)
+                failure = errorText(db.lastError());
+        }
+        if (!begun) {
+            conn_.lastError_ = failure;
             throw DbError(conn_.lastError_);
         }
         conn_.dropTransaction();

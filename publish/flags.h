@@ -58,6 +58,9 @@ struct PublishRunState {
     // The pages and files a run could not write, one line each. Emptied when a
     // run starts; a run reports them at its end.
     QStringList PublishErrors;
+    // What a generator is writing, when it names it: a quiet run puts it
+    // before the messages it keeps as errors.
+    QString CurrentItem;
     // The processes whose pages the run in progress rewrites, when not all
     // of them: those listed as changed.
     std::optional<QSet<qint32>> ProcessesOnly;
@@ -70,6 +73,18 @@ struct PublishRunState {
     bool ReaderPageShown = false;
 };
 extern PublishRunState PublishRun;
+
+// While it lives, PublishRun.CurrentItem names the item being written.
+class NamedRunItem {
+public:
+    explicit NamedRunItem(const QString& item) : previous_(PublishRun.CurrentItem) { PublishRun.CurrentItem = item; }
+    ~NamedRunItem() { PublishRun.CurrentItem = previous_; }
+    NamedRunItem(const NamedRunItem&) = delete;
+    NamedRunItem& operator=(const NamedRunItem&) = delete;
+
+private:
+    QString previous_;
+};
 void AddPublishError(const QString& line);
 
 } // namespace publish

@@ -20,6 +20,7 @@
 #include "users/rights.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <cstdio>
 #include <memory>
 #include <exception>
@@ -81,6 +82,48 @@ const std::vector<Section>& sections()
     return list;
 }
 
+// The step of the run in progress, for the messages of a quiet run.
+QString currentStep;
+
+// In a quiet run every message that a generator, the report runner or the mail
+// would have shown in a box is an error of the run: it is kept, with the step
+// it came from, and told once at the end with the run's other errors, so that
+// the run ends with the status of one that published with errors.
+class RunMessages : public platform::ConsolePrompter {
+public:
+    platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
+                            const QString& title) override
+    {
+        const bool error = buttons == platform::Buttons::OK || icon == platform::Icon::Critical;
+        if (!PublishRun.PublishInProgress || !error)
+            return ConsolePrompter::MsgBox(text, buttons, icon, title);
+        QString line = text.trimmed();
+        line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (!PublishRun.CurrentItem.isEmpty())
+            line = PublishRun.CurrentItem + QStringLiteral(": ") + line;
+        if (!currentStep.isEmpty())
+            line = currentStep + QStringLiteral(": ") + line;
+        if (!counts_.contains(line))
+            order_ << line;
+        ++counts_[line];
+        return platform::DefaultAnswer(buttons, icon);
+    }
+    // The kept messages, each once, with how often it came.
+    QStringList lines() const
+    {
+        QStringList out;
+        for (const QString& line : order_) {
+            const int n = counts_.value(line);
+            out << (n > 1 ? line + QStringLiteral(" (%1 times)").arg(n) : line);
+        }
+        return out;
+    }
+
+private:
+    QStringList order_;
+    QHash<QString, int> counts_;
+};
+
 void toStandardError(const QString& text)
 {
     std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
@@ -132,6 +175,7 @@ struct InProgress {
     ~InProgress()
     {
         PublishRun.PublishInProgress = false;
+        PublishRun.CurrentItem.clear();
         PublishRun.ProcessesOnly.reset();
         PublishRun.DocumentsOnly.reset();
     }
@@ -149,6 +193,7 @@ void runSections(bool all)
         if (!all && !*section.flag && !byChanges)
             continue;
         for (const Step& step : section.steps) {
+            currentStep = QString::fromLatin1(step.caption);
             vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));
             vrn_main::SetProgressValue(step.bar);
             try {
@@ -230,19 +275,26 @@ bool PublishQualitySystem(bool all, bool notify)
             EnsureOutputLayout();
             GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
             runSections(all);
+            currentStep = QStringLiteral("SQL reports");
             PublishSQLReports();
             // The actions chart: every run, whatever the flags say.
+            currentStep = QStringLiteral("Actions chart");
             if (const auto chart = vrn_main::Features().PublishStep(QStringLiteral("Actions chart")))
                 chart();
+            currentStep = QStringLiteral("Publish information");
             HTML_PublishInformation(start);
             // Forms whose files were replaced get their next revision, and
             // their owners a notice in the run's mail below.
+            currentStep = QStringLiteral("Forms");
             UpdateForms(notifying);
+            currentStep = QStringLiteral("Notices");
             if (notifying)
                 notifyAndSend();
+            currentStep.clear();
         } catch (const std::exception& e) {
             AddPublishError(QStringLiteral("The publish run stopped: ") + QString::fromLocal8Bit(e.what()));
         }
+        currentStep.clear();
     }
     vrn_main::UpdateStatus(QStringLiteral("Ready"), 0, 0, false, false, QString(), 0);
 
@@ -298,8 +350,14 @@ int PublishFromCommandLine()
 {
     // Nobody is there to answer a box: every message goes to standard error.
     struct ConsoleBoxes {
-        ConsoleBoxes() : previous(platform::setPrompter(std::make_unique<platform::ConsolePrompter>())) {}
+        ConsoleBoxes()
+        {
+            auto own = std::make_unique<RunMessages>();
+            messages = own.get();
+            previous = platform::setPrompter(std::move(own));
+        }
         ~ConsoleBoxes() { platform::setPrompter(std::move(previous)); }
+        RunMessages* messages = nullptr;
         std::unique_ptr<platform::Prompter> previous;
     } console;
 
@@ -315,11 +373,14 @@ int PublishFromCommandLine()
         status = 1;
     } else if (!PublishQualitySystem(true, true)) {
         status = 1;
-    } else if (!PublishRun.PublishErrors.isEmpty()) {
-        toStandardError(QStringLiteral("Published, but with errors:"));
-        for (const QString& line : PublishRun.PublishErrors)
-            toStandardError(line);
-        status = 1;
+    } else {
+        PublishRun.PublishErrors << console.messages->lines();
+        if (!PublishRun.PublishErrors.isEmpty()) {
+            toStandardError(QStringLiteral("Published, but with errors:"));
+            for (const QString& line : PublishRun.PublishErrors)
+                toStandardError(line);
+            status = PublishedWithErrors;
+        }
     }
     unloadProgressWindow();
     return status;

@@ -29,10 +29,16 @@ bool MayPublish();
 // before anything is copied or written.
 void CarryOutPublishChoice(PublishOption option, bool notify);
 
+// The exit status of a "/p" run that published, but left something out: a
+// page not written, a notice not sent, a report refused.
+inline constexpr int PublishedWithErrors = 5;
+
 // The "/p" road: seeds the output folder when needed and publishes
-// everything with notices, without login or window. Problems and the pages
-// that could not be written go to standard error. Returns the exit status:
-// 0 when everything was written, 1 otherwise.
+// everything with notices, without login or window. Problems go to standard
+// error; what the run could not write or send is named there at its end,
+// each with its cause. Returns the exit status: 0 when everything was
+// written and sent, PublishedWithErrors when the run ended with errors, 1
+// when it could not start.
 int PublishFromCommandLine();
 
 } // namespace publish

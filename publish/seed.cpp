@@ -7,6 +7,7 @@
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,11 +33,12 @@ QString copyFile(const QString& from, const QString& to)
 platform::Answer askAfterFailure(const QString& source, const QString& destination,
                                  const QString& description)
 {
+    // The cause first: whoever reads only the first line learns what to mend.
     return platform::prompter().MsgBox(
-        QStringLiteral("Error occured while copying files. Please check that the Tavrin CDROM is in the drive.")
+        description + CrLf + CrLf
+            + QStringLiteral("Error occured while copying files. Please check that the Tavrin CDROM is in the drive.")
             + CrLf + CrLf + QStringLiteral("Current Path: ") + QDir::toNativeSeparators(source) + CrLf
-            + CrLf + QStringLiteral("Destination Path: ") + QDir::toNativeSeparators(destination)
-            + CrLf + CrLf + description,
+            + CrLf + QStringLiteral("Destination Path: ") + QDir::toNativeSeparators(destination),
         platform::Buttons::AbortRetryIgnore, platform::Icon::Critical, QString());
 }
 
@@ -50,8 +52,12 @@ Outcome copyLevel(const QString& source, const QString& destination)
         const QString to = destination + QLatin1Char('/') + e.fileName();
         QString failure;
         if (e.isDir()) {
-            if (!QDir().mkpath(to))
-                failure = QStringLiteral("Could not create the folder.");
+            errno = 0;
+            if (!QDir().mkpath(to)) {
+                const int cause = errno;
+                failure = QStringLiteral("Could not create the folder")
+                          + (cause ? QStringLiteral(": ") + qt_error_string(cause) : QString()) + QLatin1Char('.');
+            }
             else if (copyLevel(from, to) == Outcome::Aborted)
                 return Outcome::Aborted;
         } else if (e.isFile()) {

@@ -181,6 +181,9 @@ void RunSQLReport(qint32 reportId, bool show)
         problem = SQLReportErrorText(QString::fromLocal8Bit(e.what()));
     }
     if (!problem.isEmpty()) {
+        // A quiet run keeps the box among its errors, under the report's name.
+        const NamedRunItem named(
+            QStringLiteral("SQL report %1 \"%2\" not written").arg(reportId).arg(report.Description));
         errorBox(problem);
         return;
     }

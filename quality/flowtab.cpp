@@ -1,11 +1,14 @@
 #include "quality/flowtab.h"
 
+#include "data/dba.h"
 #include "pages/flowchart.h"
+#include "platform/database.h"
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/seed.h"
 
 #include <QLocale>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -92,14 +95,38 @@ FlowButtonStates FlowButtonRule(const FlowRowTexts& row, bool firstRow)
     return s;
 }
 
+namespace {
+
+// Runs the writes in one transaction; false (after the database's message)
+// when any of them failed, and then none of them is kept.
+bool inOneTransaction(const std::function<bool()>& writes)
+{
+    if (!dba::DBAConnection)
+        return false;
+    try {
+        platform::Transaction tx(*dba::DBAConnection);
+        if (!writes())
+            return false;
+        tx.Commit();
+        return true;
+    } catch (const platform::DbError& e) {
+        dba::ShowDbError(e.description());
+        return false;
+    }
+}
+
+} // namespace
+
 qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit)
 {
+    // The row is made already belonging to its process: another program
+    // never sees an instruction of no process, whatever happens meanwhile.
     dba::FlowChartRecord row;
+    row.Start = true;
+    row.ProcedureID = processId;
     const qint32 id = dba::InsertFlowChart(row, true);
     if (id <= 0)
         return 0;
-    row.Start = true;
-    row.ProcedureID = processId;
     dba::FlowChartRecord edited = edit(row);
     edited.NewRecord = false;
     dba::UpdateFlowChart(edited);
@@ -116,9 +143,9 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
         return out;
     out.selectedRead = true;
     dba::FlowChartRecord added;
+    added.ProcedureID = processId;
     if (dba::InsertFlowChart(added, true) <= 0)
         return out;
-    added.ProcedureID = processId;
     dba::FlowChartRecord edited = edit(added);
     const bool kept = !edited.Text.isEmpty();
     switch (branch) {
@@ -149,8 +176,11 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
         selected.NextRef = edited.ID;
         break;
     }
-    dba::UpdateFlowChart(edited);
-    dba::UpdateFlowChart(selected);
+    // The new instruction and the reference to it: both or neither.
+    if (!inOneTransaction([&] { return dba::UpdateFlowChart(edited) == 1 && dba::UpdateFlowChart(selected) == 1; })) {
+        dba::DeleteFlowChart(added.ID);
+        return out;
+    }
     out.newId = edited.ID;
     return out;
 }

@@ -30,6 +30,8 @@ private slots:
     void deliversThroughSendmail_data();
     void deliversThroughSendmail();
     void failingProgramLeavesRowUnsentAndEndsRun();
+    void noticeGoesOutAsItWasMade_data();
+    void noticeGoesOutAsItWasMade();
 
 private:
     // msmtp's own configuration in the test's home: relay to the sink.
@@ -37,7 +39,7 @@ private:
     {
         const QString rc = home_ + QStringLiteral("/.msmtprc");
         QVERIFY(testsupport::WriteFile(rc, QStringLiteral("defaults\nauth off\ntls off\n\naccount default\nhost 127.0.0.1\n"
-                                                          "port %1\nfrom vorn@example.com\n")
+                                                          "port %1\nfrom daemon@localhost.invalid\n")
                                                .arg(sink.port())
                                                .toUtf8()));
         QFile::setPermissions(rc, QFile::ReadOwner | QFile::WriteOwner);
@@ -87,6 +89,8 @@ void TestSendmail::deliversThroughSendmail()
     QCOMPARE(HeaderLine(m, "X-Priority"), importance.isEmpty() ? QString() : QStringLiteral("1 (Highest)"));
     QCOMPARE(DecodeQuotedPrintable(BodyPart(m)), body + QStringLiteral("\r\n"));
     QVERIFY(sink.envelope(0).contains(QStringLiteral("ann@example.com")));
+    // The envelope sender is the From address, not the mail program's own.
+    QCOMPARE(sink.envelope(0).section(QLatin1Char('\n'), 0, 0), QStringLiteral("vorn@example.com"));
     QCOMPARE(Row(id).Success, true);
     QCOMPARE(Row(id).Attempts, qint16(1));
     // A recipient who is no user has no address and stays pending.
@@ -117,6 +121,45 @@ void TestSendmail::failingProgramLeavesRowUnsentAndEndsRun()
     QCOMPARE(status.statuses.last(), QStringLiteral("Ready"));
     // The progress of the run shows which message it stopped at.
     QCOMPARE(status.statuses.count(QStringLiteral("Sending Emails...")), 1);
+}
+
+void TestSendmail::noticeGoesOutAsItWasMade_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("htmlNow");
+    QTest::addColumn<QString>("contentType");
+    // Approval notices are made plain or as HTML by [HTML Format] when they
+    // are queued; switching it afterwards must not change how they go out.
+    const QString plain = QStringLiteral("The following Process(s) are overdue for approval:\r\n"
+                                         "| QP ID  | Process Title                 | Date Revised      |\r\n");
+    const QString html = QStringLiteral("<B>The following Process(s) are overdue for approval:</B><BR><BR>\r\n"
+                                        "<TABLE Border=0 Class=\"Border\" Width=100%>\r\n</TABLE>\r\n");
+    QTest::newRow("plain, HTML switched on later") << 0 << plain << true << "text/plain; charset=UTF-8";
+    QTest::newRow("HTML, HTML switched off later") << 1 << html << false << "text/html; charset=UTF-8";
+    QTest::newRow("plain, still plain") << 1 << plain << false << "text/plain; charset=UTF-8";
+}
+
+void TestSendmail::noticeGoesOutAsItWasMade()
+{
+    QFETCH(int, type);
+    QFETCH(QString, body);
+    QFETCH(bool, htmlNow);
+    QFETCH(QString, contentType);
+    SmtpSink sink;
+    QVERIFY(sink.ready());
+    relayTo(sink);
+    MailSettings(0);
+    vrn_main::Company.SysSettings.HTMLFormat = htmlNow;
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    Queue(QStringLiteral("ann"), body, qint16(type), 3);
+    platform::ScopedScriptedPrompter boxes;
+    vrn_mail::SendEmail();
+    const QList<QByteArray> got = sink.messages(1);
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(HeaderLine(got.first(), "Content-Type"), contentType);
+    QCOMPARE(DecodeQuotedPrintable(BodyPart(got.first())), body + QStringLiteral("\r\n"));
+    QVERIFY(boxes->messages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSendmail)

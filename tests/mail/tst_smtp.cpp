@@ -372,6 +372,41 @@ void TestSmtp::headerValues()
     const QByteArray longWord = vrn_mail::EncodeHeaderText(QString(40, QChar(0x142)));
     for (const QByteArray& line : longWord.split('\n'))
         QVERIFY(line.trimmed().size() <= 75);
+    // A whole message: the Subject header folded into encoded words of at
+    // most 75 characters on lines of at most 76, "Subject: " counted, that
+    // decode to the subject again.
+    for (const QString& subject : {QString(40, QChar(0x142)), QStringLiteral("Qualitätshandbuch für Łódź: Prüfung "
+                                                                               "der Lieferantenbewertung überfällig"),
+                                   QStringLiteral("ü") + QString(200, QLatin1Char('x')), QString(3, QChar(0x1F600))}) {
+        vrn_mail::MailMessage m;
+        m.to = QStringLiteral("ann@example.com");
+        m.subject = subject;
+        m.body = QStringLiteral("x");
+        const QByteArray message = vrn_mail::BuildMessage(m, QDateTime(QDate(2026, 3, 10), QTime(9, 0), QTimeZone(0)));
+        const QByteArray head = message.left(message.indexOf("\r\n\r\n") + 2);
+        const qsizetype start = head.indexOf("Subject: ");
+        QVERIFY(start >= 0);
+        qsizetype end = start;
+        QList<QByteArray> lines;
+        while (true) {
+            const qsizetype eol = head.indexOf("\r\n", end);
+            lines << head.mid(end, eol - end);
+            end = eol + 2;
+            if (end >= head.size() || (head.at(end) != ' ' && head.at(end) != '\t'))
+                break;
+        }
+        QVERIFY2(lines.size() >= (subject.size() > 30 ? 2 : 1), head.constData());
+        QString decoded;
+        for (QByteArray line : lines) {
+            QVERIFY2(line.size() <= 76, line.constData());
+            if (line.startsWith("Subject: "))
+                line = line.mid(9);
+            line = line.trimmed();
+            QVERIFY2(line.size() <= 75 && line.startsWith("=?UTF-8?B?") && line.endsWith("?="), line.constData());
+            decoded += QString::fromUtf8(QByteArray::fromBase64(line.mid(10, line.size() - 12)));
+        }
+        QCOMPARE(decoded, subject);
+    }
     QCOMPARE(vrn_mail::DotStuff(".a\r\nb\r\n..c\r\n"), QByteArray("..a\r\nb\r\n...c\r\n"));
 }
 

@@ -298,7 +298,7 @@ void TestRun::unwritableOutputFolderIsReported()
         status = PublishFromCommandLine();
         text = err.text();
     }
-    QCOMPARE(status, 1);
+    QCOMPARE(status, PublishedWithErrors);
     QVERIFY2(text.contains(QStringLiteral("Published, but with errors:\n")), qPrintable(text));
     for (const char* p : {"toolbars/tb_main.html", "tree.html", "index.html", "flashy.html", "documents/publish.html",
                           "toolbars/f_publish.html"})

@@ -139,8 +139,12 @@ void TestSeed::failureInASubfolder()
     QCOMPARE(CopyFolder(src, out()), result);
     QCOMPARE(prompter->requests.size(), std::size_t(1));
     QCOMPARE(prompter->requests[0].buttons, platform::Buttons::AbortRetryIgnore);
-    QVERIFY(prompter->requests[0].text.startsWith(
-        QStringLiteral("Error occured while copying files. Please check that the Tavrin CDROM is in the drive.")));
+    // The cause comes first, the system's own wording after it.
+    const QString text = prompter->requests[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Could not create the folder: ")), qPrintable(text));
+    QVERIFY2(text.section(QStringLiteral("\r\n"), 0, 0).size() > 30, qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("\r\n\r\nError occured while copying files. Please check that the Tavrin CDROM is "
+                                         "in the drive.")));
     QVERIFY(prompter->requests[0].text.contains(QStringLiteral("Current Path: ") + src + QStringLiteral("/a")));
     QCOMPARE(QFileInfo::exists(out() + QStringLiteral("/z/g.txt")), laterFolderCopied);
 }

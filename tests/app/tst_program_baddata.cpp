@@ -1,0 +1,240 @@
+// The program as a scheduled "/p" job over a database with faults in its
+// data or a mail system that does not take the notices: the run publishes
+// what it can, names on standard error every item it left out with its
+// cause, and ends with the status of a run that published with errors.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int PublishedWithErrors = 5;
+
+// Answers every SMTP connection with "421" and closes it, as a server that
+// is shutting down does.
+const char* const RefusingServer = R"(
+import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", 0))
+s.listen(5)
+print(s.getsockname()[1], flush=True)
+while True:
+    c, _ = s.accept()
+    c.sendall(b"421 mail.example.com Service not available, closing channel\r\n")
+    c.close()
+)";
+
+} // namespace
+
+class TestProgramBadData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanRunEndsWithZero();
+    void faultIsNamedAndRunEndsWithErrors_data();
+    void faultIsNamedAndRunEndsWithErrors();
+
+private:
+    struct Result {
+        int status = -1;
+        QString err;
+    };
+    Result run();
+    void exec(const QString& sql);
+    // A port on loopback where nothing listens.
+    static quint16 closedPort();
+
+    QTemporaryDir generated_;
+    QString system_;
+    std::unique_ptr<QTemporaryDir> homeDir_;
+    QString home_;
+    QString db_;
+    QProcess server_;
+};
+
+void TestProgramBadData::initTestCase()
+{
+    // A small quality system of every kind of row, made once.
+    QVERIFY(generated_.isValid());
+    system_ = generated_.filePath(QStringLiteral("system.mdb"));
+    QProcess gen;
+    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
+              {testsupport::TemplatePath(), system_, QStringLiteral("--processes"), QStringLiteral("12"),
+               QStringLiteral("--documents"), QStringLiteral("6"), QStringLiteral("--forms"), QStringLiteral("3"),
+               QStringLiteral("--users"), QStringLiteral("8"), QStringLiteral("--auditors"), QStringLiteral("3"),
+               QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("40"),
+               QStringLiteral("--actions"), QStringLiteral("20"), QStringLiteral("--meetings"), QStringLiteral("3"),
+               QStringLiteral("--site"), generated_.filePath(QStringLiteral("unused"))});
+    QVERIFY(gen.waitForFinished(60000));
+    QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+}
+
+void TestProgramBadData::init()
+{
+    homeDir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(homeDir_->isValid());
+    home_ = homeDir_->path();
+    QDir(home_).mkpath(QStringLiteral("odbc"));
+    QDir(home_).mkpath(QStringLiteral("db"));
+    QDir(home_).mkpath(QStringLiteral("site"));
+    QFile::copy(QStringLiteral("/etc/odbcinst.ini"), home_ + QStringLiteral("/odbc/odbcinst.ini"));
+    db_ = home_ + QStringLiteral("/db/VORN.MDB");
+    QVERIFY(QFile::copy(system_, db_));
+    QFile::setPermissions(db_, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(testsupport::WriteFile(home_ + QStringLiteral("/odbc/odbc.ini"),
+                                   QStringLiteral("[VORN]\nDriver=SQLite3\nDatabase=%1\n").arg(db_).toLocal8Bit()));
+    exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1'").arg(home_ + QStringLiteral("/site")));
+}
+
+void TestProgramBadData::cleanup()
+{
+    if (server_.state() != QProcess::NotRunning) {
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
+}
+
+void TestProgramBadData::exec(const QString& sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baddata"));
+        db.setDatabaseName(db_);
+        QVERIFY(db.open());
+        for (const QString& statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(statement), qPrintable(statement + QStringLiteral(": ") + q.lastError().text()));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("baddata"));
+}
+
+quint16 TestProgramBadData::closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+TestProgramBadData::Result TestProgramBadData::run()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home_);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_ + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("ODBCSYSINI"), home_ + QStringLiteral("/odbc"));
+    env.insert(QStringLiteral("ODBCINI"), home_ + QStringLiteral("/odbc/odbc.ini"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home_);
+    p.start(testsupport::BuildDir() + QStringLiteral("/vorn"), {QStringLiteral("/p")});
+    Result r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+void TestProgramBadData::cleanRunEndsWithZero()
+{
+    const Result r = run();
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("error"), Qt::CaseInsensitive), qPrintable(r.err));
+}
+
+void TestProgramBadData::faultIsNamedAndRunEndsWithErrors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("mail"); // "", "refused", "421" or "sendmail fails"
+    QTest::addColumn<QStringList>("named");
+
+    QTest::newRow("dropped table") << "DROP TABLE [Flow Chart]" << ""
+                                   << QStringList{"Quality Processes: process 1 (process/qp1.html): no such table: Flow Chart",
+                                                  "Flowchart index: no such table: Flow Chart"};
+    QTest::newRow("text in a date column")
+        << "UPDATE [Quality Procedures] SET [Date Changed] = 'last week' WHERE [ID] = 3" << ""
+        << QStringList{"Quality Processes: process 3 (process/qp3.html): Type mismatch: the value 'last week' of "
+                       "column [Date Changed] is not a date. (table [Quality Procedures], row with [ID] 3)"};
+    QTest::newRow("text in a number column")
+        << "UPDATE [Audit] SET [Status] = 'open' WHERE [ID] = 5" << ""
+        << QStringList{"the value 'open' of column [Status] is not a number. (table [Audit], row with [ID] 5)"};
+    QTest::newRow("flow chart that loops without end")
+        << "UPDATE [Flow Chart] SET [NextRef] = [ID], [YesRef] = 0, [NoRef] = 0 WHERE [ID] = (SELECT MIN([ID]) FROM "
+           "[Flow Chart] WHERE [Start] = 1 AND [Procedure ID] = 4)"
+        << "" << QStringList{"of process 4 has no end: its instructions loop"};
+    QTest::newRow("refused SQL report")
+        << "INSERT INTO [SQLReports] ([UserID], [Description], [SQL], [Publish]) VALUES ('ADMIN', 'Clean-up', "
+           "'DELETE FROM [Audit]', 1)"
+        << "" << QStringList{"SQL report 1 \"Clean-up\" not written", "nothing was changed"};
+    const QString notice = QStringLiteral("INSERT INTO [Notification Log] ([UserID], [Recipient], [Msg], [MsgType]) "
+                                          "SELECT 'ADMIN', [Name], 'hello', 7 FROM [User] WHERE [Email Address] <> '' "
+                                          "ORDER BY [ID] LIMIT 1");
+    const QStringList unsent{"The notice 1 to ", "(\"Notification\") was not sent"};
+    QTest::newRow("SMTP server not listening") << notice << "refused"
+                                               << (QStringList(unsent) << "It was not possible to connect to the mail server");
+    QTest::newRow("SMTP server answers 421") << notice << "421"
+                                             << (QStringList(unsent) << "An error occurred on the SMTP Server.");
+    QTest::newRow("sendmail fails") << notice << "sendmail fails"
+                                    << (QStringList(unsent) << "did not accept the notice to");
+}
+
+void TestProgramBadData::faultIsNamedAndRunEndsWithErrors()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, mail);
+    QFETCH(QStringList, named);
+
+    exec(sql);
+    if (mail == QLatin1String("refused") || mail == QLatin1String("421")) {
+        quint16 port = 0;
+        if (mail == QLatin1String("refused")) {
+            port = closedPort();
+        } else {
+            server_.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(RefusingServer)});
+            QVERIFY(server_.waitForReadyRead(10000));
+            port = quint16(server_.readLine().trimmed().toUInt());
+        }
+        QVERIFY(port != 0);
+        exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = 2, [SMTP Server] = '127.0.0.1:%1', "
+                            "[SMTP Email] = 'vorn@example.com'")
+                 .arg(port));
+    } else if (mail == QLatin1String("sendmail fails")) {
+        exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = 1"));
+        QDir().mkpath(home_ + QStringLiteral("/.config/VORN"));
+        QVERIFY(testsupport::WriteFile(home_ + QStringLiteral("/.config/VORN/VORN.ini"),
+                                       "[Settings]\nSendmail=/bin/false\n"));
+    }
+
+    const Result r = run();
+    QVERIFY2(r.status == PublishedWithErrors, qPrintable(QString::number(r.status) + QLatin1Char('\n') + r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Published, but with errors:\n")), qPrintable(r.err));
+    for (const QString& text : named)
+        QVERIFY2(r.err.contains(text), qPrintable(text + QStringLiteral("\n---\n") + r.err));
+    // What could be written was written.
+    QVERIFY(QFileInfo::exists(home_ + QStringLiteral("/site/index.html")));
+    QVERIFY(QFileInfo::exists(home_ + QStringLiteral("/site/process/qp2.html")));
+}
+
+QTEST_GUILESS_MAIN(TestProgramBadData)
+#include "tst_program_baddata.moc"
