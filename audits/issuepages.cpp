@@ -10,6 +10,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/tables.h"
 
 #include <map>
@@ -26,7 +27,7 @@ QString relative(const QString& target, const QString& page) { return vrn_main::
 // Stored plain text of several lines: escaped, its line breaks kept.
 QString multiLine(const QString& text)
 {
-    return HtmlEscape(text).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    return StoredHtml(u"Audit Issues", u"Details", text);
 }
 
 // The icon file of each audit status, by the status's [ID] whatever its size.

@@ -8,6 +8,7 @@
 #include "pages/documents.h"
 #include "publish/docnames.h"
 #include "publish/html.h"
+#include "publish/storedtext.h"
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -26,8 +27,7 @@ QString changeSummary(const OutstandingApproval& a, const QString& letter, bool&
     dba::UpdatesRecord u;
     found = dba::GetUpdates(
         u, QStringLiteral("[QP ID]=%1 AND Type='%2' AND Revision=%3").arg(a.id).arg(letter).arg(a.revision));
-    // The details of the amendment log are the system's own HTML.
-    return found ? QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>")) : QString();
+    return found ? StoredHtml(u"Updates", u"Details", u.Details) : QString();
 }
 
 void header(PageText& b, const char* heading, const char* idCaption, const char* changesCaption)

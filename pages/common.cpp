@@ -4,6 +4,7 @@
 #include "data/records.h"
 #include "publish/html.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 
 #include <exception>
 
@@ -54,7 +55,7 @@ QString StatusIcon(bool draft, bool approved, const QString& pagePath)
 
 QString MultiLine(const QString& text)
 {
-    return publish::HtmlEscape(text).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    return publish::PlainLines(text);
 }
 
 QString TitleLink(const QString& href, const QString& title, const QString& target)

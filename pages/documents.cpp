@@ -13,6 +13,7 @@
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/revision.h"
 #include "publish/tables.h"
 
@@ -41,8 +42,7 @@ void pendingChange(PageText& b, const dba::DocumentsRecord& d)
                                + QStringLiteral(" AND Type='D' And Revision=") + QString::number(d.Revision))) {
         b.add("<Br>");
         b.line("<H2>Details of Proposed Changes to this Document</H2>");
-        // The details of the amendment log are the system's own HTML.
-        b.add("%1<Br>", raw(QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))));
+        b.add("%1<Br>", raw(StoredHtml(u"Updates", u"Details", u.Details)));
         b.line("");
         b.line("<I>Updated: %1 | by: %2</I><Br><Br>", GeneralDateText(u.Date), u.UserID);
     } else {
@@ -122,8 +122,10 @@ bool HTML_Document(const dba::DocumentsRecord& d)
             pendingChange(b, d);
         b.raw(HTML_Ownership(d.ID, OwnedDocument));
         b.add("<H2>Document</H2>");
-        // The body of a document is the user's own HTML.
-        b.raw(HTML_FormatText(d.Approved ? d.Details : platform::RevisedText::GetHTML(d.Details)));
+        // The body of a document is the user's own HTML, made safe before its
+        // revision marks are rendered.
+        const QString body = StoredHtml(u"Documents", u"Details", d.Details);
+        b.raw(HTML_FormatText(d.Approved ? body : platform::RevisedText::GetHTML(body)));
         if (!d.Approved)
             b.add("</DIV>");
         const QString links = RelatedItemsHTML(d.ID, QStringLiteral("D"), folder);

@@ -7,6 +7,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/tables.h"
 
 #include <QCoreApplication>
@@ -114,8 +115,7 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
     b.line("   <TD vAlign=top Align=center>%1</TD>", raw(idCell));
     b.line("   <TD vAlign=top Align=center>%1</TD>", raw(revisionCell));
     b.line("   <TD vAlign=top>%1</TD>", LocalDate(u.Date));
-    // The details of the amendment log are the system's own HTML.
-    b.line("   <TD vAlign=top>%1</TD>", raw(QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))));
+    b.line("   <TD vAlign=top>%1</TD>", raw(StoredHtml(u"Updates", u"Details", u.Details)));
     if (messageType >= 0)
         b.raw(notified.Cell(u.ID, messageType, page));
 }
