@@ -57,6 +57,9 @@ QString auditCell(qint32 auditId, const std::map<qint32, QString>& icons, const 
             icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(relative(GetFileName(OutputFolder) + it->second, base)));
     }
     const QString text = fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? audit.Auditor : QString());
+    // An audit without a row has no results page.
+    if (!found)
+        return text;
     return HTML_Link(relative(GetFileName(AuditResultsPage, auditId), base), text,
                      QStringLiteral("Click here to go to Audit Record: %1").arg(auditId), QString(), QString(), false);
 }

@@ -83,10 +83,10 @@ void documents(PageText& b, const QString& page)
     for (const OutstandingApproval& a : rows) {
         b.line("  <TR>");
         dba::DocumentsRecord d;
-        d.FileName = a.fileName;
-        const QString name = vrn_pages::DocumentPageName(d);
-        // A stored name under which no page is ever written gets no link.
-        if (name.isEmpty() || !DocumentFileNameProblem(a.fileName).isEmpty())
+        d.ID = a.id;
+        // Only a document that has a page of its own gets a link.
+        const QString name = dba::GetDocuments(d) ? vrn_pages::PublishedDocumentPageName(d) : QString();
+        if (name.isEmpty())
             b.line("   <TD vAlign=top>%1</TD>", a.id);
         else
             b.line("   <TD vAlign=top>%1</TD>",

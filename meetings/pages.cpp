@@ -251,11 +251,16 @@ QString HTML_ActionPoint(const dba::Actions_IJ_GroupsRecord& a, const QString& p
             from = fragment("<B>From meeting: %1</B><HR>", title);
         }
     }
-    const QString icon = vrn_main::GetRelativePath(GetFileName(OutputFolder) + a.GraphicFile, pagePath);
+    // An action type without a picture leaves its cell empty.
+    const QString icon =
+        a.GraphicFile.isEmpty()
+            ? QString()
+            : fragment("<IMG Title=\"%1\" SRC=\"%2\">", attr(a.GroupName),
+                       url(vrn_main::GetRelativePath(GetFileName(OutputFolder) + a.GraphicFile, pagePath)))
+                  .html;
     PageText row;
     row.raw(HTML_TrForAltRow());
-    row.line("   <TD Align=\"center\" width=10% vAlign=top Align=center><IMG Title=\"%1\" SRC=\"%2\"></TD>",
-             attr(a.GroupName), url(icon));
+    row.line("   <TD Align=\"center\" width=10% vAlign=top Align=center>%1</TD>", raw(icon));
     row.line("   <TD Align=\"center\" width=20% vAlign=top>%1%2<BR>%3</TD>", a.Complete ? "Completed: " : "Due: ",
              GeneralDateText(a.CompletionDate), a.PersonActioned);
     row.line("   <TD vAlign=top>%1%2<HR>%3</TD>", raw(from), raw(multiLine("Actions", "Action Details", a.ActionDetails)),

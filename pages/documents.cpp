@@ -69,6 +69,14 @@ QString DocumentPageName(const dba::DocumentsRecord& document)
     return name;
 }
 
+QString PublishedDocumentPageName(const dba::DocumentsRecord& document)
+{
+    if (!document.IncludeinQualityTree || (document.Draft && !vrn_main::Company.IncludeDraftItems)
+        || !publish::DocumentFileNameProblem(document.FileName).isEmpty())
+        return QString();
+    return DocumentPageName(document);
+}
+
 bool HTML_Document(const dba::DocumentsRecord& d)
 {
     // A stored name that could leave the folder or take one of the site's own
@@ -186,7 +194,11 @@ void HTML_DocumentIndex(bool byTitle)
                 b.raw(HTML_TrForAltRow());
                 b.line("   <TD align=center>%1</TD>", d.ID);
                 b.line("   <TD align=center>%1</TD>", d.Revision);
-                b.line("   <TD>%1</TD>", raw(TitleLink(DocumentPageName(d), d.DocumentTitle)));
+                const QString name = PublishedDocumentPageName(d);
+                if (name.isEmpty())
+                    b.line("   <TD>%1</TD>", d.DocumentTitle);
+                else
+                    b.line("   <TD>%1</TD>", raw(TitleLink(name, d.DocumentTitle)));
                 b.line("   <TD width=10% Align=Center>%1</TD>", raw(StatusIcon(false, d.Approved, folder)));
                 b.line("  </TR>");
                 ++counter;

@@ -177,8 +177,10 @@ QString HTML_TrainingDefinitions()
                 const dba::GroupsRecord g = dba::FetchGroups(rs);
                 b.line(" <TR>");
                 b.line("  <TD Align=center>%1</TD>",
-                       raw(HTML_Img(vrn_main::GetRelativePath(GetFileName(OutputFolder) + g.GraphicFile, folder),
-                                    g.GroupName, false)));
+                       raw(g.GraphicFile.isEmpty()
+                               ? QString()
+                               : HTML_Img(vrn_main::GetRelativePath(GetFileName(OutputFolder) + g.GraphicFile, folder),
+                                          g.GroupName, false)));
                 b.line("  <TD>%1</TD>", g.GroupName);
                 b.line(" </TR>");
             }

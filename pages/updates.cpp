@@ -4,6 +4,7 @@
 #include "data/records.h"
 #include "mail/notices.h"
 #include "pages/common.h"
+#include "pages/documents.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -84,11 +85,11 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
     } else if (u.Type.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
         dba::DocumentsRecord d;
         d.ID = u.QPID;
-        const bool found = dba::GetDocuments(d);
-        if (!found || d.Draft)
+        const QString name = dba::GetDocuments(d) ? PublishedDocumentPageName(d) : QString();
+        if (name.isEmpty())
             idCell = HtmlEscape(QStringLiteral("D") + id);
         else
-            idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(DocumentsFolder) + u.FileTitle, page),
+            idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(DocumentsFolder) + name, page),
                                QStringLiteral("D") + id, QString(), QString(), QString(), false);
         const QString old = QStringLiteral("documents/old_doc") + id + QLatin1Char('_')
                             + QString::number(u.Revision) + QStringLiteral(".html");

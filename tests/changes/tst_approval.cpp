@@ -292,9 +292,10 @@ void TestApproval::approvalListPage()
         "(7, 'Purchasing & <stores>', 0, 4, 0, '2026-04-01 12:30:00'), (9, 'Sales', 0, 2, 0, '2026-03-02 00:00:00'), "
         "(10, 'Draft', 0, 0, 1, '2026-03-03 00:00:00')"));
     exec(QStringLiteral(
-        "INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Approved], [Revision], [Draft], [Last Edited]) "
-        "VALUES (8, 'Policy', 'Policy.html', 0, 4, 0, '2026-04-02 09:00:00'), "
-        "(11, 'Odd <name>', '../up.html', 0, 1, 0, '2026-04-03 00:00:00')"));
+        "INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Approved], [Revision], [Draft], [Last Edited], "
+        "[Include in Quality Tree]) "
+        "VALUES (8, 'Policy', 'Policy.html', 0, 4, 0, '2026-04-02 09:00:00', 1), "
+        "(11, 'Odd <name>', '../up.html', 0, 1, 0, '2026-04-03 00:00:00', 1)"));
     exec(QStringLiteral(
         "INSERT INTO [Ownership] ([Procedure ID], [Type], [User], [Approves Changes], [Changes Approved]) VALUES "
         "(9, 'P', 'cy', 1, 0), (10, 'P', 'cy', 1, 0), (11, 'D', 'cy', 1, 0)"));
