@@ -211,9 +211,9 @@ void TestApproval::lastApprovalCompletesTheItem()
     QCOMPARE(notices(), QStringLiteral("ann:%1:%2:%3 cy:%1:%2:%3").arg(type).arg(entry).arg(sent));
     QCOMPARE(scalar(QStringLiteral("SELECT [Msg] FROM [Notification Log] LIMIT 1")),
              process ? QStringLiteral("<B>Quality Process Changed: 7 - Purchasing &amp; &lt;stores&gt;</B><Br>"
-                                      "Records are <B>signed</B>. ")
+                                      "Records are &lt;B&gt;signed&lt;/B&gt;. ")
                      : QStringLiteral("<B>Quality Document Changed: 8 - Policy &amp; &lt;rules&gt;</B><Br><Br>"
-                                      "Records are <B>signed</B>. "));
+                                      "Records are &lt;B&gt;signed&lt;/B&gt;. "));
     const auto& f = publish::RepublishFlags;
     QVERIFY(process ? f.RepublishProcesses && f.RepublishProcessIndexes && f.RepublishApprovalList
                     : f.RepublishDocuments && f.RepublishDocumentIndex);
