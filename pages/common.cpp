@@ -4,7 +4,6 @@
 #include "data/records.h"
 #include "publish/html.h"
 #include "publish/page.h"
-#include "publish/storedtext.h"
 
 #include <exception>
 
@@ -51,11 +50,6 @@ QString StatusIcon(bool draft, bool approved, const QString& pagePath)
     const QString& icon = draft ? publish::DraftIconPath
                                 : (approved ? publish::ApprovedIconPath : publish::RevisedIconPath);
     return publish::HTML_Img(vrn_main::GetRelativePath(icon, pagePath), QString(), false);
-}
-
-QString MultiLine(const QString& text)
-{
-    return publish::PlainLines(text);
 }
 
 QString TitleLink(const QString& href, const QString& title, const QString& target)
