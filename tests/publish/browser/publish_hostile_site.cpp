@@ -47,6 +47,9 @@ bool keyColumn(const QString& table, const QString& column)
         QStringLiteral("file|path|graphic|type|password|userid|^user$|^name$|auditor|cat id|parent key|category id|"
                        "^clause$|recipient|person actioned|chair person|^msg$|^sql$"),
         QRegularExpression::CaseInsensitiveOption);
+    // A link's [File Name] is the caption it is shown under.
+    if (table == QLatin1String("Links") && column == QLatin1String("File Name"))
+        return false;
     if (keys.match(column).hasMatch())
         return true;
     // The settings row: only the captions and texts shown on pages.
