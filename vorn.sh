@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-odbc
-          qtkeychain-qt6-dev libsodium-dev libgl-dev
+          qtkeychain-qt6-dev libsodium-dev libgl-dev libgumbo-dev
           unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev
           chromium nodejs tango-icon-theme dbus gnome-keyring ccache
           python3-aiosmtpd msmtp-mta

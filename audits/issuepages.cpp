@@ -10,6 +10,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/tables.h"
 
 #include <map>
@@ -26,7 +27,7 @@ QString relative(const QString& target, const QString& page) { return vrn_main::
 // Stored plain text of several lines: escaped, its line breaks kept.
 QString multiLine(const QString& text)
 {
-    return HtmlEscape(text).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    return StoredHtml(u"Audit Issues", u"Details", text);
 }
 
 // The icon file of each audit status, by the status's [ID] whatever its size.
@@ -56,6 +57,9 @@ QString auditCell(qint32 auditId, const std::map<qint32, QString>& icons, const 
             icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(relative(GetFileName(OutputFolder) + it->second, base)));
     }
     const QString text = fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? audit.Auditor : QString());
+    // An audit without a row has no results page.
+    if (!found)
+        return text;
     return HTML_Link(relative(GetFileName(AuditResultsPage, auditId), base), text,
                      QStringLiteral("Click here to go to Audit Record: %1").arg(auditId), QString(), QString(), false);
 }

@@ -181,10 +181,15 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
             publish::AltRowToggle = true;
             for (; !issues->Eof(); issues->MoveNext()) {
                 const dba::AuditIssues_IJ_GroupsRecord issue = dba::FetchAuditIssues_IJ_Groups(issues);
+                // A type without a picture shows its name alone.
+                const QString picture =
+                    issue.GraphicFile.isEmpty()
+                        ? QString()
+                        : publish::fragment("<IMG Title=\"%1\" SRC=\"%2\"><BR>", publish::attr(issue.GroupName),
+                                            publish::url(relative(folder + issue.GraphicFile, path)))
+                              .html;
                 body.rawLine(publish::HTML_TrForAltRow())
-                    .line("  <TD align=center class=Action><B><IMG Title=\"%1\" SRC=\"%2\"><BR>%3</B></TD>",
-                          publish::attr(issue.GroupName), publish::attr(relative(folder + issue.GraphicFile, path)),
-                          issue.GroupName)
+                    .line("  <TD align=center class=Action><B>%1%2</B></TD>", raw(picture), issue.GroupName)
                     .line("  <TD class=Action><B>%1</B></TD>", issue.Details)
                     .line("  <TD class=Action><B>%1</B></TD>",
                           issue.Cleared ? QStringLiteral("Cleared") : QStringLiteral("Outstanding"))

@@ -8,6 +8,7 @@
 #include "pages/documents.h"
 #include "publish/docnames.h"
 #include "publish/html.h"
+#include "publish/storedtext.h"
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -26,8 +27,7 @@ QString changeSummary(const OutstandingApproval& a, const QString& letter, bool&
     dba::UpdatesRecord u;
     found = dba::GetUpdates(
         u, QStringLiteral("[QP ID]=%1 AND Type='%2' AND Revision=%3").arg(a.id).arg(letter).arg(a.revision));
-    // The details of the amendment log are the system's own HTML.
-    return found ? QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>")) : QString();
+    return found ? StoredHtml(u"Updates", u"Details", u.Details) : QString();
 }
 
 void header(PageText& b, const char* heading, const char* idCaption, const char* changesCaption)
@@ -83,10 +83,10 @@ void documents(PageText& b, const QString& page)
     for (const OutstandingApproval& a : rows) {
         b.line("  <TR>");
         dba::DocumentsRecord d;
-        d.FileName = a.fileName;
-        const QString name = vrn_pages::DocumentPageName(d);
-        // A stored name under which no page is ever written gets no link.
-        if (name.isEmpty() || !DocumentFileNameProblem(a.fileName).isEmpty())
+        d.ID = a.id;
+        // Only a document that has a page of its own gets a link.
+        const QString name = dba::GetDocuments(d) ? vrn_pages::PublishedDocumentPageName(d) : QString();
+        if (name.isEmpty())
             b.line("   <TD vAlign=top>%1</TD>", a.id);
         else
             b.line("   <TD vAlign=top>%1</TD>",

@@ -16,6 +16,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/seed.h"
+#include "publish/storedtext.h"
 
 #include <QSet>
 #include <QFile>
@@ -112,9 +113,9 @@ bool notifyOwners(const Approvable& item, qint32 id)
     dba::UpdatesRecord entry;
     const bool logged = dba::GetUpdates(
         entry, QStringLiteral("[QP ID]=%1 AND Type='%2' And Revision=%3").arg(id).arg(item.letter).arg(item.revision));
-    // The amendment log's details are the system's own HTML.
     const QString text = item.noticeHeading().html
-                         + (logged ? entry.Details : QStringLiteral("There are no details available"));
+                         + (logged ? publish::StoredHtml(u"Updates", u"Details", entry.Details)
+                                   : QStringLiteral("There are no details available"));
     for (const dba::OwnershipRecord& o : owners) {
         dba::NotificationLogRecord notice;
         notice.Recipient = o.User;

@@ -7,6 +7,7 @@
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 
 #include <algorithm>
 
@@ -113,8 +114,7 @@ void notifyApprovals(const ApprovalKind& kind, const std::vector<Outstanding>& r
         h.line(" <TR>").line("  <TD WIDTH=6%>%1</TD>", row.id);
         h.raw(QString::fromLatin1(kind.titleCell)).line("%1</TD>", row.title);
         h.line("  <TD WIDTH=10%>%1</TD>", dateText);
-        // The summary of changes is the system's own HTML, its line breaks made visible.
-        h.line("  <TD>%1</TD>", raw(QString(details).replace(CrLf, QStringLiteral("<BR>"))));
+        h.line("  <TD>%1</TD>", raw(publish::StoredHtml(u"Updates", u"Details", details)));
         h.line(" </TR>");
         plain += QStringLiteral("| ") + Pad(QString::number(row.id), QStringLiteral(" "), 6, true)
                  + QStringLiteral(" | ") + Pad(row.title, QStringLiteral(" "), 29, false) + QStringLiteral(" | ")
@@ -186,7 +186,7 @@ void NotifyFormsUpdate(const dba::UpdatesRecord& entry)
           owners.join(QStringLiteral(", ")));
     m.add("<TR><TD><B>Form ID:</B></TD><TD>%1</TD><TD><B>Title:</B></TD><TD>%2</TD>", entry.QPID, entry.FileTitle);
     m.add("<TD><B>Revision:</B></TD><TD><B>%1</B></TD></TR>", entry.Revision);
-    m.add("<TR><TD><B>Details:</B></TD><TD>%1</TD><TD><B>Date:</B></TD><TD>%2</TD>", raw(entry.Details),
+    m.add("<TR><TD><B>Details:</B></TD><TD>%1</TD><TD><B>Date:</B></TD><TD>%2</TD>", raw(publish::StoredHtml(u"Updates", u"Details", entry.Details)),
           publish::GeneralDateText(entry.Date));
     m.add("<TD><B>User:</B></TD><TD>%1</TD></TR></TABLE>", entry.UserID);
 

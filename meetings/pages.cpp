@@ -6,6 +6,8 @@
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/sanitize.h"
+#include "publish/storedtext.h"
 #include "publish/seed.h"
 #include "publish/tables.h"
 
@@ -21,9 +23,9 @@ using namespace publish;
 namespace {
 
 // Plain stored text of several lines: escaped, its line breaks kept.
-QString multiLine(const QString& text)
+QString multiLine(const char* table, const char* column, const QString& text)
 {
-    return HtmlEscape(text).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    return StoredHtml(QString::fromLatin1(table), QString::fromLatin1(column), text);
 }
 
 // The attendees of one meeting as its page names them.
@@ -114,13 +116,17 @@ void HTML_Agenda(qint32 meetingId)
     int n = 0;
     for (const dba::AgendaRecord& item : items) {
         ++n;
+        // The wizard writes markup of its own into titles and contributors.
+        const QString titleHtml = StoredHtml(u"Agenda", u"Title", item.Title);
         const QString title =
             m.MeetingComplete
-                ? HTML_Link(QStringLiteral("#") + QString::number(item.ID), HtmlEscape(item.Title),
-                            QStringLiteral("Click here to go to ") + item.Title, QString(), QString(), false)
-                : HtmlEscape(item.Title);
+                ? HTML_Link(QStringLiteral("#") + QString::number(item.ID), titleHtml,
+                            QStringLiteral("Click here to go to ") + HtmlToPlainLine(titleHtml), QString(), QString(),
+                            false)
+                : titleHtml;
         b.raw(HTML_TrForAltRow());
-        b.line("   <TD><Br>%1<Br><Br></TD>   <TD>%2</TD>   <TD>%3</TD>  </TR>", n, raw(title), item.Contributor);
+        b.line("   <TD><Br>%1<Br><Br></TD>   <TD>%2</TD>   <TD>%3</TD>  </TR>", n, raw(title),
+               raw(StoredHtml(u"Agenda", u"Contributor", item.Contributor)));
     }
     b.line(" </TABLE>");
 
@@ -129,9 +135,9 @@ void HTML_Agenda(qint32 meetingId)
         n = 0;
         for (const dba::AgendaRecord& item : items) {
             ++n;
-            b.line("<H2><A Name=\"%1\">%2. %3</A></H2>", item.ID, n, item.Title);
-            // Agenda details are the system's own HTML (the wizard writes them so).
-            b.rawLine(QString(item.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>")));
+            b.line("<H2><A Name=\"%1\">%2. %3</A></H2>", item.ID, n,
+                   raw(StoredHtml(u"Agenda", u"Title", item.Title)));
+            b.rawLine(StoredHtml(u"Agenda", u"Details", item.Details).replace(CrLf, QStringLiteral("<BR>")));
             b.line(" <TABLE Border=0 Class=\"Border\" width=100%>");
             dba::RecordsetPtr actions;
             dba::OpenActions_IJ_Groups(actions, QStringLiteral("*"),
@@ -231,7 +237,7 @@ QString HTML_ActionPoint(const dba::Actions_IJ_GroupsRecord& a, const QString& p
             dba::AuditIssuesRecord issue;
             issue.ID = a.AuditIssueID;
             const QString details = dba::GetAuditIssues(issue) ? issue.Details : QString();
-            from = fragment("<B>From audit: %1</B><HR>", raw(multiLine(details)));
+            from = fragment("<B>From audit: %1</B><HR>", raw(multiLine("Audit Issues", "Details", details)));
         } else {
             dba::AgendaRecord item;
             item.ID = a.AgendaID;
@@ -245,18 +251,23 @@ QString HTML_ActionPoint(const dba::Actions_IJ_GroupsRecord& a, const QString& p
             from = fragment("<B>From meeting: %1</B><HR>", title);
         }
     }
-    const QString icon = vrn_main::GetRelativePath(GetFileName(OutputFolder) + a.GraphicFile, pagePath);
+    // An action type without a picture leaves its cell empty.
+    const QString icon =
+        a.GraphicFile.isEmpty()
+            ? QString()
+            : fragment("<IMG Title=\"%1\" SRC=\"%2\">", attr(a.GroupName),
+                       url(vrn_main::GetRelativePath(GetFileName(OutputFolder) + a.GraphicFile, pagePath)))
+                  .html;
     PageText row;
     row.raw(HTML_TrForAltRow());
-    row.line("   <TD Align=\"center\" width=10% vAlign=top Align=center><IMG Title=\"%1\" SRC=\"%2\"></TD>",
-             attr(a.GroupName), url(icon));
+    row.line("   <TD Align=\"center\" width=10% vAlign=top Align=center>%1</TD>", raw(icon));
     // A completed action shows the day it was completed; rows completed before
     // that day was kept have only their [Completion Date].
     const bool closed = a.Complete && a.Closed.date() != dba::ZeroDate().date();
     row.line("   <TD Align=\"center\" width=20% vAlign=top>%1%2<BR>%3</TD>", a.Complete ? "Completed: " : "Due: ",
              GeneralDateText(closed ? a.Closed : a.CompletionDate), a.PersonActioned);
-    row.line("   <TD vAlign=top>%1%2<HR>%3</TD>", raw(from), raw(multiLine(a.ActionDetails)),
-             raw(multiLine(a.Outcome)));
+    row.line("   <TD vAlign=top>%1%2<HR>%3</TD>", raw(from), raw(multiLine("Actions", "Action Details", a.ActionDetails)),
+             raw(multiLine("Actions", "Outcome", a.Outcome)));
     row.line(" </TR>");
     return row.html();
 }

@@ -8,6 +8,7 @@
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -136,7 +137,9 @@ QString MattersArisingDetails(qint32 previousMeetingId)
                     QString());
     for (; items && !items->Eof(); items->MoveNext()) {
         const dba::AgendaRecord item = dba::FetchAgenda(items);
-        d += fragment("<Li>%1", item.Title).html + CrLf + QStringLiteral("<UL>") + CrLf;
+        // A title may hold markup (the wizard's own "<BR>" among it).
+        d += fragment("<Li>%1", raw(publish::StoredHtml(u"Agenda", u"Title", item.Title))).html + CrLf
+             + QStringLiteral("<UL>") + CrLf;
         dba::RecordsetPtr actions;
         dba::OpenActions(actions, QStringLiteral("*"),
                          QStringLiteral("[Agenda ID]=") + QString::number(item.ID) + QStringLiteral(" AND Complete=False"),

@@ -6,6 +6,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/tables.h"
 
 #include <vector>
@@ -85,7 +86,7 @@ QString HTML_Ownership(qint32 itemId, qint32 kind)
                            + (o.Trained ? QString() : QStringLiteral("<Br><B>(REQUIRED)</B>"));
             b.raw(HTML_TrForAltRow());
             b.line("   <TD>%1</TD>", o.User);
-            b.line("   <TD>%1</TD>", raw(MultiLine(o.Scope)));
+            b.line("   <TD>%1</TD>", raw(StoredHtml(u"Ownership", u"Scope", o.Scope)));
             b.line("   <TD Align=Center>%1</TD>", trueFalse(o.NotifiedofChanges));
             b.line("   <TD Align=Center>%1</TD>", trueFalse(o.ApprovesChanges));
             b.line("   <TD Align=Center>%1</TD>", raw(training));
@@ -115,7 +116,7 @@ QString TrainingTable(const dba::QualityProceduresRecord& process)
         for (const dba::OwnershipRecord& o : rows) {
             b.line(" <TR>");
             b.line("  <TD>%1</TD>", o.User);
-            b.line("  <TD>%1</TD>", raw(MultiLine(o.Scope)));
+            b.line("  <TD>%1</TD>", raw(StoredHtml(u"Ownership", u"Scope", o.Scope)));
             b.line("  <TD>%1</TD>", trainingName(o.TrainingGroup));
             b.line("  <TD Align=Center><INPUT Type=\"checkbox\"></TD>");
             b.line(" </TR>");

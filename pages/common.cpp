@@ -52,11 +52,6 @@ QString StatusIcon(bool draft, bool approved, const QString& pagePath)
     return publish::HTML_Img(vrn_main::GetRelativePath(icon, pagePath), QString(), false);
 }
 
-QString MultiLine(const QString& text)
-{
-    return publish::HtmlEscape(text).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
-}
-
 QString TitleLink(const QString& href, const QString& title, const QString& target)
 {
     return publish::HTML_Link(href, publish::HtmlEscape(title), QStringLiteral("Click here to go to ") + title,

@@ -20,9 +20,6 @@ QString LocalDate(const QDateTime& value);
 // relative to the page at `pagePath`.
 QString StatusIcon(bool draft, bool approved, const QString& pagePath);
 
-// Plain stored text of several lines: escaped, its line breaks as "<BR>".
-QString MultiLine(const QString& text);
-
 // A link to a page named by its plain-text title: the text is escaped and
 // the title attribute reads "Click here to go to " and the title.
 QString TitleLink(const QString& href, const QString& title, const QString& target = QString());

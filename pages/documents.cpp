@@ -13,6 +13,7 @@
 #include "publish/info.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/revision.h"
 #include "publish/tables.h"
 
@@ -41,8 +42,7 @@ void pendingChange(PageText& b, const dba::DocumentsRecord& d)
                                + QStringLiteral(" AND Type='D' And Revision=") + QString::number(d.Revision))) {
         b.add("<Br>");
         b.line("<H2>Details of Proposed Changes to this Document</H2>");
-        // The details of the amendment log are the system's own HTML.
-        b.add("%1<Br>", raw(QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))));
+        b.add("%1<Br>", raw(StoredHtml(u"Updates", u"Details", u.Details)));
         b.line("");
         b.line("<I>Updated: %1 | by: %2</I><Br><Br>", GeneralDateText(u.Date), u.UserID);
     } else {
@@ -67,6 +67,14 @@ QString DocumentPageName(const dba::DocumentsRecord& document)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     return name;
+}
+
+QString PublishedDocumentPageName(const dba::DocumentsRecord& document)
+{
+    if (!document.IncludeinQualityTree || (document.Draft && !vrn_main::Company.IncludeDraftItems)
+        || !publish::DocumentFileNameProblem(document.FileName).isEmpty())
+        return QString();
+    return DocumentPageName(document);
 }
 
 bool HTML_Document(const dba::DocumentsRecord& d)
@@ -122,8 +130,10 @@ bool HTML_Document(const dba::DocumentsRecord& d)
             pendingChange(b, d);
         b.raw(HTML_Ownership(d.ID, OwnedDocument));
         b.add("<H2>Document</H2>");
-        // The body of a document is the user's own HTML.
-        b.raw(HTML_FormatText(d.Approved ? d.Details : platform::RevisedText::GetHTML(d.Details)));
+        // The body of a document is the user's own HTML, made safe before its
+        // revision marks are rendered.
+        const QString body = StoredHtml(u"Documents", u"Details", d.Details);
+        b.raw(HTML_FormatText(d.Approved ? body : platform::RevisedText::GetHTML(body)));
         if (!d.Approved)
             b.add("</DIV>");
         const QString links = RelatedItemsHTML(d.ID, QStringLiteral("D"), folder);
@@ -186,7 +196,11 @@ void HTML_DocumentIndex(bool byTitle)
                 b.raw(HTML_TrForAltRow());
                 b.line("   <TD align=center>%1</TD>", d.ID);
                 b.line("   <TD align=center>%1</TD>", d.Revision);
-                b.line("   <TD>%1</TD>", raw(TitleLink(DocumentPageName(d), d.DocumentTitle)));
+                const QString name = PublishedDocumentPageName(d);
+                if (name.isEmpty())
+                    b.line("   <TD>%1</TD>", d.DocumentTitle);
+                else
+                    b.line("   <TD>%1</TD>", raw(TitleLink(name, d.DocumentTitle)));
                 b.line("   <TD width=10% Align=Center>%1</TD>", raw(StatusIcon(false, d.Approved, folder)));
                 b.line("  </TR>");
                 ++counter;

@@ -23,5 +23,10 @@ void HTML_DocumentIndex(bool byTitle);
 // its [FileName], lower case, so that a stored name never leads out of the
 // folder; empty when it names no file.
 QString DocumentPageName(const dba::DocumentsRecord& document);
+// The name of the document's page when a publish run writes one: the
+// document is in the quality tree, not a draft unless drafts are included,
+// and its name is one a page may take. Empty otherwise, so that no page links
+// to a page that does not exist.
+QString PublishedDocumentPageName(const dba::DocumentsRecord& document);
 
 } // namespace vrn_pages

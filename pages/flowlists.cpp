@@ -110,7 +110,8 @@ QString HTML_Algorithm(qint32 id, QList<qint32>& visited, bool first)
     QString icon;
     dba::GroupsRecord type;
     if (item.FlowChartItemType != 0
-        && dba::GetGroups(type, QStringLiteral("[Group Type]='FLO' AND [ID]=") + QString::number(item.FlowChartItemType)))
+        && dba::GetGroups(type, QStringLiteral("[Group Type]='FLO' AND [ID]=") + QString::number(item.FlowChartItemType))
+        && !type.GraphicFile.isEmpty())
         icon = fragment("<IMG TITLE=\"%1\" SRC = \"%2\" > ", attr(type.GroupName),
                         url(paths.rel(GetFileName(OutputFolder) + type.GraphicFile)))
                    .html;
@@ -218,7 +219,7 @@ qint32 PublishSlides(qint32 processId)
                "<TD class=\"tr\" width=30 height=30>&nbsp;</TD></TR>");
         b.add("    <TR><TD class=\"l\" width=30 height=350>&nbsp;</TD><TD height=350 align=\"center\" "
               "valign=\"middle\">");
-        if (!row.GroupName.isEmpty())
+        if (!row.GroupName.isEmpty() && !row.GraphicFile.isEmpty())
             b.add("<IMG SRC=\"%1\" Title=\"%2\"><Br><Br>",
                   url(paths.rel(GetFileName(OutputFolder) + row.GraphicFile)), attr(row.GroupName));
         b.add("<Div Class=\"SlideName\">%1</Div><BR>", row.Text);

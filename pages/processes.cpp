@@ -12,6 +12,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/revision.h"
 #include "publish/seed.h"
 #include "publish/toolbar.h"
@@ -33,11 +34,12 @@ QString framePath(qint32 id, bool auditForm)
            + (auditForm ? QStringLiteral("a.html") : QStringLiteral(".html"));
 }
 
-// A stored text of the process: as it is when approved, with its revision
+// A stored text of the process: the user's HTML made safe, then its revision
 // marks rendered while the process is being revised.
-QString sectionText(const QString& stored, bool approved)
+QString sectionText(const char* column, const QString& stored, bool approved)
 {
-    return HTML_FormatText(approved ? stored : platform::RevisedText::GetHTML(stored));
+    const QString safe = StoredHtml(u"Quality Procedures", QString::fromLatin1(column), stored);
+    return HTML_FormatText(approved ? safe : platform::RevisedText::GetHTML(safe));
 }
 
 void titleBlock(PageText& b, const dba::QualityProceduresRecord& p, bool auditForm)
@@ -201,12 +203,12 @@ bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePa
         }
         b.line(" <H1>%1</H1>", p.Title);
         b.line(" <H2>%1</H2>", settings.CustomScope);
-        b.rawLine(sectionText(p.Scope, p.Approved));
+        b.rawLine(sectionText("Scope", p.Scope, p.Approved));
         b.line(" <H2>%1</H2>", settings.CustomJustification);
-        b.rawLine(sectionText(p.Reason, p.Approved));
+        b.rawLine(sectionText("Reason", p.Reason, p.Approved));
         b.raw(HTML_Ownership(p.ID, OwnedProcess));
         b.line(" <H2>%1</H2>", settings.CustomMain);
-        b.rawLine(sectionText(p.MethodAndCommunication, p.Approved));
+        b.rawLine(sectionText("Method And Communication", p.MethodAndCommunication, p.Approved));
 
         const qint32 start = flowChartStart(p.ID);
         if (start != 0) {

@@ -7,6 +7,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/tables.h"
 
 #include <exception>
@@ -39,7 +40,7 @@ QString fullName(const QString& user)
 
 QString details(const dba::QP_IJ_OwnershipRecord& o)
 {
-    QString text = MultiLine(o.Scope);
+    QString text = StoredHtml(u"Ownership", u"Scope", o.Scope);
     if (o.ApprovesChanges)
         text += QStringLiteral("<Br><I>This person approves changes to this item.</I>");
     if (o.NotifiedofChanges)
@@ -176,8 +177,10 @@ QString HTML_TrainingDefinitions()
                 const dba::GroupsRecord g = dba::FetchGroups(rs);
                 b.line(" <TR>");
                 b.line("  <TD Align=center>%1</TD>",
-                       raw(HTML_Img(vrn_main::GetRelativePath(GetFileName(OutputFolder) + g.GraphicFile, folder),
-                                    g.GroupName, false)));
+                       raw(g.GraphicFile.isEmpty()
+                               ? QString()
+                               : HTML_Img(vrn_main::GetRelativePath(GetFileName(OutputFolder) + g.GraphicFile, folder),
+                                          g.GroupName, false)));
                 b.line("  <TD>%1</TD>", g.GroupName);
                 b.line(" </TR>");
             }

@@ -4,9 +4,11 @@
 #include "data/records.h"
 #include "mail/notices.h"
 #include "pages/common.h"
+#include "pages/documents.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/tables.h"
 
 #include <QCoreApplication>
@@ -83,11 +85,11 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
     } else if (u.Type.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
         dba::DocumentsRecord d;
         d.ID = u.QPID;
-        const bool found = dba::GetDocuments(d);
-        if (!found || d.Draft)
+        const QString name = dba::GetDocuments(d) ? PublishedDocumentPageName(d) : QString();
+        if (name.isEmpty())
             idCell = HtmlEscape(QStringLiteral("D") + id);
         else
-            idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(DocumentsFolder) + u.FileTitle, page),
+            idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(DocumentsFolder) + name, page),
                                QStringLiteral("D") + id, QString(), QString(), QString(), false);
         const QString old = QStringLiteral("documents/old_doc") + id + QLatin1Char('_')
                             + QString::number(u.Revision) + QStringLiteral(".html");
@@ -114,8 +116,7 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
     b.line("   <TD vAlign=top Align=center>%1</TD>", raw(idCell));
     b.line("   <TD vAlign=top Align=center>%1</TD>", raw(revisionCell));
     b.line("   <TD vAlign=top>%1</TD>", LocalDate(u.Date));
-    // The details of the amendment log are the system's own HTML.
-    b.line("   <TD vAlign=top>%1</TD>", raw(QString(u.Details).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))));
+    b.line("   <TD vAlign=top>%1</TD>", raw(StoredHtml(u"Updates", u"Details", u.Details)));
     if (messageType >= 0)
         b.raw(notified.Cell(u.ID, messageType, page));
 }

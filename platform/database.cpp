@@ -561,6 +561,42 @@ void Connection::SetStatementLog(std::function<void(const QString&)> log)
     statementLog() = std::move(log);
 }
 
+std::vector<bool> Connection::YesNoColumns(const QString& jetSql) const
+{
+    std::vector<bool> yesNo;
+    if (!IsOpen())
+        return yesNo;
+    const QSqlDatabase db = QSqlDatabase::database(name_, false);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return yesNo;
+    sqlite3* con = *static_cast<sqlite3* const*>(handle.constData());
+    const QByteArray text = TranslateJet(jetSql).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(con, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        return yesNo;
+    }
+    const int count = sqlite3_column_count(stmt);
+    yesNo.assign(std::size_t(count), false);
+    for (int i = 0; i < count; ++i) {
+        const char* table = sqlite3_column_table_name(stmt, i);
+        const char* column = sqlite3_column_origin_name(stmt, i);
+        if (!table || !column)
+            continue; // an expression
+        const char* declared = nullptr;
+        int notNull = 0;
+        int primaryKey = 0;
+        if (sqlite3_table_column_metadata(con, sqlite3_column_database_name(stmt, i), table, column, &declared,
+                                          nullptr, &notNull, &primaryKey, nullptr)
+            != SQLITE_OK)
+            continue;
+        yesNo[std::size_t(i)] = declared && qstricmp(declared, "INTEGER") == 0 && notNull && !primaryKey;
+    }
+    sqlite3_finalize(stmt);
+    return yesNo;
+}
+
 RecordsetPtr Connection::OpenRecordset(const QString& jetSql)
 {
     return OpenRecordset(jetSql, {});

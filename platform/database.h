@@ -138,6 +138,10 @@ public:
     // Throws DbError; on a read-only connection also for anything but a
     // single statement that reads (NotAQueryText).
     qint64 Execute(const QString& jetSql, RecordsetPtr* rows = nullptr, const QVariantList& values = {});
+    // For each column of the query's result: true when it comes straight from
+    // a Yes/No column of a table (in the template's schema an INTEGER NOT NULL
+    // column that is not the key). All false where the driver cannot tell.
+    std::vector<bool> YesNoColumns(const QString& jetSql) const;
     // The key the engine gave the last row inserted on this connection.
     qint64 LastInsertId() const { return lastInsertId_; }
     // Grows with every statement on this connection that may change the

@@ -65,9 +65,9 @@ dba::UpdatesRecord raiseRevision(dba::FormsRecord form, const QDateTime& fileDat
     entry.Type = QStringLiteral("R");
     entry.QPID = form.ID;
     entry.FileTitle = form.FileName;
-    // The amendment log holds markup; the form's own texts go in as text.
-    entry.Details = QStringLiteral("Form: ") + HtmlEscape(form.Title) + QStringLiteral("<BR>")
-                    + QStringLiteral("File Name: ") + HtmlEscape(form.FileName) + QStringLiteral(" has been changed.");
+    // The amendment log's details are plain text; the pages break its lines.
+    entry.Details = QStringLiteral("Form: ") + form.Title + CrLf + QStringLiteral("File Name: ") + form.FileName
+                    + QStringLiteral(" has been changed.");
     entry.Revision = form.Revision;
     entry.Date = fileDate;
     platform::Transaction tx(c);

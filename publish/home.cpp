@@ -118,7 +118,16 @@ void HTML_Flashy()
     entry(qualitySystem, QStringLiteral("Processes"), GetFileName(ProcessIndexById, -1, 0, true), two);
     entry(qualitySystem, QStringLiteral("Documents"), documentFrame(QStringLiteral("docindex.html")), two);
     entry(qualitySystem, QStringLiteral("Forms"), documentFrame(QStringLiteral("appforms.html")), two);
-    entry(qualitySystem, QStringLiteral("Reports"), documentFrame(QStringLiteral("sqlmenu.html")), one);
+    // The reports' menu exists only while a report is published.
+    const bool reports = anyRows(
+        [](dba::RecordsetPtr& rs, const QString& c, const QString& w, const QString& o) {
+            return dba::OpenSQLReports(rs, c, w, o);
+        },
+        QStringLiteral("[Publish]=") + dba::JetBool(true));
+    if (reports)
+        entry(qualitySystem, QStringLiteral("Reports"), documentFrame(QStringLiteral("sqlmenu.html")), one);
+    else
+        qualitySystem.line("      <span class=\"QSok\">%1</span>%2", QStringLiteral("Reports"), raw(one));
 
     PageText audit;
     entry(audit, QStringLiteral("Audit Plan"), GetFileName(AuditPlanPage, -1, 0, true), two);

@@ -4,6 +4,7 @@
 #include "data/dba.h"
 #include "publish/flags.h"
 #include "publish/layout.h"
+#include "publish/sanitize.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -136,14 +137,23 @@ bool HTML_Frame(const QString& pagePath, const QString& framePath)
 QString HTML_Link(const QString& href, const QString& text, const QString& title,
                   const QString& cls, const QString& target, bool absolute)
 {
-    QString address = QString(href).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
+    // The site's own names are lower case; the output folder keeps the case
+    // the user typed, which a case-sensitive file system holds to.
+    QString address = QString(href).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = GetFileName(OutputFolder);
+    if (!folder.isEmpty() && address.startsWith(folder, Qt::CaseInsensitive))
+        address = folder + address.mid(folder.size()).toLower();
+    else
+        address = address.toLower();
     if (absolute && !address.startsWith(QLatin1Char('#')))
-        address = GetFileName(OutputFolder) + address;
+        address = folder + address;
+    // The text is HTML; the tooltip is what a reader sees of it.
+    const QString shown = text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('&')) ? HtmlToPlainLine(text) : text;
     PageText a;
     a.add("<A");
     if (!target.isEmpty())
         a.add(" Target=\"%1\"", attr(target));
-    a.add(" Title=\"%1\"", attr(title.isEmpty() ? QStringLiteral("Click here to go to ") + text : title));
+    a.add(" Title=\"%1\"", attr(title.isEmpty() ? QStringLiteral("Click here to go to ") + shown : title));
     if (!cls.isEmpty())
         a.add(" Class=\"%1\"", attr(cls));
     a.add(" HRef=\"%1\">%2</A>", url(address), raw(text));

@@ -5,6 +5,7 @@
 #include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
+#include "publish/storedtext.h"
 
 namespace publish {
 
@@ -168,9 +169,7 @@ QString HTML_RevisionToolBar(qint32 kind, qint32 itemId, qint16 revision)
     b.line("   </TD>");
     b.line("  </TR>");
     b.line("  <TR>");
-    // The details of an amendment-log entry are the system's own HTML.
-    b.line("   <TD colspan=2><DIV align=left>%1</DIV></TD>",
-           raw(QString(entry.Details).replace(CrLf, QStringLiteral("<BR>"))));
+    b.line("   <TD colspan=2><DIV align=left>%1</DIV></TD>", raw(StoredHtml(u"Updates", u"Details", entry.Details)));
     b.line("  </TR>");
     b.line("</TABLE>");
     return b.html();

@@ -62,8 +62,15 @@ QString reportPath(qint32 id) { return GetFileName(SqlReportPage, id); }
 
 // The report table: one small table per record, or one row per record under
 // a row of field names.
-void writeRecords(PageText& b, platform::Recordset& rs, bool vertical)
+void writeRecords(PageText& b, platform::Recordset& rs, bool vertical, const std::vector<bool>& yesNo)
 {
+    // A Yes/No column shows as every page shows one.
+    const auto value = [&](int i) {
+        const QVariant v = rs.Value(i);
+        if (std::size_t(i) < yesNo.size() && yesNo[std::size_t(i)] && !v.isNull())
+            return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return valueText(v);
+    };
     const int fields = rs.FieldCount();
     const qint32 total = rs.RecordCount() * fields;
     qint32 cell = 1;
@@ -77,7 +84,7 @@ void writeRecords(PageText& b, platform::Recordset& rs, bool vertical)
             for (int i = 0; i < fields; ++i) {
                 b.raw(HTML_TrForAltRow());
                 b.line("    <TD WIDTH=20% VALIGN=TOP><B>%1</B></TD>", rs.FieldName(i));
-                b.line("    <TD>%1</TD>", valueText(rs.Value(i)));
+                b.line("    <TD>%1</TD>", value(i));
                 b.line("  </TR>");
                 ++cell;
             }
@@ -96,7 +103,7 @@ void writeRecords(PageText& b, platform::Recordset& rs, bool vertical)
     for (; !rs.Eof(); rs.MoveNext()) {
         b.raw(HTML_TrForAltRow());
         for (int i = 0; i < fields; ++i) {
-            b.line("    <TD>%1</TD>", valueText(rs.Value(i)));
+            b.line("    <TD>%1</TD>", value(i));
             ++cell;
         }
         b.line("  </TR>").line("");
@@ -117,8 +124,11 @@ QString writeReportPage(const dba::SQLReportsRecord& report)
     }
 
     platform::RecordsetPtr rs;
+    std::vector<bool> yesNo;
     try {
-        rs = openReportConnection()->OpenRecordset(report.SQL);
+        const platform::ConnectionPtr connection = openReportConnection();
+        rs = connection->OpenRecordset(report.SQL);
+        yesNo = connection->YesNoColumns(report.SQL);
     } catch (const platform::DbError& e) {
         return SQLReportErrorText(e.description());
     }
@@ -139,7 +149,7 @@ QString writeReportPage(const dba::SQLReportsRecord& report)
            raw(FormatSQLAsHTML(report.SQL)));
     b.line("</TR>");
     b.line("</TABLE>");
-    writeRecords(b, *rs, report.FieldVert);
+    writeRecords(b, *rs, report.FieldVert, yesNo);
     rs->Close();
 
     const qsizetype before = PublishRun.PublishErrors.size();
@@ -217,7 +227,9 @@ QString FormatSQLAsHTML(const QString& statement)
         {"distinct(?!row)", "<B>Distinct</B>"},
     };
     QString html = statement;
+    // Whatever the editor saved as line ends (CR LF, LF or CR), one blank.
     html.replace(QString(CrLf), QStringLiteral(" "));
+    html.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     // Escaped first: the keywords' tags are the only markup the text gets.
     html = HtmlEscape(html);
     for (const Step& s : steps)
@@ -244,6 +256,9 @@ bool CreateSQLMenu()
         qint32 n = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
             const dba::SQLReportsRecord report = dba::FetchSQLReports(rs);
+            // A report whose statement failed has no page to go to.
+            if (!QFileInfo::exists(NormalisePagePath(reportPath(report.ID))))
+                continue;
             b.raw(HTML_TrForAltRow());
             b.line("  <TD WIDTH=5% ALIGN=Center>%1</TD>", ++n);
             b.line("  <TD><A HREF=\"%1\"  TITLE=\"Click to view report\">%2</A></TD>",
@@ -273,6 +288,9 @@ void PublishSQLReports()
         for (; !rs->Eof(); rs->MoveNext())
             RunSQLReport(dba::FetchSQLReports(rs).ID, false);
         rs->Close();
+        // The menu was written before the reports ran: now it can list the
+        // reports that have a page.
+        CreateSQLMenu();
     } catch (const std::exception& e) {
         errorBox(QStringLiteral("An error occured while Publishing user queries") + Twice
                  + QString::fromLocal8Bit(e.what()));

@@ -10,6 +10,7 @@
 #include "meetings/ui/actions.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
+#include "publish/sanitize.h"
 #include "users/ui/lists.h"
 
 #include <QApplication>
@@ -366,7 +367,9 @@ void FillAgendaList(qint32 meetingId, QTreeWidget* list)
     qint32 n = 0;
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const dba::AgendaRecord a = dba::FetchAgenda(rs);
-        addRow(list, ++n, a.ID, {a.Title, a.Contributor});
+        // The wizard's items carry markup of their own: the list shows what a
+        // page shows of them.
+        addRow(list, ++n, a.ID, {publish::HtmlToPlainLine(a.Title), publish::HtmlToPlainLine(a.Contributor)});
     }
 }
 

@@ -125,7 +125,8 @@ void TestIssueCharts::publishWritesIssuesAndCharts()
         "INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
         "(3, 'Open', 'AST', 'grafix/open.gif'), (150, 'Closed', 'AST', 'grafix/closed.gif'), "
         "(20, 'Minor', 'AIT', 'grafix/minor.gif'), (21, 'Major <NC>', 'AIT', ''), (22, 'Minor', 'AIT', 'grafix/other.gif'), "
-        "(30, 'Delivery', 'KSF', 'grafix/ksf.gif'), (31, 'Bare', 'KSF', ''), (40, 'Fix', 'ACT', 'grafix/fix.gif')"));
+        "(30, 'Delivery', 'KSF', 'grafix/ksf.gif'), (31, 'Bare', 'KSF', ''), (40, 'Fix', 'ACT', 'grafix/fix.gif'), "
+        "(41, 'Plain', 'ACT', '')"));
     exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Draft], [Approved]) VALUES "
                         "(5, 'Purchasing & <Supply>', 0, 1), (6, 'Draft work', 1, 0)"));
     exec(QStringLiteral(
@@ -148,11 +149,16 @@ void TestIssueCharts::publishWritesIssuesAndCharts()
                         "(2, 999, 0, 22, 'Audit gone'), (3, 10, 1, 21, 'Fixed'), (4, 12, 0, 21, 'Open major')"));
     exec(QStringLiteral("INSERT INTO [Actions] ([Completion Date], [Person Actioned], [Action Details], [Audit], "
                         "[Audit Issue Id], [Complete], [ActionType], [Outcome]) VALUES "
-                        "('2026-03-20 00:00:00', 'BOB', 'Call <supplier>', 1, 1, 0, 40, '')"));
+                        "('2026-03-20 00:00:00', 'BOB', 'Call <supplier>', 1, 1, 0, 40, ''), "
+                        "('2026-03-21 00:00:00', 'ANN', 'Check stock', 1, 4, 0, 41, '')"));
     publishSteps();
     QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
     const QString file = site_->out() + QLatin1Char('/') + page;
     const QByteArray text = publishtest::readAll(file);
+    // A type without a picture shows none, and an issue whose audit is gone
+    // links to no results page.
+    QVERIFY(!text.contains("SRC=\"..\\\""));
+    QVERIFY(!text.contains("acp999.html"));
     // A chart's dates are whole: no two-digit year (the footer is the page writer's).
     if (page.startsWith(QLatin1String("charts/"))) {
         const QString own = QString::fromUtf8(text).remove(QRegularExpression(QStringLiteral("Published on \\S+")));

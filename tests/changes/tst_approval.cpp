@@ -211,9 +211,9 @@ void TestApproval::lastApprovalCompletesTheItem()
     QCOMPARE(notices(), QStringLiteral("ann:%1:%2:%3 cy:%1:%2:%3").arg(type).arg(entry).arg(sent));
     QCOMPARE(scalar(QStringLiteral("SELECT [Msg] FROM [Notification Log] LIMIT 1")),
              process ? QStringLiteral("<B>Quality Process Changed: 7 - Purchasing &amp; &lt;stores&gt;</B><Br>"
-                                      "Records are <B>signed</B>. ")
+                                      "Records are &lt;B&gt;signed&lt;/B&gt;. ")
                      : QStringLiteral("<B>Quality Document Changed: 8 - Policy &amp; &lt;rules&gt;</B><Br><Br>"
-                                      "Records are <B>signed</B>. "));
+                                      "Records are &lt;B&gt;signed&lt;/B&gt;. "));
     const auto& f = publish::RepublishFlags;
     QVERIFY(process ? f.RepublishProcesses && f.RepublishProcessIndexes && f.RepublishApprovalList
                     : f.RepublishDocuments && f.RepublishDocumentIndex);
@@ -292,9 +292,10 @@ void TestApproval::approvalListPage()
         "(7, 'Purchasing & <stores>', 0, 4, 0, '2026-04-01 12:30:00'), (9, 'Sales', 0, 2, 0, '2026-03-02 00:00:00'), "
         "(10, 'Draft', 0, 0, 1, '2026-03-03 00:00:00')"));
     exec(QStringLiteral(
-        "INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Approved], [Revision], [Draft], [Last Edited]) "
-        "VALUES (8, 'Policy', 'Policy.html', 0, 4, 0, '2026-04-02 09:00:00'), "
-        "(11, 'Odd <name>', '../up.html', 0, 1, 0, '2026-04-03 00:00:00')"));
+        "INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Approved], [Revision], [Draft], [Last Edited], "
+        "[Include in Quality Tree]) "
+        "VALUES (8, 'Policy', 'Policy.html', 0, 4, 0, '2026-04-02 09:00:00', 1), "
+        "(11, 'Odd <name>', '../up.html', 0, 1, 0, '2026-04-03 00:00:00', 1)"));
     exec(QStringLiteral(
         "INSERT INTO [Ownership] ([Procedure ID], [Type], [User], [Approves Changes], [Changes Approved]) VALUES "
         "(9, 'P', 'cy', 1, 0), (10, 'P', 'cy', 1, 0), (11, 'D', 'cy', 1, 0)"));

@@ -173,10 +173,10 @@ void TestNotices::overdueAuditsListEarlierOnes()
             .arg(QString::number(audit), link, auditor);
     };
     const QString sales = QStringLiteral("<A Title=\"Click here to go to Sales\" HRef=\"%1\">Sales</A>")
-                              .arg(publish::GetFileName(publish::ProcessPage, 6).toLower());
-    const QString design = QStringLiteral("<A Title=\"Click here to go to Design &amp;lt;review&amp;gt;\" "
+                              .arg(QStringLiteral("/srv/Site/process/qp6.html"));
+    const QString design = QStringLiteral("<A Title=\"Click here to go to Design &lt;review&gt;\" "
                                           "HRef=\"%1\">Design &lt;review&gt;</A>")
-                               .arg(publish::GetFileName(publish::ProcessPage, 5).toLower());
+                               .arg(QStringLiteral("/srv/Site/process/qp5.html"));
     const QStringList got = queued(vrn_mail::AuditsOverdue);
     QCOMPARE(got.size(), 4);
     QCOMPARE(got[0], QStringLiteral("amy#50#") + head + row(50, sales, QStringLiteral("amy")));

@@ -67,7 +67,7 @@ void TestMeetings::init()
                         "'2026-04-06 00:00:00', 1, 1)"));
     exec(QStringLiteral("INSERT INTO [Agenda] ([ID], [Meeting ID], [Title], [Contributor], [Details]) VALUES "
                         "(11, 1, 'Budget', 'Bob', 'Line one' || char(13, 10) || '<B>two</B>'), "
-                        "(12, 1, 'Audits', 'Cy', '')"));
+                        "(12, 1, 'Audits<BR>', 'Cy', '')"));
     exec(QStringLiteral("INSERT INTO [Attendees] ([Meeting ID], [Name], [Appologies], [CFI], [Attended], "
                         "[ChairPerson]) VALUES (1, 'Ann', 0, 0, 1, 1), (1, 'Bob', 0, 0, 1, 0), "
                         "(1, 'Cy', 1, 1, 0, 0), (1, 'Dee', 0, 1, 0, 0)"));
@@ -296,7 +296,7 @@ void TestMeetings::wizardFinish()
                             "<Li>Budget\r\n<UL>\r\n<Li>Cut costs<Br><B><I>Action: Bob<Br>By: 20/03/2026</I></B><HR>\r\n"
                             "<Li>Nobody&#39;s job<Br><B><I>Action: <Br>By: 25/03/2026</I></B><HR>\r\n"
                             "<Li>Raised by audit 11<Br><B><I>Action: Cy<Br>By: 10/03/2026</I></B><HR>\r\n</UL>\r\n"
-                            "<Li>Audits\r\n<UL>\r\n</UL>\r\n</OL>\r\n"));
+                            "<Li>Audits<BR>\r\n<UL>\r\n</UL>\r\n</OL>\r\n"));
     // Apologies stored; one chairperson however often the name appears.
     QCOMPARE(count(QStringLiteral("SELECT group_concat([Name] || [Attended] || [CFI] || [Appologies] || [ChairPerson], ',') "
                                   "FROM (SELECT * FROM [Attendees] WHERE [Meeting ID]=%1 ORDER BY [ID])")

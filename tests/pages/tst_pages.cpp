@@ -42,6 +42,7 @@ private slots:
     void goldenPages();
     void hostileTitleIsTextEverywhere();
     void unsafeDocumentNameIsSkippedAndReported();
+    void documentsWithoutPagesAreNotLinked();
     void processesFlagRewritesOnlyItsPages();
     void changedProcessRewritesItsPagesAndItsLinkers_data();
     void changedProcessRewritesItsPagesAndItsLinkers();
@@ -211,6 +212,28 @@ void TestPages::unsafeDocumentNameIsSkippedAndReported()
     QVERIFY(!QFile::exists(site_->out() + QStringLiteral("/documents/outside.html")));
     QCOMPARE(publish::PublishRun.PublishErrors.size(), 2);
     QVERIFY(publish::PublishRun.PublishErrors.first().startsWith(QStringLiteral("Document 5 (../../outside.html)")));
+}
+
+void TestPages::documentsWithoutPagesAreNotLinked()
+{
+    // Document 5 under a name no page may take; document 8 is not in the
+    // quality tree: neither has a page, so the index and the amendment log
+    // name them without a link.
+    exec(QStringLiteral("UPDATE [Documents] SET [FileName] = 'Health/Safety policy.html', [Approved] = 1 "
+                        "WHERE [ID] = 5"));
+    exec(QStringLiteral("INSERT INTO [Updates] ([ID], [Type], [QP ID], [File Title], [Details], [Revision], [Date]) "
+                        "VALUES (56, 'D', 8, 'hidden.html', 'Hidden change', 1, '2026-03-06 10:00:00'), "
+                        "(57, 'D', 5, 'Health/Safety policy.html', 'Safety change', 1, '2026-03-07 10:00:00')"));
+    writeEverything();
+    const QString index = site_->page(QStringLiteral("documents/docindex.html"));
+    QVERIFY2(index.contains(QStringLiteral("   <TD>Manual &amp; &lt;m&gt;</TD>")), qPrintable(index));
+    QVERIFY(!index.contains(QStringLiteral("safety")));
+    QVERIFY(!QFile::exists(site_->out() + QStringLiteral("/documents/safety policy.html")));
+    const QString log = site_->page(QStringLiteral("documents/log20263.html"));
+    QVERIFY2(log.contains(QStringLiteral("<TD vAlign=top Align=center>D8</TD>")), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("<TD vAlign=top Align=center>D5</TD>")));
+    QVERIFY(!log.contains(QStringLiteral("hidden.html")));
+    QVERIFY(log.contains(QStringLiteral("HRef=\"escape.html\">D6</A>")));
 }
 
 void TestPages::hostileTitleIsTextEverywhere()

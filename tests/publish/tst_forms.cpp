@@ -121,7 +121,7 @@ void TestForms::changedFileRaisesTheRevisionOnce()
                                       "|| '|' || [Date] FROM [Updates]")),
              QStringLiteral("R|3|leave.pdf|3|2026-02-03 10:11:12"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT [Details] FROM [Updates]")),
-             QStringLiteral("Form: Leave<BR>File Name: leave.pdf has been changed."));
+             QStringLiteral("Form: Leave\r\nFile Name: leave.pdf has been changed."));
     QVERIFY(notifier.calls.contains(QStringLiteral("form 3")));
 
     // A second run finds nothing new.

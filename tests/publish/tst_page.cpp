@@ -243,9 +243,12 @@ void TestPage::links_data()
                                        << "<A Title=\"Go\" HRef=\"a.html\">A</A>";
     QTest::newRow("title is plain text") << "a.html" << "A" << "R&D \"Lab\"" << "" << "" << false
                                          << "<A Title=\"R&amp;D &quot;Lab&quot;\" HRef=\"a.html\">A</A>";
-    QTest::newRow("text is HTML, the default title escapes it")
+    QTest::newRow("text is HTML, the default title is what a reader sees of it")
         << "a.html" << "<B>A</B>" << "" << "" << "" << false
-        << "<A Title=\"Click here to go to &lt;B&gt;A&lt;/B&gt;\" HRef=\"a.html\"><B>A</B></A>";
+        << "<A Title=\"Click here to go to A\" HRef=\"a.html\"><B>A</B></A>";
+    QTest::newRow("escaped text is escaped once in the default title")
+        << "a.html" << "R&amp;D &lt;Lab&gt;" << "" << "" << "" << false
+        << "<A Title=\"Click here to go to R&amp;D &lt;Lab&gt;\" HRef=\"a.html\">R&amp;D &lt;Lab&gt;</A>";
     QTest::newRow("absolute") << "Indexes\\A.html" << "A" << "t" << "" << "" << true
                               << "<A Title=\"t\" HRef=\"{OUT}/indexes/a.html\">A</A>";
     QTest::newRow("anchor never absolute") << "#Top" << "A" << "t" << "" << "" << true

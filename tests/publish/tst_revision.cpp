@@ -132,7 +132,7 @@ void TestRevision::previewShowsTheRevisionsEntry_data()
     QTest::newRow("process") << qint32(RevisedProcess) << qint16(4)
                              << QStringLiteral("<H2>Details of Proposed Changes to this Process</H2>")
                              << QStringLiteral("Last updated: 05/03/2026 14:30:00 | by: O&#39;Brien &lt;QA&gt;")
-                             << QStringLiteral("Scope widened.<BR><B>Reason</B> rewritten.");
+                             << QStringLiteral("Scope widened.<BR>&lt;B&gt;Reason&lt;/B&gt; rewritten.");
     QTest::newRow("document") << qint32(RevisedDocument) << qint16(4)
                               << QStringLiteral("<H2>Details of Proposed Changes to this Document</H2>")
                               << QStringLiteral("Last updated: 06/03/2026 | by: ADMIN")

@@ -48,6 +48,7 @@ private slots:
     void writesAreRefusedEverywhere();
     void missingReport();
     void menuAndTreeFollowPublish();
+    void yesNoColumnsShowAsBooleans();
 
 private:
     QString out() const { return site_->out(); }
@@ -88,6 +89,9 @@ void TestSQLReports::formatSQLAsHTML_data()
     QTest::newRow("distinct") << "select distinct a from t"
                               << "<B>Select </B><BR><B>Distinct</B> a<BR><B>From </B><BR>t";
     QTest::newRow("lines become blanks") << "SELECT a\r\nFROM t" << "<B>Select </B><BR>a<BR><B>From </B><BR>t";
+    QTest::newRow("LF line ends as well") << "SELECT a\nFROM t\nWHERE b\rON c"
+                                          << "<B>Select </B><BR>a<BR><B>From </B><BR>t<BR><B>Where </B><BR>b<BR><B>On "
+                                             "</B><BR>c";
     QTest::newRow("keyword inside a name") << "select Account from t"
                                            << "<B>Select </B><BR>Ac<B>Count</B><BR><B>From </B><BR>t";
     QTest::newRow("joins") << "select a from t inner join u on t.x = u.x"
@@ -279,19 +283,29 @@ void TestSQLReports::missingReport()
 
 void TestSQLReports::menuAndTreeFollowPublish()
 {
+    platform::ScopedScriptedPrompter boxes;
     const auto publishMenu = [&] {
         RepublishFlags.RepublishQualityMenu = true;
+        RepublishFlags.RepublishFlashScreen = true;
         QVERIFY(PublishQualitySystem(false, false));
     };
     const qint32 hidden = addReport(QStringLiteral("SELECT [ID] FROM [Audit]"), false, false);
     publishMenu();
     QVERIFY(!QFile::exists(out() + QStringLiteral("/documents/sqlmenu.html")));
     QVERIFY(!page(QStringLiteral("tree.html")).contains(QStringLiteral("Special Reports")));
+    // The dashboard names the reports without a link while none is published.
+    QVERIFY(page(QStringLiteral("flashy.html")).contains(QStringLiteral("<span class=\"QSok\">Reports</span>")));
+    QVERIFY(!page(QStringLiteral("flashy.html")).contains(QStringLiteral("sqlmenu")));
 
     const qint32 first = addReport(QStringLiteral("SELECT [ID] FROM [Audit]"), true, true, QStringLiteral("Audits & <more>"));
     const qint32 second = addReport(QStringLiteral("SELECT [Title] FROM [Quality Procedures]"), false, true,
                                     QStringLiteral("Titles"));
+    const qint32 failing = addReport(QStringLiteral("SELECT [Nothing] FROM [Nowhere]"), false, true);
     publishMenu();
+    // A report whose statement failed has no page, and the menu no entry for it.
+    QVERIFY(!QFile::exists(out() + QStringLiteral("/sqlreports/sql_%1.html").arg(failing)));
+    QVERIFY(!page(QStringLiteral("documents/sqlmenu.html")).contains(QStringLiteral("sql_%1.html").arg(failing)));
+    QVERIFY(page(QStringLiteral("flashy.html")).contains(QStringLiteral("f_sqlmenu.html")));
     const QString menu = page(QStringLiteral("documents/sqlmenu.html"));
     QVERIFY(menu.contains(QStringLiteral("<!--CreateSQLMenu()-->\r\n<H1>Special Reports</H1>")));
     QVERIFY(menu.contains(QStringLiteral("<TD WIDTH=5% ALIGN=Center>1</TD>\r\n  <TD><A HREF=\"..\\sqlreports\\sql_%1.html\"  "
@@ -309,6 +323,23 @@ void TestSQLReports::menuAndTreeFollowPublish()
     site_->db().exec(QStringLiteral("UPDATE [SQLReports] SET [Publish] = 0"));
     publishMenu();
     QVERIFY(!page(QStringLiteral("tree.html")).contains(QStringLiteral("Special Reports")));
+}
+
+void TestSQLReports::yesNoColumnsShowAsBooleans()
+{
+    site_->db().exec(QStringLiteral("UPDATE [Quality Procedures] SET [Approved] = 1 WHERE [ID] = 1"));
+    const qint32 id = addReport(QStringLiteral("SELECT [ID], [Approved], [Draft] + 0 AS [Sum], [Revision] "
+                                               "FROM [Quality Procedures] WHERE [ID] <= 2 ORDER BY [ID]"),
+                                false, true);
+    platform::ScopedScriptedPrompter boxes;
+    RunSQLReport(id, false);
+    QCOMPARE(boxes->messages(), QStringList());
+    const QString text = page(QStringLiteral("sqlreports/sql_%1.html").arg(id));
+    // A Yes/No column of a table reads True or False; numbers, also those
+    // reckoned from one, stay numbers.
+    QVERIFY2(text.contains(QStringLiteral("    <TD>1</TD>\r\n    <TD>True</TD>\r\n    <TD>0</TD>\r\n    <TD>0</TD>")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("    <TD>2</TD>\r\n    <TD>False</TD>\r\n    <TD>0</TD>\r\n    <TD>0</TD>")));
 }
 
 QTEST_GUILESS_MAIN(TestSQLReports)

@@ -42,6 +42,7 @@ private slots:
     void wizardWindowWalk();
     void datesKeptByOkInEveryLocale_data();
     void datesKeptByOkInEveryLocale();
+    void wizardMarkupShowsAsText();
 
 private:
     QString count(const QString& sql) const { return site_->db().scalar(sql); }
@@ -364,6 +365,23 @@ void TestMeetingWindows::datesKeptByOkInEveryLocale()
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     vrn_main::Startup = {};
+}
+
+void TestMeetingWindows::wizardMarkupShowsAsText()
+{
+    // The wizard writes markup into its agenda items; the list shows what a
+    // page shows of it, and a typed "<" stays.
+    site_->db().exec(QStringLiteral(
+        "INSERT INTO [Agenda] ([Meeting ID], [Title], [Contributor], [Details]) VALUES "
+        "(9, 'Issues arising from Audits<BR>', 'Meeting<Br><Small>30/09/2026</Small>' || char(13, 10), ''), "
+        "(9, 'Costs &lt; budget', 'Bob', '')"));
+    QTreeWidget list;
+    list.setColumnCount(3);
+    FillAgendaList(9, &list);
+    QCOMPARE(list.topLevelItemCount(), 2);
+    QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("Issues arising from Audits"));
+    QCOMPARE(list.topLevelItem(0)->text(2), QStringLiteral("Meeting 30/09/2026"));
+    QCOMPARE(list.topLevelItem(1)->text(1), QStringLiteral("Costs < budget"));
 }
 
 QTEST_MAIN(TestMeetingWindows)

@@ -19,3 +19,26 @@ add_test(NAME publish_browser
 set_tests_properties(publish_browser PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;NODE_PATH=${publish_browser_dir}/node_modules"
   TIMEOUT 300)
+
+# The crawl: the generator's small system with hostile text in every text
+# column, published into a folder whose path holds capitals; every page opened.
+add_executable(publish_hostile_site ${CMAKE_CURRENT_LIST_DIR}/publish_hostile_site.cpp)
+target_link_libraries(publish_hostile_site PRIVATE vorn_testsupport)
+add_dependencies(publish_hostile_site vorn_gendb)
+if(TARGET vorn_site)
+  add_dependencies(publish_hostile_site vorn_site)
+endif()
+add_test(NAME publish_browser_crawl
+  COMMAND sh -c "cd '${publish_browser_dir}' && node '${CMAKE_CURRENT_LIST_DIR}/crawl.test.js' '$<TARGET_FILE:vorn_gendb>' '${CMAKE_BINARY_DIR}/VORN.STR' \
+'$<TARGET_FILE:publish_hostile_site>'")
+set_tests_properties(publish_browser_crawl PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;NODE_PATH=${publish_browser_dir}/node_modules"
+  FIXTURES_REQUIRED publish_browser_npm
+  TIMEOUT 300)
+
+# The npm packages of both browser tests, installed once into the build tree.
+add_test(NAME publish_browser_npm
+  COMMAND sh -c "cd '${publish_browser_dir}' && { cmp -s package-lock.json node_modules/.installed-lock \
+|| { npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock; }; }")
+set_tests_properties(publish_browser_npm PROPERTIES FIXTURES_SETUP publish_browser_npm TIMEOUT 300)
+set_tests_properties(publish_browser PROPERTIES FIXTURES_REQUIRED publish_browser_npm)

@@ -1,0 +1,24 @@
+#pragma once
+// The HTML that users type into the texts meant as HTML (process and document
+// bodies, agenda items) made safe for a page: parsed as a browser would parse
+// it and rebuilt from an allow-list of formatting elements and harmless
+// attributes. Scripts, event attributes, style expressions, addresses that
+// run code and the elements that embed, submit or restyle are dropped.
+#include <QString>
+
+namespace publish {
+
+// The text as safe HTML. Text content is kept, line breaks as CR LF; an
+// element not on the list gives up its tags but keeps its content, unless it
+// is one that only ever holds code or embeds (SCRIPT, STYLE, IFRAME, OBJECT,
+// ...), which goes whole. The revision markers of the stored form
+// (<!--vorn:ins--> and the rest) are kept so that the marks can be rendered
+// after the text was made safe; every other comment goes.
+QString SanitizeHtml(const QString& html);
+
+// What a reader sees of the HTML, as one line: tags gone, a line break as a
+// blank, character references read. For lists and captions that cannot show
+// markup.
+QString HtmlToPlainLine(const QString& html);
+
+} // namespace publish
