@@ -9,6 +9,7 @@
 #include "publish/flags.h"
 #include "quality/processes.h"
 #include "users/rights.h"
+#include "publish/changes.h"
 
 #include <QLocale>
 #include <cmath>
@@ -115,7 +116,7 @@ dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, co
                               : QStringLiteral("The audit date is not valid.")));
         return dba::AuditRecord();
     }
-    publish::RepublishFlags.RepublishAuditPlan = true;
+    publish::Changed(vrn_main::Change::AuditScheduled, process.ID);
     return audit;
 }
 
@@ -215,7 +216,7 @@ void SaveCompletion(const CompletionEntries& e)
         if (dba::DBAConnection)
             tx = std::make_unique<platform::Transaction>(*dba::DBAConnection);
         dba::UpdateAudit(audit);
-        publish::RepublishFlags.RepublishAuditPlan = true;
+        publish::Changed(vrn_main::Change::AuditCompleted, e.processId);
         for (const CompletionLine& line : e.lines) {
             const QString pair = QStringLiteral("[Audit ID]=%1 AND [Check List ID]=%2").arg(e.auditId).arg(line.itemId);
             dba::CheckListCompletionRecord row;
@@ -229,7 +230,6 @@ void SaveCompletion(const CompletionEntries& e)
                 dba::UpdateCheckListCompletion(row, pair);
             else
                 dba::InsertCheckListCompletion(row);
-            publish::RepublishFlags.RepublishAuditForms = true;
 
             dba::AuditChecklistRecord item;
             item.ID = line.itemId;
@@ -261,6 +261,7 @@ bool DeleteAuditIssue(qint32 issueId)
         if (n > 0)
             dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Actions] WHERE [Audit Issue ID]=%1").arg(issueId));
         tx.Commit();
+        publish::Changed(vrn_main::Change::AuditIssue);
         return n > 0;
     } catch (const platform::DbError& e) {
         dba::ShowDbError(e.description());

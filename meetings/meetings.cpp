@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "platform/database.h"
 #include "publish/flags.h"
+#include "publish/changes.h"
 
 #include <QLocale>
 
@@ -102,9 +103,7 @@ bool DeleteMeeting(qint32 meetingId)
                                 &rows);
     if (!ok)
         return false;
-    publish::RepublishFlags.RepublishMeetingIndex = true;
-    publish::RepublishFlags.RepublishMeetings = true;
-    publish::RepublishFlags.RepublishActionPoints = true;
+    publish::Changed(vrn_main::Change::MeetingDeleted);
     return rows > 0;
 }
 
@@ -139,7 +138,7 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         return result;
     }
     const qint32 rows = dba::UpdateMeeting(m);
-    publish::RepublishFlags.RepublishMeetingIndex = true;
+    publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         result.outcome = MeetingSave::Saved;
     } else if (rows == 0) {
@@ -157,7 +156,10 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
 bool DeleteAgendaItem(qint32 agendaId)
 {
     const QString id = QString::number(agendaId);
-    return runTogether({QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id, agendaActions(id)});
+    if (!runTogether({QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id, agendaActions(id)}))
+        return false;
+    publish::Changed(vrn_main::Change::MeetingDeleted);
+    return true;
 }
 
 void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details)
@@ -171,7 +173,7 @@ void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contri
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
     dba::UpdateAgenda(a);
-    publish::RepublishFlags.RepublishMeetingIndex = true;
+    publish::Changed(vrn_main::Change::MeetingSaved);
 }
 
 QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& e)
@@ -198,7 +200,7 @@ QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries&
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
     if (dba::UpdateAttendees(a) == 1)
-        publish::RepublishFlags.RepublishMeetingIndex = true;
+        publish::Changed(vrn_main::Change::MeetingSaved);
     return current;
 }
 
@@ -226,7 +228,7 @@ void SaveAction(qint32 actionId, const QString& details, const QString& person, 
         a.ActionType = actionType;
     a.NewRecord = false;
     dba::UpdateActions(a);
-    publish::RepublishFlags.RepublishActionPoints = true;
+    publish::Changed(vrn_main::Change::ActionSaved);
 }
 
 bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& outcome)
@@ -241,7 +243,7 @@ bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& 
     a.CompletionDate = closed;
     if (dba::UpdateActions(a) != 1)
         return false;
-    publish::RepublishFlags.RepublishActionPoints = true;
+    publish::Changed(vrn_main::Change::ActionSaved);
     return true;
 }
 

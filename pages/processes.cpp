@@ -328,7 +328,10 @@ void PublishProcedures()
 void PublishAuditForms()
 {
     Trapped("PublishAuditForms", [] {
-        const auto rows = processes(QStringLiteral("Draft = False"));
+        QString criteria = QStringLiteral("Draft = False");
+        if (PublishRun.ProcessesOnly)
+            criteria += QStringLiteral(" AND [ID] IN (") + IdList(*PublishRun.ProcessesOnly) + QLatin1Char(')');
+        const auto rows = processes(criteria);
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
             HTML_Procedure(p, GetFileName(AuditFormPage, p.ID), true);

@@ -32,15 +32,22 @@ struct RepublishFlagsType {
     bool RepublishChartIndex = false;
     bool RepublishFlowCharts = false;
     bool RepublishAuditHistories = false;
-    // Processes whose own pages are due while the others' are not (then
-    // RepublishProcesses stays clear): saving one process lists it here, so
-    // that the next run rewrites its pages and not those of every process.
+    // Processes whose own pages are due in the sections with one page per
+    // process, while those sections' flags stay clear: a change to one
+    // process lists it here, so that the next run rewrites its pages (and,
+    // for its title, those linking to it) and not those of every process.
     QSet<qint32> ChangedProcesses;
 };
 extern RepublishFlagsType RepublishFlags;
 constexpr int RepublishFlagCount = 21;
 // The 21 flags of RepublishFlags in their order of declaration.
 const std::array<bool*, RepublishFlagCount>& AllRepublishFlags();
+
+// True for the flag of a section with one page per process (process pages,
+// documents that link to processes, audit forms, slides, audit histories):
+// there a run of changes rewrites only the pages of the processes listed as
+// changed.
+bool PagesPerProcess(const bool* flag);
 
 // Sets every flag: after a change that may touch every page.
 void FlagAllForPublish();
@@ -58,8 +65,8 @@ struct PublishRunState {
     // The pages and files a run could not write, one line each. Emptied when a
     // run starts; a run reports them at its end.
     QStringList PublishErrors;
-    // The processes whose pages the run in progress rewrites, when not all
-    // of them: those listed as changed.
+    // In the section the run is writing, the processes whose pages it
+    // rewrites, when not all of them: those listed as changed.
     std::optional<QSet<qint32>> ProcessesOnly;
     // The processes whose linking documents the run rewrites, when not every
     // document page is due.

@@ -115,20 +115,7 @@ QString publishProblem()
 }
 
 struct InProgress {
-    explicit InProgress(bool all)
-    {
-        PublishRun.PublishInProgress = true;
-        // Only the processes listed as changed (and the documents that show
-        // them), unless every process (document) is due.
-        PublishRun.ProcessesOnly.reset();
-        PublishRun.DocumentsOnly.reset();
-        if (!all && !RepublishFlags.ChangedProcesses.isEmpty()) {
-            if (!RepublishFlags.RepublishProcesses)
-                PublishRun.ProcessesOnly = RepublishFlags.ChangedProcesses;
-            if (!RepublishFlags.RepublishDocuments)
-                PublishRun.DocumentsOnly = RepublishFlags.ChangedProcesses;
-        }
-    }
+    InProgress() { PublishRun.PublishInProgress = true; }
     ~InProgress()
     {
         PublishRun.PublishInProgress = false;
@@ -141,13 +128,18 @@ void runSections(bool all)
 {
     auto& flags = RepublishFlags;
     for (const Section& section : sections()) {
-        // Changed processes make their own pages due and those of the
-        // documents that link to them.
-        const bool processes = section.flag == &flags.RepublishProcesses;
-        const bool byChanges = (processes && PublishRun.ProcessesOnly)
-                               || (section.flag == &flags.RepublishDocuments && PublishRun.DocumentsOnly);
-        if (!all && !*section.flag && !byChanges)
+        // A section with one page per process whose flag is clear still
+        // rewrites the pages of the processes listed as changed.
+        const bool whole = all || *section.flag;
+        const bool some = !whole && PagesPerProcess(section.flag) && !flags.ChangedProcesses.isEmpty();
+        if (!whole && !some)
             continue;
+        PublishRun.ProcessesOnly.reset();
+        PublishRun.DocumentsOnly.reset();
+        if (some) {
+            PublishRun.ProcessesOnly = flags.ChangedProcesses;
+            PublishRun.DocumentsOnly = flags.ChangedProcesses;
+        }
         for (const Step& step : section.steps) {
             vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));
             vrn_main::SetProgressValue(step.bar);
@@ -164,12 +156,12 @@ void runSections(bool all)
                                 + QString::fromLocal8Bit(e.what()));
             }
         }
-        if (section.clearsFlag) {
+        if (section.clearsFlag)
             *section.flag = false;
-            if (processes)
-                flags.ChangedProcesses.clear();
-        }
     }
+    PublishRun.ProcessesOnly.reset();
+    PublishRun.DocumentsOnly.reset();
+    flags.ChangedProcesses.clear();
 }
 
 void notifyAndSend()
@@ -224,7 +216,7 @@ bool PublishQualitySystem(bool all, bool notify)
     vrn_main::SetProgressCaption(QStringLiteral("Publishing..."));
     vrn_main::SetProgressValue(2);
     {
-        InProgress busy(all);
+        InProgress busy;
         platform::QueryCache cache(dba::DBAConnection.get());
         try {
             EnsureOutputLayout();
