@@ -227,6 +227,7 @@ bool PublishQualitySystem(bool all, bool notify)
             if (const auto chart = vrn_main::Features().PublishStep(QStringLiteral("Actions chart")))
                 chart();
             HTML_PublishInformation(start);
+            DateTree(start);
             // Forms whose files were replaced get their next revision, and
             // their owners a notice in the run's mail below.
             UpdateForms(notifying);
