@@ -142,7 +142,10 @@ void processSaved()
 void documentSaved()
 {
     dba::DocumentsRecord stored;
-    stored.ID = number(QStringLiteral("SELECT MIN([ID]) FROM [Documents] WHERE [Draft]=0"));
+    // A document with owners who approve its changes.
+    stored.ID = number(QStringLiteral(
+        "SELECT MIN(d.[ID]) FROM [Documents] d WHERE d.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
+        "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
     QVERIFY(stored.ID > 0 && dba::GetDocuments(stored));
     vrn_quality::DocumentEdits edits;
     edits.title = stored.DocumentTitle + QStringLiteral(" (changed)");
@@ -184,6 +187,28 @@ void processApproved()
     }
 }
 
+// Saved, then approved by all its owners before the next run.
+void documentApproved()
+{
+    documentSaved();
+    const auto waiting = vrn_changes::OutstandingApprovals(vrn_changes::DocumentItem, QString());
+    QVERIFY(!waiting.empty());
+    for (const auto& w : waiting) {
+        if (w.kind != vrn_changes::DocumentItem || w.id != waiting.front().id)
+            continue;
+        dba::OwnershipRecord owner;
+        owner.User = w.user;
+        vrn_changes::Document_ApproveChanges(owner, w.id);
+    }
+}
+
+void trainingCompleted()
+{
+    const auto needs = vrn_changes::OpenTrainingNeeds();
+    QVERIFY(!needs.empty());
+    QVERIFY(vrn_changes::CompleteTraining(needs.front().ownershipId));
+}
+
 void auditScheduled()
 {
     dba::QualityProceduresRecord process;
@@ -221,6 +246,13 @@ void auditCompleted()
     for (; rs && !rs->Eof(); rs->MoveNext())
         e.lines.push_back({rs->Value(0).toInt(), 97.5f, true});
     vrn_audits::SaveCompletion(e);
+}
+
+void auditIssueDeleted()
+{
+    const qint32 id = number(QStringLiteral("SELECT MIN([ID]) FROM [Audit Issues]"));
+    QVERIFY(id > 0);
+    QVERIFY(vrn_audits::DeleteAuditIssue(id));
 }
 
 void meetingSaved()
@@ -359,9 +391,12 @@ void TestRunOfChanges::sameSiteAsAFullRun_data()
     QTest::newRow("document saved") << Change(documentSaved);
     QTest::newRow("form saved") << Change(formSaved);
     QTest::newRow("process approved") << Change(processApproved);
+    QTest::newRow("document approved") << Change(documentApproved);
+    QTest::newRow("training completed") << Change(trainingCompleted);
     QTest::newRow("audit scheduled") << Change(auditScheduled);
     QTest::newRow("audit moved") << Change(auditMoved);
     QTest::newRow("audit completed") << Change(auditCompleted);
+    QTest::newRow("audit issue deleted") << Change(auditIssueDeleted);
     QTest::newRow("meeting saved") << Change(meetingSaved);
     QTest::newRow("action completed") << Change(actionSaved);
     QTest::newRow("user saved") << Change(userSaved);
