@@ -266,8 +266,8 @@ ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint3
         approved.Draft = false;
         return dba::UpdateText(dba::DocumentsTable(), approved, QString());
     };
-    item.recordedFlags = [] { publish::Changed(vrn_main::Change::DocumentOwners); };
-    item.approvedFlags = [] { publish::Changed(vrn_main::Change::DocumentApproved); };
+    item.recordedFlags = [documentId] { publish::Changed(vrn_main::Change::DocumentOwners, documentId); };
+    item.approvedFlags = [documentId] { publish::Changed(vrn_main::Change::DocumentApproved, documentId); };
     item.noticeHeading = [&] {
         return publish::fragment("<B>Quality Document Changed: %1 - %2</B><Br><Br>", documentId, d.DocumentTitle);
     };
@@ -282,7 +282,7 @@ bool ResetOwnerTraining(qint32 itemId, qint16 kind)
     if (kind == 1)
         publish::Changed(vrn_main::Change::ProcessOwners, itemId);
     else
-        publish::Changed(vrn_main::Change::DocumentOwners);
+        publish::Changed(vrn_main::Change::DocumentOwners, itemId);
     bool ok = false;
     std::vector<dba::OwnershipRecord> rows = ownershipRows(itemCriteria(itemId, letter), ok);
     QString error = ok ? QString() : QStringLiteral("The owners could not be read.");

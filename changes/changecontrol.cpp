@@ -184,7 +184,7 @@ bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent)
         if (processFlag == 1)
             publish::Changed(vrn_main::Change::ProcessOwners, itemId);
         else
-            publish::Changed(vrn_main::Change::DocumentOwners);
+            publish::Changed(vrn_main::Change::DocumentOwners, itemId);
         return true;
     } catch (const platform::DbError& e) {
         platform::Message(

@@ -10,10 +10,10 @@ ChangeListener& listener()
 }
 } // namespace
 
-void NoteChange(Change kind, qint32 processId)
+void NoteChange(Change kind, qint32 itemId)
 {
     if (const ChangeListener& l = listener())
-        l(kind, processId);
+        l(kind, itemId);
 }
 
 void SetChangeListener(ChangeListener l)

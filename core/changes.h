@@ -35,9 +35,9 @@ enum class Change {
 };
 
 // Hands a change on to whoever keeps the site's due pages (the publishing
-// engine installs itself); `processId` names the one process whose own pages
-// the change touches, 0 when it touches no single process.
-void NoteChange(Change kind, qint32 processId = 0);
+// engine installs itself); `itemId` names the one process (document, form)
+// the change is about, 0 when it is about no single one.
+void NoteChange(Change kind, qint32 itemId = 0);
 using ChangeListener = std::function<void(Change, qint32)>;
 void SetChangeListener(ChangeListener listener);
 

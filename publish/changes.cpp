@@ -1,7 +1,10 @@
 #include "publish/changes.h"
 
+#include "data/dba.h"
+#include "data/records.h"
 #include "publish/flags.h"
 
+#include <optional>
 #include <vector>
 
 namespace publish {
@@ -32,12 +35,18 @@ enum Data : quint32 {
 };
 using DataSet = quint32;
 
+// How a section's pages follow the processes a change is about.
+enum class Pages {
+    Whole,         // every page of the section shows data of many processes
+    PerProcess,    // one page per process: those of the processes concerned are due
+    LinkingToProcess, // documents: those linking to a changed process are due
+    LoggedMonths,  // the amendment log: the months listing a changed process are due
+};
+
 struct Section {
     bool RepublishFlagsType::*flag;
     DataSet reads;
-    // One page per process: a named process's change makes its own pages due
-    // there, not the whole section.
-    bool perProcess;
+    Pages pages;
 };
 
 // What each section's pages show, read off their generators.
@@ -46,39 +55,41 @@ const std::vector<Section>& sections()
     using F = RepublishFlagsType;
     static const std::vector<Section> list = {
         // The dashboard: overdue audits, breached levels, open actions and training.
-        {&F::RepublishFlashScreen, Settings | Audits | Results | Actions | ProcessOwners | ProcessParts, false},
-        {&F::RepublishQualityMenu, Settings | Reports, false},
-        {&F::RepublishProcessIndexes, Settings | Process | ProcessParts | NewDraft, false},
+        {&F::RepublishFlashScreen, Settings | Audits | Results | Actions | ProcessOwners | ProcessParts, Pages::Whole},
+        {&F::RepublishQualityMenu, Settings | Reports, Pages::Whole},
+        {&F::RepublishProcessIndexes, Settings | Process | ProcessParts | NewDraft, Pages::Whole},
         // Process pages and audit forms: the process with its owners, parts,
         // chart, linked items and last results.
         {&F::RepublishProcesses,
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
              | Archive | NewDraft,
-         true},
-        {&F::RepublishDocuments, Settings | Document | DocumentOwners | DocumentLog | Users | Process | Archive, true},
-        {&F::RepublishTraining, Settings | Process | ProcessOwners | Document | DocumentOwners | Users | Lists, false},
-        {&F::RepublishFormsRegister, Settings | Form | Lists | Users, false},
-        {&F::RepublishDocumentIndex, Settings | Document, false},
-        {&F::RepublishMeetingIndex, Settings | Meetings, false},
-        {&F::RepublishActionPoints, Settings | Actions | Meetings | Lists | Results, false},
-        {&F::RepublishMeetings, Settings | Meetings | Actions | Lists | Results, false},
+         Pages::PerProcess},
+        {&F::RepublishDocuments, Settings | Document | DocumentOwners | DocumentLog | Users | Process | Archive,
+         Pages::LinkingToProcess},
+        {&F::RepublishTraining, Settings | Process | ProcessOwners | Document | DocumentOwners | Users | Lists,
+         Pages::Whole},
+        {&F::RepublishFormsRegister, Settings | Form | Lists | Users, Pages::Whole},
+        {&F::RepublishDocumentIndex, Settings | Document, Pages::Whole},
+        {&F::RepublishMeetingIndex, Settings | Meetings, Pages::Whole},
+        {&F::RepublishActionPoints, Settings | Actions | Meetings | Lists | Results, Pages::Whole},
+        {&F::RepublishMeetings, Settings | Meetings | Actions | Lists | Results, Pages::Whole},
         {&F::RepublishApprovalList,
-         Settings | Process | Document | ProcessOwners | DocumentOwners | Users | NewDraft, false},
-        {&F::RepublishUpdates, Settings | Log | Process | Document | Form | Archive | NewDraft, false},
-        {&F::RepublishAuditPlan, Settings | Process | Audits | Users | Lists, false},
-        {&F::RepublishOverdueAudits, Settings | Process | Audits | Users, false},
-        {&F::RepublishAuditorList, Settings | Process | Audits | Users, false},
+         Settings | Process | Document | ProcessOwners | DocumentOwners | Users | NewDraft, Pages::Whole},
+        {&F::RepublishUpdates, Settings | Log | Process | Document | Form | Archive | NewDraft, Pages::LoggedMonths},
+        {&F::RepublishAuditPlan, Settings | Process | Audits | Users | Lists, Pages::Whole},
+        {&F::RepublishOverdueAudits, Settings | Process | Audits | Users, Pages::Whole},
+        {&F::RepublishAuditorList, Settings | Process | Audits | Users, Pages::Whole},
         {&F::RepublishAuditForms,
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
              | Audits,
-         true},
-        {&F::RepublishAuditIssues, Settings | Process | Audits | Results | Actions | Lists, false},
-        {&F::RepublishChartIndex, Settings | Process | ProcessParts | Results, false},
+         Pages::PerProcess},
+        {&F::RepublishAuditIssues, Settings | Process | Audits | Results | Actions | Lists, Pages::Whole},
+        {&F::RepublishChartIndex, Settings | Process | ProcessParts | Results, Pages::Whole},
         // The flow-chart index and each process's slides.
-        {&F::RepublishFlowCharts, Settings | Process | FlowChart | Lists, true},
+        {&F::RepublishFlowCharts, Settings | Process | FlowChart | Lists, Pages::PerProcess},
         // Each process's audit history and the results of its audits.
         {&F::RepublishAuditHistories, Settings | Process | ProcessParts | Audits | Results | Actions | Lists | Users,
-         true},
+         Pages::PerProcess},
     };
     return list;
 }
@@ -139,26 +150,73 @@ DataSet writes(vrn_main::Change kind)
     return ~DataSet(0);
 }
 
-} // namespace
-
-bool PagesPerProcess(const bool* flag)
+// The processes whose pages link to a document ("D") or form ("R").
+QSet<qint32> linkingProcesses(const QString& type, qint32 id)
 {
-    for (const Section& s : sections())
-        if (&(RepublishFlags.*s.flag) == flag)
-            return s.perProcess;
-    return false;
+    QSet<qint32> ids;
+    dba::RecordsetPtr rs;
+    if (dba::OpenLinks(rs, QStringLiteral("[Procedure ID]"),
+                       QStringLiteral("[Source Type]='P' AND [Type]='%1' AND [Related ID]=%2").arg(type).arg(id),
+                       QString())
+        > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            ids.insert(rs->Value(0).toInt());
+    return ids;
 }
 
-void Changed(vrn_main::Change kind, qint32 processId)
+} // namespace
+
+const QSet<qint32>* ProcessesDueIn(const bool* flag)
 {
+    for (const Section& s : sections())
+        if (&(RepublishFlags.*s.flag) == flag) {
+            switch (s.pages) {
+            case Pages::Whole:
+                return nullptr;
+            case Pages::PerProcess:
+            case Pages::LinkingToProcess:
+                return &RepublishFlags.ChangedProcesses;
+            case Pages::LoggedMonths:
+                return &RepublishFlags.LoggedProcesses;
+            }
+        }
+    return nullptr;
+}
+
+void Changed(vrn_main::Change kind, qint32 itemId)
+{
+    using C = vrn_main::Change;
     const DataSet changed = writes(kind);
-    // A change of one process's data, or of data that every process page shows.
-    const bool oneProcess = processId > 0 && !(changed & (Settings | Users | Lists | Document | Form));
+    // The processes whose own pages show the changed data, when that is
+    // known: the process changed, or those that link to the changed
+    // document or form.
+    std::optional<QSet<qint32>> processes;
+    bool aboutProcess = false;
+    if (itemId > 0 && !(changed & (Settings | Users | Lists))) {
+        switch (kind) {
+        case C::DocumentSaved:
+        case C::DocumentDeleted:
+        case C::DocumentApproved:
+        case C::DocumentOwners:
+            processes = linkingProcesses(QStringLiteral("D"), itemId);
+            break;
+        case C::FormSaved:
+            processes = linkingProcesses(QStringLiteral("R"), itemId);
+            break;
+        default:
+            processes = QSet<qint32>{itemId};
+            aboutProcess = true;
+        }
+    }
     for (const Section& s : sections()) {
         if (!(s.reads & changed))
             continue;
-        if (s.perProcess && oneProcess)
-            RepublishFlags.ChangedProcesses.insert(processId);
+        if (s.pages == Pages::PerProcess && processes)
+            RepublishFlags.ChangedProcesses.unite(*processes);
+        else if (s.pages == Pages::LinkingToProcess && aboutProcess)
+            RepublishFlags.ChangedProcesses.insert(itemId);
+        else if (s.pages == Pages::LoggedMonths && aboutProcess)
+            RepublishFlags.LoggedProcesses.insert(itemId);
         else
             RepublishFlags.*s.flag = true;
     }

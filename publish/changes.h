@@ -8,10 +8,11 @@
 namespace publish {
 
 // Sets the republish flags of every section whose pages show data of this
-// kind of change. With a process named, the sections that have one page per
-// process are not flagged whole: the process is listed as changed, and the
-// next run rewrites its pages there (and, for its title, the pages that link
-// to it).
-void Changed(vrn_main::Change kind, qint32 processId = 0);
+// kind of change. With the process, document or form named that the change
+// is about, the sections that have one page per process are not flagged
+// whole: the processes whose pages show it (the process itself, or those
+// linking to the document or form) are listed as changed, and the next run
+// rewrites their pages there.
+void Changed(vrn_main::Change kind, qint32 itemId = 0);
 
 } // namespace publish

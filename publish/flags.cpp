@@ -43,7 +43,7 @@ bool NeedToPublish()
     for (const bool* f : AllRepublishFlags())
         if (*f)
             return true;
-    return !RepublishFlags.ChangedProcesses.isEmpty();
+    return !RepublishFlags.ChangedProcesses.isEmpty() || !RepublishFlags.LoggedProcesses.isEmpty();
 }
 
 void AddPublishError(const QString& line)

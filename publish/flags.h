@@ -37,17 +37,21 @@ struct RepublishFlagsType {
     // process lists it here, so that the next run rewrites its pages (and,
     // for its title, those linking to it) and not those of every process.
     QSet<qint32> ChangedProcesses;
+    // Processes whose amendment-log entries read differently (a new entry,
+    // a kept old version, a changed state) while the log's flag stays clear:
+    // the log's pages of the months that list them are due.
+    QSet<qint32> LoggedProcesses;
 };
 extern RepublishFlagsType RepublishFlags;
 constexpr int RepublishFlagCount = 21;
 // The 21 flags of RepublishFlags in their order of declaration.
 const std::array<bool*, RepublishFlagCount>& AllRepublishFlags();
 
-// True for the flag of a section with one page per process (process pages,
-// documents that link to processes, audit forms, slides, audit histories):
-// there a run of changes rewrites only the pages of the processes listed as
-// changed.
-bool PagesPerProcess(const bool* flag);
+// For the flag of a section whose pages follow processes (process pages,
+// documents that link to processes, audit forms, slides, audit histories,
+// the amendment log's months), the processes whose pages a run of changes
+// rewrites there while the flag is clear; nullptr for the other sections.
+const QSet<qint32>* ProcessesDueIn(const bool* flag);
 
 // Sets every flag: after a change that may touch every page.
 void FlagAllForPublish();

@@ -131,14 +131,14 @@ void runSections(bool all)
         // A section with one page per process whose flag is clear still
         // rewrites the pages of the processes listed as changed.
         const bool whole = all || *section.flag;
-        const bool some = !whole && PagesPerProcess(section.flag) && !flags.ChangedProcesses.isEmpty();
-        if (!whole && !some)
+        const QSet<qint32>* due = whole ? nullptr : ProcessesDueIn(section.flag);
+        if (!whole && (!due || due->isEmpty()))
             continue;
         PublishRun.ProcessesOnly.reset();
         PublishRun.DocumentsOnly.reset();
-        if (some) {
-            PublishRun.ProcessesOnly = flags.ChangedProcesses;
-            PublishRun.DocumentsOnly = flags.ChangedProcesses;
+        if (due) {
+            PublishRun.ProcessesOnly = *due;
+            PublishRun.DocumentsOnly = *due;
         }
         for (const Step& step : section.steps) {
             vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));
@@ -162,6 +162,7 @@ void runSections(bool all)
     PublishRun.ProcessesOnly.reset();
     PublishRun.DocumentsOnly.reset();
     flags.ChangedProcesses.clear();
+    flags.LoggedProcesses.clear();
 }
 
 void notifyAndSend()

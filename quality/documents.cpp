@@ -130,7 +130,7 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
     // once the database is free again.
     if (approvers == 0 && !d.Draft)
         vrn_changes::ShowNoApproverMessage(0);
-    publish::Changed(vrn_main::Change::DocumentSaved);
+    publish::Changed(vrn_main::Change::DocumentSaved, d.ID);
     return QString();
 }
 
@@ -144,7 +144,7 @@ bool DeleteDocument(qint32 documentId)
 {
     if (dba::DeleteDocuments(documentId) != 1)
         return false;
-    publish::Changed(vrn_main::Change::DocumentDeleted);
+    publish::Changed(vrn_main::Change::DocumentDeleted, documentId);
     return true;
 }
 

@@ -73,7 +73,7 @@ bool StoreForm(const dba::FormsRecord& form)
 {
     if (dba::UpdateForms(form) != 1)
         return false;
-    publish::Changed(vrn_main::Change::FormSaved);
+    publish::Changed(vrn_main::Change::FormSaved, form.ID);
     return true;
 }
 
@@ -81,7 +81,7 @@ bool DeleteForm(qint32 formId)
 {
     if (dba::DeleteForms(formId) != 1)
         return false;
-    publish::Changed(vrn_main::Change::FormSaved);
+    publish::Changed(vrn_main::Change::FormSaved, formId);
     return true;
 }
 

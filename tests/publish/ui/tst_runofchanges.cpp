@@ -113,6 +113,14 @@ qint32 busyProcess()
         "ORDER BY p.[ID] LIMIT 1"));
 }
 
+// A document with owners who approve its changes.
+qint32 ownedDocument()
+{
+    return number(QStringLiteral(
+        "SELECT MIN(d.[ID]) FROM [Documents] d WHERE d.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
+        "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
+}
+
 void processSaved()
 {
     dba::QualityProceduresRecord stored;
@@ -142,10 +150,7 @@ void processSaved()
 void documentSaved()
 {
     dba::DocumentsRecord stored;
-    // A document with owners who approve its changes.
-    stored.ID = number(QStringLiteral(
-        "SELECT MIN(d.[ID]) FROM [Documents] d WHERE d.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
-        "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
+    stored.ID = ownedDocument();
     QVERIFY(stored.ID > 0 && dba::GetDocuments(stored));
     vrn_quality::DocumentEdits edits;
     edits.title = stored.DocumentTitle + QStringLiteral(" (changed)");
@@ -354,6 +359,18 @@ void TestRunOfChanges::initTestCase()
     // audit plan schedules audits).
     base_ = work_.filePath(QStringLiteral("published.db"));
     openCopy(generated, base_);
+    // Pages of processes and documents that show the document and the form
+    // the changes are made to.
+    const QString link = QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) "
+                                        "VALUES (%1, '%2', %3, '%4')");
+    const qint32 process = number(QStringLiteral("SELECT MAX([ID]) FROM [Quality Procedures] WHERE [Draft]=0"));
+    const qint32 document = ownedDocument();
+    const qint32 otherDocument = number(QStringLiteral("SELECT MAX([ID]) FROM [Documents] WHERE [Draft]=0"));
+    const qint32 form = number(QStringLiteral("SELECT MIN([ID]) FROM [Forms]"));
+    QVERIFY(process > 0 && document > 0 && otherDocument != document && form > 0);
+    QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('D')).arg(document).arg(QLatin1Char('P'))), 1);
+    QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('R')).arg(form).arg(QLatin1Char('P'))), 1);
+    QCOMPARE(dba::DBAConnection->Execute(link.arg(otherDocument).arg(QLatin1Char('D')).arg(document).arg(QLatin1Char('D'))), 1);
     publishInto(true);
     dba::DBAConnection->Close();
     baseSite_ = work_.filePath(QStringLiteral("published"));
