@@ -218,7 +218,7 @@ void TestApproval::lastApprovalCompletesTheItem()
     // The approved item's pages, the lists and the log, which links to the kept old version.
     QVERIFY(process ? f.ChangedProcesses.contains(7) && f.RepublishProcessIndexes && f.RepublishApprovalList
                     : f.RepublishDocuments && f.RepublishDocumentIndex);
-    QVERIFY(f.RepublishUpdates);
+    QVERIFY(process ? f.LoggedProcesses.contains(7) : f.RepublishUpdates);
 }
 
 void TestApproval::failingStepRecordsNothing_data()

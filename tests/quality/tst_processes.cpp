@@ -144,7 +144,7 @@ void TestProcesses::newProcessRowOwnerAndFlags()
     const auto& f = publish::RepublishFlags;
     // A draft: its own pages, the lists and the log are due, not every process page nor the audit pages.
     QVERIFY(f.ChangedProcesses.contains(id) && f.RepublishProcessIndexes && f.RepublishApprovalList
-            && f.RepublishUpdates);
+            && f.LoggedProcesses.contains(id));
     QVERIFY(!f.RepublishProcesses && !f.RepublishAuditPlan);
 }
 
