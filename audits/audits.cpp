@@ -92,8 +92,10 @@ qint16 FirstAuditStatus()
     return qint16(dba::FetchGroups(rs).ID);
 }
 
-dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, const QDate& day,
-                                 const QString& auditor)
+namespace {
+
+dba::AuditRecord makeAudit(const dba::QualityProceduresRecord& process, const QDate& day, const QString& auditor,
+                           bool note)
 {
     dba::AuditRecord audit;
     audit.Status = FirstAuditStatus();
@@ -116,8 +118,22 @@ dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, co
                               : QStringLiteral("The audit date is not valid.")));
         return dba::AuditRecord();
     }
-    publish::Changed(vrn_main::Change::AuditScheduled, process.ID);
+    if (note)
+        publish::Changed(vrn_main::Change::AuditScheduled, process.ID);
     return audit;
+}
+
+} // namespace
+
+dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, const QDate& day,
+                                 const QString& auditor)
+{
+    return makeAudit(process, day, auditor, true);
+}
+
+dba::AuditRecord MakePlannedAudit(const dba::QualityProceduresRecord& process, const QDate& day)
+{
+    return makeAudit(process, day, QStringLiteral("?"), false);
 }
 
 void CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit)

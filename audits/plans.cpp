@@ -115,7 +115,7 @@ void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& w
     while (next < today)
         next = next.addMonths(every);
     while (monthNumber(next) <= monthNumber(window.last)) {
-        if (MakeAuditRecord(process, next, QStringLiteral("?")).ID == 0)
+        if (MakePlannedAudit(process, next).ID == 0)
             return;
         next = next.addMonths(every);
     }
