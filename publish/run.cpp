@@ -222,6 +222,11 @@ bool PublishQualitySystem(bool all, bool notify)
         try {
             EnsureOutputLayout();
             GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
+            // The plan's next audits exist before any page is written, and
+            // make the pages that show them due in this run.
+            if (all || RepublishFlags.RepublishAuditPlan)
+                if (const auto schedule = vrn_main::Features().PublishStep(QStringLiteral("Scheduling audits")))
+                    schedule();
             runSections(all);
             PublishSQLReports();
             // The actions chart: every run, whatever the flags say.

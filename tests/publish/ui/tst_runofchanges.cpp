@@ -121,10 +121,10 @@ qint32 ownedDocument()
         "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
 }
 
-void processSaved()
+void saveProcess(qint32 id)
 {
     dba::QualityProceduresRecord stored;
-    stored.ID = busyProcess();
+    stored.ID = id;
     QVERIFY(stored.ID > 0 && dba::GetQualityProcedures(stored));
     vrn_quality::ProcessEdits edits;
     edits.title = stored.Title + QStringLiteral(" (changed)");
@@ -178,33 +178,45 @@ void formSaved()
     QVERIFY(vrn_quality::StoreForm(form));
 }
 
+void processSaved()
+{
+    saveProcess(busyProcess());
+}
+
+// Saved, then approved by all its owners before the next run.
 void processApproved()
 {
-    // An owner's approval of a process waiting for it; the last one approves it.
+    const qint32 id = number(QStringLiteral(
+        "SELECT MIN(p.[ID]) FROM [Quality Procedures] p WHERE p.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
+        "WHERE o.[Type]='P' AND o.[Procedure ID]=p.[ID] AND o.[Approves Changes]<>0)"));
+    QVERIFY(id > 0);
+    saveProcess(id);
     const auto waiting = vrn_changes::OutstandingApprovals(vrn_changes::ProcessItem, QString());
     QVERIFY(!waiting.empty());
     for (const auto& w : waiting) {
-        if (w.id != waiting.front().id)
+        if (w.kind != vrn_changes::ProcessItem || w.id != id)
             continue;
         dba::OwnershipRecord owner;
         owner.User = w.user;
         vrn_changes::Process_ApproveChanges(owner, w.id);
     }
+    QVERIFY(number(QStringLiteral("SELECT [Approved] FROM [Quality Procedures] WHERE [ID]=%1").arg(id)) == 1);
 }
 
-// Saved, then approved by all its owners before the next run.
 void documentApproved()
 {
+    const qint32 id = ownedDocument();
     documentSaved();
     const auto waiting = vrn_changes::OutstandingApprovals(vrn_changes::DocumentItem, QString());
     QVERIFY(!waiting.empty());
     for (const auto& w : waiting) {
-        if (w.kind != vrn_changes::DocumentItem || w.id != waiting.front().id)
+        if (w.kind != vrn_changes::DocumentItem || w.id != id)
             continue;
         dba::OwnershipRecord owner;
         owner.User = w.user;
         vrn_changes::Document_ApproveChanges(owner, w.id);
     }
+    QVERIFY(number(QStringLiteral("SELECT [Approved] FROM [Documents] WHERE [ID]=%1").arg(id)) == 1);
 }
 
 void trainingCompleted()
@@ -346,7 +358,9 @@ void TestRunOfChanges::initTestCase()
     gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
               {testsupport::TemplatePath(), generated, QStringLiteral("--scale"), QStringLiteral("0.005"),
                QStringLiteral("--users"), QStringLiteral("6"), QStringLiteral("--auditors"), QStringLiteral("3"),
-               QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--site"), site()});
+               QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--processes"), QStringLiteral("6"),
+               QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
+               QStringLiteral("--actions"), QStringLiteral("30"), QStringLiteral("--site"), site()});
     QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
 
     // Every right, so that the savers may do what they are asked.
