@@ -328,10 +328,9 @@ void PublishProcedures()
 void PublishAuditForms()
 {
     Trapped("PublishAuditForms", [] {
-        QString criteria = QStringLiteral("Draft = False");
-        if (PublishRun.ProcessesOnly)
-            criteria += QStringLiteral(" AND [ID] IN (") + IdList(*PublishRun.ProcessesOnly) + QLatin1Char(')');
-        const auto rows = processes(criteria);
+        // Like the process pages, the forms of the processes that link to a
+        // changed one show its title.
+        const auto rows = processes(dueProcesses(QStringLiteral("Draft = False")));
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
             HTML_Procedure(p, GetFileName(AuditFormPage, p.ID), true);

@@ -102,14 +102,13 @@ QByteArray readAll(const QString& path)
 }
 
 // The process a change of one process is made to: one that is published,
-// audited, charted and linked to from another process's page.
+// audited and charted (the fixture links another process's page to it).
 qint32 busyProcess()
 {
     return number(QStringLiteral(
         "SELECT p.[ID] FROM [Quality Procedures] p WHERE p.[Draft]=0 "
         "AND EXISTS (SELECT 1 FROM [Flow Chart] f WHERE f.[Procedure ID]=p.[ID]) "
         "AND EXISTS (SELECT 1 FROM [Audit] a WHERE a.[QP ID]=p.[ID] AND a.[Audit Complete]=0) "
-        "AND EXISTS (SELECT 1 FROM [Links] l WHERE l.[Type]='P' AND l.[Related ID]=p.[ID]) "
         "ORDER BY p.[ID] LIMIT 1"));
 }
 
@@ -373,8 +372,8 @@ void TestRunOfChanges::initTestCase()
     // audit plan schedules audits).
     base_ = work_.filePath(QStringLiteral("published.db"));
     openCopy(generated, base_);
-    // Pages of processes and documents that show the document and the form
-    // the changes are made to.
+    // Pages of processes and documents that show the process, the document
+    // and the form the changes are made to.
     const QString link = QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) "
                                         "VALUES (%1, '%2', %3, '%4')");
     const qint32 process = number(QStringLiteral("SELECT MAX([ID]) FROM [Quality Procedures] WHERE [Draft]=0"));
@@ -385,6 +384,9 @@ void TestRunOfChanges::initTestCase()
     QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('D')).arg(document).arg(QLatin1Char('P'))), 1);
     QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('R')).arg(form).arg(QLatin1Char('P'))), 1);
     QCOMPARE(dba::DBAConnection->Execute(link.arg(otherDocument).arg(QLatin1Char('D')).arg(document).arg(QLatin1Char('D'))), 1);
+    const qint32 busy = busyProcess();
+    QVERIFY(busy > 0 && busy != process);
+    QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('P')).arg(busy).arg(QLatin1Char('P'))), 1);
     publishInto(true);
     dba::DBAConnection->Close();
     baseSite_ = work_.filePath(QStringLiteral("published"));
