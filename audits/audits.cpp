@@ -9,6 +9,7 @@
 #include "publish/flags.h"
 #include "quality/processes.h"
 #include "users/rights.h"
+#include "publish/changes.h"
 
 #include <QLocale>
 #include <cmath>
@@ -62,8 +63,10 @@ qint16 FirstAuditStatus()
     return qint16(dba::FetchGroups(rs).ID);
 }
 
-dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, const QDate& day,
-                                 const QString& auditor)
+namespace {
+
+dba::AuditRecord makeAudit(const dba::QualityProceduresRecord& process, const QDate& day, const QString& auditor,
+                           bool note)
 {
     dba::AuditRecord audit;
     bool written = false;
@@ -93,8 +96,22 @@ dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, co
                               : QStringLiteral("The audit date is not valid.")));
         return dba::AuditRecord();
     }
-    publish::RepublishFlags.RepublishAuditPlan = true;
+    if (note)
+        publish::Changed(vrn_main::Change::AuditScheduled, process.ID);
     return audit;
+}
+
+} // namespace
+
+dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, const QDate& day,
+                                 const QString& auditor)
+{
+    return makeAudit(process, day, auditor, true);
+}
+
+dba::AuditRecord MakePlannedAudit(const dba::QualityProceduresRecord& process, const QDate& day)
+{
+    return makeAudit(process, day, QStringLiteral("?"), false);
 }
 
 void CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit)
@@ -201,7 +218,7 @@ void SaveCompletion(const CompletionEntries& e)
         if (dba::DBAConnection)
             tx = std::make_unique<platform::Transaction>(*dba::DBAConnection);
         dba::UpdateAudit(audit);
-        publish::RepublishFlags.RepublishAuditPlan = true;
+        publish::Changed(vrn_main::Change::AuditCompleted, e.processId);
         for (const CompletionLine& line : e.lines) {
             const QString pair = QStringLiteral("[Audit ID]=%1 AND [Check List ID]=%2").arg(e.auditId).arg(line.itemId);
             dba::CheckListCompletionRecord row;
@@ -215,7 +232,6 @@ void SaveCompletion(const CompletionEntries& e)
                 dba::UpdateCheckListCompletion(row, pair);
             else
                 dba::InsertCheckListCompletion(row);
-            publish::RepublishFlags.RepublishAuditForms = true;
 
             dba::AuditChecklistRecord item;
             item.ID = line.itemId;
@@ -247,6 +263,7 @@ bool DeleteAuditIssue(qint32 issueId)
         if (n > 0)
             dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Actions] WHERE [Audit Issue ID]=%1").arg(issueId));
         tx.Commit();
+        publish::Changed(vrn_main::Change::AuditIssue);
         return n > 0;
     } catch (const platform::DbError& e) {
         dba::ShowDbError(e.description());

@@ -25,11 +25,14 @@ bool IsBreach(const dba::AuditChecklistRecord& item, float value);
 // when the list is empty.
 qint16 FirstAuditStatus();
 
-// Makes an open audit of the process on that day for the auditor and raises
-// the audit plan's flag. After a failure the half-made row is deleted, the
-// failure is shown and an empty record ([ID] 0) is returned.
+// Makes an open audit of the process on that day for the auditor and makes
+// the pages that show it due. After a failure the half-made row is deleted,
+// the failure is shown and an empty record ([ID] 0) is returned.
 dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, const QDate& day,
                                  const QString& auditor);
+// The same for the audit plan of a publish run, which writes the audit pages
+// itself: nothing is made due, so that a full run leaves no page due.
+dba::AuditRecord MakePlannedAudit(const dba::QualityProceduresRecord& process, const QDate& day);
 
 // One result row per checklist item of the process for the audit, each with
 // the item's latest value, not OK, dated today.

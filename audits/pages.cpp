@@ -7,6 +7,8 @@
 #include "data/dba.h"
 #include "data/forms.h"
 #include "platform/prompter.h"
+#include "pages/common.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -52,7 +54,12 @@ QString AuditState(const dba::AuditRecord& audit, const QDate& today)
 void PublishAuditHistories()
 {
     dba::RecordsetPtr rs;
-    const qint32 total = dba::OpenQualityProcedures(rs, QStringLiteral("*"));
+    // In a run of changes, only the processes listed as changed.
+    const auto& only = publish::PublishRun.ProcessesOnly;
+    QString criteria;
+    if (only)
+        criteria = QStringLiteral("[ID] IN (") + vrn_pages::IdList(*only) + QLatin1Char(')');
+    const qint32 total = dba::OpenQualityProcedures(rs, QStringLiteral("*"), criteria);
     if (total <= 0)
         return;
     qint32 done = 0;

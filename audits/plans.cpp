@@ -105,8 +105,9 @@ QHash<qint32, QDate> lastAudits(const Window& window)
     return last;
 }
 
+// `note`: each audit made makes the pages that show it due.
 void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& window, const QDate& today,
-                    const QHash<qint32, QDate>& lastAudit)
+                    const QHash<qint32, QDate>& lastAudit, bool note)
 {
     const qint32 every = process.AuditFrequency;
     if (every <= 0)
@@ -128,7 +129,9 @@ void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& w
         platform::Transaction tx(*dba::DBAConnection);
         dba::DBAConnection->ErrorsClear();
         while (monthNumber(next) <= monthNumber(window.last)) {
-            if (MakeAuditRecord(process, next, QStringLiteral("?")).ID == 0) {
+            const dba::AuditRecord made =
+                note ? MakeAuditRecord(process, next, QStringLiteral("?")) : MakePlannedAudit(process, next);
+            if (made.ID == 0) {
                 cause = dba::DBAConnection->LastError();
                 if (cause.isEmpty())
                     cause = QStringLiteral("the audit row could not be written");
@@ -145,6 +148,25 @@ void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& w
     }
     publish::AddPublishError(
         QStringLiteral("The audits of process %1 could not be scheduled: %2").arg(process.ID).arg(cause));
+}
+
+// Each process commits on its own, but the next one would take the write lock
+// again at once: a program waiting for it polls only every tenth of a second
+// and would starve. So after each tenth of a second of writing the lock is
+// left free for a moment.
+void scheduleAll(const std::vector<dba::QualityProceduresRecord>& processes, const Window& window,
+                 const QDate& today, bool note)
+{
+    const QHash<qint32, QDate> last = lastAudits(window);
+    QElapsedTimer writing;
+    writing.start();
+    for (const dba::QualityProceduresRecord& process : processes) {
+        scheduleAudits(process, window, today, last, note);
+        if (writing.elapsed() >= 100) {
+            QThread::msleep(30);
+            writing.restart();
+        }
+    }
 }
 
 // The twelve month cells of one process's row; audits of one month share a
@@ -260,6 +282,42 @@ QString AuditorFramePath(const QString& name)
            + QStringLiteral(".html");
 }
 
+namespace {
+
+// The overall plan's twelve months, from the month of its earliest open audit.
+Window planWindow(const QString& openAudits, const QVariantList& values)
+{
+    Window window;
+    window.first = GetAuditPlanStartDate(openAudits, values);
+    const QDate lastMonth = window.first.addMonths(11);
+    window.last = QDate(lastMonth.year(), lastMonth.month(), lastMonth.daysInMonth());
+    return window;
+}
+
+std::vector<dba::QualityProceduresRecord> plannedProcesses()
+{
+    std::vector<dba::QualityProceduresRecord> processes;
+    dba::RecordsetPtr rs;
+    if (dba::OpenQualityProcedures(rs, QStringLiteral("*"),
+                                   QStringLiteral("([Audit Frequency] > 0) And (Approved = True)"))
+        > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            processes.push_back(dba::FetchQualityProcedures(rs));
+    return processes;
+}
+
+} // namespace
+
+void ScheduleNextAudits()
+{
+    try {
+        const Window window = planWindow(QStringLiteral("([Audit Complete] = False)"), {});
+        scheduleAll(plannedProcesses(), window, dba::Today().date(), true);
+    } catch (const std::exception& e) {
+        ShowPageError("ScheduleNextAudits", QString::fromLocal8Bit(e.what()));
+    }
+}
+
 void PublishAuditPlan2(const QString& auditor)
 {
     try {
@@ -283,8 +341,13 @@ void PublishAuditPlan2(const QString& auditor)
             .line("   <TD class=\"header_off\" align=\"Left\"><b>Quality Processes</b></TD>");
 
         const QDate today = dba::Today().date();
-        Window window;
-        window.first = GetAuditPlanStartDate(openAudits, values);
+        const Window window = planWindow(openAudits, values);
+        const std::vector<dba::QualityProceduresRecord> processes = plannedProcesses();
+        // The next audits are made before any page of the plan is written, so
+        // that the month pages and their links show them. A publish run has
+        // made them before its first section (ScheduleNextAudits).
+        if (overall)
+            scheduleAll(processes, window, today, false);
         int thisMonth = today.month();
         if (thisMonth < window.first.month())
             thisMonth += 12;
@@ -302,37 +365,10 @@ void PublishAuditPlan2(const QString& auditor)
             else
                 body.add("%1", month);
             body.line("<Br><Small>%1</Small></b></TD>", QString::number(column.year()));
-            window.last = column;
             column = column.addMonths(1);
         }
         body.line("  </TR>");
-        window.last = QDate(window.last.year(), window.last.month(), window.last.daysInMonth());
 
-        std::vector<dba::QualityProceduresRecord> processes;
-        {
-            dba::RecordsetPtr rs;
-            if (dba::OpenQualityProcedures(rs, QStringLiteral("*"),
-                                           QStringLiteral("([Audit Frequency] > 0) And (Approved = True)"))
-                > 0)
-                for (; !rs->Eof(); rs->MoveNext())
-                    processes.push_back(dba::FetchQualityProcedures(rs));
-        }
-        if (overall) {
-            const QHash<qint32, QDate> last = lastAudits(window);
-            // Each process commits on its own, but the next one would take
-            // the write lock again at once: a program waiting for it polls
-            // only every tenth of a second and would starve. So after each
-            // tenth of a second of writing the lock is left free for a moment.
-            QElapsedTimer writing;
-            writing.start();
-            for (const dba::QualityProceduresRecord& process : processes) {
-                scheduleAudits(process, window, today, last);
-                if (writing.elapsed() >= 100) {
-                    QThread::msleep(30);
-                    writing.restart();
-                }
-            }
-        }
         // The window's audits in one read, each process's rows apart and in
         // date order: a read per process was a read per row of the plan.
         QStringList columnNames;
@@ -505,6 +541,7 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
 
 void RegisterPlanPages(vrn_main::Registry& registry)
 {
+    registry.SetPublishStep(QStringLiteral("Scheduling audits"), [] { ScheduleNextAudits(); });
     registry.SetPublishStep(QStringLiteral("Audit plan"), [] { PublishAuditPlan2(QString()); });
     registry.SetPublishStep(QStringLiteral("Individual Audit plans"), [] { PublishAuditPlan3(); });
     registry.SetPublishStep(QStringLiteral("Overdue audits"), [] { HTML_OverDueAudits(); });

@@ -30,6 +30,11 @@ QString AuditorFramePath(const QString& name);
 // The overall plan (empty name), which writes the month pages and schedules
 // the audits of the approved processes; or the plan of one auditor.
 void PublishAuditPlan2(const QString& auditor);
+// Schedules the next audits of the approved processes in the plan's months,
+// each making the pages that show it due. A publish run that writes the plan
+// does this first (its step "Scheduling audits"), so that every page it
+// writes shows them.
+void ScheduleNextAudits();
 // The plan of every auditor.
 void PublishAuditPlan3();
 // The schedule page of the month that holds `month`; the number of audits it lists.

@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/prompter.h"
 #include "users/rights.h"
+#include "publish/changes.h"
 
 #include <QLocale>
 #include <cmath>
@@ -143,6 +144,7 @@ ScheduleChange MoveScheduledAudit(qint32 auditId, int months)
         show(QStringLiteral("Could not save changes to audit date"));
         return ScheduleChange::NotSaved;
     }
+    publish::Changed(vrn_main::Change::AuditMoved, audit.QPID);
     return ScheduleChange::Done;
 }
 
@@ -163,6 +165,7 @@ ScheduleChange SetScheduledAuditor(qint32 auditId, const QString& auditor)
         show(QStringLiteral("Could not save the new auditor of the audit"));
         return ScheduleChange::NotSaved;
     }
+    publish::Changed(vrn_main::Change::AuditMoved, audit.QPID);
     return ScheduleChange::Done;
 }
 

@@ -16,6 +16,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/seed.h"
+#include "publish/changes.h"
 #include "publish/storedtext.h"
 
 #include <QSet>
@@ -29,7 +30,6 @@ namespace vrn_changes {
 
 namespace {
 
-using publish::RepublishFlags;
 
 // What differs between approving a process and approving a document.
 struct Approvable {
@@ -232,13 +232,8 @@ ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32
         approved.Approved = true;
         return dba::UpdateText(dba::QualityProceduresTable(), approved, QString());
     };
-    item.recordedFlags = [] { RepublishFlags.RepublishProcesses = true; };
-    item.approvedFlags = [] {
-        RepublishFlags.RepublishProcesses = true;
-        RepublishFlags.RepublishProcessIndexes = true;
-        RepublishFlags.RepublishApprovalList = true;
-        RepublishFlags.RepublishAuditPlan = true;
-    };
+    item.recordedFlags = [processId] { publish::Changed(vrn_main::Change::ProcessOwners, processId); };
+    item.approvedFlags = [processId] { publish::Changed(vrn_main::Change::ProcessApproved, processId); };
     item.noticeHeading = [&] {
         return publish::fragment("<B>Quality Process Changed: %1 - %2</B><Br>", processId, p.Title);
     };
@@ -272,11 +267,8 @@ ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint3
         approved.Draft = false;
         return dba::UpdateText(dba::DocumentsTable(), approved, QString());
     };
-    item.recordedFlags = [] { RepublishFlags.RepublishDocuments = true; };
-    item.approvedFlags = [] {
-        RepublishFlags.RepublishDocuments = true;
-        RepublishFlags.RepublishDocumentIndex = true;
-    };
+    item.recordedFlags = [documentId] { publish::Changed(vrn_main::Change::DocumentOwners, documentId); };
+    item.approvedFlags = [documentId] { publish::Changed(vrn_main::Change::DocumentApproved, documentId); };
     item.noticeHeading = [&] {
         return publish::fragment("<B>Quality Document Changed: %1 - %2</B><Br><Br>", documentId, d.DocumentTitle);
     };
@@ -289,9 +281,9 @@ bool ResetOwnerTraining(qint32 itemId, qint16 kind)
 {
     const QString letter = OwnerTypeLetter(kind == 1 ? ProcessItem : DocumentItem);
     if (kind == 1)
-        RepublishFlags.RepublishProcesses = true;
+        publish::Changed(vrn_main::Change::ProcessOwners, itemId);
     else
-        RepublishFlags.RepublishDocuments = true;
+        publish::Changed(vrn_main::Change::DocumentOwners, itemId);
     bool ok = false;
     std::vector<dba::OwnershipRecord> rows = ownershipRows(itemCriteria(itemId, letter), ok);
     QString error = ok ? QString() : QStringLiteral("The owners could not be read.");
@@ -417,8 +409,10 @@ bool CompleteTraining(qint32 ownershipId)
             throw platform::DbError(QStringLiteral("The ownership row is gone."));
         c.Execute(dba::InsertText(dba::TrainingTable(), training, false));
     });
-    if (error.isEmpty())
+    if (error.isEmpty()) {
+        publish::Changed(vrn_main::Change::OwnerTraining);
         return true;
+    }
     platform::Message(QStringLiteral("The training could not be recorded:\r\n") + error);
     return false;
 }

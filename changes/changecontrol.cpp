@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/info.h"
+#include "publish/changes.h"
 
 namespace vrn_changes {
 
@@ -180,8 +181,10 @@ bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent)
             ShowNoApproverMessage(processFlag);
             return false;
         }
-        publish::RepublishFlags.RepublishProcesses = true;
-        publish::RepublishFlags.RepublishDocuments = true;
+        if (processFlag == 1)
+            publish::Changed(vrn_main::Change::ProcessOwners, itemId);
+        else
+            publish::Changed(vrn_main::Change::DocumentOwners, itemId);
         return true;
     } catch (const platform::DbError& e) {
         platform::Message(

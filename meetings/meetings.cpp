@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "platform/database.h"
 #include "publish/flags.h"
+#include "publish/changes.h"
 
 #include <QLocale>
 
@@ -79,9 +80,7 @@ bool DeleteMeeting(qint32 meetingId)
                                 &rows);
     if (!ok)
         return false;
-    publish::RepublishFlags.RepublishMeetingIndex = true;
-    publish::RepublishFlags.RepublishMeetings = true;
-    publish::RepublishFlags.RepublishActionPoints = true;
+    publish::Changed(vrn_main::Change::MeetingDeleted);
     return rows > 0;
 }
 
@@ -116,7 +115,7 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         return result;
     }
     const qint32 rows = dba::UpdateMeeting(m);
-    publish::RepublishFlags.RepublishMeetingIndex = true;
+    publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         result.outcome = MeetingSave::Saved;
     } else if (rows == 0) {
@@ -134,7 +133,10 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
 bool DeleteAgendaItem(qint32 agendaId)
 {
     const QString id = QString::number(agendaId);
-    return runTogether({QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id, agendaActions(id)});
+    if (!runTogether({QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id, agendaActions(id)}))
+        return false;
+    publish::Changed(vrn_main::Change::MeetingDeleted);
+    return true;
 }
 
 void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details)
@@ -148,7 +150,7 @@ void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contri
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
     dba::UpdateAgenda(a);
-    publish::RepublishFlags.RepublishMeetingIndex = true;
+    publish::Changed(vrn_main::Change::MeetingSaved);
 }
 
 QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& e)
@@ -175,7 +177,7 @@ QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries&
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
     if (dba::UpdateAttendees(a) == 1)
-        publish::RepublishFlags.RepublishMeetingIndex = true;
+        publish::Changed(vrn_main::Change::MeetingSaved);
     return current;
 }
 
@@ -203,7 +205,7 @@ void SaveAction(qint32 actionId, const QString& details, const QString& person, 
         a.ActionType = actionType;
     a.NewRecord = false;
     dba::UpdateActions(a);
-    publish::RepublishFlags.RepublishActionPoints = true;
+    publish::Changed(vrn_main::Change::ActionSaved);
 }
 
 bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& outcome)
@@ -218,7 +220,7 @@ bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& 
     a.Closed = closed;
     if (dba::UpdateActions(a) != 1)
         return false;
-    publish::RepublishFlags.RepublishActionPoints = true;
+    publish::Changed(vrn_main::Change::ActionSaved);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "data/documents.h"
 #include "data/forms.h"
 #include "data/qualityprocedures.h"
+#include "pages/common.h"
 #include "pages/flowchart.h"
 #include "pages/processrows.h"
 #include "publish/flags.h"
@@ -157,9 +158,13 @@ qint32 PublishSlides(qint32 processId)
     std::vector<dba::FlowChart_OLJ_GroupsRecord> rows;
     {
         dba::RecordsetPtr rs;
-        dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"),
-                                      processId != 0 ? QStringLiteral("[Procedure ID]=") + QString::number(processId)
-                                                     : QString());
+        QString criteria;
+        if (processId != 0)
+            criteria = QStringLiteral("[Procedure ID]=") + QString::number(processId);
+        else if (publish::PublishRun.ProcessesOnly)
+            criteria = QStringLiteral("[Procedure ID] IN (") + IdList(*publish::PublishRun.ProcessesOnly)
+                       + QLatin1Char(')');
+        dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"), criteria);
         for (; rs && !rs->Eof(); rs->MoveNext())
             rows.push_back(dba::FetchFlowChart_OLJ_Groups(rs));
     }

@@ -331,7 +331,9 @@ void PublishProcedures()
 void PublishAuditForms()
 {
     Trapped("PublishAuditForms", [] {
-        const auto rows = processes(QStringLiteral("Draft = False"));
+        // Like the process pages, the forms of the processes that link to a
+        // changed one show its title.
+        const auto rows = processes(dueProcesses(QStringLiteral("Draft = False")));
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
             const NamedRunItem named(QStringLiteral("audit form of process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(AuditFormPage, p.ID))));

@@ -5,6 +5,7 @@
 #include "mail/notices.h"
 #include "pages/common.h"
 #include "pages/documents.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -221,6 +222,14 @@ void HTML_UpdateSummary()
         for (; !rs->Eof(); rs->MoveNext())
             rows.push_back(dba::FetchUpdates(rs));
 
+    // In a run of changes, the months that list a changed process.
+    QSet<int> dueMonths;
+    const auto& only = PublishRun.ProcessesOnly;
+    if (only)
+        for (const dba::UpdatesRecord& u : rows)
+            if (u.Type.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 && only->contains(u.QPID))
+                dueMonths.insert(u.Date.date().year() * 100 + u.Date.date().month());
+
     PageText b;
     b.line("<!--HTML_UpdateSummary()-->");
     b.line("<H1>Quality System Amendment Log</H1>");
@@ -266,7 +275,8 @@ void HTML_UpdateSummary()
             const QString monthPage = GetFileName(DocumentsFolder) + QStringLiteral("log") + year + month
                                       + QStringLiteral(".html");
             cells[d.month() - 1] = TitleLink(vrn_main::GetRelativePath(monthPage, page), monthName(d.month()));
-            HTML_Updates(-1, DocumentHistory, year, month);
+            if (!only || dueMonths.contains(d.year() * 100 + d.month()))
+                HTML_Updates(-1, DocumentHistory, year, month);
             lastMonth = d.month();
         }
     }

@@ -1,9 +1,18 @@
 #include "publish/flags.h"
 
+#include "publish/changes.h"
+
 namespace publish {
 
 RepublishFlagsType RepublishFlags;
 PublishRunState PublishRun;
+
+namespace {
+// Changes noted below the publishing engine (users and lists) reach the flags
+// as every other change does.
+[[maybe_unused]] const bool listening = (vrn_main::SetChangeListener([](vrn_main::Change kind, qint32 id) { Changed(kind, id); }),
+                        true);
+} // namespace
 
 const std::array<bool*, RepublishFlagCount>& AllRepublishFlags()
 {
@@ -34,7 +43,7 @@ bool NeedToPublish()
     for (const bool* f : AllRepublishFlags())
         if (*f)
             return true;
-    return !RepublishFlags.ChangedProcesses.isEmpty();
+    return !RepublishFlags.ChangedProcesses.isEmpty() || !RepublishFlags.LoggedProcesses.isEmpty();
 }
 
 void AddPublishError(const QString& line)

@@ -32,15 +32,26 @@ struct RepublishFlagsType {
     bool RepublishChartIndex = false;
     bool RepublishFlowCharts = false;
     bool RepublishAuditHistories = false;
-    // Processes whose own pages are due while the others' are not (then
-    // RepublishProcesses stays clear): saving one process lists it here, so
-    // that the next run rewrites its pages and not those of every process.
+    // Processes whose own pages are due in the sections with one page per
+    // process, while those sections' flags stay clear: a change to one
+    // process lists it here, so that the next run rewrites its pages (and,
+    // for its title, those linking to it) and not those of every process.
     QSet<qint32> ChangedProcesses;
+    // Processes whose amendment-log entries read differently (a new entry,
+    // a kept old version, a changed state) while the log's flag stays clear:
+    // the log's pages of the months that list them are due.
+    QSet<qint32> LoggedProcesses;
 };
 extern RepublishFlagsType RepublishFlags;
 constexpr int RepublishFlagCount = 21;
 // The 21 flags of RepublishFlags in their order of declaration.
 const std::array<bool*, RepublishFlagCount>& AllRepublishFlags();
+
+// For the flag of a section whose pages follow processes (process pages,
+// documents that link to processes, audit forms, slides, audit histories,
+// the amendment log's months), the processes whose pages a run of changes
+// rewrites there while the flag is clear; nullptr for the other sections.
+const QSet<qint32>* ProcessesDueIn(const bool* flag);
 
 // Sets every flag: after a change that may touch every page.
 void FlagAllForPublish();
@@ -61,8 +72,8 @@ struct PublishRunState {
     // What a generator is writing, when it names it: a quiet run puts it
     // before the messages it keeps as errors.
     QString CurrentItem;
-    // The processes whose pages the run in progress rewrites, when not all
-    // of them: those listed as changed.
+    // In the section the run is writing, the processes whose pages it
+    // rewrites, when not all of them: those listed as changed.
     std::optional<QSet<qint32>> ProcessesOnly;
     // The processes whose linking documents the run rewrites, when not every
     // document page is due.

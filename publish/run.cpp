@@ -158,20 +158,7 @@ QString publishProblem()
 }
 
 struct InProgress {
-    explicit InProgress(bool all)
-    {
-        PublishRun.PublishInProgress = true;
-        // Only the processes listed as changed (and the documents that show
-        // them), unless every process (document) is due.
-        PublishRun.ProcessesOnly.reset();
-        PublishRun.DocumentsOnly.reset();
-        if (!all && !RepublishFlags.ChangedProcesses.isEmpty()) {
-            if (!RepublishFlags.RepublishProcesses)
-                PublishRun.ProcessesOnly = RepublishFlags.ChangedProcesses;
-            if (!RepublishFlags.RepublishDocuments)
-                PublishRun.DocumentsOnly = RepublishFlags.ChangedProcesses;
-        }
-    }
+    InProgress() { PublishRun.PublishInProgress = true; }
     ~InProgress()
     {
         PublishRun.PublishInProgress = false;
@@ -185,13 +172,18 @@ void runSections(bool all)
 {
     auto& flags = RepublishFlags;
     for (const Section& section : sections()) {
-        // Changed processes make their own pages due and those of the
-        // documents that link to them.
-        const bool processes = section.flag == &flags.RepublishProcesses;
-        const bool byChanges = (processes && PublishRun.ProcessesOnly)
-                               || (section.flag == &flags.RepublishDocuments && PublishRun.DocumentsOnly);
-        if (!all && !*section.flag && !byChanges)
+        // A section with one page per process whose flag is clear still
+        // rewrites the pages of the processes listed as changed.
+        const bool whole = all || *section.flag;
+        const QSet<qint32>* due = whole ? nullptr : ProcessesDueIn(section.flag);
+        if (!whole && (!due || due->isEmpty()))
             continue;
+        PublishRun.ProcessesOnly.reset();
+        PublishRun.DocumentsOnly.reset();
+        if (due) {
+            PublishRun.ProcessesOnly = *due;
+            PublishRun.DocumentsOnly = *due;
+        }
         for (const Step& step : section.steps) {
             currentStep = QString::fromLatin1(step.caption);
             vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));
@@ -209,12 +201,13 @@ void runSections(bool all)
                                 + QString::fromLocal8Bit(e.what()));
             }
         }
-        if (section.clearsFlag) {
+        if (section.clearsFlag)
             *section.flag = false;
-            if (processes)
-                flags.ChangedProcesses.clear();
-        }
     }
+    PublishRun.ProcessesOnly.reset();
+    PublishRun.DocumentsOnly.reset();
+    flags.ChangedProcesses.clear();
+    flags.LoggedProcesses.clear();
 }
 
 void notifyAndSend()
@@ -269,11 +262,16 @@ bool PublishQualitySystem(bool all, bool notify)
     vrn_main::SetProgressCaption(QStringLiteral("Publishing..."));
     vrn_main::SetProgressValue(2);
     {
-        InProgress busy(all);
+        InProgress busy;
         platform::QueryCache cache(dba::DBAConnection.get());
         try {
             EnsureOutputLayout();
             GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
+            // The plan's next audits exist before any page is written, and
+            // make the pages that show them due in this run.
+            if (all || RepublishFlags.RepublishAuditPlan)
+                if (const auto schedule = vrn_main::Features().PublishStep(QStringLiteral("Scheduling audits")))
+                    schedule();
             runSections(all);
             currentStep = QStringLiteral("SQL reports");
             PublishSQLReports();
@@ -283,6 +281,7 @@ bool PublishQualitySystem(bool all, bool notify)
                 chart();
             currentStep = QStringLiteral("Publish information");
             HTML_PublishInformation(start);
+            DateTree(start);
             // Forms whose files were replaced get their next revision, and
             // their owners a notice in the run's mail below.
             currentStep = QStringLiteral("Forms");

@@ -1,11 +1,13 @@
 #include "publish/tree.h"
 
 #include "core/helpers.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/sqlreports.h"
 
+#include <QFile>
 #include <vector>
 
 namespace publish {
@@ -198,6 +200,18 @@ void HTML_Tree()
 
     HTML_WritePage(base + QStringLiteral("tree.html"), b.html(), QStringLiteral("VORN Quality System"), QString(),
                    false, false, QString());
+}
+
+void DateTree(const QDateTime& published)
+{
+    if (vrn_main::Company.SysSettings.CustomiseMenu)
+        return;
+    QFile tree(GetFileName(OutputFolder) + QStringLiteral("tree.html"));
+    if (!tree.exists())
+        return;
+    if (!tree.open(QIODevice::ReadWrite) || !tree.setFileTime(published, QFileDevice::FileModificationTime))
+        AddPublishError(QStringLiteral("Could not date the page \"") + tree.fileName() + QStringLiteral("\": ")
+                        + tree.errorString());
 }
 
 } // namespace publish

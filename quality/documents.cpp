@@ -8,6 +8,7 @@
 #include "publish/docnames.h"
 #include "publish/flags.h"
 #include "changes/changedsave.h"
+#include "publish/changes.h"
 
 #include <algorithm>
 #include <exception>
@@ -129,10 +130,7 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
     // once the database is free again.
     if (approvers == 0 && !d.Draft)
         vrn_changes::ShowNoApproverMessage(0);
-    if (approvers > 0)
-        publish::RepublishFlags.RepublishProcesses = true;
-    publish::RepublishFlags.RepublishDocuments = true;
-    publish::RepublishFlags.RepublishDocumentIndex = true;
+    publish::Changed(vrn_main::Change::DocumentSaved, d.ID);
     return QString();
 }
 
@@ -146,10 +144,7 @@ bool DeleteDocument(qint32 documentId)
 {
     if (dba::DeleteDocuments(documentId) != 1)
         return false;
-    auto& f = publish::RepublishFlags;
-    f.RepublishDocumentIndex = true;
-    f.RepublishQualityMenu = true;
-    f.RepublishApprovalList = true;
+    publish::Changed(vrn_main::Change::DocumentDeleted, documentId);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/seed.h"
+#include "publish/changes.h"
 
 #include <QLocale>
 #include <functional>
@@ -42,7 +43,7 @@ std::vector<dba::FlowChartRecord> ReadFlowChartRows(qint32 processId, qint32* re
             // The older Start row stays the chart's start point.
             row.Start = false;
             dba::UpdateFlowChart(row);
-            publish::RepublishFlags.RepublishFlowCharts = true;
+            publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
         }
         startMet = startMet || row.Start;
         rows.push_back(row);

@@ -4,6 +4,7 @@
 #include "publish/flags.h"
 #include "publish/formcheck.h"
 #include "quality/processes.h"
+#include "publish/changes.h"
 
 #include <QFileInfo>
 
@@ -68,11 +69,19 @@ std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, co
     return f;
 }
 
+bool StoreForm(const dba::FormsRecord& form)
+{
+    if (dba::UpdateForms(form) != 1)
+        return false;
+    publish::Changed(vrn_main::Change::FormSaved, form.ID);
+    return true;
+}
+
 bool DeleteForm(qint32 formId)
 {
     if (dba::DeleteForms(formId) != 1)
         return false;
-    publish::RepublishFlags.RepublishFormsRegister = true;
+    publish::Changed(vrn_main::Change::FormSaved, formId);
     return true;
 }
 

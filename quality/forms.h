@@ -45,4 +45,7 @@ std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, co
 // register is flagged; false when no row went.
 bool DeleteForm(qint32 formId);
 
+// Writes the form's row as its dialog leaves it; False when no row was written.
+bool StoreForm(const dba::FormsRecord& form);
+
 } // namespace vrn_quality

@@ -10,6 +10,7 @@
 #include "data/dba.h"
 #include "platform/database.h"
 #include "publish/flags.h"
+#include "publish/changes.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -87,19 +88,14 @@ qint32 AddNewProcess(const QDateTime& now)
     } catch (const std::exception&) {
         // The process stands without them; owners can be added in the editor.
     }
-    auto& f = publish::RepublishFlags;
-    f.RepublishProcesses = true;
-    f.RepublishProcessIndexes = true;
-    f.RepublishApprovalList = true;
-    f.RepublishUpdates = true;
+    publish::Changed(vrn_main::Change::ProcessAdded, id);
     return id;
 }
 
 void DeleteProcess(qint32 processId)
 {
     dba::DeleteQualityProcedures(processId);
-    publish::RepublishFlags.RepublishProcesses = true;
-    publish::RepublishFlags.RepublishProcessIndexes = true;
+    publish::Changed(vrn_main::Change::ProcessDeleted);
 }
 
 dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
@@ -181,15 +177,7 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     // Told only now, so that no box waits while the database is held.
     if (!out.approversFound)
         vrn_changes::ShowNoApproverMessage(1);
-    auto& f = publish::RepublishFlags;
-    // Listed as changed, its own pages are due and those of the processes
-    // and documents that show it; its approvers' reset touches no other page.
-    f.ChangedProcesses.insert(stored.ID);
-    f.RepublishProcessIndexes = true;
-    f.RepublishApprovalList = true;
-    f.RepublishAuditPlan = true;
-    f.RepublishAuditIssues = true;
-    f.RepublishAuditorList = true;
+    publish::Changed(vrn_main::Change::ProcessSaved, stored.ID);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "data/forms.h"
 #include "platform/prompter.h"
 #include "users/lists.h"
+#include "core/changes.h"
 
 #include <QDir>
 
@@ -110,6 +111,8 @@ void SaveListRows(int kind, const std::vector<ListRow>& rows)
             dba::DeleteGroups(id);
         }
     }
+    if (!rows.empty())
+        vrn_main::NoteChange(vrn_main::Change::ListSaved);
 }
 
 QString StoredPicturePath(const QString& path)

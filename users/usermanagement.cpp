@@ -3,6 +3,7 @@
 #include "core/password.h"
 #include "platform/prompter.h"
 #include "users/rights.h"
+#include "core/changes.h"
 
 #include <QRandomGenerator>
 
@@ -93,6 +94,15 @@ bool RemoveUser(const dba::UserRecord& user)
         platform::Message(QStringLiteral("User could not be deleted."));
         return false;
     }
+    vrn_main::NoteChange(vrn_main::Change::UserSaved);
+    return true;
+}
+
+bool StoreUser(const dba::UserRecord& user)
+{
+    if (dba::UpdateUser(user) != 1)
+        return false;
+    vrn_main::NoteChange(vrn_main::Change::UserSaved);
     return true;
 }
 

@@ -33,4 +33,8 @@ QString DeleteUserProblem(const dba::UserRecord& user);
 // deleted.") when nothing was deleted.
 bool RemoveUser(const dba::UserRecord& user);
 
+// Writes the user's row as the user editor leaves it; False when no row was
+// written. Names, addresses and auditors are shown on the published pages.
+bool StoreUser(const dba::UserRecord& user);
+
 } // namespace vrn_users

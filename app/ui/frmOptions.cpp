@@ -12,6 +12,7 @@
 #include "users/lists.h"
 #include "users/rights.h"
 #include "users/ui/frmEditList.h"
+#include "publish/changes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -556,7 +557,7 @@ bool frmOptions::apply()
         Startup.DatabasePassword = Text1[8]->text();
         RememberPassword(QStringLiteral("Database"), QStringLiteral("PWD"), Startup.DatabasePassword);
     }
-    publish::FlagAllForPublish();
+    publish::Changed(vrn_main::Change::SettingsSaved);
     if (saved)
         cmdApply->setEnabled(false);
     return saved;

@@ -20,6 +20,7 @@
 #include "users/rights.h"
 #include "users/ui/frmEditList.h"
 #include "users/ui/lists.h"
+#include "publish/changes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -319,7 +320,6 @@ void frmAuditCompletion::Command1_Click(int index)
             box(QStringLiteral("The date value entered is not valid."), platform::Icon::Exclamation);
             return;
         }
-        publish::RepublishFlags.RepublishAuditPlan = true;
         SaveAuditCompletion();
         vrn_main::UnloadDocumentWindow(this);
         break;
@@ -445,7 +445,8 @@ void frmAuditCompletion::Command5_Click(int index)
     } else {
         owner.Trained = true;
     }
-    dba::UpdateOwnership(owner, criteria);
+    if (dba::UpdateOwnership(owner, criteria) == 1)
+        publish::Changed(vrn_main::Change::OwnerTraining);
     vrn_changes::FillOwnershipList(ProcessID(), ListView3, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "publish/flags.h"
 #include "users/ui/frmEditList.h"
 #include "users/ui/lists.h"
+#include "publish/changes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,7 +197,9 @@ bool AddAuditIssue(bool askOnCancel)
             issue.Type = dialog.Combo1->currentData().toInt();
         issue.UserID = vrn_main::Session.CurrentUserName;
         dba::UpdateAuditIssues(issue);
-        publish::RepublishFlags.RepublishAuditForms = true;
+        dba::AuditRecord audit;
+        audit.ID = auditId;
+        publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);
         return true;
     }
     if (askOnCancel
@@ -230,7 +233,12 @@ bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)
     if (dialog.Combo1->currentIndex() >= 0)
         issue.Type = dialog.Combo1->currentData().toInt();
     issue.UserID = vrn_main::Session.CurrentUserName;
-    return dba::UpdateAuditIssues(issue) == 1;
+    if (dba::UpdateAuditIssues(issue) != 1)
+        return false;
+    dba::AuditRecord audit;
+    audit.ID = issue.AuditID;
+    publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);
+    return true;
 }
 
 } // namespace vrn_audits

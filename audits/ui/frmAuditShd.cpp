@@ -329,8 +329,6 @@ void frmAuditShd::closeEvent(QCloseEvent* event)
 {
     vrn_main::WriteDebugLog(objectName(), QStringLiteral("UnLoaded"));
     vrn_main::SaveWindowSettings(this);
-    publish::RepublishFlags.RepublishAuditPlan = true;
-    publish::RepublishFlags.RepublishAuditForms = true;
     event->accept();
 }
 

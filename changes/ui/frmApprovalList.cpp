@@ -331,9 +331,6 @@ void frmApprovalList::click(int index)
         else
             Process_ApproveChanges(approver, id);
         FillApprovalList(ListView1, Combo1->currentText());
-        publish::RepublishFlags.RepublishApprovalList = true;
-        publish::RepublishFlags.RepublishAuditForms = true;
-        publish::RepublishFlags.RepublishUpdates = true;
         return;
     }
     case 3:

@@ -8,6 +8,7 @@
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "users/rights.h"
+#include "publish/changes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,7 +199,7 @@ void Process_EditOwnerShip(qint32 processId, QTreeWidget* ownersList)
         return;
     if (EditOwnership(ProcessItem, processId, owner->text(0), false, ownersList->window())) {
         FillOwnershipList(processId, ownersList, ProcessItem);
-        publish::RepublishFlags.RepublishProcesses = true;
+        publish::Changed(vrn_main::Change::ProcessOwners, processId);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/sqlreports.h"
+#include "publish/changes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -311,7 +312,7 @@ void frmSQLQuery::command1Click(int index)
             if (QFileInfo::exists(path) && !path.contains(QString::number(id))
                 && !vrn_main::Confirm(QString(), QStringLiteral("Do you wish to overwite the existing file?")))
                 return;
-            RepublishFlags.RepublishQualityMenu = true;
+            Changed(vrn_main::Change::SqlReportSaved);
             SaveSQLReport(id);
             return;
         }

@@ -16,6 +16,7 @@
 #include "users/lists.h"
 #include "users/rights.h"
 #include "users/ui/lists.h"
+#include "publish/changes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -338,11 +339,9 @@ bool OpenModal_Forms(qint32 formId, bool show, bool isNew)
     dialog.exec();
     if (dialog.Tag == QLatin1String("1")) {
         const auto row = ReadFormsForm(dialog, formId);
-        if (row && dba::UpdateForms(*row) == 1) {
-            // A saved form reaches the published register with the next run.
-            publish::RepublishFlags.RepublishFormsRegister = true;
+        // A saved form reaches the published pages with the next run.
+        if (row && StoreForm(*row))
             return true;
-        }
         return false;
     }
     if (isNew)

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "publish/flags.h"
 #include "quality/import.h"
+#include "publish/changes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,8 +86,7 @@ void ImportRecords(QWidget* owner)
 {
     frmImport dialog(owner);
     dialog.exec();
-    publish::RepublishFlags.RepublishProcessIndexes = true;
-    publish::RepublishFlags.RepublishProcesses = true;
+    publish::Changed(vrn_main::Change::ProcessesImported);
 }
 
 } // namespace vrn_quality

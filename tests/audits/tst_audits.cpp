@@ -158,7 +158,7 @@ void TestAudits::saveSetsBreachAndKeepsLaterResults()
     QCOMPARE(scalar(QStringLiteral("SELECT [Auditor] || '|' || [Status] || '|' || [Audit Complete] FROM [Audit] WHERE "
                                    "[ID]=%1").arg(later.ID)),
              QStringLiteral("BEA|41|1"));
-    QVERIFY(publish::RepublishFlags.RepublishAuditForms);
+    QVERIFY(publish::RepublishFlags.ChangedProcesses.contains(5) && publish::RepublishFlags.RepublishAuditPlan);
 
     // Saving the older audit stores its own results, not the items' latest.
     e.auditId = older.ID;

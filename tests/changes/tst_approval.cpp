@@ -215,8 +215,10 @@ void TestApproval::lastApprovalCompletesTheItem()
                      : QStringLiteral("<B>Quality Document Changed: 8 - Policy &amp; &lt;rules&gt;</B><Br><Br>"
                                       "Records are &lt;B&gt;signed&lt;/B&gt;. "));
     const auto& f = publish::RepublishFlags;
-    QVERIFY(process ? f.RepublishProcesses && f.RepublishProcessIndexes && f.RepublishApprovalList
+    // The approved item's pages, the lists and the log, which links to the kept old version.
+    QVERIFY(process ? f.ChangedProcesses.contains(7) && f.RepublishProcessIndexes && f.RepublishApprovalList
                     : f.RepublishDocuments && f.RepublishDocumentIndex);
+    QVERIFY(process ? f.LoggedProcesses.contains(7) : f.RepublishUpdates);
 }
 
 void TestApproval::failingStepRecordsNothing_data()

@@ -258,7 +258,7 @@ void TestChangeControl::approvalRequirements()
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat([Type] || [User] || [Changes Approved]) FROM "
                                       "(SELECT * FROM [Ownership] ORDER BY [ID])")),
              QStringLiteral("DO'Brien0,Djo0,Dpat1,Pjo1"));
-    QVERIFY(publish::RepublishFlags.RepublishProcesses && publish::RepublishFlags.RepublishDocuments);
+    QVERIFY(publish::RepublishFlags.RepublishDocuments && publish::RepublishFlags.RepublishApprovalList);
     QVERIFY(prompter->requests.empty());
 }
 

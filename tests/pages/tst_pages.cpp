@@ -306,7 +306,9 @@ void TestPages::processesFlagRewritesOnlyItsPages()
         "process/qp1.html",        "process/qp2.html",        "toolbars/f_azidxa.html",
         "toolbars/f_publish.html", "toolbars/f_uqpidx.html",
         "toolbars/frame1.html",    "toolbars/frame2.html",    "toolbars/tb_1.html",
-        "toolbars/tb_2.html",      "toolbars/tb_main.html"};
+        "toolbars/tb_2.html",      "toolbars/tb_main.html",
+        // Not written again, but dated by every run for its age notice.
+        "tree.html"};
     for (const QString& page : expected)
         QVERIFY2(rewritten.contains(page), qPrintable(page));
     // Nothing of the other sections: not the other indexes, the audit forms or the amendment log.

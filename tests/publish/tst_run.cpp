@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QLocale>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace publish;
 using publishtest::filesBelow;
@@ -64,6 +65,7 @@ private slots:
     void storedTextIsEscaped();
     void treeEntries();
     void customisedMenuIsLeftAlone();
+    void treeIsDatedByEveryRun();
     void publishInformation();
     void unknownSchemeIsRefused_data();
     void unknownSchemeIsRefused();
@@ -487,6 +489,44 @@ void TestRun::customisedMenuIsLeftAlone()
     HTML_Tree();
     QVERIFY(status.statuses.isEmpty());
     QCOMPARE(page(QStringLiteral("tree.html")), QStringLiteral("our own menu"));
+}
+
+// The age notice of the navigation page reads the page's date: a run that
+// leaves its text as it was still dates it, so the notice warns only when no
+// run has been made for a month.
+void TestRun::treeIsDatedByEveryRun()
+{
+    const QString tree = out() + QStringLiteral("/tree.html");
+    const QDateTime monthAgo = QDateTime::currentDateTime().addDays(-40);
+    const platform::Clock before = vrn_main::InstallClock([monthAgo] { return monthAgo; });
+    QCOMPARE(PublishFromCommandLine(), 0);
+    vrn_main::InstallClock(before);
+    const QByteArray text = publishtest::readAll(tree);
+    QVERIFY(!text.isEmpty());
+    // Unpublished since: the page is as old as that run, and the notice warns.
+    QVERIFY(qAbs(QFileInfo(tree).lastModified().secsTo(monthAgo)) <= 2);
+    QVERIFY(QFileInfo(tree).lastModified().daysTo(QDateTime::currentDateTime()) > 30);
+    const auto inode = [&tree] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(tree).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto written = inode();
+
+    // A run of changes today leaves the page's text alone, and dates it today.
+    QVERIFY(PublishQualitySystem(false, false));
+    QCOMPARE(inode(), written);
+    QCOMPARE(publishtest::readAll(tree), text);
+    QVERIFY(qAbs(QFileInfo(tree).lastModified().secsTo(QDateTime::currentDateTime())) <= 60);
+
+    // A company's own menu keeps its own date.
+    const QDateTime own = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(tree);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(own, QFileDevice::FileModificationTime));
+    }
+    vrn_main::Company.SysSettings.CustomiseMenu = true;
+    QVERIFY(PublishQualitySystem(false, false));
+    QVERIFY(qAbs(QFileInfo(tree).lastModified().secsTo(own)) <= 2);
 }
 
 void TestRun::publishInformation()

@@ -155,7 +155,7 @@ void TestDocuments::deleteRaisesTheListingFlags()
     QVERIFY(!publish::NeedToPublish());
     QVERIFY(DeleteDocument(4));
     QVERIFY(publish::RepublishFlags.RepublishDocumentIndex);
-    QVERIFY(publish::RepublishFlags.RepublishQualityMenu);
+    QVERIFY(publish::RepublishFlags.RepublishApprovalList);
     QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Documents]")), QStringLiteral("0"));
 }
 

@@ -107,7 +107,7 @@ void TestFlowTab::laterStartRowsAreDemoted()
     QVERIFY(!rows[1].Start && !rows[2].Start);
     QCOMPARE(scalar(QStringLiteral("SELECT GROUP_CONCAT([ID]) FROM [Flow Chart] WHERE [Start] = 1")),
              QStringLiteral("1,4"));
-    QVERIFY(publish::RepublishFlags.RepublishFlowCharts);
+    QVERIFY(publish::RepublishFlags.ChangedProcesses.contains(7));
 
     // One Start row raises nothing.
     publish::RepublishFlags.RepublishFlowCharts = false;

@@ -166,8 +166,10 @@ void TestProcesses::newProcessRowOwnerAndFlags()
                              .arg(id)),
              QStringLiteral("1"));
     const auto& f = publish::RepublishFlags;
-    QVERIFY(f.RepublishProcesses && f.RepublishProcessIndexes && f.RepublishApprovalList && f.RepublishUpdates);
-    QVERIFY(!f.RepublishAuditPlan);
+    // A draft: its own pages, the lists and the log are due, not every process page nor the audit pages.
+    QVERIFY(f.ChangedProcesses.contains(id) && f.RepublishProcessIndexes && f.RepublishApprovalList
+            && f.LoggedProcesses.contains(id));
+    QVERIFY(!f.RepublishProcesses && !f.RepublishAuditPlan);
 }
 
 qint32 TestProcesses::approvedProcess()

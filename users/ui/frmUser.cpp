@@ -396,7 +396,7 @@ void EditUser(const QString& userName)
                     if (const auto column = area.cells[std::size_t(c)])
                         user.*column = w.ListView1->topLevelItem(r)->text(c + 1) == True;
             }
-            if (dba::UpdateUser(user) == 1 && user.ID == me) {
+            if (StoreUser(user) && user.ID == me) {
                 // The signed-in user's own changes hold from now on, not from the next login.
                 SetAccess(user);
                 vrn_main::SignIn(user.Name, user.FullName);

@@ -171,10 +171,10 @@ void TestAuditSchedule::loadsOpenAuditsOfThisYear()
     w->AuditHeader2->SetCurrentColumn(4);
     QCOMPARE(w->AuditHeader2->ColumnColour(), QColor(0, 0, 255));
 
+    // Looking changes nothing on the site.
     publish::RepublishFlags = {};
     w->close();
-    QVERIFY(publish::RepublishFlags.RepublishAuditPlan);
-    QVERIFY(publish::RepublishFlags.RepublishAuditForms);
+    QVERIFY(!publish::NeedToPublish());
 }
 
 void TestAuditSchedule::dragMovesAnAudit_data()
@@ -206,6 +206,8 @@ void TestAuditSchedule::dragMovesAnAudit()
     vrn_users::AccessFlags.eScheduledAudits = right;
     platform::ScopedScriptedPrompter prompter;
     frmAuditShd* w = open();
+    publish::RepublishFlags = {};
+    const QString before = scalar(QStringLiteral("SELECT [Audit Date] FROM [Audit] WHERE [ID] = 1"));
     if (target) {
         drag(w->AuditLine1[0], 1, target);
     } else {
@@ -217,6 +219,8 @@ void TestAuditSchedule::dragMovesAnAudit()
     QCOMPARE(scalar(QStringLiteral("SELECT [Audit Date] FROM [Audit] WHERE [ID] = 1")), stored);
     QCOMPARE(totals(w).join(QLatin1Char(' ')), counts);
     QVERIFY(prompter->requests.empty());
+    // A moved audit makes the audit pages due; one that stays, nothing.
+    QCOMPARE(publish::RepublishFlags.RepublishAuditPlan, stored != before);
 }
 
 void TestAuditSchedule::auditorMenu_data()

@@ -210,7 +210,7 @@ void TestApprovalList::onlyTheListedOwnerApproves()
                          "revision marks and published"});
     QCOMPARE(rows(w->ListView1, 4), (QStringList{"x1|7|Purchasing|Stores|bob", "x2|8|Policy|Text|bob"}));
     const auto& f = publish::RepublishFlags;
-    QVERIFY(f.RepublishApprovalList && f.RepublishAuditForms && f.RepublishUpdates && f.RepublishProcesses);
+    QVERIFY(f.RepublishApprovalList && f.ChangedProcesses.contains(7));
 }
 
 void TestApprovalList::trainingOfTheListedRow()

@@ -285,7 +285,7 @@ void TestOwnership::processCommandsTestTheirRights()
     vrn_users::AccessFlags.eOwnership = true;
     answerOwner({"O'Brien", false, true, false, {}, {}});
     Process_EditOwnerShip(id, &list);
-    QVERIFY(publish::RepublishFlags.RepublishProcesses);
+    QVERIFY(publish::RepublishFlags.ChangedProcesses.contains(id));
     QCOMPARE(list.topLevelItem(1)->text(2), QStringLiteral("True"));
 
     vrn_users::AccessFlags.dOwnership = true;

@@ -163,6 +163,22 @@ async function imagesLoaded(frame) {
       await p.close();
     });
 
+    await check('the tree warns only when the site has not been published for a month', async () => {
+      const tree = path.join(site, 'tree.html');
+      const p = await context.newPage();
+      const notice = () => p.$$eval('div.Unapproved', (ds) => ds[ds.length - 1].innerText.trim());
+      await p.goto(pathToFileURL(tree).href);
+      assert.equal(await notice(), '');
+      const published = fs.statSync(tree).mtime;
+      const monthAgo = new Date(Date.now() - 31 * 24 * 3600 * 1000);
+      fs.utimesSync(tree, monthAgo, monthAgo);
+      await p.reload();
+      assert.equal(await notice(),
+        'Warning: The Quality System has not been published for more than a month and may be out of date.');
+      fs.utimesSync(tree, published, published);
+      await p.close();
+    });
+
     // A page under revision: the marked text in its three views.
     const ORIGINAL = 'Der Prozess regelt die Prüfung.\nŁódź bleibt.';
     const MARKED = 'Der Prozess regeltbeschreibt die Prüfung.\nŁódź bleibt. Neu: Größe.';

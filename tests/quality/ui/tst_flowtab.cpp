@@ -194,7 +194,7 @@ void TestFlowTabUi::openingDemotesALaterStartRowAndShowsNoColours()
     QVERIFY(w);
     QCOMPARE(listed(w->ListView3), QStringLiteral("1:2/3/0* 2:0/0/3 3:0/0/0 4:0/0/0"));
     QCOMPARE(stored(7), QStringLiteral("1:2/3/0* 2:0/0/3 3:0/0/0 4:0/0/0"));
-    QVERIFY(publish::RepublishFlags.RepublishFlowCharts);
+    QVERIFY(publish::RepublishFlags.ChangedProcesses.contains(7));
     QCOMPARE(w->ListView3->topLevelItem(0)->data(FlowColID, vrn_main::ListKeyRole).toString(), QStringLiteral("x1"));
     QCOMPARE(w->ListView3->topLevelItem(3)->data(FlowColID, vrn_main::ListKeyRole).toString(), QStringLiteral("x4"));
     QCOMPARE(w->ListView3->topLevelItem(1)->text(FlowColNote), QStringLiteral("By mail"));

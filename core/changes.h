@@ -1,0 +1,44 @@
+#pragma once
+// The kinds of change a user makes to the quality system, as the published
+// site needs to hear of them. A saver says what it changed; the publishing
+// engine alone decides which pages that makes due (publish/changes.h).
+#include <QtGlobal>
+#include <functional>
+
+namespace vrn_main {
+
+enum class Change {
+    ProcessAdded,       // a new draft process (with its default approvers)
+    ProcessSaved,       // a process's text, title or settings, its change summary, its approvers reset
+    ProcessDeleted,
+    ProcessesImported,
+    ProcessOwners,      // a process's owners edited
+    ProcessFlowChart,   // a process's flow-chart instructions
+    ProcessApproved,    // an approval given; the last one approves the process
+    DocumentSaved,      // a document's text or settings, its change summary, its approvers reset
+    DocumentDeleted,
+    DocumentApproved,
+    DocumentOwners,     // a document's owners or their approvals
+    OwnerTraining,      // owners' training needs set again after an approval, or training completed
+    FormSaved,          // an approved form added, edited or deleted
+    AuditScheduled,     // an audit created
+    AuditMoved,         // an audit's date or auditor changed in the schedule
+    AuditCompleted,     // an audit's completion with its results and measurements
+    AuditIssue,         // an audit issue saved or deleted
+    MeetingSaved,       // a meeting, its agenda or its attendees
+    MeetingDeleted,
+    ActionSaved,        // an action point edited or completed
+    UserSaved,
+    ListSaved,          // a lookup list
+    SettingsSaved,      // the settings row: every page may change
+    SqlReportSaved,
+};
+
+// Hands a change on to whoever keeps the site's due pages (the publishing
+// engine installs itself); `itemId` names the one process (document, form)
+// the change is about, 0 when it is about no single one.
+void NoteChange(Change kind, qint32 itemId = 0);
+using ChangeListener = std::function<void(Change, qint32)>;
+void SetChangeListener(ChangeListener listener);
+
+} // namespace vrn_main

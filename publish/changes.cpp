@@ -1,0 +1,225 @@
+#include "publish/changes.h"
+
+#include "data/dba.h"
+#include "data/records.h"
+#include "publish/flags.h"
+
+#include <optional>
+#include <vector>
+
+namespace publish {
+
+namespace {
+
+// The data a page is built from, as coarse as the pages need it.
+enum Data : quint32 {
+    Process = 1u << 0,       // a process row: title, label, state, revision, audit frequency
+    ProcessOwners = 1u << 1, // owners of processes, their approvals and training needs
+    ProcessParts = 1u << 2,  // a process's links, clauses, categories and check-list items
+    FlowChart = 1u << 3,
+    Document = 1u << 4,
+    DocumentOwners = 1u << 5,
+    DocumentLog = 1u << 6,   // amendment-log rows of documents
+    Form = 1u << 7,
+    Log = 1u << 8,           // any amendment-log row
+    Audits = 1u << 9,        // dates, auditors, states of audits
+    Results = 1u << 10,      // check-list results, measurements and breaches, audit issues
+    Meetings = 1u << 11,     // meetings, agenda items, attendees
+    Actions = 1u << 12,
+    Users = 1u << 13,
+    Lists = 1u << 14,
+    Settings = 1u << 15,
+    Reports = 1u << 16,
+    Archive = 1u << 17,      // the old versions an approval keeps, which the amendment log links to
+    NewDraft = 1u << 18,     // a new process: a draft, listed only where drafts are
+};
+using DataSet = quint32;
+
+// How a section's pages follow the processes a change is about.
+enum class Pages {
+    Whole,         // every page of the section shows data of many processes
+    PerProcess,    // one page per process: those of the processes concerned are due
+    LinkingToProcess, // documents: those linking to a changed process are due
+    LoggedMonths,  // the amendment log: the months listing a changed process are due
+};
+
+struct Section {
+    bool RepublishFlagsType::*flag;
+    DataSet reads;
+    Pages pages;
+};
+
+// What each section's pages show, read off their generators.
+const std::vector<Section>& sections()
+{
+    using F = RepublishFlagsType;
+    static const std::vector<Section> list = {
+        // The dashboard: overdue audits, breached levels, open actions and training.
+        {&F::RepublishFlashScreen, Settings | Audits | Results | Actions | ProcessOwners | ProcessParts, Pages::Whole},
+        {&F::RepublishQualityMenu, Settings | Reports, Pages::Whole},
+        {&F::RepublishProcessIndexes, Settings | Process | ProcessParts | NewDraft, Pages::Whole},
+        // Process pages and audit forms: the process with its owners, parts,
+        // chart, linked items and last results.
+        {&F::RepublishProcesses,
+         Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
+             | Archive | NewDraft,
+         Pages::PerProcess},
+        {&F::RepublishDocuments, Settings | Document | DocumentOwners | DocumentLog | Users | Process | Archive,
+         Pages::LinkingToProcess},
+        {&F::RepublishTraining, Settings | Process | ProcessOwners | Document | DocumentOwners | Users | Lists,
+         Pages::Whole},
+        {&F::RepublishFormsRegister, Settings | Form | Lists | Users, Pages::Whole},
+        {&F::RepublishDocumentIndex, Settings | Document, Pages::Whole},
+        {&F::RepublishMeetingIndex, Settings | Meetings, Pages::Whole},
+        {&F::RepublishActionPoints, Settings | Actions | Meetings | Lists | Results, Pages::Whole},
+        {&F::RepublishMeetings, Settings | Meetings | Actions | Lists | Results, Pages::Whole},
+        {&F::RepublishApprovalList,
+         Settings | Process | Document | ProcessOwners | DocumentOwners | Users | NewDraft, Pages::Whole},
+        {&F::RepublishUpdates, Settings | Log | Process | Document | Form | Archive | NewDraft, Pages::LoggedMonths},
+        {&F::RepublishAuditPlan, Settings | Process | Audits | Users | Lists, Pages::Whole},
+        {&F::RepublishOverdueAudits, Settings | Process | Audits | Users, Pages::Whole},
+        {&F::RepublishAuditorList, Settings | Process | Audits | Users, Pages::Whole},
+        {&F::RepublishAuditForms,
+         Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
+             | Audits,
+         Pages::PerProcess},
+        {&F::RepublishAuditIssues, Settings | Process | Audits | Results | Actions | Lists, Pages::Whole},
+        {&F::RepublishChartIndex, Settings | Process | ProcessParts | Results, Pages::Whole},
+        // The flow-chart index and each process's slides.
+        {&F::RepublishFlowCharts, Settings | Process | FlowChart | Lists, Pages::PerProcess},
+        // Each process's audit history and the results of its audits.
+        {&F::RepublishAuditHistories, Settings | Process | ProcessParts | Audits | Results | Actions | Lists | Users,
+         Pages::PerProcess},
+    };
+    return list;
+}
+
+// What each kind of change writes.
+DataSet writes(vrn_main::Change kind)
+{
+    using C = vrn_main::Change;
+    switch (kind) {
+    case C::ProcessAdded:
+        return NewDraft;
+    case C::ProcessDeleted:
+    case C::ProcessesImported:
+        return Process | ProcessOwners | ProcessParts | Log;
+    case C::ProcessSaved:
+        // Saved when its editor closes, after its parts and chart were edited.
+        return Process | ProcessOwners | ProcessParts | FlowChart | Log;
+    case C::ProcessOwners:
+        return ProcessOwners;
+    case C::ProcessFlowChart:
+        return FlowChart;
+    case C::ProcessApproved:
+        return Process | ProcessOwners | Archive;
+    case C::DocumentSaved:
+        return Document | DocumentOwners | DocumentLog | Log;
+    case C::DocumentDeleted:
+        return Document | DocumentOwners;
+    case C::DocumentApproved:
+        return Document | DocumentOwners | Archive;
+    case C::DocumentOwners:
+        return DocumentOwners;
+    case C::OwnerTraining:
+        return ProcessOwners | DocumentOwners;
+    case C::FormSaved:
+        return Form;
+    case C::AuditScheduled:
+    case C::AuditMoved:
+        return Audits;
+    case C::AuditCompleted:
+        return Audits | Results;
+    case C::AuditIssue:
+        return Results | Actions;
+    case C::MeetingSaved:
+        return Meetings;
+    case C::MeetingDeleted:
+        return Meetings | Actions;
+    case C::ActionSaved:
+        return Actions;
+    case C::UserSaved:
+        return Users;
+    case C::ListSaved:
+        return Lists;
+    case C::SettingsSaved:
+        return ~DataSet(0);
+    case C::SqlReportSaved:
+        return Reports;
+    }
+    return ~DataSet(0);
+}
+
+// The processes whose pages link to a document ("D") or form ("R").
+QSet<qint32> linkingProcesses(const QString& type, qint32 id)
+{
+    QSet<qint32> ids;
+    dba::RecordsetPtr rs;
+    if (dba::OpenLinks(rs, QStringLiteral("[Procedure ID]"),
+                       QStringLiteral("[Source Type]='P' AND [Type]='%1' AND [Related ID]=%2").arg(type).arg(id),
+                       QString())
+        > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            ids.insert(rs->Value(0).toInt());
+    return ids;
+}
+
+} // namespace
+
+const QSet<qint32>* ProcessesDueIn(const bool* flag)
+{
+    for (const Section& s : sections())
+        if (&(RepublishFlags.*s.flag) == flag) {
+            switch (s.pages) {
+            case Pages::Whole:
+                return nullptr;
+            case Pages::PerProcess:
+            case Pages::LinkingToProcess:
+                return &RepublishFlags.ChangedProcesses;
+            case Pages::LoggedMonths:
+                return &RepublishFlags.LoggedProcesses;
+            }
+        }
+    return nullptr;
+}
+
+void Changed(vrn_main::Change kind, qint32 itemId)
+{
+    using C = vrn_main::Change;
+    const DataSet changed = writes(kind);
+    // The processes whose own pages show the changed data, when that is
+    // known: the process changed, or those that link to the changed
+    // document or form.
+    std::optional<QSet<qint32>> processes;
+    bool aboutProcess = false;
+    if (itemId > 0 && !(changed & (Settings | Users | Lists))) {
+        switch (kind) {
+        case C::DocumentSaved:
+        case C::DocumentDeleted:
+        case C::DocumentApproved:
+        case C::DocumentOwners:
+            processes = linkingProcesses(QStringLiteral("D"), itemId);
+            break;
+        case C::FormSaved:
+            processes = linkingProcesses(QStringLiteral("R"), itemId);
+            break;
+        default:
+            processes = QSet<qint32>{itemId};
+            aboutProcess = true;
+        }
+    }
+    for (const Section& s : sections()) {
+        if (!(s.reads & changed))
+            continue;
+        if (s.pages == Pages::PerProcess && processes)
+            RepublishFlags.ChangedProcesses.unite(*processes);
+        else if (s.pages == Pages::LinkingToProcess && aboutProcess)
+            RepublishFlags.ChangedProcesses.insert(itemId);
+        else if (s.pages == Pages::LoggedMonths && aboutProcess)
+            RepublishFlags.LoggedProcesses.insert(itemId);
+        else
+            RepublishFlags.*s.flag = true;
+    }
+}
+
+} // namespace publish

@@ -1,0 +1,490 @@
+// A run of changes brings the site up to date: for each kind of change, made
+// through the code the windows save with, a site published whole before the
+// change and then brought up to date by a run of changes is the site a full
+// run writes into an empty folder afterwards, page for page, byte for byte,
+// apart from the lines that carry the time of publishing.
+#include "app/ui/wiring.h"
+#include "audits/audits.h"
+#include "audits/schedule.h"
+#include "changes/approval.h"
+#include "changes/changecontrol.h"
+#include "changes/ownership.h"
+#include "core/helpers.h"
+#include "core/registry.h"
+#include "core/services.h"
+#include "core/state.h"
+#include "data/dba.h"
+#include "data/records.h"
+#include "meetings/meetings.h"
+#include "platform/prompter.h"
+#include "publish/changes.h"
+#include "publish/flags.h"
+#include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/run.h"
+#include "publish/seed.h"
+#include "quality/documents.h"
+#include "quality/forms.h"
+#include "quality/processes.h"
+#include "testsupport.h"
+#include "users/editlist.h"
+#include "users/lists.h"
+#include "users/rights.h"
+#include "users/usermanagement.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+using Change = std::function<void()>;
+
+QVariant scalar(const QString& sql)
+{
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
+    return rs && !rs->Eof() ? rs->Value(0) : QVariant();
+}
+
+qint32 number(const QString& sql)
+{
+    return scalar(sql).toInt();
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// The published pages below a folder, by relative path.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(folder.size() + 1);
+    files.sort();
+    return files;
+}
+
+// A page without the lines that carry when it was published: the footer of
+// every page, and the time and length of the run on the publish information
+// page.
+QByteArray withoutPublishTime(const QString& file, const QByteArray& page)
+{
+    static const QRegularExpression footer(QStringLiteral("Published on .* at \\d\\d:\\d\\d by"));
+    static const QRegularExpression run(QStringLiteral(">[^<>]*\\d\\d:\\d\\d:\\d\\d<|>\\d+ seconds<"));
+    const bool info = file.endsWith(QLatin1String("/publish.html"));
+    QByteArrayList kept;
+    for (const QByteArray& line : page.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (!text.contains(footer) && !(info && text.contains(run)))
+            kept << line;
+    }
+    return kept.join('\n');
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The process a change of one process is made to: one that is published,
+// audited and charted (the fixture links another process's page to it).
+qint32 busyProcess()
+{
+    return number(QStringLiteral(
+        "SELECT p.[ID] FROM [Quality Procedures] p WHERE p.[Draft]=0 "
+        "AND EXISTS (SELECT 1 FROM [Flow Chart] f WHERE f.[Procedure ID]=p.[ID]) "
+        "AND EXISTS (SELECT 1 FROM [Audit] a WHERE a.[QP ID]=p.[ID] AND a.[Audit Complete]=0) "
+        "ORDER BY p.[ID] LIMIT 1"));
+}
+
+// A document with owners who approve its changes.
+qint32 ownedDocument()
+{
+    return number(QStringLiteral(
+        "SELECT MIN(d.[ID]) FROM [Documents] d WHERE d.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
+        "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
+}
+
+void saveProcess(qint32 id)
+{
+    dba::QualityProceduresRecord stored;
+    stored.ID = id;
+    QVERIFY(stored.ID > 0 && dba::GetQualityProcedures(stored));
+    vrn_quality::ProcessEdits edits;
+    edits.title = stored.Title + QStringLiteral(" (changed)");
+    edits.author = stored.CreationAuthor;
+    edits.scope = stored.Scope;
+    edits.reason = stored.Reason;
+    edits.method = stored.MethodAndCommunication;
+    edits.revision = QString::number(stored.Revision);
+    edits.auditFrequency = QString::number(stored.AuditFrequency);
+    edits.draft = stored.Draft;
+    edits.creationDate = vrn_quality::DateBoxText(stored.CreationDate);
+    edits.label = stored.Label;
+    const QDateTime now = dba::Now();
+    vrn_changes::ChangeSummary summary;
+    summary.revision = vrn_quality::RevisionOnSave(stored);
+    summary.itemId = stored.ID;
+    summary.processFlag = 1;
+    summary.details = QStringLiteral("Title changed. ");
+    summary.stampedAt = now;
+    QVERIFY(vrn_quality::SaveChanged(stored, edits, summary, QStringLiteral("ADMIN"), now).saved);
+}
+
+void documentSaved()
+{
+    dba::DocumentsRecord stored;
+    stored.ID = ownedDocument();
+    QVERIFY(stored.ID > 0 && dba::GetDocuments(stored));
+    vrn_quality::DocumentEdits edits;
+    edits.title = stored.DocumentTitle + QStringLiteral(" (changed)");
+    edits.fileName = stored.FileName;
+    edits.draft = stored.Draft;
+    edits.includeInTree = stored.IncludeinQualityTree;
+    edits.details = stored.Details + QStringLiteral("<P>One more line.</P>");
+    const QDateTime now = dba::Now();
+    vrn_changes::ChangeSummary summary;
+    summary.revision = vrn_quality::DocumentRevisionOnSave(stored);
+    summary.itemId = stored.ID;
+    summary.processFlag = 0;
+    summary.details = QStringLiteral("Text added. ");
+    summary.stampedAt = now;
+    QCOMPARE(vrn_quality::SaveDocument(stored, edits, summary, QStringLiteral("ADMIN"), now), QString());
+}
+
+void formSaved()
+{
+    dba::FormsRecord form;
+    form.ID = number(QStringLiteral("SELECT MIN([ID]) FROM [Forms]"));
+    QVERIFY(form.ID > 0 && dba::GetForms(form));
+    form.Title += QStringLiteral(" (changed)");
+    form.Description = QStringLiteral("Für alle Abteilungen");
+    QVERIFY(vrn_quality::StoreForm(form));
+}
+
+void processSaved()
+{
+    saveProcess(busyProcess());
+}
+
+// Saved, then approved by all its owners before the next run.
+void processApproved()
+{
+    const qint32 id = number(QStringLiteral(
+        "SELECT MIN(p.[ID]) FROM [Quality Procedures] p WHERE p.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
+        "WHERE o.[Type]='P' AND o.[Procedure ID]=p.[ID] AND o.[Approves Changes]<>0)"));
+    QVERIFY(id > 0);
+    saveProcess(id);
+    const auto waiting = vrn_changes::OutstandingApprovals(vrn_changes::ProcessItem, QString());
+    QVERIFY(!waiting.empty());
+    for (const auto& w : waiting) {
+        if (w.kind != vrn_changes::ProcessItem || w.id != id)
+            continue;
+        dba::OwnershipRecord owner;
+        owner.User = w.user;
+        vrn_changes::Process_ApproveChanges(owner, w.id);
+    }
+    QVERIFY(number(QStringLiteral("SELECT [Approved] FROM [Quality Procedures] WHERE [ID]=%1").arg(id)) == 1);
+}
+
+void documentApproved()
+{
+    const qint32 id = ownedDocument();
+    documentSaved();
+    const auto waiting = vrn_changes::OutstandingApprovals(vrn_changes::DocumentItem, QString());
+    QVERIFY(!waiting.empty());
+    for (const auto& w : waiting) {
+        if (w.kind != vrn_changes::DocumentItem || w.id != id)
+            continue;
+        dba::OwnershipRecord owner;
+        owner.User = w.user;
+        vrn_changes::Document_ApproveChanges(owner, w.id);
+    }
+    QVERIFY(number(QStringLiteral("SELECT [Approved] FROM [Documents] WHERE [ID]=%1").arg(id)) == 1);
+}
+
+void trainingCompleted()
+{
+    const auto needs = vrn_changes::OpenTrainingNeeds();
+    QVERIFY(!needs.empty());
+    QVERIFY(vrn_changes::CompleteTraining(needs.front().ownershipId));
+}
+
+void auditScheduled()
+{
+    dba::QualityProceduresRecord process;
+    process.ID = busyProcess();
+    QVERIFY(dba::GetQualityProcedures(process));
+    const QString auditor = scalar(QStringLiteral("SELECT [Name] FROM [User] WHERE [Auditor]=1 ORDER BY [ID] DESC")).toString();
+    QVERIFY(vrn_audits::MakeAuditRecord(process, dba::Today().date().addDays(20), auditor).ID > 0);
+}
+
+qint32 openAudit()
+{
+    return number(QStringLiteral("SELECT MIN([ID]) FROM [Audit] WHERE [Audit Complete]=0 AND [QP ID]=%1")
+                      .arg(busyProcess()));
+}
+
+void auditMoved()
+{
+    const qint32 audit = openAudit();
+    QVERIFY(audit > 0);
+    QCOMPARE(vrn_audits::MoveScheduledAudit(audit, 1), vrn_audits::ScheduleChange::Done);
+}
+
+void auditCompleted()
+{
+    vrn_audits::CompletionEntries e;
+    e.auditId = openAudit();
+    QVERIFY(e.auditId > 0);
+    e.processId = busyProcess();
+    e.date = dba::Now();
+    e.auditor = scalar(QStringLiteral("SELECT [Auditor] FROM [Audit] WHERE [ID]=%1").arg(e.auditId)).toString();
+    e.status = qint16(number(QStringLiteral("SELECT [Status] FROM [Audit] WHERE [ID]=%1").arg(e.auditId)));
+    e.complete = true;
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT [ID] FROM [Audit Checklist] WHERE [Procedure ID]=%1").arg(e.processId));
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        e.lines.push_back({rs->Value(0).toInt(), 97.5f, true});
+    vrn_audits::SaveCompletion(e);
+}
+
+void auditIssueDeleted()
+{
+    const qint32 id = number(QStringLiteral("SELECT MIN([ID]) FROM [Audit Issues]"));
+    QVERIFY(id > 0);
+    QVERIFY(vrn_audits::DeleteAuditIssue(id));
+}
+
+void meetingSaved()
+{
+    // An agenda item of a meeting edited in the meeting window.
+    const qint32 id = number(QStringLiteral("SELECT MIN([ID]) FROM [Agenda]"));
+    QVERIFY(id > 0);
+    dba::AgendaRecord a;
+    a.ID = id;
+    QVERIFY(dba::GetAgenda(a));
+    vrn_meetings::SaveAgendaItem(id, a.Title + QStringLiteral(" (changed)"), a.Contributor,
+                                 a.Details + QStringLiteral("<P>Agreed.</P>"));
+}
+
+void actionSaved()
+{
+    const qint32 id = number(QStringLiteral("SELECT MIN([ID]) FROM [Actions] WHERE [Complete]=0 AND [Agenda ID]<>0"));
+    QVERIFY(id > 0);
+    QVERIFY(vrn_meetings::CompleteActionRow(id, dba::Now(), QStringLiteral("Done & dusted")));
+}
+
+void userSaved()
+{
+    dba::UserRecord user;
+    QVERIFY(dba::GetUser(user, QStringLiteral("[Auditor]=1")));
+    user.FullName += QStringLiteral(" Jr.");
+    QVERIFY(vrn_users::StoreUser(user));
+}
+
+void listSaved()
+{
+    // An audit status renamed in the list editor.
+    const qint32 id = number(QStringLiteral("SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='AST'"));
+    QVERIFY(id > 0);
+    dba::GroupsRecord g;
+    g.ID = id;
+    QVERIFY(dba::GetGroups(g));
+    vrn_users::ListRow row{g.GroupName + QStringLiteral(" (renamed)"), QStringLiteral("Img"), QString::number(id),
+                           g.GraphicFile};
+    int kind = -1;
+    for (int k = 0; k < 7; ++k)
+        if (vrn_users::GroupTypeCode(k) == QLatin1String("AST"))
+            kind = k;
+    QVERIFY(kind >= 0);
+    vrn_users::SaveListRows(kind, {row});
+}
+
+void settingsSaved()
+{
+    vrn_main::Company.SysSettings.CompanyName = QStringLiteral("Prüf & Partner");
+    QVERIFY(dba::UpdateSystemSettings(vrn_main::Company.SysSettings) == 1);
+    vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
+    publish::Changed(vrn_main::Change::SettingsSaved);
+}
+
+} // namespace
+
+class TestRunOfChanges : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sameSiteAsAFullRun_data();
+    void sameSiteAsAFullRun();
+    void cleanup();
+
+private:
+    // The output folder of the settings row: every site is published there,
+    // so that no page differs by the folder's name.
+    QString site() const { return work_.filePath(QStringLiteral("site")); }
+    // Opens a copy of a database as the shared connection.
+    void openCopy(const QString& from, const QString& path);
+    void publishInto(bool all);
+    QTemporaryDir work_;
+    QString base_;
+    QString baseSite_;
+};
+
+void TestRunOfChanges::initTestCase()
+{
+    testsupport::IsolateEnvironment();
+    vrn_main::InstallUiServices();
+    vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
+    const QString generated = work_.filePath(QStringLiteral("generated.db"));
+    // A small system of the benchmark's generator: every kind of row, a few of each.
+    QProcess gen;
+    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
+              {testsupport::TemplatePath(), generated, QStringLiteral("--scale"), QStringLiteral("0.005"),
+               QStringLiteral("--users"), QStringLiteral("6"), QStringLiteral("--auditors"), QStringLiteral("3"),
+               QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--processes"), QStringLiteral("6"),
+               QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
+               QStringLiteral("--actions"), QStringLiteral("30"), QStringLiteral("--site"), site()});
+    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+
+    // Every right, so that the savers may do what they are asked.
+    for (const auto& right : vrn_users::RightColumns())
+        vrn_users::AccessFlags.*right.flag = true;
+    vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));
+    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+
+    // The site before the change, and the database as that run left it (the
+    // audit plan schedules audits).
+    base_ = work_.filePath(QStringLiteral("published.db"));
+    openCopy(generated, base_);
+    // Pages of processes and documents that show the process, the document
+    // and the form the changes are made to.
+    const QString link = QStringLiteral("INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) "
+                                        "VALUES (%1, '%2', %3, '%4')");
+    const qint32 process = number(QStringLiteral("SELECT MAX([ID]) FROM [Quality Procedures] WHERE [Draft]=0"));
+    const qint32 document = ownedDocument();
+    const qint32 otherDocument = number(QStringLiteral("SELECT MAX([ID]) FROM [Documents] WHERE [Draft]=0"));
+    const qint32 form = number(QStringLiteral("SELECT MIN([ID]) FROM [Forms]"));
+    QVERIFY(process > 0 && document > 0 && otherDocument != document && form > 0);
+    QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('D')).arg(document).arg(QLatin1Char('P'))), 1);
+    QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('R')).arg(form).arg(QLatin1Char('P'))), 1);
+    QCOMPARE(dba::DBAConnection->Execute(link.arg(otherDocument).arg(QLatin1Char('D')).arg(document).arg(QLatin1Char('D'))), 1);
+    const qint32 busy = busyProcess();
+    QVERIFY(busy > 0 && busy != process);
+    QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('P')).arg(busy).arg(QLatin1Char('P'))), 1);
+    publishInto(true);
+    dba::DBAConnection->Close();
+    baseSite_ = work_.filePath(QStringLiteral("published"));
+    QVERIFY(QDir().rename(site(), baseSite_));
+    QVERIFY(filesBelow(baseSite_).size() > 100);
+}
+
+void TestRunOfChanges::openCopy(const QString& from, const QString& path)
+{
+    QFile::remove(path);
+    QVERIFY(QFile::copy(from, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(dba::OpenConnection(QStringLiteral("DBQ=") + path, QString()));
+    vrn_main::Company.SysSettings.ID = 1;
+    QVERIFY(dba::GetSystemSettings(vrn_main::Company.SysSettings));
+    vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
+    vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
+    vrn_main::Company.IncludeDraftItems = vrn_main::Company.SysSettings.IncludeDraft;
+    publish::HTML_Init();
+    publish::RepublishFlags = {};
+}
+
+void TestRunOfChanges::publishInto(bool all)
+{
+    QVERIFY(QDir().mkpath(site()));
+    QVERIFY(publish::EnsurePublishPathOK());
+    vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
+    QVERIFY(publish::PublishQualitySystem(all, false));
+}
+
+void TestRunOfChanges::sameSiteAsAFullRun_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("process saved") << Change(processSaved);
+    QTest::newRow("document saved") << Change(documentSaved);
+    QTest::newRow("form saved") << Change(formSaved);
+    QTest::newRow("process approved") << Change(processApproved);
+    QTest::newRow("document approved") << Change(documentApproved);
+    QTest::newRow("training completed") << Change(trainingCompleted);
+    QTest::newRow("audit scheduled") << Change(auditScheduled);
+    QTest::newRow("audit moved") << Change(auditMoved);
+    QTest::newRow("audit completed") << Change(auditCompleted);
+    QTest::newRow("audit issue deleted") << Change(auditIssueDeleted);
+    QTest::newRow("meeting saved") << Change(meetingSaved);
+    QTest::newRow("action completed") << Change(actionSaved);
+    QTest::newRow("user saved") << Change(userSaved);
+    QTest::newRow("list saved") << Change(listSaved);
+    QTest::newRow("settings saved") << Change(settingsSaved);
+}
+
+void TestRunOfChanges::sameSiteAsAFullRun()
+{
+    QFETCH(Change, change);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString updated = work_.filePath(tag + QStringLiteral("-updated"));
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(tag + QStringLiteral(".db")));
+
+    change();
+    // What the change itself wrote into the site stays there: the archived
+    // old version of an approved item, which no run writes.
+    QStringList archived;
+    const QStringList before = filesBelow(baseSite_);
+    for (const QString& file : filesBelow(site()))
+        if (!before.contains(file))
+            archived << file;
+    QVERIFY(publish::NeedToPublish());
+    publishInto(false);
+    QVERIFY(!publish::NeedToPublish());
+    QVERIFY(QDir().rename(site(), updated));
+    // The full run starts from an empty folder and the archive: the amendment
+    // log links to the old versions it finds.
+    for (const QString& file : archived)
+        QVERIFY(QDir().mkpath(QFileInfo(site() + QLatin1Char('/') + file).path())
+                && QFile::copy(updated + QLatin1Char('/') + file, site() + QLatin1Char('/') + file));
+    publishInto(true);
+
+    const QStringList expected = filesBelow(site());
+    QCOMPARE(filesBelow(updated), expected);
+    QStringList stale;
+    for (const QString& file : expected)
+        if (withoutPublishTime(file, readAll(updated + QLatin1Char('/') + file))
+            != withoutPublishTime(file, readAll(site() + QLatin1Char('/') + file)))
+            stale << file;
+    QVERIFY2(stale.isEmpty(),
+             qPrintable(QStringLiteral("stale after the run of changes: ") + stale.join(QStringLiteral(", "))));
+}
+
+void TestRunOfChanges::cleanup()
+{
+    if (dba::DBAConnection)
+        dba::DBAConnection->Close();
+    QDir(site()).removeRecursively();
+    if (QTest::currentDataTag()) {
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QDir(work_.filePath(tag + QStringLiteral("-updated"))).removeRecursively();
+    }
+}
+
+QTEST_MAIN(TestRunOfChanges)
+#include "tst_runofchanges.moc"
