@@ -18,10 +18,15 @@ bool Add(const char* file, Runner run);
 
 } // namespace testmain
 
-// Every QTEST_*MAIN macro expands to this one.
+#define TESTMAIN_JOIN2(a, b) a##b
+#define TESTMAIN_JOIN(a, b) TESTMAIN_JOIN2(a, b)
+
+// Every QTEST_*MAIN macro expands to this one. The class may be named with
+// its namespace, so the registration's own name comes from the line.
 #undef QTEST_MAIN_WRAPPER
 #define QTEST_MAIN_WRAPPER(TestObject, ...)                                              \
-    [[maybe_unused]] static const bool testmain_added_##TestObject = ::testmain::Add(   \
+    [[maybe_unused]] static const bool TESTMAIN_JOIN(testmain_added_, __LINE__) =       \
+        ::testmain::Add(                                                                 \
         __FILE__, [](int argc, char** argv) -> int {                                     \
             QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();           \
             __VA_ARGS__                                                                  \
