@@ -22,7 +22,7 @@ using namespace publish;
 
 namespace {
 
-QString relative(const QString& target, const QString& page) { return vrn_main::GetRelativePath(target, page); }
+QString issueRelative(const QString& target, const QString& page) { return vrn_main::GetRelativePath(target, page); }
 
 // Stored plain text of several lines: escaped, its line breaks kept.
 QString multiLine(const QString& text)
@@ -54,13 +54,13 @@ QString auditCell(qint32 auditId, const std::map<qint32, QString>& icons, const 
     if (found) {
         const auto it = icons.find(audit.Status);
         if (it != icons.end() && !it->second.isEmpty())
-            icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(relative(GetFileName(OutputFolder) + it->second, base)));
+            icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(issueRelative(GetFileName(OutputFolder) + it->second, base)));
     }
     const QString text = fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? audit.Auditor : QString());
     // An audit without a row has no results page.
     if (!found)
         return text;
-    return HTML_Link(relative(GetFileName(AuditResultsPage, auditId), base), text,
+    return HTML_Link(issueRelative(GetFileName(AuditResultsPage, auditId), base), text,
                      QStringLiteral("Click here to go to Audit Record: %1").arg(auditId), QString(), QString(), false);
 }
 
@@ -89,7 +89,7 @@ QString HTML_AuditIssuesSummary(const QString& basePath, bool cleared)
         const dba::GroupsRecord type = dba::FetchGroups(types);
         b.line(" <TR>").add("  <TD Align=center>");
         if (!type.GraphicFile.isEmpty())
-            b.add("<IMG SRC=\"%1\">", url(relative(GetFileName(OutputFolder) + type.GraphicFile, basePath)));
+            b.add("<IMG SRC=\"%1\">", url(issueRelative(GetFileName(OutputFolder) + type.GraphicFile, basePath)));
         b.line("</TD>").line("  <TD>%1</TD>", type.GroupName);
         dba::RecordsetPtr issues;
         const qint32 count = dba::OpenAuditIssues(issues, QStringLiteral("[ID]"),
@@ -155,7 +155,7 @@ void HTML_AuditIssues(bool cleared)
                         b.line("</TABLE>").line("<Br>");
                     b.add("<H2>");
                     if (!issue.GraphicFile.isEmpty())
-                        b.add("<IMG SRC=\"%1\"> ", url(relative(GetFileName(OutputFolder) + issue.GraphicFile, base)));
+                        b.add("<IMG SRC=\"%1\"> ", url(issueRelative(GetFileName(OutputFolder) + issue.GraphicFile, base)));
                     b.line("%1</H2>", issue.GroupName)
                         .line(" <TABLE Border=0 Class=\"Border\" width=100%>")
                         .line("  <TR>")

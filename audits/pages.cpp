@@ -30,7 +30,7 @@ void errorBox(const char* procedure, const QString& description)
     vrn_main::ShowErrorBox(QString::fromLatin1(procedure), QStringLiteral("Module VRN_HTML"), 0, description);
 }
 
-QString relative(const QString& target, const QString& page) { return vrn_main::GetRelativePath(target, page); }
+QString pageRelative(const QString& target, const QString& page) { return vrn_main::GetRelativePath(target, page); }
 
 // The windows write these pages before any publish run may have made their folder.
 void writePage(const QString& path, const QString& body, const QString& title)
@@ -93,7 +93,7 @@ void HTML_AuditHistory(const dba::QualityProceduresRecord& process)
             body.line("   <TD>%1</TD>", AuditState(audit, today));
             if (audit.Auditor != QLatin1String("?") && audit.AuditComplete) {
                 const QString detail = publish::GetFileName(21, audit.ID);
-                body.line("   <TD>%1</TD>", raw(publish::HTML_Link(relative(detail, path), QString::number(audit.ID),
+                body.line("   <TD>%1</TD>", raw(publish::HTML_Link(pageRelative(detail, path), QString::number(audit.ID),
                                                                   QString(), QString(), QString(), false)));
                 HTML_AuditDetail(audit, process);
             } else {
@@ -152,14 +152,14 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                 ksf.ID = item.KSF;
                 if (!dba::GetGroups(ksf))
                     ksf = dba::GroupsRecord();
-                const QString chart = relative(publish::GetFileName(6, item.ID), path);
+                const QString chart = pageRelative(publish::GetFileName(6, item.ID), path);
                 body.line(" <TR>")
                     .add("  <TD class=\"std_background\" rowspan=3>%1<Br><B>Relevant Key Success Factor: </B> ",
                          raw(publish::HTML_Link(chart, publish::HtmlEscape(item.MeasurementName),
                                                 QStringLiteral("Click here to goto the Chart"), QString(), QString(),
                                                 false)));
                 if (!ksf.GraphicFile.isEmpty())
-                    body.add("<IMG SRC=\"%1\"> ", publish::attr(relative(folder + ksf.GraphicFile, path)));
+                    body.add("<IMG SRC=\"%1\"> ", publish::attr(pageRelative(folder + ksf.GraphicFile, path)));
                 body.line("%1<Br>  <B>Stated Goal: </B>%2</TD>", ksf.GroupName, item.Goal)
                     .line("  <TD class=\"std_background\"><B>Target Level: </B></TD>")
                     .line("  <TD class=\"std_background\" align=center>%1</TD>", vrn_main::PlainNumberText(item.TargetLevel))
@@ -193,7 +193,7 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                     issue.GraphicFile.isEmpty()
                         ? QString()
                         : publish::fragment("<IMG Title=\"%1\" SRC=\"%2\"><BR>", publish::attr(issue.GroupName),
-                                            publish::url(relative(folder + issue.GraphicFile, path)))
+                                            publish::url(pageRelative(folder + issue.GraphicFile, path)))
                               .html;
                 body.rawLine(publish::HTML_TrForAltRow())
                     .line("  <TD align=center class=Action><B>%1%2</B></TD>", raw(picture), issue.GroupName)

@@ -21,7 +21,7 @@ namespace {
 
 int monthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
 
-void show(const QString& text)
+void showScheduleMessage(const QString& text)
 {
     platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::None, QString());
 }
@@ -136,12 +136,12 @@ ScheduleChange MoveScheduledAudit(qint32 auditId, int months)
     dba::AuditRecord audit;
     audit.ID = auditId;
     if (!dba::GetAudit(audit)) {
-        show(QStringLiteral("Could not find audit record to change"));
+        showScheduleMessage(QStringLiteral("Could not find audit record to change"));
         return ScheduleChange::NotFound;
     }
     audit.AuditDate = audit.AuditDate.addMonths(months);
     if (dba::UpdateAudit(audit) != 1) {
-        show(QStringLiteral("Could not save changes to audit date"));
+        showScheduleMessage(QStringLiteral("Could not save changes to audit date"));
         return ScheduleChange::NotSaved;
     }
     publish::Changed(vrn_main::Change::AuditMoved, audit.QPID);
@@ -155,14 +155,14 @@ ScheduleChange SetScheduledAuditor(qint32 auditId, const QString& auditor)
     dba::AuditRecord audit;
     audit.ID = auditId;
     if (!dba::GetAudit(audit)) {
-        show(QStringLiteral("Could not find audit record to change"));
+        showScheduleMessage(QStringLiteral("Could not find audit record to change"));
         return ScheduleChange::NotFound;
     }
     if (audit.Auditor == auditor)
         return ScheduleChange::Unchanged;
     audit.Auditor = auditor;
     if (dba::UpdateAudit(audit) != 1) {
-        show(QStringLiteral("Could not save the new auditor of the audit"));
+        showScheduleMessage(QStringLiteral("Could not save the new auditor of the audit"));
         return ScheduleChange::NotSaved;
     }
     publish::Changed(vrn_main::Change::AuditMoved, audit.QPID);

@@ -12,8 +12,6 @@ namespace vrn_main {
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
-
 // The first separator of a Qt date or time pattern ("dd/MM/yyyy" -> "/").
 QString separatorOf(const QString& pattern, const QString& fallback)
 {
@@ -133,7 +131,7 @@ QString GetLocalDateFormat()
     }
     if (warn
         && Confirm(QStringLiteral("Unsupported Date format"),
-                   QStringLiteral("Please check you locale settings: ") + pattern + crlf
+                   QStringLiteral("Please check you locale settings: ") + pattern + QStringLiteral("\r\n")
                        + QStringLiteral("Do you want to disable this warning message?"))) {
         try {
             platform::SaveSetting(title, QStringLiteral("ErrMsg"), QStringLiteral("ShowDateErr"),

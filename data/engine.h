@@ -313,26 +313,39 @@ bool InsertPlain(const Table<R>& t, const R& rec)
 } // namespace dba
 
 // The named accessors of a family are one-liners over the engine; N is the
-// table's name without blanks, N##Table() its column table.
+// table's name without blanks, N##Table() its column table. A header declares
+// them; data/accessors.cpp, which defines DBA_DEFINE_ACCESSORS before it
+// includes data/records.h, defines them all once. Kept out of line, the
+// engine's templates are instantiated in that one file rather than in every
+// file that reads or writes a table, which halves the time most files take to
+// compile. A new family's header therefore belongs in data/records.h.
+#ifdef DBA_DEFINE_ACCESSORS
+#define DBA_ACCESSOR(decl, body) decl body
+#else
+#define DBA_ACCESSOR(decl, body) decl;
+#endif
 #define DBA_GET(N) \
-    inline bool Get##N(N##Record& rec, const QString& criteria = QString()) \
-    { return ::dba::Get(N##Table(), rec, criteria); }
+    DBA_ACCESSOR(bool Get##N(N##Record& rec, const QString& criteria = QString()), \
+                 { return ::dba::Get(N##Table(), rec, criteria); })
 #define DBA_OPEN(N) \
-    inline qint32 Open##N(::dba::RecordsetPtr& rs, const QString& columns, \
-                          const QString& criteria = QString(), const QString& order = QString()) \
-    { return ::dba::Open(N##Table(), rs, columns, criteria, order); } \
-    inline N##Record Fetch##N(const ::dba::RecordsetPtr& rs) { return ::dba::Fetch(N##Table(), rs); }
+    DBA_ACCESSOR(qint32 Open##N(::dba::RecordsetPtr& rs, const QString& columns, \
+                                const QString& criteria = QString(), \
+                                const QString& order = QString()), \
+                 { return ::dba::Open(N##Table(), rs, columns, criteria, order); }) \
+    DBA_ACCESSOR(N##Record Fetch##N(const ::dba::RecordsetPtr& rs), \
+                 { return ::dba::Fetch(N##Table(), rs); })
 #define DBA_UPDATE(N) \
-    inline qint32 Update##N(const N##Record& rec, const QString& criteria = QString()) \
-    { return ::dba::Update(N##Table(), rec, criteria); }
+    DBA_ACCESSOR(qint32 Update##N(const N##Record& rec, const QString& criteria = QString()), \
+                 { return ::dba::Update(N##Table(), rec, criteria); })
 #define DBA_DELETE(N, KeyType) \
-    inline qint32 Delete##N(const KeyType& key, const QString& criteria = QString()) \
-    { return ::dba::Delete(N##Table(), key, criteria); }
+    DBA_ACCESSOR(qint32 Delete##N(const KeyType& key, const QString& criteria = QString()), \
+                 { return ::dba::Delete(N##Table(), key, criteria); })
 #define DBA_INSERT(N) \
-    inline qint32 Insert##N(N##Record& rec, bool newRecord) \
-    { return ::dba::Insert(N##Table(), rec, newRecord); }
+    DBA_ACCESSOR(qint32 Insert##N(N##Record& rec, bool newRecord), \
+                 { return ::dba::Insert(N##Table(), rec, newRecord); })
 #define DBA_INSERT_PLAIN(N) \
-    inline bool Insert##N(const N##Record& rec) { return ::dba::InsertPlain(N##Table(), rec); }
+    DBA_ACCESSOR(bool Insert##N(const N##Record& rec), \
+                 { return ::dba::InsertPlain(N##Table(), rec); })
 // The six accessors of a table with the common columns.
 #define DBA_COMMON_FAMILY(N) \
     DBA_GET(N) DBA_OPEN(N) DBA_UPDATE(N) DBA_DELETE(N, qint32) DBA_INSERT(N)

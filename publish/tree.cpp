@@ -20,7 +20,7 @@ struct Entry {
     QString title;   // plain text
 };
 
-struct Section {
+struct TreeSection {
     QString id;
     QString caption;
     QString indent;
@@ -81,7 +81,7 @@ void HTML_Tree()
     const QString base = GetFileName(OutputFolder);
     const auto rel = [&](const QString& target) { return vrn_main::GetRelativePath(target, base); };
 
-    std::vector<Section> sections = {
+    std::vector<TreeSection> sections = {
         {QStringLiteral("Out4"), QStringLiteral("+ Documents"), QStringLiteral("       "),
          {
              {QStringLiteral("Quality System Changes"), frame(AmendmentLogPage),
@@ -149,7 +149,7 @@ void HTML_Tree()
     b.line("<DIV id=\"titlebar\"></DIV>");
     b.line("<DIV id=\"side_nav\">");
     b.line("<DIV id=\"nav_top\"></DIV>");
-    for (const Section& sec : sections) {
+    for (const TreeSection& sec : sections) {
         b.line("  <DIV id=\"nav_item\">");
         b.line("    <A Title=\"Click to show choices\" id=%1 class=\"nav\" style=\"cursor: hand;\">%2</A>",
                raw(sec.id), sec.caption);

@@ -14,7 +14,7 @@ namespace vrn_scan {
 
 namespace {
 
-QString Header(const char* a, const char* b)
+QString FormsHeader(const char* a, const char* b)
 {
     return PatternHeader(8, QStringLiteral("ID"), QLatin1String(a), QLatin1String(b));
 }
@@ -69,7 +69,7 @@ bool LinkedFileFound(const QString& path)
 
 QString ScanFormFiles(ScanState& scan)
 {
-    RuleFrame f(scan, Header("Title", "File Name"), Heading("Form", "files"));
+    RuleFrame f(scan, FormsHeader("Title", "File Name"), Heading("Form", "files"));
     const QStringList files = FormFiles();
     f.Walk(dba::FormsTable(), QString(), QString(), [&](const dba::FormsRecord& form) {
         if (!form.FileName.isEmpty() && files.contains(form.FileName, Qt::CaseSensitive))
@@ -86,7 +86,7 @@ QString ScanFormFiles(ScanState& scan)
 
 QString ScanFormGroups(ScanState& scan)
 {
-    RuleFrame f(scan, Header("Title", "Group"), Heading("Form", "Group"));
+    RuleFrame f(scan, FormsHeader("Title", "Group"), Heading("Form", "Group"));
     f.Walk(dba::FormsTable(), QString(), QString(), [&](const dba::FormsRecord& form) {
         // No group, or a group of any list, will do.
         if (form.GroupID == 0 || !f.Missing(IdExists(QStringLiteral("Groups"), form.GroupID), form.ID))
@@ -102,7 +102,7 @@ QString ScanFormGroups(ScanState& scan)
 
 QString ScanLinkProcedures(ScanState& scan)
 {
-    RuleFrame f(scan, Header("Procedure ID", "Link Type"), Heading("Links", "Quality Procedures"));
+    RuleFrame f(scan, FormsHeader("Procedure ID", "Link Type"), Heading("Links", "Quality Procedures"));
     // Only links owned by a process: a document's link holds a document's [ID].
     f.Walk(dba::LinksTable(), QStringLiteral("[Source Type]='P'"), QString(), [&](const dba::LinksRecord& l) {
         if (!f.Missing(IdExists(QStringLiteral("Quality Procedures"), l.ProcedureID), l.ID))
@@ -115,7 +115,7 @@ QString ScanLinkProcedures(ScanState& scan)
 
 QString ScanLinkDocuments(ScanState& scan)
 {
-    RuleFrame f(scan, Header("Type", "Document ID"), Heading("Links", "Quality Documents"));
+    RuleFrame f(scan, FormsHeader("Type", "Document ID"), Heading("Links", "Quality Documents"));
     f.Walk(dba::LinksTable(), QStringLiteral("[TYPE]='D'"), QString(), [&](const dba::LinksRecord& l) {
         if (!f.Missing(IdExists(QStringLiteral("Documents"), l.RelatedID), l.ID))
             return;
@@ -127,7 +127,7 @@ QString ScanLinkDocuments(ScanState& scan)
 
 QString ScanLinkFiles(ScanState& scan)
 {
-    RuleFrame f(scan, Header("File Name", "Path"), Heading("Links", "files"));
+    RuleFrame f(scan, FormsHeader("File Name", "Path"), Heading("Links", "files"));
     f.Walk(dba::LinksTable(), QStringLiteral("[Type]='F'"), QString(), [&](const dba::LinksRecord& l) {
         if (LinkedFileFound(l.Path))
             return;
@@ -147,7 +147,7 @@ namespace {
 QString ScanLinkTargets(ScanState& scan, const QString& criteria, const char* idTitle, const QString& targetTable,
                         const QString& detailsLabel, const QString& titleText, const char* heading)
 {
-    RuleFrame f(scan, Header("Type", idTitle), Heading("Links", heading));
+    RuleFrame f(scan, FormsHeader("Type", idTitle), Heading("Links", heading));
     f.Walk(dba::LinksTable(), criteria, QString(), [&](const dba::LinksRecord& l) {
         if (!f.Missing(IdExists(targetTable, l.RelatedID), l.ID))
             return;

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -91,7 +92,10 @@ void TestScheduleConcurrency::init()
 
 bool TestScheduleConcurrency::startChild(QProcess& child)
 {
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--schedule"), db_->path()});
+    // The test program holds every test of its folder: the child is this
+    // test, named first, in its scheduling mode.
+    child.start(QCoreApplication::applicationFilePath(),
+                {QFileInfo(QStringLiteral(__FILE__)).baseName(), QStringLiteral("--schedule"), db_->path()});
     if (!child.waitForStarted(10000))
         return false;
     QElapsedTimer clock;
@@ -172,7 +176,11 @@ void TestScheduleConcurrency::savesDuringSchedulingGoInWholeOrAreKept()
     qInfo("saves told to try again: %d of %d", told, Saves);
 }
 
-int main(int argc, char** argv)
+namespace {
+
+// A main of its own, for the child's scheduling mode; registered as the
+// other tests' mains are.
+int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--schedule")
@@ -181,5 +189,9 @@ int main(int argc, char** argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+
+[[maybe_unused]] const bool added = testmain::Add(__FILE__, run);
+
+} // namespace
 
 #include "tst_schedule_concurrency.moc"
