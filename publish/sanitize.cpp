@@ -1,5 +1,7 @@
 #include "publish/sanitize.h"
 
+#include "publish/html.h"
+
 #include <gumbo.h>
 
 #include <QByteArray>
@@ -116,25 +118,6 @@ QString escapeText(const QString& text)
     return out;
 }
 
-QString escapeAttribute(const QString& value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\n': out += QStringLiteral("&#10;"); break;
-        case '\r': out += QStringLiteral("&#13;"); break;
-        case '\t': out += QStringLiteral("&#9;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 QString tagName(const GumboElement& e)
 {
     if (e.tag != GUMBO_TAG_UNKNOWN)
@@ -218,7 +201,7 @@ private:
         else if (name == QLatin1String("style"))
             keep = styleAllowed(value);
         if (keep)
-            out += QLatin1Char(' ') + name + QStringLiteral("=\"") + escapeAttribute(value) + QLatin1Char('"');
+            out += QLatin1Char(' ') + name + QStringLiteral("=\"") + AttrEscape(value) + QLatin1Char('"');
     }
 };
 
