@@ -80,7 +80,48 @@ QString FixPath(const QString& path)
     return p.trimmed();
 }
 
+namespace {
+
+QString relativePath(const QString& target, const QString& base);
+
+} // namespace
+
 QString GetRelativePath(const QString& target, const QString& base)
+{
+    // A run asks for the same few addresses from thousands of pages: the
+    // answers are kept while the output folder stays. A base's file name
+    // (with a dot, so never a "..") matters only where the target holds it;
+    // elsewhere every page of a folder gets the same answer.
+    struct Kept {
+        QString folder;
+        QHash<QString, QString> paths;
+    };
+    static Kept kept;
+    if (kept.folder != Company.SysSettings.OnLineFiles) {
+        kept.paths.clear();
+        kept.folder = Company.SysSettings.OnLineFiles;
+    }
+    const qsizetype cut = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QStringView name = QStringView(base).mid(cut);
+    const bool byFolder = name.contains(QLatin1Char('.')) && !target.contains(name, Qt::CaseInsensitive);
+    QString key = target;
+    key += QChar(0);
+    key += byFolder ? QStringView(base).left(cut) : QStringView(base);
+    if (byFolder)
+        key += QChar(1);
+    const auto found = kept.paths.constFind(key);
+    if (found != kept.paths.cend())
+        return *found;
+    QString path = relativePath(target, base);
+    if (kept.paths.size() >= 4096)
+        kept.paths.clear();
+    kept.paths.insert(key, path);
+    return path;
+}
+
+namespace {
+
+QString relativePath(const QString& target, const QString& base)
 {
     // Without an output folder nothing lies under it.
     if (Company.SysSettings.OnLineFiles.trimmed().isEmpty())
@@ -109,6 +150,8 @@ QString GetRelativePath(const QString& target, const QString& base)
     result += tp.mid(n).join(QLatin1Char('\\'));
     return result;
 }
+
+} // namespace
 
 QString GetFileTitleFromFullPath(const QString& path)
 {

@@ -790,7 +790,8 @@ qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const Q
     const QString& text = bound ? shape : sql;
     const QVariantList& values = bound ? literals : given;
 
-    sqlite3_stmt* stmt = keep ? statements_.value(text, nullptr) : nullptr;
+    KeptStatement kept = keep ? statements_.value(text) : KeptStatement();
+    sqlite3_stmt* stmt = kept.stmt;
     if (!stmt) {
         const void* tail = nullptr;
         const int rc = sqlite3_prepare16_v2(sqlite_, text.constData(), int((text.size() + 1) * sizeof(QChar)),
@@ -813,6 +814,7 @@ qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const Q
         sqlite3_stmt* stmt;
         bool keep;
         const QString* text;
+        std::shared_ptr<const Recordset::Header> header;
         ~Release()
         {
             sqlite3_reset(stmt);
@@ -821,13 +823,17 @@ qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const Q
                 sqlite3_finalize(stmt);
                 return;
             }
-            if (!conn->statements_.contains(*text)) {
-                if (conn->statements_.size() >= MaxKeptStatements)
-                    conn->finalizeStatements();
-                conn->statements_.insert(*text, stmt);
+            auto found = conn->statements_.find(*text);
+            if (found != conn->statements_.end()) {
+                if (!found->header)
+                    found->header = header;
+                return;
             }
+            if (conn->statements_.size() >= MaxKeptStatements)
+                conn->finalizeStatements();
+            conn->statements_.insert(*text, KeptStatement{stmt, header});
         }
-    } release{this, stmt, keep, &text};
+    } release{this, stmt, keep, &text, kept.header};
 
     if (!values.isEmpty() && sqlite3_bind_parameter_count(stmt) != int(values.size()))
         return fail(QStringLiteral("Parameter count mismatch"));
@@ -855,13 +861,18 @@ qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const Q
         lastInsertId_ = id;
     if (rows) {
         if (columns > 0) {
-            QStringList names;
-            names.reserve(columns);
-            for (int i = 0; i < columns; ++i)
-                names << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt, i))).remove(QLatin1Char('"'));
-            auto h = std::make_shared<Recordset::Header>();
-            h->names = std::move(names);
-            *header = h;
+            // A kept statement's columns stay as they were (a change of the
+            // schema prepares it anew, and then the names are read again).
+            if (!release.header || release.header->names.size() != columns) {
+                QStringList names;
+                names.reserve(columns);
+                for (int i = 0; i < columns; ++i)
+                    names << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt, i))).remove(QLatin1Char('"'));
+                auto h = std::make_shared<Recordset::Header>();
+                h->names = std::move(names);
+                release.header = h;
+            }
+            *header = release.header;
             *rows = std::make_shared<Recordset>(*header, std::make_shared<const Recordset::Rows>(std::move(data)));
         } else {
             *rows = nullptr;
@@ -872,8 +883,8 @@ qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const Q
 
 void Connection::finalizeStatements()
 {
-    for (sqlite3_stmt* stmt : std::as_const(statements_))
-        sqlite3_finalize(stmt);
+    for (const KeptStatement& kept : std::as_const(statements_))
+        sqlite3_finalize(kept.stmt);
     statements_.clear();
 }
 
@@ -915,6 +926,10 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
         cacheKey.clear();
         if (cacheScopes_ > 0)
             forgetCachedResults();
+        // A change of the tables may change the columns the kept statements name.
+        const QString word = firstWord(sql);
+        if (word == QLatin1String("ALTER") || word == QLatin1String("DROP") || word == QLatin1String("CREATE"))
+            finalizeStatements();
     }
     std::shared_ptr<const Recordset::Header> header;
     qint64 affected = 0;

@@ -191,8 +191,12 @@ private:
     qsizetype cachedBytes_ = 0;
     // The handle of an SQLite database (null for other drivers) and the
     // statements prepared on it, by their text.
+    struct KeptStatement {
+        ::sqlite3_stmt* stmt = nullptr;
+        std::shared_ptr<const Recordset::Header> header; // its columns, once it has run
+    };
     ::sqlite3* sqlite_ = nullptr;
-    QHash<QString, ::sqlite3_stmt*> statements_;
+    QHash<QString, KeptStatement> statements_;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 
