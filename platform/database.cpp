@@ -244,9 +244,21 @@ int Recordset::FieldIndex(const QString& name) const
     const int next = lastField_ + 1;
     if (next < names.size() && names[next].compare(name, Qt::CaseInsensitive) == 0 && !namesShared())
         return lastField_ = next;
+    const bool unique = !namesShared();
+    if (unique) {
+        const auto at = header_->found.constFind(name.constData());
+        if (at != header_->found.cend() && names[*at].compare(name, Qt::CaseInsensitive) == 0)
+            return lastField_ = *at;
+    }
     for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            if (unique) {
+                if (header_->found.size() >= 1024)
+                    header_->found.clear();
+                header_->found.insert(name.constData(), i);
+            }
             return lastField_ = i;
+        }
     return -1;
 }
 

@@ -49,6 +49,10 @@ public:
     struct Header {
         QStringList names;
         mutable int sharedNames = -1; // whether two columns share a name; unknown until asked
+        // Where names were found, by the address of the text asked with: a
+        // record reads its columns by the same names every time. Checked on
+        // every use, so a text that moved only costs a search.
+        mutable QHash<const QChar*, int> found;
     };
     Recordset(std::shared_ptr<const Header> header, std::shared_ptr<const Rows> rows);
 
