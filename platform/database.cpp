@@ -460,6 +460,9 @@ Connection::~Connection()
 
 bool Connection::IsOpen() const
 {
+    // An SQLite handle is only held from a successful open to Close().
+    if (sqlite_)
+        return true;
     return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
 }
 
@@ -922,11 +925,10 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
             return 0;
         }
     }
-    QSqlDatabase db = QSqlDatabase::database(name_, false);
     const QString sql = TranslateJet(jetSql);
     if (access_ == Access::ReadOnly) {
         try {
-            requireQuery(db, sql);
+            requireQuery(QSqlDatabase::database(name_, false), sql);
         } catch (const DbError& e) {
             lastError_ = e.description();
             throw;
@@ -949,6 +951,7 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
         // Statements that read are kept prepared; the rest run once.
         affected = executeSqlite(sql, rows, values, &header, reads);
     } else {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
         QSqlQuery q(db);
         q.setForwardOnly(true);
         bool ran = false;
