@@ -241,17 +241,22 @@ bool Recordset::namesShared() const
 int Recordset::FieldIndex(const QString& name) const
 {
     const QStringList& names = header_->names;
+    // Two names that match without regard to case are of one length; most
+    // match exactly, which is quickly seen.
+    const auto matches = [&name](const QString& n) {
+        return n.size() == name.size() && (n == name || n.compare(name, Qt::CaseInsensitive) == 0);
+    };
     const int next = lastField_ + 1;
-    if (next < names.size() && names[next].compare(name, Qt::CaseInsensitive) == 0 && !namesShared())
+    if (next < names.size() && matches(names[next]) && !namesShared())
         return lastField_ = next;
     const bool unique = !namesShared();
     if (unique) {
         const auto at = header_->found.constFind(name.constData());
-        if (at != header_->found.cend() && names[*at].compare(name, Qt::CaseInsensitive) == 0)
+        if (at != header_->found.cend() && matches(names[*at]))
             return lastField_ = *at;
     }
     for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
+        if (matches(names[i])) {
             if (unique) {
                 if (header_->found.size() >= 1024)
                     header_->found.clear();
