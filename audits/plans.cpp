@@ -284,12 +284,26 @@ void PublishAuditPlan2(const QString& auditor)
 
         std::vector<dba::QualityProceduresRecord> processes;
         {
+            // Every page of the plan lists the same processes: while the
+            // connection answers with the rows it read for the last page,
+            // their records are the ones made then.
+            static struct {
+                dba::RecordsetPtr rows;
+                std::vector<dba::QualityProceduresRecord> records;
+            } made;
             dba::RecordsetPtr rs;
             if (dba::OpenQualityProcedures(rs, QStringLiteral("*"),
                                            QStringLiteral("([Audit Frequency] > 0) And (Approved = True)"))
-                > 0)
-                for (; !rs->Eof(); rs->MoveNext())
-                    processes.push_back(dba::FetchQualityProcedures(rs));
+                > 0) {
+                if (made.rows && made.rows->SameRows(*rs)) {
+                    processes = made.records;
+                } else {
+                    for (; !rs->Eof(); rs->MoveNext())
+                        processes.push_back(dba::FetchQualityProcedures(rs));
+                    made.rows = rs;
+                    made.records = processes;
+                }
+            }
         }
         if (overall) {
             const QHash<qint32, QDate> last = lastAudits(window);

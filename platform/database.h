@@ -62,6 +62,9 @@ public:
     int RecordCount() const { return open_ ? static_cast<int>(rows_->size()) : 0; }
     void MoveNext();
     void MoveFirst();
+    // True when both are snapshots of one result (a repeated read that the
+    // connection answered from what it kept): their rows are the same.
+    bool SameRows(const Recordset& other) const { return open_ && other.open_ && rows_ == other.rows_; }
     void Close();
 
     int FieldCount() const { return int(header_->names.size()); }
