@@ -10,7 +10,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config
           qtkeychain-qt6-dev libsodium-dev libgl-dev libgumbo-dev
           unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3 libsqlite3-dev
           chromium nodejs tango-icon-theme dbus gnome-keyring ccache
-          python3-aiosmtpd msmtp-mta
+          python3-aiosmtpd msmtp-mta xvfb openbox
           # The tests run in several locales.
           locales-all
           # Debian's npm conflicts with a nodejs that brings its own npm.

@@ -296,13 +296,25 @@ Window planWindow(const QString& openAudits, const QVariantList& values)
 
 std::vector<dba::QualityProceduresRecord> plannedProcesses()
 {
+    // Every page of the plan lists the same processes: while the connection
+    // answers with the rows it read for the last page, their records are the
+    // ones made then.
+    static struct {
+        dba::RecordsetPtr rows;
+        std::vector<dba::QualityProceduresRecord> records;
+    } made;
     std::vector<dba::QualityProceduresRecord> processes;
     dba::RecordsetPtr rs;
     if (dba::OpenQualityProcedures(rs, QStringLiteral("*"),
                                    QStringLiteral("([Audit Frequency] > 0) And (Approved = True)"))
-        > 0)
+        > 0) {
+        if (made.rows && made.rows->SameRows(*rs))
+            return made.records;
         for (; !rs->Eof(); rs->MoveNext())
             processes.push_back(dba::FetchQualityProcedures(rs));
+        made.rows = rs;
+        made.records = processes;
+    }
     return processes;
 }
 

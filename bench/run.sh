@@ -3,9 +3,11 @@
 # fresh copy of it for each run, times:
 #   - a full publish into an empty folder (the "/p" road, every section),
 #   - a plain copy of that site with cp -r, for comparison,
-#   - a publish run after one process was changed and saved,
+#   - a publish run after one process was changed and saved, on a copy of
+#     the published site (the pages that did not change are already there),
 #   - the status scan in report-only mode,
-#   - start-up to the shown main window.
+#   - start-up to the shown main window, offscreen and on an X server (Xvfb
+#     with the openbox window manager, when both are installed).
 # It prints pages written, milliseconds per page, the ratio to the copy and
 # the peak memory of each run. It asserts no time.
 #
@@ -35,7 +37,12 @@ if [ $build -eq 1 ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xpids=()
+cleanup() {
+    for p in "${xpids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 site="$work/site"
 
 "$BUILD_DIR/vorn_gendb" "$BUILD_DIR/VORN.STR" "$work/bench.db" --site "$site" "${gen[@]}"
@@ -54,12 +61,13 @@ fresh_home() {
 }
 
 # Runs the driver in a home; prints its "<action> <ms> ms <kb> KB" line. The
-# locale is fixed, so that every run formats its dates alike.
+# locale is fixed, so that every run formats its dates alike. QPA names the
+# window system (offscreen unless set).
 drive() {
     local home=$1
     shift
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" ODBCINI="$home/.odbc.ini" \
-        QT_QPA_PLATFORM=offscreen LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8 \
+        QT_QPA_PLATFORM="${QPA:-offscreen}" LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8 \
         "$BUILD_DIR/vorn_bench" "$@" | grep -E '^[a-z]+ [0-9]+ ms'
 }
 
@@ -82,17 +90,46 @@ cp -r "$site" "$work/copy"
 copy_ms=$(( $(ms_now) - start ))
 rm -rf "$work/copy"
 
-# One process changed, the site already published.
+# One process changed, on a copy of the published site: the database's
+# output folder points at the copy.
+cp -r "$site" "$work/published"
 home=$(fresh_home)
+sqlite3 "$home/VORN.MDB" "UPDATE [System Settings] SET [OnLine Files] = '$work/published'"
 read -r _ one_ms _ one_kb _ < <(drive "$home" one "$(sqlite3 "$work/bench.db" 'SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Approved]=1')")
+rm -rf "$work/published"
 
 # The status scan, reporting only.
 home=$(fresh_home)
 read -r _ scan_ms _ scan_kb _ < <(drive "$home" scan)
 
-# Start-up to the main window.
+# Start-up to the main window, offscreen.
 home=$(fresh_home)
 read -r _ start_ms _ start_kb _ < <(drive "$home" startup)
+
+# The same on an X server with a window manager, as a user sees it.
+x_ms=""
+x_kb=0
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
+    # Xvfb picks a free display and names it on the descriptor given.
+    exec 3> >(cat >"$work/display")
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xpids+=($!)
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    display=":$(head -n1 "$work/display")"
+    DISPLAY="$display" openbox >/dev/null 2>&1 &
+    xpids+=($!)
+    sleep 1
+    home=$(fresh_home)
+    # The first start pays for loading the X libraries from disk; the second is the one measured.
+    DISPLAY="$display" QPA=xcb drive "$home" startup >/dev/null || true
+    home=$(fresh_home)
+    read -r _ x_ms _ x_kb _ < <(DISPLAY="$display" QPA=xcb drive "$home" startup)
+    if [ -z "$x_ms" ]; then
+        echo "bench/run.sh: the start-up on the X server failed" >&2
+        exit 1
+    fi
+fi
 
 for v in full_ms one_ms scan_ms start_ms; do
     if [ -z "${!v}" ]; then
@@ -103,11 +140,15 @@ done
 
 awk -v pages="$pages" -v files="$files" -v bytes="$bytes" -v full="$full_ms" -v fullkb="$full_kb" \
     -v copy="$copy_ms" -v one="$one_ms" -v onekb="$one_kb" -v scan="$scan_ms" -v scankb="$scan_kb" \
-    -v st="$start_ms" -v stkb="$start_kb" 'BEGIN {
+    -v st="$start_ms" -v stkb="$start_kb" -v xst="$x_ms" -v xkb="$x_kb" 'BEGIN {
     printf "full publish:          %d pages (%d files, %.1f MB) in %d ms = %.3f ms/page, peak memory %.0f MB\n",
         pages, files, bytes / 1048576, full, (pages ? full / pages : 0), fullkb / 1024
     printf "plain copy (cp -r):    %d ms; publish / copy = %.1f\n", copy, (copy ? full / copy : 0)
     printf "one process changed:   %d ms, peak memory %.0f MB\n", one, onekb / 1024
     printf "status scan (report):  %d ms, peak memory %.0f MB\n", scan, scankb / 1024
-    printf "start-up to main window: %d ms, peak memory %.0f MB\n", st, stkb / 1024
+    printf "start-up to main window: %d ms, peak memory %.0f MB (offscreen)\n", st, stkb / 1024
+    if (xst != "")
+        printf "start-up to main window: %d ms, peak memory %.0f MB (X server with a window manager)\n", xst, xkb / 1024
+    else
+        printf "start-up to main window: not timed on an X server (Xvfb or openbox missing)\n"
 }'

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 namespace vrn_main {
 
@@ -80,35 +81,105 @@ QString FixPath(const QString& path)
     return p.trimmed();
 }
 
+namespace {
+
+QString relativePath(const QString& target, const QString& base);
+
+} // namespace
+
 QString GetRelativePath(const QString& target, const QString& base)
+{
+    // A run asks for the same few addresses from thousands of pages. A base's
+    // file name (with a dot, so never a "..") matters only where the target
+    // holds it; elsewhere every page of a folder gets the same answer, which
+    // is kept while the output folder stays.
+    const qsizetype cut = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QStringView name = QStringView(base).mid(cut);
+    if (!name.contains(QLatin1Char('.')) || target.contains(name, Qt::CaseInsensitive))
+        return relativePath(target, base);
+    struct Kept {
+        QString folder;
+        QHash<QString, QString> paths;
+    };
+    static Kept kept;
+    if (kept.folder != Company.SysSettings.OnLineFiles) {
+        kept.paths.clear();
+        kept.folder = Company.SysSettings.OnLineFiles;
+    }
+    QString key = target;
+    key += QChar(0);
+    key += QStringView(base).left(cut);
+    const auto found = kept.paths.constFind(key);
+    if (found != kept.paths.cend())
+        return *found;
+    QString path = relativePath(target, base);
+    if (kept.paths.size() >= 4096)
+        kept.paths.clear();
+    kept.paths.insert(key, path);
+    return path;
+}
+
+namespace {
+
+// The parts of a path between its "\" separators, empty ones included.
+QVarLengthArray<QStringView, 16> parts(QStringView path)
+{
+    QVarLengthArray<QStringView, 16> out;
+    if (path.isEmpty())
+        return out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = path.indexOf(QLatin1Char('\\'), from);
+        if (at < 0) {
+            out.append(path.mid(from));
+            return out;
+        }
+        out.append(path.mid(from, at - from));
+        from = at + 1;
+    }
+}
+
+QString relativePath(const QString& target, const QString& base)
 {
     // Without an output folder nothing lies under it.
     if (Company.SysSettings.OnLineFiles.trimmed().isEmpty())
         return target;
-    const QString root = FixPath(OutputRoot());
-    const QString fixedTarget = FixPath(target);
-    QString t = fixedTarget;
+    static QString setting;
+    static QString root;
+    if (setting != Company.SysSettings.OnLineFiles || root.isEmpty()) {
+        setting = Company.SysSettings.OnLineFiles;
+        root = FixPath(OutputRoot());
+    }
+    QString t = FixPath(target);
+    const qsizetype fixedSize = t.size();
     QString b = FixPath(base);
     t.remove(root);
     b.remove(root);
-    if (t == fixedTarget)
+    if (t.size() == fixedSize)
         return target;
     if (t.endsWith(QLatin1Char('\\')))
         t.chop(1);
     if (b.endsWith(QLatin1Char('\\')))
         b.chop(1);
-    const QStringList tp = t.isEmpty() ? QStringList() : t.split(QLatin1Char('\\'));
-    const QStringList bp = b.isEmpty() ? QStringList() : b.split(QLatin1Char('\\'));
+    const auto tp = parts(t);
+    const auto bp = parts(b);
     qsizetype n = 0;
     while (n < tp.size() && n < bp.size() && tp[n] == bp[n])
         ++n;
     QString result;
+    result.reserve(t.size() + 3 * bp.size());
     for (qsizetype i = n; i < bp.size(); ++i)
         if (!bp[i].contains(QLatin1Char('.')))
             result += QStringLiteral("..\\");
-    result += tp.mid(n).join(QLatin1Char('\\'));
+    for (qsizetype i = n; i < tp.size(); ++i) {
+        if (i > n)
+            result += QLatin1Char('\\');
+        result += tp[i];
+    }
     return result;
 }
+
+} // namespace
 
 QString GetFileTitleFromFullPath(const QString& path)
 {

@@ -179,13 +179,35 @@ QString TranslateJet(const QString& jet)
 
 // ---------------------------------------------------------------- Recordset
 
+namespace {
+std::shared_ptr<const Recordset::Header> headerOf(QStringList names)
+{
+    auto header = std::make_shared<Recordset::Header>();
+    header->names = std::move(names);
+    return header;
+}
+} // namespace
+
+std::shared_ptr<const Recordset::Header> Recordset::noHeader()
+{
+    static const std::shared_ptr<const Header> none = std::make_shared<const Header>();
+    return none;
+}
+
 Recordset::Recordset(QStringList names, std::vector<std::vector<QVariant>> rows)
-    : names_(std::move(names)), rows_(std::make_shared<const Rows>(std::move(rows))), open_(true)
+    : header_(headerOf(std::move(names))), rows_(std::make_shared<const Rows>(std::move(rows))), open_(true)
 {
 }
 
 Recordset::Recordset(QStringList names, std::shared_ptr<const Rows> rows)
-    : names_(std::move(names)), rows_(rows ? std::move(rows) : std::make_shared<const Rows>()), open_(true)
+    : header_(headerOf(std::move(names))), rows_(rows ? std::move(rows) : std::make_shared<const Rows>()),
+      open_(true)
+{
+}
+
+Recordset::Recordset(std::shared_ptr<const Header> header, std::shared_ptr<const Rows> rows)
+    : header_(header ? std::move(header) : noHeader()), rows_(rows ? std::move(rows) : std::make_shared<const Rows>()),
+      open_(true)
 {
 }
 
@@ -207,23 +229,41 @@ void Recordset::Close()
 
 bool Recordset::namesShared() const
 {
-    if (sharedNames_ < 0) {
+    if (header_->sharedNames < 0) {
         QSet<QString> seen;
-        for (const QString& n : names_)
+        for (const QString& n : header_->names)
             seen.insert(n.toCaseFolded());
-        sharedNames_ = seen.size() < names_.size() ? 1 : 0;
+        header_->sharedNames = seen.size() < header_->names.size() ? 1 : 0;
     }
-    return sharedNames_ == 1;
+    return header_->sharedNames == 1;
 }
 
 int Recordset::FieldIndex(const QString& name) const
 {
+    const QStringList& names = header_->names;
+    // Two names that match without regard to case are of one length; most
+    // match exactly, which is quickly seen.
+    const auto matches = [&name](const QString& n) {
+        return n.size() == name.size() && (n == name || n.compare(name, Qt::CaseInsensitive) == 0);
+    };
     const int next = lastField_ + 1;
-    if (next < names_.size() && names_[next].compare(name, Qt::CaseInsensitive) == 0 && !namesShared())
+    if (next < names.size() && matches(names[next]) && !namesShared())
         return lastField_ = next;
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+    const bool unique = !namesShared();
+    if (unique) {
+        const auto at = header_->found.constFind(name.constData());
+        if (at != header_->found.cend() && matches(names[*at]))
+            return lastField_ = *at;
+    }
+    for (int i = 0; i < names.size(); ++i)
+        if (matches(names[i])) {
+            if (unique) {
+                if (header_->found.size() >= 1024)
+                    header_->found.clear();
+                header_->found.insert(name.constData(), i);
+            }
             return lastField_ = i;
+        }
     return -1;
 }
 
@@ -242,7 +282,7 @@ QVariant Recordset::Value(int index) const
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (Eof())
         throw DbError(QStringLiteral("Either BOF or EOF is True: there is no current record."));
-    if (index < 0 || index >= names_.size())
+    if (index < 0 || index >= header_->names.size())
         throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the "
                                      "requested name or ordinal: %1").arg(index));
     return (*rows_)[pos_][std::size_t(index)];
@@ -425,6 +465,9 @@ Connection::~Connection()
 
 bool Connection::IsOpen() const
 {
+    // An SQLite handle is only held from a successful open to Close().
+    if (sqlite_)
+        return true;
     return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
 }
 
@@ -436,6 +479,8 @@ void Connection::Close()
             // An ODBC driver may refuse to disconnect inside a transaction.
             if (txDepth_ > 0 && db.isOpen())
                 db.rollback();
+            finalizeStatements();
+            sqlite_ = nullptr;
             db.close();
         }
         QSqlDatabase::removeDatabase(name_);
@@ -538,6 +583,7 @@ void Connection::Open(const QString& connectionString, const QString& password, 
             fail(kind, err);
         }
         databaseName_ = QFileInfo(file).absoluteFilePath();
+        sqlite_ = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
         return;
     }
 
@@ -611,100 +657,401 @@ RecordsetPtr Connection::OpenRecordset(const QString& jetSql, const QVariantList
     return rs;
 }
 
+namespace {
+
+// The number of statements kept prepared on a connection; a run uses a few
+// dozen shapes, so the limit is only a bound.
+constexpr qsizetype MaxKeptStatements = 256;
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+// The values written into the conditions of a SELECT (a whole number or a
+// quoted text compared with =, <>, <, >, <= or >= after the outermost WHERE)
+// taken out of its text and bound in their place, so that statements that
+// differ only in those values share one prepared statement. Nothing is taken
+// before the WHERE (a value there may name a result column) nor any number
+// that does not follow a comparison (ORDER BY 2 counts columns). False when
+// the statement has no such value.
+bool bindLiterals(const QString& sql, QString& shape, QVariantList& values)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    int depth = 0;
+    bool inWhere = false;
+    QChar lastToken; // the last character that is not blank, outside literals
+    shape.clear();
+    shape.reserve(n);
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            QString text = QStringLiteral(""); // an empty literal is a text, not Null
+            bool closed = false;
+            while (j < n) {
+                if (sql[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) {
+                        text += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                text += sql[j];
+                ++j;
+            }
+            if (!closed)
+                return false;
+            if (inWhere && (lastToken == QLatin1Char('=') || lastToken == QLatin1Char('<') || lastToken == QLatin1Char('>'))) {
+                shape += QLatin1Char('?');
+                values << QVariant(text);
+            } else {
+                shape += QStringView(sql).mid(i, j + 1 - i);
+            }
+            lastToken = QLatin1Char('\'');
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype j = sql.indexOf(close, i + 1);
+            if (j < 0)
+                return false;
+            shape += QStringView(sql).mid(i, j + 1 - i);
+            lastToken = close;
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-'))
+            return false; // comments are left to the engine
+        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*'))
+            return false;
+        if (c.isDigit() && !(i > 0 && isWordChar(sql[i - 1]))) {
+            qsizetype j = i;
+            while (j < n && sql[j].isDigit())
+                ++j;
+            const bool whole = j - i <= 18 && (j >= n || (!isWordChar(sql[j]) && sql[j] != QLatin1Char('.')));
+            if (whole && inWhere
+                && (lastToken == QLatin1Char('=') || lastToken == QLatin1Char('<') || lastToken == QLatin1Char('>'))) {
+                shape += QLatin1Char('?');
+                values << QVariant(QStringView(sql).mid(i, j - i).toLongLong());
+            } else {
+                shape += QStringView(sql).mid(i, j - i);
+            }
+            lastToken = sql[j - 1];
+            i = j;
+            continue;
+        }
+        if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            if (depth == 0 && !inWhere && wordAt(sql, i, QLatin1String("WHERE")))
+                inWhere = true;
+            shape += QStringView(sql).mid(i, j - i);
+            lastToken = sql[j - 1];
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        if (c == QLatin1Char('?'))
+            return false; // the caller's own placeholders are left as they are
+        shape += c;
+        if (!isBlank(c))
+            lastToken = c;
+        ++i;
+    }
+    return !values.isEmpty();
+}
+
+// Binds one value as Qt's SQLite driver does, so that a statement run here
+// sees the same values as one run through the driver.
+int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v)
+{
+    bool null = v.isNull();
+    if (!null) {
+        switch (v.typeId()) {
+        case QMetaType::QString: null = static_cast<const QString*>(v.constData())->isNull(); break;
+        case QMetaType::QByteArray: null = static_cast<const QByteArray*>(v.constData())->isNull(); break;
+        case QMetaType::QDateTime: null = static_cast<const QDateTime*>(v.constData())->isNull(); break;
+        case QMetaType::QDate: null = static_cast<const QDate*>(v.constData())->isNull(); break;
+        case QMetaType::QTime: null = static_cast<const QTime*>(v.constData())->isNull(); break;
+        default: break;
+        }
+    }
+    if (null)
+        return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray* ba = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(stmt, i, ba->constData(), int(ba->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, i, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, i, v.toLongLong());
+    case QMetaType::QDateTime: {
+        const QString str = v.toDateTime().toString(Qt::ISODateWithMs);
+        return sqlite3_bind_text16(stmt, i, str.constData(), int(str.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QTime: {
+        const QString str = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+        return sqlite3_bind_text16(stmt, i, str.constData(), int(str.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString str = v.toString();
+        return sqlite3_bind_text16(stmt, i, str.constData(), int(str.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// One column of the current row as Qt's SQLite driver delivers it.
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        const void* text = sqlite3_column_text16(stmt, i);
+        return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar)));
+    }
+    }
+}
+
+} // namespace
+
+qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const QVariantList& given,
+                                 std::shared_ptr<const Recordset::Header>* header, bool keep)
+{
+    const auto fail = [this](const QString& text) -> qint64 {
+        lastError_ = text;
+        throw DbError(lastError_);
+    };
+    QString shape;
+    QVariantList literals;
+    const bool bound = keep && given.isEmpty() && bindLiterals(sql, shape, literals);
+    const QString& text = bound ? shape : sql;
+    const QVariantList& values = bound ? literals : given;
+
+    KeptStatement kept = keep ? statements_.value(text) : KeptStatement();
+    sqlite3_stmt* stmt = kept.stmt;
+    if (!stmt) {
+        const void* tail = nullptr;
+        const int rc = sqlite3_prepare16_v2(sqlite_, text.constData(), int((text.size() + 1) * sizeof(QChar)),
+                                            &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return fail(QString::fromUtf8(sqlite3_errmsg(sqlite_)).trimmed());
+        }
+        if (tail && !QStringView(static_cast<const QChar*>(tail)).trimmed().isEmpty()) {
+            sqlite3_finalize(stmt);
+            return fail(QString::fromUtf8(sqlite3_errmsg(sqlite_)).trimmed());
+        }
+        if (!stmt)
+            return fail(QStringLiteral("No query"));
+    }
+    // Reset and unbound on every way out, so that a kept statement holds no
+    // lock and no value between runs.
+    struct Release {
+        Connection* conn;
+        sqlite3_stmt* stmt;
+        bool keep;
+        const QString* text;
+        std::shared_ptr<const Recordset::Header> header;
+        ~Release()
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            if (!keep) {
+                sqlite3_finalize(stmt);
+                return;
+            }
+            auto found = conn->statements_.find(*text);
+            if (found != conn->statements_.end()) {
+                if (!found->header)
+                    found->header = header;
+                return;
+            }
+            if (conn->statements_.size() >= MaxKeptStatements)
+                conn->finalizeStatements();
+            conn->statements_.insert(*text, KeptStatement{stmt, header});
+        }
+    } release{this, stmt, keep, &text, kept.header};
+
+    if (!values.isEmpty() && sqlite3_bind_parameter_count(stmt) != int(values.size()))
+        return fail(QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < int(values.size()); ++i)
+        if (bindValue(stmt, i + 1, values[i]) != SQLITE_OK)
+            return fail(QString::fromUtf8(sqlite3_errmsg(sqlite_)).trimmed());
+
+    const int columns = sqlite3_column_count(stmt);
+    Recordset::Rows data;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!rows)
+            break; // as the driver does: the first row only
+
+        std::vector<QVariant> row;
+        row.reserve(std::size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            row.push_back(columnValue(stmt, i));
+        data.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return fail(QString::fromUtf8(sqlite3_errmsg(sqlite_)).trimmed());
+    const qint64 affected = sqlite3_changes(sqlite_);
+    if (const qint64 id = sqlite3_last_insert_rowid(sqlite_))
+        lastInsertId_ = id;
+    if (rows) {
+        if (columns > 0) {
+            // A kept statement's columns stay as they were (a change of the
+            // schema prepares it anew, and then the names are read again).
+            if (!release.header || release.header->names.size() != columns) {
+                QStringList names;
+                names.reserve(columns);
+                for (int i = 0; i < columns; ++i)
+                    names << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt, i))).remove(QLatin1Char('"'));
+                auto h = std::make_shared<Recordset::Header>();
+                h->names = std::move(names);
+                release.header = h;
+            }
+            *header = release.header;
+            *rows = std::make_shared<Recordset>(*header, std::make_shared<const Recordset::Rows>(std::move(data)));
+        } else {
+            *rows = nullptr;
+        }
+    }
+    return affected;
+}
+
+void Connection::finalizeStatements()
+{
+    for (const KeptStatement& kept : std::as_const(statements_))
+        sqlite3_finalize(kept.stmt);
+    statements_.clear();
+}
+
 qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVariantList& values)
 {
     if (statementLog())
         statementLog()(jetSql);
     if (!IsOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    // A kept result serves only a statement that reads; anything else may
+    // change what the kept ones would return. A statement is kept by its text
+    // as written: only statements that read are ever kept.
+    QString cacheKey;
+    const bool cacheable = cacheScopes_ > 0 && txDepth_ == 0;
+    if (cacheable) {
+        cacheKey = jetSql;
+        for (const QVariant& v : values)
+            cacheKey += QChar(0) + QString::number(v.typeId()) + QChar(1) + v.toString();
+        const auto hit = cached_.constFind(cacheKey);
+        if (hit != cached_.cend()) {
+            if (rows)
+                *rows = std::make_shared<Recordset>(hit->header, hit->rows);
+            return 0;
+        }
+    }
     const QString sql = TranslateJet(jetSql);
     if (access_ == Access::ReadOnly) {
         try {
-            requireQuery(db, sql);
+            requireQuery(QSqlDatabase::database(name_, false), sql);
         } catch (const DbError& e) {
             lastError_ = e.description();
             throw;
         }
     }
-    // A kept result serves only a statement that reads; anything else may
-    // change what the kept ones would return.
-    QString cacheKey;
     const bool reads = isPlainSelect(sql);
-    if (!reads)
+    if (!reads) {
         ++changes_;
-    if (cacheScopes_ > 0) {
-        if (!reads) {
+        cacheKey.clear();
+        if (cacheScopes_ > 0)
             forgetCachedResults();
-        } else if (txDepth_ == 0) {
-            cacheKey = sql;
+        // A change of the tables may change the columns the kept statements name.
+        const QString word = firstWord(sql);
+        if (word == QLatin1String("ALTER") || word == QLatin1String("DROP") || word == QLatin1String("CREATE"))
+            finalizeStatements();
+    }
+    std::shared_ptr<const Recordset::Header> header;
+    qint64 affected = 0;
+    if (sqlite_) {
+        // Statements that read are kept prepared; the rest run once.
+        affected = executeSqlite(sql, rows, values, &header, reads);
+    } else {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ran = false;
+        if (values.isEmpty()) {
+            ran = q.exec(sql);
+        } else if (q.prepare(sql)) {
             for (const QVariant& v : values)
-                cacheKey += QChar(0) + QString::number(v.typeId()) + QChar(1) + v.toString();
-            const auto hit = cached_.constFind(cacheKey);
-            if (hit != cached_.cend()) {
-                if (rows)
-                    *rows = std::make_shared<Recordset>(hit->names, hit->rows);
-                return 0;
+                q.addBindValue(v);
+            ran = q.exec();
+        }
+        if (!ran) {
+            lastError_ = errorText(q.lastError());
+            throw DbError(lastError_);
+        }
+        affected = q.numRowsAffected();
+        if (db.driver()->hasFeature(QSqlDriver::LastInsertId)) {
+            const QVariant id = q.lastInsertId();
+            if (id.isValid())
+                lastInsertId_ = id.toLongLong();
+        }
+        if (rows) {
+            if (q.isSelect()) {
+                const QSqlRecord rec = q.record();
+                QStringList names;
+                for (int i = 0; i < rec.count(); ++i)
+                    names << rec.fieldName(i);
+                std::vector<std::vector<QVariant>> data;
+                while (q.next()) {
+                    std::vector<QVariant> row;
+                    row.reserve(std::size_t(rec.count()));
+                    for (int i = 0; i < rec.count(); ++i)
+                        row.push_back(q.value(i));
+                    data.push_back(std::move(row));
+                }
+                if (q.lastError().isValid()) {
+                    lastError_ = errorText(q.lastError());
+                    throw DbError(lastError_);
+                }
+                header = headerOf(names);
+                *rows = std::make_shared<Recordset>(header, std::make_shared<const Recordset::Rows>(std::move(data)));
+            } else {
+                *rows = nullptr;
             }
         }
     }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ran = false;
-    if (values.isEmpty()) {
-        ran = q.exec(sql);
-    } else if (q.prepare(sql)) {
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ran = q.exec();
-    }
-    if (!ran) {
-        lastError_ = errorText(q.lastError());
-        throw DbError(lastError_);
-    }
-    const qint64 affected = q.numRowsAffected();
-    if (db.driver()->hasFeature(QSqlDriver::LastInsertId)) {
-        const QVariant id = q.lastInsertId();
-        if (id.isValid())
-            lastInsertId_ = id.toLongLong();
-    }
-    if (rows) {
-        if (q.isSelect()) {
-            const QSqlRecord rec = q.record();
-            QStringList names;
-            for (int i = 0; i < rec.count(); ++i)
-                names << rec.fieldName(i);
-            std::vector<std::vector<QVariant>> data;
-            while (q.next()) {
-                std::vector<QVariant> row;
-                row.reserve(std::size_t(rec.count()));
-                for (int i = 0; i < rec.count(); ++i)
-                    row.push_back(q.value(i));
-                data.push_back(std::move(row));
-            }
-            if (q.lastError().isValid()) {
-                lastError_ = errorText(q.lastError());
-                throw DbError(lastError_);
-            }
-            *rows = std::make_shared<Recordset>(names, std::move(data));
-            if (!cacheKey.isEmpty()) {
-                // Bounded by a rough count of bytes: a result too big to keep
-                // is not kept, and a run that reads more starts afresh.
-                constexpr qsizetype MaxCachedBytes = qsizetype(96) << 20;
-                qsizetype bytes = qsizetype(sizeof(CachedResult)) + cacheKey.size() * 2;
-                for (const auto& row : *(*rows)->rows_)
-                    for (const QVariant& v : row)
-                        bytes += qsizetype(sizeof(QVariant))
-                                 + (v.typeId() == QMetaType::QString ? 24 + 2 * static_cast<const QString*>(v.constData())->size() : 0);
-                if (bytes <= MaxCachedBytes / 3) {
-                    if (cachedBytes_ + bytes > MaxCachedBytes)
-                        forgetCachedResults();
-                    cachedBytes_ += bytes;
-                    cached_.insert(cacheKey, CachedResult{names, (*rows)->rows_});
-                }
-            }
-        } else {
-            *rows = nullptr;
+    if (rows && *rows && !cacheKey.isEmpty()) {
+        // Bounded by a rough count of bytes: a result too big to keep
+        // is not kept, and a run that reads more starts afresh.
+        constexpr qsizetype MaxCachedBytes = qsizetype(96) << 20;
+        qsizetype bytes = qsizetype(sizeof(CachedResult)) + cacheKey.size() * 2;
+        for (const auto& row : *(*rows)->rows_)
+            for (const QVariant& v : row)
+                bytes += qsizetype(sizeof(QVariant))
+                         + (v.typeId() == QMetaType::QString ? 24 + 2 * static_cast<const QString*>(v.constData())->size() : 0);
+        if (bytes <= MaxCachedBytes / 3) {
+            if (cachedBytes_ + bytes > MaxCachedBytes)
+                forgetCachedResults();
+            cachedBytes_ += bytes;
+            cached_.insert(cacheKey, CachedResult{header, (*rows)->rows_});
         }
     }
     return affected < 0 ? 0 : affected;

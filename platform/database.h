@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace platform {
 
 // A failure of the database or of a value conversion; `description` is the
@@ -41,6 +44,17 @@ public:
     using Rows = std::vector<std::vector<QVariant>>;
     // A snapshot over rows that other snapshots may share (they never change).
     Recordset(QStringList names, std::shared_ptr<const Rows> rows);
+    // The column names of a result, with what is learnt of them, shared by
+    // every snapshot of that result.
+    struct Header {
+        QStringList names;
+        mutable int sharedNames = -1; // whether two columns share a name; unknown until asked
+        // Where names were found, by the address of the text asked with: a
+        // record reads its columns by the same names every time. Checked on
+        // every use, so a text that moved only costs a search.
+        mutable QHash<const QChar*, int> found;
+    };
+    Recordset(std::shared_ptr<const Header> header, std::shared_ptr<const Rows> rows);
 
     bool IsOpen() const { return open_; }
     bool Eof() const { return !open_ || pos_ >= rows_->size(); }
@@ -48,10 +62,13 @@ public:
     int RecordCount() const { return open_ ? static_cast<int>(rows_->size()) : 0; }
     void MoveNext();
     void MoveFirst();
+    // True when both are snapshots of one result (a repeated read that the
+    // connection answered from what it kept): their rows are the same.
+    bool SameRows(const Recordset& other) const { return open_ && other.open_ && rows_ == other.rows_; }
     void Close();
 
-    int FieldCount() const { return names_.size(); }
-    QString FieldName(int i) const { return names_.value(i); }
+    int FieldCount() const { return int(header_->names.size()); }
+    QString FieldName(int i) const { return header_->names.value(i); }
     // Index of a column, matched without regard to case; -1 when absent.
     int FieldIndex(const QString& name) const;
     // The current row's value; throws DbError at the end or for an unknown column.
@@ -60,14 +77,14 @@ public:
 
 private:
     friend class Connection;
-    QStringList names_;
+    static std::shared_ptr<const Header> noHeader();
+    std::shared_ptr<const Header> header_ = noHeader();
     std::shared_ptr<const Rows> rows_ = std::make_shared<const Rows>();
     std::size_t pos_ = 0;
     bool open_ = false;
     // Where the last name was found: a row is mostly read column by column.
     // Only used when no two columns share a name (then the first one counts).
     mutable int lastField_ = -1;
-    mutable int sharedNames_ = -1; // unknown until asked
     bool namesShared() const;
 };
 using RecordsetPtr = std::shared_ptr<Recordset>;
@@ -156,11 +173,16 @@ private:
     friend class Transaction;
     friend class QueryCache;
     struct CachedResult {
-        QStringList names;
+        std::shared_ptr<const Recordset::Header> header;
         std::shared_ptr<const Recordset::Rows> rows;
     };
     void forgetCachedResults();
     void dropTransaction();
+    // SQLite statements run straight on the driver's handle, each prepared
+    // once and kept for the next run with other values.
+    qint64 executeSqlite(const QString& sql, RecordsetPtr* rows, const QVariantList& values,
+                         std::shared_ptr<const Recordset::Header>* header, bool keep);
+    void finalizeStatements();
 
     QString name_;
     QString connectionString_;
@@ -178,6 +200,14 @@ private:
     int cacheScopes_ = 0;
     QHash<QString, CachedResult> cached_;
     qsizetype cachedBytes_ = 0;
+    // The handle of an SQLite database (null for other drivers) and the
+    // statements prepared on it, by their text.
+    struct KeptStatement {
+        ::sqlite3_stmt* stmt = nullptr;
+        std::shared_ptr<const Recordset::Header> header; // its columns, once it has run
+    };
+    ::sqlite3* sqlite_ = nullptr;
+    QHash<QString, KeptStatement> statements_;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 

@@ -28,12 +28,46 @@ QHash<QString, KnownValues> known;
 // The column and number of "[Column]=number"; false for any other criteria.
 bool columnEqualsNumber(const QString& criteria, QString& column, qint64& number)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^\s*\[([^\]\[]+)\]\s*=\s*(-?[0-9]{1,18})\s*$)"));
-    const QRegularExpressionMatch m = form.match(criteria);
-    if (!m.hasMatch())
+    // "[column] = number", blanks allowed around its parts; read by hand, as
+    // the scan asks it for every reference it checks.
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\v')
+               || c == QLatin1Char('\f') || c == QLatin1Char('\r');
+    };
+    const qsizetype n = criteria.size();
+    qsizetype i = 0;
+    while (i < n && blank(criteria[i]))
+        ++i;
+    if (i >= n || criteria[i] != QLatin1Char('['))
         return false;
-    column = m.captured(1);
-    number = m.captured(2).toLongLong();
+    const qsizetype nameFrom = ++i;
+    while (i < n && criteria[i] != QLatin1Char(']') && criteria[i] != QLatin1Char('['))
+        ++i;
+    if (i >= n || criteria[i] != QLatin1Char(']') || i == nameFrom)
+        return false;
+    const qsizetype nameTo = i++;
+    while (i < n && blank(criteria[i]))
+        ++i;
+    if (i >= n || criteria[i] != QLatin1Char('='))
+        return false;
+    ++i;
+    while (i < n && blank(criteria[i]))
+        ++i;
+    const qsizetype numberFrom = i;
+    if (i < n && criteria[i] == QLatin1Char('-'))
+        ++i;
+    const qsizetype digitsFrom = i;
+    while (i < n && criteria[i] >= QLatin1Char('0') && criteria[i] <= QLatin1Char('9'))
+        ++i;
+    if (i == digitsFrom || i - digitsFrom > 18)
+        return false;
+    const qsizetype numberTo = i;
+    while (i < n && blank(criteria[i]))
+        ++i;
+    if (i != n)
+        return false;
+    column = criteria.mid(nameFrom, nameTo - nameFrom);
+    number = QStringView(criteria).mid(numberFrom, numberTo - numberFrom).toLongLong();
     return true;
 }
 

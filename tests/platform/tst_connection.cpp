@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using platform::Connection;
@@ -101,6 +104,8 @@ private slots:
     void keptResultsServeRepeatedReads();
     void ownWritesAndTransactionsForgetKeptResults();
     void columnsFoundByNameInAnyOrder();
+    void readsAnswerAsTheDriverDoes_data();
+    void readsAnswerAsTheDriverDoes();
 
 private:
     QString driver_;
@@ -381,6 +386,84 @@ void TestConnection::columnsFoundByNameInAnyOrder()
     QCOMPARE(joined.FieldIndex(QStringLiteral("Name")), 1);
     QCOMPARE(joined.FieldIndex(QStringLiteral("ID")), 0);
     QCOMPARE(joined.Value(QStringLiteral("id")).toInt(), 1);
+}
+
+// Statements that read are run on SQLite directly, kept prepared and with the
+// values of their conditions bound: each must still answer, column names,
+// types and Nulls included, exactly as Qt's own SQLite driver answers it.
+void TestConnection::readsAnswerAsTheDriverDoes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    const QString order = QStringLiteral(" ORDER BY [ID]");
+    QTest::newRow("empty text is not Null")
+        << QStringLiteral("SELECT [ID], [Group Name] FROM [Groups] WHERE [Group Name] = ''") + order << QVariantList();
+    QTest::newRow("apostrophe doubled")
+        << QStringLiteral("SELECT * FROM [Groups] WHERE [Group Name] = 'O''Brien'") << QVariantList();
+    QTest::newRow("other value, same shape")
+        << QStringLiteral("SELECT * FROM [Groups] WHERE [Group Name] = 'Łódź'") << QVariantList();
+    QTest::newRow("numbers compared")
+        << QStringLiteral("SELECT [ID], [Group Type] FROM [Groups] WHERE [ID] >= 2 AND [ID]<>3") + order << QVariantList();
+    QTest::newRow("column named by its expression")
+        << QStringLiteral("SELECT [ID] = 1, 'a' AS \"quoted\" FROM [Groups] WHERE [ID] = 1") << QVariantList();
+    QTest::newRow("order by position")
+        << QStringLiteral("SELECT [Group Name], [ID] FROM [Groups] WHERE [ID] > 0 ORDER BY 2 DESC") << QVariantList();
+    QTest::newRow("limit") << QStringLiteral("SELECT TOP 2 [ID] FROM [Groups] WHERE [ID] > 1") + order
+                           << QVariantList();
+    QTest::newRow("date literal")
+        << QStringLiteral("SELECT [ID] FROM [Groups] WHERE [Group Name] <> #12/14/2026#") + order << QVariantList();
+    QTest::newRow("bound by the caller")
+        << QStringLiteral("SELECT * FROM [Groups] WHERE [Group Name] = ? OR [ID] = ?")
+        << QVariantList{QStringLiteral("O'Brien"), 2};
+    QTest::newRow("null, number and text columns")
+        << QStringLiteral("SELECT NULL AS n, 1.5 AS f, 7 AS i, x'00ff' AS b, [Group Name] FROM [Groups] WHERE [ID] = 2")
+        << QVariantList();
+}
+
+void TestConnection::readsAnswerAsTheDriverDoes()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    Fixture db(false, driver_);
+    for (const QString& name : {QStringLiteral(""), QStringLiteral("O'Brien"), QStringLiteral("Łódź")})
+        db.file.exec(QStringLiteral("INSERT INTO [Groups] ([Group Name]) VALUES ('%1')")
+                         .arg(QString(name).replace(QLatin1Char('\''), QStringLiteral("''"))));
+
+    QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+    plain.setDatabaseName(db.file.path());
+    QVERIFY(plain.open());
+    {
+        QSqlQuery q(plain);
+        QVERIFY(q.prepare(platform::TranslateJet(sql)));
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        QVERIFY(q.exec());
+        QList<QVariantList> expected;
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            expected << row;
+        }
+        // Twice, so that the second runs on the statement kept from the first.
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto rs = db.conn.OpenRecordset(sql, values);
+            QCOMPARE(rs->FieldCount(), q.record().count());
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                QCOMPARE(rs->FieldName(i), q.record().fieldName(i));
+            QCOMPARE(rs->RecordCount(), int(expected.size()));
+            for (const QVariantList& row : expected) {
+                for (int i = 0; i < int(row.size()); ++i) {
+                    QCOMPARE(rs->Value(i).typeId(), row[i].typeId());
+                    QCOMPARE(rs->Value(i).isNull(), row[i].isNull());
+                    QCOMPARE(rs->Value(i), row[i]);
+                }
+                rs->MoveNext();
+            }
+        }
+    }
+    plain = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
