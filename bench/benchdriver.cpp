@@ -54,17 +54,8 @@ int changeOneProcess(qint32 id)
         std::fprintf(stderr, "vorn_bench: no process %d\n", id);
         return 1;
     }
-    vrn_quality::ProcessEdits edits;
-    edits.title = stored.Title + QStringLiteral(" (changed)");
-    edits.author = stored.CreationAuthor;
-    edits.scope = stored.Scope;
-    edits.reason = stored.Reason;
-    edits.method = stored.MethodAndCommunication;
-    edits.revision = QString::number(stored.Revision);
-    edits.auditFrequency = QString::number(stored.AuditFrequency);
-    edits.draft = stored.Draft;
-    edits.creationDate = vrn_quality::DateBoxText(stored.CreationDate);
-    edits.label = stored.Label;
+    vrn_quality::ProcessEdits edits = vrn_quality::EditsAsStored(stored);
+    edits.title += QStringLiteral(" (changed)");
     const QDateTime now = QDateTime::currentDateTime();
     vrn_changes::ChangeSummary summary;
     summary.revision = vrn_quality::RevisionOnSave(stored);

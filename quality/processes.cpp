@@ -98,6 +98,22 @@ void DeleteProcess(qint32 processId)
     publish::Changed(vrn_main::Change::ProcessDeleted);
 }
 
+ProcessEdits EditsAsStored(const dba::QualityProceduresRecord& stored)
+{
+    ProcessEdits edits;
+    edits.title = stored.Title;
+    edits.author = stored.CreationAuthor;
+    edits.scope = stored.Scope;
+    edits.reason = stored.Reason;
+    edits.method = stored.MethodAndCommunication;
+    edits.revision = QString::number(stored.Revision);
+    edits.auditFrequency = QString::number(stored.AuditFrequency);
+    edits.draft = stored.Draft;
+    edits.creationDate = DateBoxText(stored.CreationDate);
+    edits.label = stored.Label;
+    return edits;
+}
+
 dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
                                         const ProcessEdits& edits, const QDateTime& now)
 {

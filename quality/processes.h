@@ -45,6 +45,9 @@ struct ProcessEdits {
     QString label;
 };
 
+// The boxes of an editor opened on the stored row and left as they are.
+ProcessEdits EditsAsStored(const dba::QualityProceduresRecord& stored);
+
 // The row a preview shows: the stored row with the typed title, author,
 // texts, revision, audit frequency and draft flag, changed now.
 dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
