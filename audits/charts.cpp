@@ -6,6 +6,7 @@
 #include "data/dba.h"
 #include "data/records.h"
 #include "platform/prompter.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -188,7 +189,10 @@ void HTML_ChartIndex()
         qint32 k = 1;
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
-            HTML_Chart(item.ID);
+            // A run of changes draws again only the charts of the processes due.
+            const auto& only = publish::PublishRun.ProcessesOnly;
+            if (!only || only->contains(item.ProcedureID))
+                HTML_Chart(item.ID);
             dba::QualityProceduresRecord process;
             process.ID = item.ProcedureID;
             if (dba::GetQualityProcedures(process) && !process.Draft) {

@@ -80,6 +80,9 @@ rm -rf "$site"
 mkdir -p "$site"
 home=$(fresh_home)
 read -r _ full_ms _ full_kb _ < <(drive "$home" full)
+# The database as the publish left it (its audits scheduled), for the run of
+# changes below.
+cp "$home/VORN.MDB" "$work/published.db"
 pages=$(find "$site" -type f -name '*.html' | wc -l)
 files=$(find "$site" -type f | wc -l)
 bytes=$(du -sb "$site" | cut -f1)
@@ -90,10 +93,11 @@ cp -r "$site" "$work/copy"
 copy_ms=$(( $(ms_now) - start ))
 rm -rf "$work/copy"
 
-# One process changed, on a copy of the published site: the database's
-# output folder points at the copy.
+# One process changed, on a copy of the published site and of the database
+# as the publish left it: the database's output folder points at the copy.
 cp -r "$site" "$work/published"
 home=$(fresh_home)
+cp "$work/published.db" "$home/VORN.MDB"
 sqlite3 "$home/VORN.MDB" "UPDATE [System Settings] SET [OnLine Files] = '$work/published'"
 read -r _ one_ms _ one_kb _ < <(drive "$home" one "$(sqlite3 "$work/bench.db" 'SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Approved]=1')")
 rm -rf "$work/published"

@@ -338,8 +338,12 @@ void HTML_FlowChartIndex()
                 b.line("   <TD>%1</TD>", start.Text);
                 b.line("  </TR>");
             }
-            reportEndlessLoop(start);
-            PublishFlowChart(start.ID, true, -1, true);
+            // A run of changes draws again only the charts of the processes due.
+            const auto& only = PublishRun.ProcessesOnly;
+            if (!only || only->contains(start.ProcedureID)) {
+                reportEndlessLoop(start);
+                PublishFlowChart(start.ID, true, -1, true);
+            }
             ++count;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Flow Chart Index..."), count, qint32(starts.size()), true);
         }

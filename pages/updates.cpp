@@ -216,19 +216,28 @@ void HTML_UpdateSummary()
 {
     vrn_main::UpdateStatus(QStringLiteral("Publishing Updates..."));
     const QString page = GetFileName(AmendmentLogPage);
-    std::vector<dba::UpdatesRecord> rows;
+    // Only what the month cells need of each entry: the log is long, and its
+    // details are read by the month pages.
+    struct Entry {
+        QDate date;
+        bool process;
+        qint32 qpId;
+    };
+    std::vector<Entry> rows;
     dba::RecordsetPtr rs;
-    if (dba::OpenUpdates(rs, QStringLiteral("*"), QString(), QStringLiteral("Date DESC")) > 0)
+    if (dba::OpenUpdates(rs, QStringLiteral("[Date], [Type], [QP ID]"), QString(), QStringLiteral("Date DESC")) > 0)
         for (; !rs->Eof(); rs->MoveNext())
-            rows.push_back(dba::FetchUpdates(rs));
+            rows.push_back({dba::ToDateTime(rs->Value(0), QStringLiteral("Date")).date(),
+                            dba::NullToStr(rs->Value(1)).compare(QLatin1String("P"), Qt::CaseInsensitive) == 0,
+                            dba::ToLong(rs->Value(2), QStringLiteral("QP ID"))});
 
     // In a run of changes, the months that list a changed process.
     QSet<int> dueMonths;
     const auto& only = PublishRun.ProcessesOnly;
     if (only)
-        for (const dba::UpdatesRecord& u : rows)
-            if (u.Type.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 && only->contains(u.QPID))
-                dueMonths.insert(u.Date.date().year() * 100 + u.Date.date().month());
+        for (const Entry& u : rows)
+            if (u.process && only->contains(u.qpId))
+                dueMonths.insert(u.date.year() * 100 + u.date.month());
 
     PageText b;
     b.line("<!--HTML_UpdateSummary()-->");
@@ -251,8 +260,8 @@ void HTML_UpdateSummary()
             ++counter;
         }
     };
-    for (const dba::UpdatesRecord& u : rows) {
-        const QDate d = u.Date.date();
+    for (const Entry& u : rows) {
+        const QDate d = u.date;
         if (!open || d.year() != blockYear) {
             if (open) {
                 writeCells();

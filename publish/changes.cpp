@@ -84,7 +84,8 @@ const std::vector<Section>& sections()
              | Audits,
          Pages::PerProcess},
         {&F::RepublishAuditIssues, Settings | Process | Audits | Results | Actions | Lists, Pages::Whole},
-        {&F::RepublishChartIndex, Settings | Process | ProcessParts | Results, Pages::Whole},
+        // The chart index and each check-list item's chart.
+        {&F::RepublishChartIndex, Settings | Process | ProcessParts | Results, Pages::PerProcess},
         // The flow-chart index and each process's slides.
         {&F::RepublishFlowCharts, Settings | Process | FlowChart | Lists, Pages::PerProcess},
         // Each process's audit history and the results of its audits.
