@@ -21,7 +21,6 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
     void init();
     void cleanup();

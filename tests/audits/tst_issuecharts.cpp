@@ -39,7 +39,6 @@ private:
 
 void TestIssueCharts::init()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     vrn_main::InstallClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); });
     site_ = std::make_unique<publishtest::Site>();
     vrn_main::Session.CurrentUserName = QStringLiteral("ADMIN");
@@ -58,7 +57,7 @@ void TestIssueCharts::cleanup()
     PageWriters().chart = {};
     vrn_main::Features().Clear();
     vrn_main::InstallClock({});
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QLocale::setDefault(QLocale::system());
 }
 
 void TestIssueCharts::publishSteps()

@@ -23,6 +23,8 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
+        // The plan's month pages are named and headed by the month names of
+        // the locale ("a_mar.html", "Sept"); the golden pages hold the UK ones.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
     void init();

@@ -25,7 +25,6 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
     void init();
     void cleanup();
@@ -132,8 +131,12 @@ void TestSchedule::columns()
     QFETCH(int, column);
     const QDateTime start = at(2007, 3, 15);
     QCOMPARE(ScheduleColumn(start, audit), column);
-    QCOMPARE(ScheduleMonthLabel(start, 1), QStringLiteral("Mar-07"));
-    QCOMPARE(ScheduleMonthLabel(start, 12), QStringLiteral("Feb-08"));
+    // The month's name in the user's language, cut to three letters.
+    const auto label = [](int month, const char* year) {
+        return QLocale().monthName(month, QLocale::LongFormat).left(3) + QLatin1Char('-') + QLatin1String(year);
+    };
+    QCOMPARE(ScheduleMonthLabel(start, 1), label(3, "07"));
+    QCOMPARE(ScheduleMonthLabel(start, 12), label(2, "08"));
 }
 
 void TestSchedule::lineShowsOnlyItsTwelveMonths()

@@ -25,7 +25,7 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        testsupport::DeclineDateFormatQuestion();
     }
     void init();
     void cleanup();
@@ -95,21 +95,29 @@ void TestMeetings::saveMeetingEntries_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored");
 
+    // Typed in the user's order and separator, as the boxes show dates.
+    const auto typed = [](const char* day, const char* month, const char* year) {
+        return vrn_main::DateBoxPattern()
+            .replace(QStringLiteral("yyyy"), QLatin1String(year))
+            .replace(QStringLiteral("dd"), QLatin1String(day))
+            .replace(QStringLiteral("MM"), QLatin1String(month));
+    };
+    const QString march5 = typed("05", "03", "2026");
     const int saved = MeetingSave::Saved;
     const int invalid = MeetingSave::Invalid;
-    QTest::newRow("saved") << "1" << "05/03/2026" << "06/04/2026 10:30" << "0" << saved << ""
+    QTest::newRow("saved") << "1" << march5 << typed("06", "04", "2026") + QStringLiteral(" 10:30") << "0" << saved << ""
                            << "2026-03-05 00:00:00|2026-04-06 10:30:00|Ann Admin|1";
-    QTest::newRow("empty next date is a time alone") << "1" << "05/03/2026" << "00:00:00" << "0" << saved << ""
+    QTest::newRow("empty next date is a time alone") << "1" << march5 << "00:00:00" << "0" << saved << ""
                                                      << "2026-03-05 00:00:00|1899-12-30 00:00:00|Ann Admin|1";
-    QTest::newRow("meeting date no date") << "1" << "31/02/2026" << "bad" << "0" << invalid
+    QTest::newRow("meeting date no date") << "1" << typed("31", "02", "2026") << "bad" << "0" << invalid
                                           << "Sorry, The meeting date is not a valid date"
                                           << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
-    QTest::newRow("next date no date") << "1" << "05/03/2026" << "soon" << "0" << invalid
+    QTest::newRow("next date no date") << "1" << march5 << "soon" << "0" << invalid
                                        << "Sorry, The next meeting date is not a valid date"
                                        << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
-    QTest::newRow("previous box emptied") << "1" << "05/03/2026" << "00:00:00" << "" << invalid << "Type mismatch"
+    QTest::newRow("previous box emptied") << "1" << march5 << "00:00:00" << "" << invalid << "Type mismatch"
                                           << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
-    QTest::newRow("meeting deleted meanwhile") << "99" << "05/03/2026" << "00:00:00" << "0"
+    QTest::newRow("meeting deleted meanwhile") << "99" << march5 << "00:00:00" << "0"
                                                << int(MeetingSave::NotSaved) << "The meeting could not be saved"
                                                << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
 }
@@ -192,9 +200,14 @@ void TestMeetings::completedActionLeavesTheOutstandingLists()
     exec(QStringLiteral("UPDATE [Actions] SET [Complete]=1, [Closed]='1899-12-30 00:00:00' WHERE [ID]=22"));
     HTML_ActionPoints(true);
     const QString page = site_->page(QStringLiteral("documents/actpt.html"));
-    QVERIFY2(page.contains(QStringLiteral("Completed: 18/03/2026<BR>Bob</TD>")), qPrintable(page));
-    QVERIFY2(!page.contains(QStringLiteral("Completed: 20/03/2026")), qPrintable(page));
-    QVERIFY2(page.contains(QStringLiteral("Completed: 25/03/2026<BR></TD>")), qPrintable(page));
+    const auto completed = [](int day) {
+        return QStringLiteral("Completed: ") + vrn_main::PageDateText(QDateTime(QDate(2026, 3, day), QTime(0, 0)));
+    };
+    QVERIFY2(page.contains(completed(18) + QStringLiteral("<BR>Bob</TD>")), qPrintable(page));
+    QVERIFY2(!page.contains(completed(20)), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Completed: %1<BR></TD>")
+                               .arg(vrn_main::PageDateText(QDateTime(QDate(2026, 3, 25), QTime(0, 0))))),
+             qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("Cut costs<HR>Done</TD>")));
 }
 
@@ -264,7 +277,7 @@ void TestMeetings::wizardFinish()
     w.Next();
     QCOMPARE(w.panel, 2);
     QCOMPARE(w.title, QStringLiteral("Review & plan"));
-    QCOMPARE(w.date, QStringLiteral("06/04/2026"));
+    QCOMPARE(w.date, vrn_main::DateText(QDate(2026, 4, 6)));
     QCOMPARE(w.chairPerson, QStringLiteral("Ann")); // the previous meeting's chairperson
     w.title = QStringLiteral("Q2 review");
     w.venue = QStringLiteral("Hall");
@@ -284,19 +297,24 @@ void TestMeetings::wizardFinish()
                                           "(SELECT * FROM [Agenda] WHERE [Meeting ID]=%1 ORDER BY [ID])")
                                .arg(id);
     QCOMPARE(count(agenda),
-             QStringLiteral("Matters arising from previous meeting of Monday 02 March, 2026~Meeting<Br><Small>"
-                            "02/03/2026</Small>\r\n#Overdue Audits~VORN#Own item~Cy#A.O.B.~"));
+             QStringLiteral("Matters arising from previous meeting of %1~Meeting<Br><Small>"
+                            "%2</Small>\r\n#Overdue Audits~VORN#Own item~Cy#A.O.B.~")
+                 .arg(QLocale().toString(QDate(2026, 3, 2), QStringLiteral("dddd dd MMMM, yyyy")),
+                      vrn_main::PageDateText(QDateTime(QDate(2026, 3, 2), QTime(0, 0)))));
     const QString details = QStringLiteral("SELECT [Details] FROM [Agenda] WHERE [Meeting ID]=%1 AND [Title]='%2'");
     QCOMPARE(count(details.arg(id).arg(QStringLiteral("Overdue Audits"))),
              QStringLiteral("There are 1 Audits which are overdue.<Br>\r\n<B>5 - Buying</B><Br>\r\nDue to be "
                             "audited on %1 by Zed<Br>\r\n")
-                 .arg(dba::Today().addDays(-1).date().toString(QStringLiteral("dd/MM/yyyy"))));
-    QCOMPARE(count(details.arg(id).arg(QStringLiteral("Matters arising from previous meeting of Monday 02 March, 2026"))),
+                 .arg(vrn_main::PageDateText(dba::Today().addDays(-1))));
+    const auto by = [](int day) { return vrn_main::PageDateText(QDateTime(QDate(2026, 3, day), QTime(0, 0))); };
+    QCOMPARE(count(details.arg(id).arg(QStringLiteral("Matters arising from previous meeting of ")
+                                       + QLocale().toString(QDate(2026, 3, 2), QStringLiteral("dddd dd MMMM, yyyy")))),
              QStringLiteral("These were agreed by all as a true reflection of the meeting: (Yes/No)<OL>\r\n"
-                            "<Li>Budget\r\n<UL>\r\n<Li>Cut costs<Br><B><I>Action: Bob<Br>By: 20/03/2026</I></B><HR>\r\n"
-                            "<Li>Nobody&#39;s job<Br><B><I>Action: <Br>By: 25/03/2026</I></B><HR>\r\n"
-                            "<Li>Raised by audit 11<Br><B><I>Action: Cy<Br>By: 10/03/2026</I></B><HR>\r\n</UL>\r\n"
-                            "<Li>Audits<BR>\r\n<UL>\r\n</UL>\r\n</OL>\r\n"));
+                            "<Li>Budget\r\n<UL>\r\n<Li>Cut costs<Br><B><I>Action: Bob<Br>By: %1</I></B><HR>\r\n"
+                            "<Li>Nobody&#39;s job<Br><B><I>Action: <Br>By: %2</I></B><HR>\r\n"
+                            "<Li>Raised by audit 11<Br><B><I>Action: Cy<Br>By: %3</I></B><HR>\r\n</UL>\r\n"
+                            "<Li>Audits<BR>\r\n<UL>\r\n</UL>\r\n</OL>\r\n")
+                 .arg(by(20), by(25), by(10)));
     // Apologies stored; one chairperson however often the name appears.
     QCOMPARE(count(QStringLiteral("SELECT group_concat([Name] || [Attended] || [CFI] || [Appologies] || [ChairPerson], ',') "
                                   "FROM (SELECT * FROM [Attendees] WHERE [Meeting ID]=%1 ORDER BY [ID])")

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "data/records.h"
 #include "publish/page.h"
+#include "goldendates.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -36,8 +37,9 @@ inline QString readText(const QString& path)
 }
 
 // Compares a written page with its golden file (a path below tests/), the
-// footer's date and time replaced by placeholders. VORN_UPDATE_GOLDEN=1
-// rewrites the golden file.
+// footer's date and time replaced by placeholders and the golden's date
+// placeholders written out for the current locale (goldendates.h).
+// VORN_UPDATE_GOLDEN=1 rewrites the golden file.
 inline void compareGolden(const QString& file, const QString& golden)
 {
     QString text = QString::fromUtf8(readAll(file));
@@ -51,12 +53,14 @@ inline void compareGolden(const QString& file, const QString& golden)
     }
     const QString goldenPath = testsupport::SourceDir() + QStringLiteral("/tests/") + golden;
     if (qEnvironmentVariableIntValue("VORN_UPDATE_GOLDEN") == 1) {
+        const QString old = QString::fromUtf8(readAll(goldenPath));
         QFile g(goldenPath);
         QVERIFY(g.open(QIODevice::WriteOnly));
-        g.write(text.toUtf8());
+        g.write(testsupport::KeepGoldenDates(text, old).toUtf8());
     }
-    const QByteArray expected = readAll(goldenPath);
-    QVERIFY2(!expected.isEmpty(), qPrintable(goldenPath));
+    const QByteArray stored = readAll(goldenPath);
+    QVERIFY2(!stored.isEmpty(), qPrintable(goldenPath));
+    const QByteArray expected = testsupport::ExpandGoldenDates(QString::fromUtf8(stored)).toUtf8();
     QCOMPARE(text.toUtf8(), expected);
 }
 

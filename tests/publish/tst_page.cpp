@@ -58,7 +58,6 @@ private:
 void TestPage::initTestCase()
 {
     testsupport::IsolateEnvironment();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 void TestPage::init()

@@ -1,6 +1,7 @@
 // The pieces of a page under revision: the switching script's image
 // addresses, the two toolbars and the amendment-log entry of the preview.
 // What the script does in a browser is tested in tests/publish/browser.
+#include "core/helpers.h"
 #include "core/state.h"
 #include "publish/writer.h"
 #include "testsupport.h"
@@ -30,7 +31,6 @@ private:
 void TestRevision::initTestCase()
 {
     testsupport::IsolateEnvironment();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     db_ = std::make_unique<testsupport::TemplateCopy>();
     db_->exec(QStringLiteral(
         "INSERT INTO [Updates] ([UserID], [Type], [QP ID], [Details], [Revision], [Date]) VALUES "
@@ -131,11 +131,13 @@ void TestRevision::previewShowsTheRevisionsEntry_data()
 
     QTest::newRow("process") << qint32(RevisedProcess) << qint16(4)
                              << QStringLiteral("<H2>Details of Proposed Changes to this Process</H2>")
-                             << QStringLiteral("Last updated: 05/03/2026 14:30:00 | by: O&#39;Brien &lt;QA&gt;")
+                             << QStringLiteral("Last updated: %1 | by: O&#39;Brien &lt;QA&gt;")
+                                    .arg(vrn_main::PageDateText(QDateTime(QDate(2026, 3, 5), QTime(14, 30))))
                              << QStringLiteral("Scope widened.<BR>&lt;B&gt;Reason&lt;/B&gt; rewritten.");
     QTest::newRow("document") << qint32(RevisedDocument) << qint16(4)
                               << QStringLiteral("<H2>Details of Proposed Changes to this Document</H2>")
-                              << QStringLiteral("Last updated: 06/03/2026 | by: ADMIN")
+                              << QStringLiteral("Last updated: %1 | by: ADMIN")
+                                     .arg(vrn_main::PageDateText(QDateTime(QDate(2026, 3, 6), QTime(0, 0))))
                               << QStringLiteral("Document entry");
     QTest::newRow("no entry for the revision") << qint32(RevisedProcess) << qint16(5)
                                                << QStringLiteral("<H2>Details of Proposed Changes to this Process</H2>")

@@ -2,6 +2,7 @@
 // read from the editor's boxes, and the changed save as one transaction.
 #include "app/runstate.h"
 #include "changes/changecontrol.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "data/records.h"
 #include "platform/prompter.h"
@@ -22,7 +23,7 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        testsupport::DeclineDateFormatQuestion();
     }
     void init();
     void cleanup();
@@ -81,11 +82,18 @@ void TestProcesses::dateBox_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date");
-    QTest::newRow("four-digit year") << "31/01/2026" << QDate(2026, 1, 31);
-    QTest::newRow("two-digit year this century") << "05/03/26" << QDate(2026, 3, 5);
-    QTest::newRow("two-digit year last century") << "05/03/95" << QDate(1995, 3, 5);
-    QTest::newRow("empty mask") << "//" << QDate();
-    QTest::newRow("no such day") << "31/02/2026" << QDate();
+    // Typed in the user's order and separator, as the box's mask asks.
+    const auto typed = [](const char* day, const char* month, const char* year) {
+        return vrn_main::DateBoxPattern()
+            .replace(QStringLiteral("yyyy"), QLatin1String(year))
+            .replace(QStringLiteral("dd"), QLatin1String(day))
+            .replace(QStringLiteral("MM"), QLatin1String(month));
+    };
+    QTest::newRow("four-digit year") << typed("31", "01", "2026") << QDate(2026, 1, 31);
+    QTest::newRow("two-digit year this century") << typed("05", "03", "26") << QDate(2026, 3, 5);
+    QTest::newRow("two-digit year last century") << typed("05", "03", "95") << QDate(1995, 3, 5);
+    QTest::newRow("empty mask") << typed("", "", "") << QDate();
+    QTest::newRow("no such day") << typed("31", "02", "2026") << QDate();
 }
 
 void TestProcesses::dateBoxInEveryLocale_data()
@@ -107,7 +115,7 @@ void TestProcesses::dateBoxInEveryLocale()
         QCOMPARE(ReadDateBox(DateBoxText(d)), dba::MakeDateTime(year, 12, 14));
     }
     vrn_main::Startup = {};
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QLocale::setDefault(QLocale::system());
 }
 
 void TestProcesses::dateBox()
@@ -190,7 +198,7 @@ ProcessEdits TestProcesses::edits() const
     e.method = QStringLiteral("Orders");
     e.revision = QStringLiteral("9");
     e.auditFrequency = QStringLiteral("4");
-    e.creationDate = QStringLiteral("02/03/2025");
+    e.creationDate = vrn_main::DateText(QDate(2025, 3, 2));
     e.label = QStringLiteral("PUR");
     return e;
 }

@@ -20,7 +20,6 @@ namespace scantest {
 inline void InitRuleTests()
 {
     testsupport::IsolateEnvironment();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 struct RuleDatabase {

@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include "data/dba.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -34,6 +36,12 @@ QString IsolateEnvironment()
     // The drivers are those the machine has installed.
     QFile::copy(QStringLiteral("/etc/odbcinst.ini"), h + QStringLiteral("/odbc/odbcinst.ini"));
     return h;
+}
+
+void DeclineDateFormatQuestion()
+{
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("ErrMsg"), QStringLiteral("ShowDateErr"),
+                          QStringLiteral("False"));
 }
 
 QString TemplatePath() { return QStringLiteral(VORN_TEMPLATE_PATH); }

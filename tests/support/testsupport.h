@@ -12,6 +12,12 @@ namespace testsupport {
 // temporary folder for the life of the process. Call first in initTestCase().
 QString IsolateEnvironment();
 
+// Gives the answer "do not ask again" to the question about a short-date form
+// the system does not read (the C.UTF-8 locale's, for one), as a user of such a
+// machine would once. For tests of something else that count the boxes a step
+// shows; dates are still written and read in the fallback form.
+void DeclineDateFormatQuestion();
+
 QString TemplatePath();
 QString BuildDir();
 QString SourceDir();

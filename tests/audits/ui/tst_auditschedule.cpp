@@ -32,7 +32,6 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         Register(registry_);
     }
     void init();
@@ -157,9 +156,13 @@ void TestAuditSchedule::loadsOpenAuditsOfThisYear()
     QCOMPARE(w->AuditLine1[1]->LineTitle(), QStringLiteral("Sales && Marketing Europe"));
     QCOMPARE(w->AuditLine1[2]->ProcessID(), 7);
     w->AuditHeader1->SetCurrentColumn(1);
-    QCOMPARE(w->AuditHeader1->ColumnText().toString(), QStringLiteral("Jan-26"));
+    // The month's name in the user's language, cut to three letters.
+    const auto label = [](int month) {
+        return QLocale().monthName(month, QLocale::LongFormat).left(3) + QStringLiteral("-26");
+    };
+    QCOMPARE(w->AuditHeader1->ColumnText().toString(), label(1));
     w->AuditHeader1->SetCurrentColumn(12);
-    QCOMPARE(w->AuditHeader1->ColumnText().toString(), QStringLiteral("Dec-26"));
+    QCOMPARE(w->AuditHeader1->ColumnText().toString(), label(12));
     // January 2027's audit is not folded onto January 2026, so it neither shows nor counts.
     QCOMPARE(cells(w->AuditLine1[0]).join(QLatin1Char(' ')), QStringLiteral("1:Ann - 2:? - - - - - - - - -"));
     QCOMPARE(cells(w->AuditLine1[1]).join(QLatin1Char(' ')), QStringLiteral("- 4:Bea - - - 5:Ann - - - - - -"));

@@ -1,6 +1,7 @@
 // The audit windows driven as a user drives them: an unscheduled audit
 // completed in the completion window, an issue with an action, and the
 // checklist and audit history of the process editor.
+#include "core/helpers.h"
 #include "../../publish/publishfixture.h"
 #include "audits/audits.h"
 #include "audits/ui/checklist.h"
@@ -37,7 +38,7 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        testsupport::DeclineDateFormatQuestion();
         vrn_main::Registry registry;
         Register(registry);
     }
@@ -106,7 +107,7 @@ void TestAuditWindows::unscheduledAuditCompleted()
     QVERIFY(w);
     const QString audit = w->Label3->text();
     QCOMPARE(w->Label4->text(), QStringLiteral("Purchasing"));
-    QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("10/03/2026"));
+    QCOMPARE(w->MaskEdBox1->text(), vrn_main::DateText(QDate(2026, 3, 10)));
     QCOMPARE(w->Combo1->currentText(), QStringLiteral("ADMIN"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Check List Completion] WHERE [Audit ID]=") + audit),
              QStringLiteral("3"));
@@ -142,7 +143,8 @@ void TestAuditWindows::unscheduledAuditCompleted()
     QVERIFY2(history.contains(QStringLiteral("HRef=\"acp") + audit + QStringLiteral(".html\"")), qPrintable(history));
     QVERIFY(history.contains(QStringLiteral("<TD>Early</TD>")));
     const QString results = publishtest::readText(publish::GetFileName(21, audit.toInt()));
-    QVERIFY(results.contains(QStringLiteral("<TD>10-March-2026</TD>")));
+    QVERIFY(results.contains(QStringLiteral("<TD>%1</TD>")
+                                 .arg(QLocale().toString(QDate(2026, 3, 10), QStringLiteral("dd-MMMM-yyyy")))));
     QVERIFY(results.contains(QStringLiteral("Critical Low")));
 
     // Opened again, the audit keeps its three results and shows its own values.
@@ -311,8 +313,9 @@ void TestAuditWindows::historyNewestFirst()
     for (int i = 0; i < list.topLevelItemCount(); ++i)
         rows << list.topLevelItem(i)->text(0) + QLatin1Char(' ') + list.topLevelItem(i)->text(1) + QLatin1Char(' ')
                     + list.topLevelItem(i)->text(3);
-    QCOMPARE(rows, (QStringList{QStringLiteral("11 01/03/2026 False"), QStringLiteral("13 01/02/2026 False"),
-                                QStringLiteral("12 01/01/2026 True")}));
+    const auto first = [](int month) { return vrn_main::DateText(QDate(2026, month, 1)); };
+    QCOMPARE(rows, (QStringList{QStringLiteral("11 %1 False").arg(first(3)), QStringLiteral("13 %1 False").arg(first(2)),
+                                QStringLiteral("12 %1 True").arg(first(1))}));
 }
 
 void TestAuditWindows::checklistItemOkKeepsItsLevels_data()
@@ -360,7 +363,7 @@ void TestAuditWindows::checklistItemOkKeepsItsLevels()
         QCOMPARE(r.TargetLevel, value);
         QCOMPARE(r.CriticalLevel, value);
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QLocale::setDefault(QLocale::system());
 }
 
 QTEST_MAIN(TestAuditWindows)

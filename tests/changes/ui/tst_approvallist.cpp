@@ -62,7 +62,6 @@ private slots:
     {
         testsupport::IsolateEnvironment();
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         vrn_main::InstallUiServices();
     }
     void init();
@@ -87,6 +86,7 @@ private:
 void TestApprovalList::init()
 {
     QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VORN/VORN.ini"));
+    testsupport::DeclineDateFormatQuestion();
     site_ = std::make_unique<publishtest::Site>(QStringLiteral("[Use Revisions] = 1, [Email System] = 3"));
     publish::PublishRun.QuietPublish = true;
     QVERIFY(publish::EnsureOutputLayout());

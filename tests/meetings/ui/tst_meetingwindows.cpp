@@ -1,5 +1,6 @@
 // The meeting window with its agenda, attendee and action dialogs, and the
 // completion of an action, driven as a user drives them.
+#include "core/helpers.h"
 #include "../../publish/publishfixture.h"
 #include "core/services.h"
 #include "core/ui/pickers.h"
@@ -30,7 +31,7 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        testsupport::DeclineDateFormatQuestion();
     }
     void init();
     void cleanup();
@@ -101,7 +102,7 @@ void TestMeetingWindows::meetingWithAgendaAttendeesAndActions()
     frmMeeting* w = frmMeeting::instance();
     QVERIFY(w && w->isVisible());
     const qint32 id = w->MeetingID();
-    QCOMPARE(w->Text1[1]->text(), dba::Today().date().toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(w->Text1[1]->text(), vrn_main::DateText(dba::Today().date()));
     QCOMPARE(w->Text2->text(), QString());
     QVERIFY(!w->Command2[1]->isEnabled());
 
@@ -111,7 +112,7 @@ void TestMeetingWindows::meetingWithAgendaAttendeesAndActions()
         d->Combo1->setEditText(QStringLiteral("Bob"));
         d->Text1_3->setPlainText(QStringLiteral("Costs\r\nrise"));
         onModal<frmAction>([](frmAction* a) {
-            QCOMPARE(a->Text3->text(), dba::Today().addDays(14).date().toString(QStringLiteral("dd/MM/yyyy")));
+            QCOMPARE(a->Text3->text(), vrn_main::DateText(dba::Today().addDays(14).date()));
             a->Combo2->setEditText(QStringLiteral("Cy"));
             a->Text1->setPlainText(QStringLiteral("Cut costs"));
             a->Combo1->setCurrentIndex(a->Combo1->findText(QStringLiteral("Train")));
@@ -214,10 +215,10 @@ void TestMeetingWindows::completeAction()
     QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("6")); // earliest due first
 
     platform::ScopedScriptedPrompter boxes;
-    boxes->inputs = {QStringLiteral("someday"), QStringLiteral("18/03/2026"), QStringLiteral("Door fixed")};
+    boxes->inputs = {QStringLiteral("someday"), vrn_main::DateText(QDate(2026, 3, 18)), QStringLiteral("Door fixed")};
     QVERIFY(CompleteAction(5));
     QCOMPARE(boxes->requests.size(), std::size_t(3));
-    QCOMPARE(boxes->requests[0].detail, dba::Today().date().toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(boxes->requests[0].detail, vrn_main::DateText(dba::Today().date()));
     FillActionList(&list, QStringLiteral("All"));
     QCOMPARE(list.topLevelItemCount(), 1);
     boxes->inputs = {QString()};
@@ -278,13 +279,13 @@ void TestMeetingWindows::wizardWindowWalk()
     w.Command3->click();
     onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) { m->Command1[1]->click(); });
     w.Command3->click();
-    QCOMPARE(w.Label13->text() + w.Label14->text() + w.Label15->text(), QStringLiteral("February02/02/20268"));
+    QCOMPARE(w.Label13->text() + w.Label14->text() + w.Label15->text(), QStringLiteral("February") + vrn_main::DateText(QDate(2026, 2, 2)) + QStringLiteral("8"));
     w.Command1[0]->click();
     QCOMPARE(w.Picture1->currentIndex(), 2);
     w.Text1[0]->setText(QStringLiteral("Q2"));
     w.Text1[1]->setText(QStringLiteral("Hall"));
     w.Combo1->setEditText(QStringLiteral("Ann"));
-    w.MaskEdBox1->setText(QStringLiteral("01/06/2026"));
+    w.MaskEdBox1->setText(vrn_main::DateText(QDate(2026, 6, 1)));
     w.Command1[0]->click();
     QVERIFY(w.Command1[2]->isEnabled());
     QCOMPARE(w.ListView2->topLevelItemCount(), 1);
@@ -300,7 +301,8 @@ void TestMeetingWindows::wizardWindowWalk()
     w.Command1[2]->click();
     const QString meeting = count(QStringLiteral("SELECT MAX([ID]) FROM [Meeting]"));
     QCOMPARE(count(QStringLiteral("SELECT group_concat([Title]) FROM [Agenda] WHERE [Meeting ID]=") + meeting),
-             QStringLiteral("Matters arising from previous meeting of Monday 02 February, 2026,Mine,A.O.B."));
+             QStringLiteral("Matters arising from previous meeting of %1,Mine,A.O.B.")
+                 .arg(QLocale().toString(QDate(2026, 2, 2), QStringLiteral("dddd dd MMMM, yyyy"))));
     QCOMPARE(shown_.size(), 1);
     QVERIFY(!w.isVisible());
 }
@@ -363,7 +365,7 @@ void TestMeetingWindows::datesKeptByOkInEveryLocale()
                                            "Do you want to disable this warning message?"))
             <= 1);
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QLocale::setDefault(QLocale::system());
     vrn_main::Startup = {};
 }
 

@@ -69,6 +69,7 @@ int main(int argc, char** argv)
         return 2;
     }
     testsupport::IsolateEnvironment();
+    // The browser checks find pages by the dates they show, written as in the UK.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     testsupport::TemplateCopy db;
     const QString folder = QString::fromLocal8Bit(argv[1]);

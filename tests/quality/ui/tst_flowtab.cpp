@@ -87,7 +87,7 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        testsupport::DeclineDateFormatQuestion();
     }
     void init();
     void cleanup();

@@ -1,4 +1,5 @@
 // The process editor and the process commands, driven as a user drives them.
+#include "core/helpers.h"
 #include "app/runstate.h"
 #include "core/registry.h"
 #include "core/services.h"
@@ -47,7 +48,7 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        testsupport::DeclineDateFormatQuestion();
     }
     void init();
     void cleanup();
@@ -151,7 +152,7 @@ void TestFrmProcedure::opensAsOneDocumentWindowWithEveryControl()
     QCOMPARE(w->Label2->text(), QStringLiteral("7"));
     QCOMPARE(w->Text1->text(), QStringLiteral("Purchasing"));
     QCOMPARE(w->TextReviser1->GetText(false), QStringLiteral("All buying"));
-    QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("02/03/2025"));
+    QCOMPARE(w->MaskEdBox1->text(), vrn_main::DateText(QDate(2025, 3, 2)));
     QCOMPARE(w->Text3->text(), QStringLiteral("3"));
     QCOMPARE(w->Text4->text(), QStringLiteral("6"));
     QCOMPARE(w->Text5->text(), QStringLiteral("PUR"));
@@ -194,7 +195,7 @@ void TestFrmProcedure::unchangedCloseWritesOnlyItsColumns()
     QVERIFY(w);
     // Another user renames the process meanwhile; the date box is edited, which is no change.
     db_->exec(QStringLiteral("UPDATE [Quality Procedures] SET [Title] = 'Buying' WHERE [ID] = 7"));
-    w->MaskEdBox1->setText(QStringLiteral("05/06/2024"));
+    w->MaskEdBox1->setText(vrn_main::DateText(QDate(2024, 6, 5)));
     QCOMPARE(w->CHANGED, QStringLiteral("FALSE"));
     QTest::mouseClick(w->Command1[1], Qt::LeftButton);
     QVERIFY(!frmProcedure::instance());

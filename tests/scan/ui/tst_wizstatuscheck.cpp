@@ -55,7 +55,6 @@ void TestWizStatusCheck::initTestCase()
     testsupport::IsolateEnvironment();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 void TestWizStatusCheck::init()
