@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -144,6 +145,9 @@ void TestScheduleConcurrency::savesDuringSchedulingGoInWholeOrAreKept()
 
     constexpr int Saves = 30;
     int told = 0;
+    // The child starts each round by deleting its audits, so a single look
+    // may fall between two rounds: the most seen at any look counts.
+    int scheduled = 0;
     for (int i = 1; i <= Saves; ++i) {
         const QString text = QStringLiteral("save %1").arg(i);
         const auto save = [&](platform::Connection& c) {
@@ -157,9 +161,12 @@ void TestScheduleConcurrency::savesDuringSchedulingGoInWholeOrAreKept()
             error = vrn_changes::WriteInOneTransaction(save);
         }
         QVERIFY2(error.isEmpty(), qPrintable(text + QStringLiteral(": ") + error));
+        // Through the connection that saves, which waits for the lock.
+        const platform::RecordsetPtr count =
+            dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [Audit]"));
+        scheduled = std::max(scheduled, dba::ToLong(count->Value(0), QStringLiteral("COUNT")));
         QTest::qSleep(15);
     }
-    const int scheduled = db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Audit]")).toInt();
     child.kill();
     QVERIFY(child.waitForFinished(10000));
     dba::DBAConnection->Close();
