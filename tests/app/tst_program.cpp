@@ -45,13 +45,7 @@ void TestProgram::init()
 int TestProgram::run(const QStringList& args, QString* err)
 {
     const QString h = home().path();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), h);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("ODBCSYSINI"), h + QStringLiteral("/odbc"));
-    env.insert(QStringLiteral("ODBCINI"), h + QStringLiteral("/odbc/odbc.ini"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
+    QProcessEnvironment env = testsupport::ProgramEnvironment(h);
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // "/p" must need no display of its own
     env.remove(QStringLiteral("DISPLAY"));
     QProcess p;
@@ -103,7 +97,13 @@ void TestProgram::publishRunWithDebugLog()
     QVERIFY2(!text.contains(QStringLiteral("an earlier run")), qPrintable(text));
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
-    static const QRegularExpression form(QStringLiteral(R"(^\d\d/\d\d/\d{4} .+ frmUpdate (Loaded|UnLoaded)<BR>$)"));
+    // Each line opens with the day in the short form of the program's locale,
+    // the one this test runs in (the run may have begun the day before).
+    const QDate today = QDate::currentDate();
+    const QRegularExpression form(QStringLiteral("^(%1|%2) .+ frmUpdate (Loaded|UnLoaded)<BR>$")
+                                      .arg(QRegularExpression::escape(QLocale::system().toString(today, QLocale::ShortFormat)),
+                                           QRegularExpression::escape(
+                                               QLocale::system().toString(today.addDays(-1), QLocale::ShortFormat))));
     for (const QString& line : lines)
         QVERIFY2(form.match(line).hasMatch(), qPrintable(line));
     QVERIFY(!err.contains(QStringLiteral("error"), Qt::CaseInsensitive));

@@ -132,13 +132,7 @@ quint16 TestProgramBadData::closedPort()
 
 TestProgramBadData::Result TestProgramBadData::run()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home_);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_ + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("ODBCSYSINI"), home_ + QStringLiteral("/odbc"));
-    env.insert(QStringLiteral("ODBCINI"), home_ + QStringLiteral("/odbc/odbc.ini"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
+    QProcessEnvironment env = testsupport::ProgramEnvironment(home_);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     QProcess p;

@@ -82,12 +82,9 @@ void TestProgramFaults::setOutputFolder(const QString& folder)
 // Started under timeout(1), as a job scheduler with a time limit would.
 TestProgramFaults::Result TestProgramFaults::run(const QStringList& args)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home_);
+    QProcessEnvironment env = testsupport::ProgramEnvironment(home_);
+    // A test may move the settings to a folder that cannot be written.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome_);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("ODBCSYSINI"), home_ + QStringLiteral("/odbc"));
-    env.insert(QStringLiteral("ODBCINI"), home_ + QStringLiteral("/odbc/odbc.ini"));
     for (const QString& name : env.keys())
         if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
             env.remove(name);

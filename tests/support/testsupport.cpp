@@ -21,6 +21,17 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+QProcessEnvironment ProgramEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("ODBCSYSINI"), home + QStringLiteral("/odbc"));
+    env.insert(QStringLiteral("ODBCINI"), home + QStringLiteral("/odbc/odbc.ini"));
+    return env;
+}
+
 QString IsolateEnvironment()
 {
     static QTemporaryDir home;

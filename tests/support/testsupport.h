@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures of the tests: an isolated home for settings and data
 // sources, a working copy of the template database, and a log of statements.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +12,10 @@ namespace testsupport {
 // Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, ODBCINI and ODBCSYSINI at a fresh
 // temporary folder for the life of the process. Call first in initTestCase().
 QString IsolateEnvironment();
+
+// The environment of a program started by a test: this one's, with the home,
+// its settings and data folders and the data sources in `home`.
+QProcessEnvironment ProgramEnvironment(const QString& home);
 
 // Gives the answer "do not ask again" to the question about a short-date form
 // the system does not read (the C.UTF-8 locale's, for one), as a user of such a
