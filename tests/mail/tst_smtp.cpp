@@ -377,7 +377,10 @@ void TestSmtp::headerValues()
     // decode to the subject again.
     for (const QString& subject : {QString(40, QChar(0x142)), QStringLiteral("Qualitätshandbuch für Łódź: Prüfung "
                                                                                "der Lieferantenbewertung überfällig"),
-                                   QStringLiteral("ü") + QString(200, QLatin1Char('x')), QString(3, QChar(0x1F600))}) {
+                                   QStringLiteral("ü") + QString(200, QLatin1Char('x')),
+                                   // Characters of four UTF-8 bytes (a surrogate pair each), one
+                                   // of them where the first word is full: no word cuts one.
+                                   QStringLiteral("x") + QString::fromUcs4(U"\U0001F600").repeated(20)}) {
         vrn_mail::MailMessage m;
         m.to = QStringLiteral("ann@example.com");
         m.subject = subject;
