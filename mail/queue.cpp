@@ -11,6 +11,8 @@
 #include "publish/html.h"
 #include "users/rights.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QSet>
 
 namespace vrn_mail {
@@ -71,11 +73,6 @@ void escalate(const dba::NotificationLogRecord& stored, QSet<QString>& visited)
         escalate(existing, visited);
     else
         insertPending(escalated);
-}
-
-bool unattended()
-{
-    return publish::PublishRun.QuietPublish || vrn_main::Startup.PublishOnStart;
 }
 
 } // namespace
@@ -141,6 +138,8 @@ bool IsHtmlNotice(const dba::NotificationLogRecord& notice)
            || notice.MsgType == FormChanged;
 }
 
+bool UnattendedMail() { return publish::PublishRun.QuietPublish || vrn_main::Startup.PublishOnStart; }
+
 QString GetEmailAddress(const QString& loginName)
 {
     dba::UserRecord user;
@@ -149,7 +148,7 @@ QString GetEmailAddress(const QString& loginName)
     if (IsValidEmailAddress(user.EmailAddress))
         return user.EmailAddress;
     // Nobody is there to answer in an unattended run.
-    if (unattended())
+    if (UnattendedMail())
         return QString();
 
     const QString company = vrn_main::Company.SysSettings.EmailAddress;
@@ -174,42 +173,99 @@ QString GetEmailAddress(const QString& loginName)
 
 namespace {
 
-// Long enough for every reply wait of a conversation to run out.
-constexpr int UnattendedMailLimitMs = 60 * 60 * 1000;
+// Minutes, not hours: a nightly run must not overlap the next one, and a
+// server that answers each command just before the reply timer runs out
+// would otherwise hold the run for as long as it has notices.
+constexpr int DefaultUnattendedMailLimitMs = 5 * 60 * 1000;
+int unattendedMailLimitMs = DefaultUnattendedMailLimitMs;
 
-// A quiet run names every notice it was to send and did not: its owner has
-// no box to read and must learn it from the run.
+// The causes noted during the current sending, by the notice's [ID].
+QHash<qint32, QString> unsentCauses;
+
+QString durationText(qint64 ms)
+{
+    if (ms % 60000 == 0)
+        return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
+    return ms % 1000 == 0 ? QStringLiteral("%1 seconds").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+// A quiet run names every notice it was to send and did not, with why: its
+// owner has no box to read and must learn it from the run.
 void reportUnsent(const std::vector<dba::NotificationLogRecord>& before)
 {
     for (dba::NotificationLogRecord row : before) {
         if (dba::GetNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) && row.Success)
             continue;
-        publish::AddPublishError(QStringLiteral("The notice %1 to %2 (\"%3\") was not sent; it stays queued for the "
-                                                "next run.")
+        const QString cause =
+            unsentCauses.value(row.ID, QStringLiteral("the mail system did not take it"));
+        const QString fate = row.Attempts >= 4
+                                 ? QStringLiteral("it will not be sent again (%1 attempts)").arg(row.Attempts)
+                             : row.Attempts > 0
+                                 ? QStringLiteral("it stays queued for the next run (%1 of 4 attempts made)").arg(row.Attempts)
+                                 : QStringLiteral("it stays queued for the next run");
+        publish::AddPublishError(QStringLiteral("The notice %1 to %2 (\"%3\") was not sent: %4; %5.")
                                      .arg(row.ID)
-                                     .arg(row.Recipient, GetEmailSubject(row)));
+                                     .arg(row.Recipient, GetEmailSubject(row), cause, fate));
     }
 }
 
 } // namespace
 
+int UnattendedMailLimitMs() { return unattendedMailLimitMs; }
+
+void SetUnattendedMailLimitMs(int ms) { unattendedMailLimitMs = ms > 0 ? ms : DefaultUnattendedMailLimitMs; }
+
+QString SenderAddress()
+{
+    const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
+    if (IsValidEmailAddress(settings.SMTPEmail))
+        return settings.SMTPEmail;
+    return IsValidEmailAddress(settings.EmailAddress) ? settings.EmailAddress : QString();
+}
+
+QString NoSenderMessage()
+{
+    return QStringLiteral("There is no valid sender address: neither the Email Address of the mail server nor that of "
+                          "the company in the Options is a valid email address. No email was sent.");
+}
+
+QString NoSenderCause() { return QStringLiteral("there is no valid sender address"); }
+
+QString MissingAddressCause(const QString& loginName)
+{
+    dba::UserRecord user;
+    if (loginName.isEmpty() || !dba::GetUser(user, QStringLiteral("Name=") + textLiteral(loginName)))
+        return QStringLiteral("there is no user named \"%1\"").arg(loginName);
+    return QStringLiteral("the user %1 has no valid email address").arg(loginName);
+}
+
+void NoteUnsent(qint32 id, const QString& cause)
+{
+    if (!unsentCauses.contains(id))
+        unsentCauses.insert(id, cause);
+}
+
 void SendEmail()
 {
     const bool quietRun = publish::PublishRun.QuietPublish && publish::PublishRun.PublishInProgress;
+    unsentCauses.clear();
     const std::vector<dba::NotificationLogRecord> before =
         quietRun ? PendingNotices() : std::vector<dba::NotificationLogRecord>();
+    // The limit holds for the whole of the run's mail, whichever way it goes.
+    const QDeadlineTimer deadline = quietRun ? QDeadlineTimer(UnattendedMailLimitMs())
+                                             : QDeadlineTimer(QDeadlineTimer::Forever);
     switch (vrn_main::Company.SysSettings.EmailSystem) {
     case Outlook:
     case Mapi:
-        SendThroughSendmail(vrn_main::Company.SysSettings.EmailSystem == Outlook);
+        SendThroughSendmail(vrn_main::Company.SysSettings.EmailSystem == Outlook, deadline);
         break;
     case Smtp:
         if (SmtpClient* client = CurrentSmtpClient()) {
             client->SendSMTP();
             // A quiet run waits for the conversation, so that what it did not
-            // send is known before the run ends.
-            if (quietRun && !client->WaitForFinished(UnattendedMailLimitMs))
-                publish::AddPublishError(QStringLiteral("The mail server did not finish the conversation in time."));
+            // send is known before the run ends, and ends it at the limit.
+            if (quietRun && !client->WaitForFinished(int(deadline.remainingTime())))
+                client->Abandon(UnattendedLimitCause());
         }
         break;
     case MemoPage:
@@ -220,6 +276,11 @@ void SendEmail()
     }
     if (quietRun)
         reportUnsent(before);
+}
+
+QString UnattendedLimitCause()
+{
+    return QStringLiteral("the run's mail took longer than its limit of ") + durationText(UnattendedMailLimitMs());
 }
 
 QString Pad(const QString& text, const QString& padText, qint32 length, bool rightAlign)

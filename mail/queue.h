@@ -59,9 +59,38 @@ bool IsHtmlNotice(const dba::NotificationLogRecord& notice);
 // row or by a user with the user-management right; otherwise it serves this
 // send only. Empty when the user is unknown or has no valid address.
 QString GetEmailAddress(const QString& loginName);
+// True when nobody is there to answer a question: the run started by "/p"
+// or a quiet publish run.
+bool UnattendedMail();
 
-// Sends every pending row with the configured mail system.
+// Sends every pending row with the configured mail system. In a quiet run
+// (one started by "/p") the mail ends within UnattendedMailLimitMs(), and
+// every notice that was to go and did not is named in the run's errors with
+// its cause.
 void SendEmail();
+
+// How long the mail of a quiet run may take in all, so that a scheduled run
+// is over well before the next one; SetUnattendedMailLimitMs changes it for
+// tests (0 or less: back to the default).
+int UnattendedMailLimitMs();
+void SetUnattendedMailLimitMs(int ms);
+// The cause of the notices a quiet run's mail had not sent at its limit.
+QString UnattendedLimitCause();
+
+// The sender of every notice: the mail server's address of the settings,
+// else the company's; empty when neither is a valid address, and then no
+// notice may be sent.
+QString SenderAddress();
+// The message and the cause of each notice when there is no sender.
+QString NoSenderMessage();
+QString NoSenderCause();
+// Why the recipient of a notice has no address: no such user, or none valid.
+QString MissingAddressCause(const QString& loginName);
+
+// Why a notice of the sending under way was not sent (a server's reply, a
+// failed connection, a missing address), for the quiet run's report; the
+// first cause noted for a notice stays.
+void NoteUnsent(qint32 id, const QString& cause);
 
 // The text fitted to exactly `length` characters with the pad text, cut or
 // filled on the right, or on the left when right-aligned.

@@ -10,6 +10,8 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 namespace vrn_mail {
 
 namespace {
@@ -19,24 +21,20 @@ namespace {
 constexpr int HandOverLimitMs = 60000;
 
 // Why the hand-over failed; empty when the program took the message.
-QString handOver(const QString& program, const QString& from, const QByteArray& message)
+QString handOver(const QString& program, const QString& from, const QByteArray& message, int limitMs)
 {
     QProcess p;
     p.setProgram(program);
     // The envelope sender is the From address, so that bounces reach it and
     // not the account the program runs under.
-    QStringList arguments{QStringLiteral("-oi")};
-    if (!from.isEmpty())
-        arguments << QStringLiteral("-f") << HeaderValue(from);
-    arguments << QStringLiteral("-t");
-    p.setArguments(arguments);
+    p.setArguments({QStringLiteral("-oi"), QStringLiteral("-f"), HeaderValue(from), QStringLiteral("-t")});
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QIODevice::ReadWrite);
-    if (!p.waitForStarted(HandOverLimitMs))
+    if (!p.waitForStarted(limitMs))
         return QStringLiteral("it could not be started");
     p.write(message);
     p.closeWriteChannel();
-    if (!p.waitForFinished(HandOverLimitMs)) {
+    if (!p.waitForFinished(limitMs)) {
         p.kill();
         p.waitForFinished(5000);
         return QStringLiteral("it did not finish in time");
@@ -63,23 +61,40 @@ QString SendmailProgram()
     return path.isEmpty() ? DefaultSendmailProgram() : path;
 }
 
-int SendThroughSendmail(bool htmlWithImportance)
+int SendThroughSendmail(bool htmlWithImportance, QDeadlineTimer deadline)
 {
     const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
     const QString program = SendmailProgram();
-    const QString from = IsValidEmailAddress(settings.SMTPEmail)       ? settings.SMTPEmail
-                         : IsValidEmailAddress(settings.EmailAddress) ? settings.EmailAddress
-                                                                      : QString();
+    const QString from = SenderAddress();
     const std::vector<dba::NotificationLogRecord> rows = PendingNotices(QStringLiteral("Recipient"));
+    // A message without a sender could neither be answered nor bounce.
+    if (!rows.empty() && from.isEmpty()) {
+        for (const dba::NotificationLogRecord& row : rows)
+            NoteUnsent(row.ID, NoSenderCause());
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
+        platform::prompter().MsgBox(NoSenderMessage(), platform::Buttons::OK, platform::Icon::Exclamation, QString());
+        return 0;
+    }
     int sent = 0;
-    int i = 0;
-    for (dba::NotificationLogRecord row : rows) {
-        ++i;
-        vrn_main::UpdateStatus(QStringLiteral("Sending Emails..."), i, qint32(rows.size()), true);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        dba::NotificationLogRecord row = rows[i];
+        if (deadline.hasExpired()) {
+            for (std::size_t j = i; j < rows.size(); ++j)
+                NoteUnsent(rows[j].ID, UnattendedLimitCause());
+            break;
+        }
+        vrn_main::UpdateStatus(QStringLiteral("Sending Emails..."), qint32(i + 1), qint32(rows.size()), true);
         const QString to = GetEmailAddress(row.Recipient);
-        // Without an address the row stays pending and is asked for again next time.
-        if (to.isEmpty())
+        if (to.isEmpty()) {
+            // Someone at the screen is asked again next time; an unattended
+            // run cannot ask, so the notice counts an attempt and is named.
+            if (UnattendedMail()) {
+                row.Attempts = qint16(row.Attempts + 1);
+                WriteBack(row);
+                NoteUnsent(row.ID, MissingAddressCause(row.Recipient));
+            }
             continue;
+        }
         MailMessage m;
         m.from = from;
         m.to = to;
@@ -87,8 +102,15 @@ int SendThroughSendmail(bool htmlWithImportance)
         m.body = row.Msg;
         m.html = htmlWithImportance && IsHtmlNotice(row);
         m.importance = htmlWithImportance ? settings.Importance : qint16(-1);
-        const QString problem = handOver(program, m.from, BuildMessage(m, platform::CurrentDateTime()));
+        const int limit = int(std::min<qint64>(HandOverLimitMs, deadline.remainingTime() < 0 ? HandOverLimitMs
+                                                                                             : deadline.remainingTime()));
+        const QString problem = handOver(program, m.from, BuildMessage(m, platform::CurrentDateTime()), limit);
         if (!problem.isEmpty()) {
+            NoteUnsent(row.ID, QStringLiteral("the mail program ") + program + QStringLiteral(" did not take it: ")
+                                   + problem);
+            for (std::size_t j = i + 1; j < rows.size(); ++j)
+                NoteUnsent(rows[j].ID, QStringLiteral("the mail program ") + program
+                                           + QStringLiteral(" failed on an earlier notice"));
             vrn_main::WriteDebugLog(QStringLiteral("Error"), program + QStringLiteral(": ") + problem);
             vrn_main::UpdateStatus(QStringLiteral("Ready"));
             platform::prompter().MsgBox(

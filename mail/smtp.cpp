@@ -28,6 +28,12 @@ QString visible(const QByteArray& command)
     return text;
 }
 
+// A reply of the server as the cause of a notice left unsent.
+QString answered(const QString& reply)
+{
+    return QStringLiteral("the mail server answered \"") + reply.trimmed() + QLatin1Char('"');
+}
+
 void smtpError(const QString& text)
 {
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
@@ -101,19 +107,29 @@ void SmtpClient::SendSMTP()
     std::vector<dba::NotificationLogRecord> rows = PendingNotices();
     if (rows.empty())
         return;
-    // A new conversation replaces one still open.
-    if (Busy())
+    // A new conversation replaces one still open; its rows are the new
+    // conversation's to settle.
+    if (Busy()) {
+        rows_.clear();
         finish();
+    }
 
     const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
-    if (!IsValidEmailAddress(settings.SMTPEmail)) {
-        smtpError(QStringLiteral("The sender address of SMTP mail is not a valid email address. No email was sent."));
+    const auto refuse = [&rows](const QString& message, const QString& cause) {
+        for (const dba::NotificationLogRecord& row : rows)
+            NoteUnsent(row.ID, cause);
+        smtpError(message);
+    };
+    sender_ = SenderAddress();
+    if (sender_.isEmpty()) {
+        refuse(NoSenderMessage(), NoSenderCause());
         return;
     }
     QString host;
     quint16 port = 25;
     if (!ParseSmtpServer(settings.SMTPServer, host, port)) {
-        smtpError(QStringLiteral("There is no connection to the Mail Server"));
+        refuse(QStringLiteral("There is no connection to the Mail Server"),
+               QStringLiteral("the mail server setting \"") + settings.SMTPServer + QStringLiteral("\" names no server"));
         return;
     }
 
@@ -150,6 +166,15 @@ bool SmtpClient::WaitForFinished(int limitMs)
     limit.start(limitMs);
     loop.exec();
     return !Busy();
+}
+
+void SmtpClient::Abandon(const QString& cause)
+{
+    if (!Busy())
+        return;
+    vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Abandoned: ") + cause);
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
+    finish(cause);
 }
 
 void SmtpClient::send(const QByteArray& command, const QString& status, bool noop)
@@ -204,7 +229,7 @@ void SmtpClient::handleReply(const QByteArray& code, const QString& text)
     if (noopAnswer) {
         // The answer to a NOOP sent while waiting; the command's own answer follows.
         if (wellFormed && code.at(0) == '4')
-            serverTrouble();
+            serverTrouble(answered(text));
         else if (!owed_.empty())
             timer_.start();
         return;
@@ -220,7 +245,7 @@ void SmtpClient::handleReply(const QByteArray& code, const QString& text)
         positive(code.at(0), text);
         break;
     case '4':
-        serverTrouble();
+        serverTrouble(answered(text));
         break;
     case '5':
         reject(text);
@@ -239,8 +264,7 @@ void SmtpClient::positive(char kind, const QString& text)
     case Await::Greeting: {
         if (!done)
             break;
-        const QString sender = vrn_main::Company.SysSettings.SMTPEmail;
-        QString domain = sender.section(QLatin1Char('@'), 1);
+        QString domain = sender_.section(QLatin1Char('@'), 1);
         if (domain.isEmpty())
             domain = QSysInfo::machineHostName();
         await_ = Await::Helo;
@@ -300,6 +324,8 @@ void SmtpClient::startMessage()
         dba::NotificationLogRecord failed = row;
         failed.Attempts = qint16(failed.Attempts + 1);
         WriteBack(failed);
+        NoteUnsent(row.ID, MissingAddressCause(row.Recipient)
+                               + QStringLiteral(", and the company's Email Address is not valid either"));
         ++index_;
     }
     if (index_ >= rows_.size()) {
@@ -308,7 +334,7 @@ void SmtpClient::startMessage()
         return;
     }
     await_ = Await::MailFrom;
-    send("MAIL FROM:<" + settings.SMTPEmail.toUtf8() + ">\r\n", QStringLiteral("Sending Header."));
+    send("MAIL FROM:<" + sender_.toUtf8() + ">\r\n", QStringLiteral("Sending Header."));
 }
 
 void SmtpClient::sendRecipient()
@@ -324,10 +350,9 @@ void SmtpClient::sendRecipient()
 
 void SmtpClient::sendBody()
 {
-    const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
     const dba::NotificationLogRecord& row = rows_[index_];
     MailMessage m;
-    m.from = settings.SMTPEmail;
+    m.from = sender_;
     m.to = to_;
     m.subject = addressMissing_ ? QStringLiteral("VORN - Invalid email address given for: ") + row.Recipient
                                 : GetEmailSubject(row);
@@ -346,19 +371,21 @@ void SmtpClient::reject(const QString& text)
     case Await::RcptTo:
     case Await::Data:
     case Await::EndOfData:
-        settleCurrent(false);
+        settleCurrent(false, text);
         return;
     default:
         endWithStatus(text);
     }
 }
 
-void SmtpClient::settleCurrent(bool sent)
+void SmtpClient::settleCurrent(bool sent, const QString& reply)
 {
     dba::NotificationLogRecord row = rows_[index_];
     row.Success = sent;
     row.Attempts = qint16(row.Attempts + 1);
     WriteBack(row);
+    if (!sent)
+        NoteUnsent(row.ID, answered(reply));
     ++index_;
     if (index_ >= rows_.size()) {
         await_ = Await::Quit;
@@ -388,7 +415,8 @@ void SmtpClient::onTimeout()
         return;
     }
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
-    finish();
+    finish(QStringLiteral("the mail server did not answer within ")
+           + QString::number(3 * qint64(timer_.interval()) / 1000.0) + QStringLiteral(" seconds"));
     platform::prompter().MsgBox(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
                                                "Your email notifications may have failed."),
                                 platform::Buttons::OK, platform::Icon::None, QString());
@@ -406,19 +434,22 @@ void SmtpClient::onSocketError(QAbstractSocket::SocketError error)
         return;
     }
     if (await_ == Await::Greeting && owed_.size() == 1 && error != QAbstractSocket::RemoteHostClosedError) {
-        finish();
-        smtpError(error == QAbstractSocket::HostNotFoundError
-                      ? QStringLiteral("There is no connection to the Mail Server")
-                      : QStringLiteral("It was not possible to connect to the mail server"));
+        const bool noHost = error == QAbstractSocket::HostNotFoundError;
+        finish((noHost ? QStringLiteral("there is no connection to the mail server ")
+                       : QStringLiteral("it was not possible to connect to the mail server "))
+               + server_ + QStringLiteral(" (") + socket_.errorString() + QLatin1Char(')'));
+        smtpError(noHost ? QStringLiteral("There is no connection to the Mail Server")
+                         : QStringLiteral("It was not possible to connect to the mail server"));
         return;
     }
-    serverTrouble();
+    serverTrouble(QStringLiteral("the connection to the mail server broke off (") + socket_.errorString()
+                  + QLatin1Char(')'));
 }
 
-void SmtpClient::serverTrouble()
+void SmtpClient::serverTrouble(const QString& cause)
 {
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
-    finish();
+    finish(cause);
     platform::prompter().MsgBox(
         QStringLiteral("An error occurred on the SMTP Server.  Some of your emails may not have been sent.\r\n"
                        "VORN will attempt to resend any unsent emails the next time you publish."),
@@ -428,13 +459,16 @@ void SmtpClient::serverTrouble()
 void SmtpClient::endWithStatus(const QString& status)
 {
     vrn_main::UpdateStatus(status);
-    finish();
+    finish(answered(status));
 }
 
-void SmtpClient::finish()
+void SmtpClient::finish(const QString& cause)
 {
     if (await_ == Await::Nothing)
         return;
+    for (std::size_t i = index_; i < rows_.size(); ++i)
+        NoteUnsent(rows_[i].ID, cause.isEmpty() ? QStringLiteral("the conversation with the mail server ended before it")
+                                                : cause);
     timer_.stop();
     await_ = Await::Nothing;
     owed_.clear();

@@ -29,6 +29,9 @@ public:
     // Waits (running events) until the conversation has ended; False when it
     // had not ended after `limitMs`.
     bool WaitForFinished(int limitMs);
+    // Ends the conversation at once; the notices it had not settled are noted
+    // as unsent with the cause.
+    void Abandon(const QString& cause);
 
     // How long a command may go unanswered before a NOOP asks again; after
     // the third such wait the conversation gives up.
@@ -52,11 +55,14 @@ private:
     void startMessage();
     void sendRecipient();
     void sendBody();
-    // Marks the current row sent or refused and goes on with the next.
-    void settleCurrent(bool sent);
-    void serverTrouble();
+    // Marks the current row sent or refused (by the server's reply) and goes
+    // on with the next.
+    void settleCurrent(bool sent, const QString& reply = QString());
+    void serverTrouble(const QString& cause);
     void endWithStatus(const QString& status);
-    void finish();
+    // Ends the conversation; the rows not yet settled are noted unsent with
+    // the cause.
+    void finish(const QString& cause = QString());
 
     QTcpSocket socket_;
     QTimer timer_;
@@ -74,6 +80,7 @@ private:
     QString to_;
     bool addressMissing_ = false;
     QString server_;
+    QString sender_;
 };
 
 // The client that SendEmail uses; not owned. nullptr: SMTP sends nothing.

@@ -2,16 +2,13 @@
 
 #include "core/services.h"
 #include "mail/notifier.h"
+#include "mail/queue.h"
 #include "mail/smtp.h"
+#include "publish/run.h"
 
 #include <QCoreApplication>
 
 namespace vrn_mail {
-
-namespace {
-// Long enough for every reply wait of a conversation to run out.
-constexpr int UnattendedMailLimitMs = 60 * 60 * 1000;
-} // namespace
 
 void Register(vrn_main::Registry& registry)
 {
@@ -22,14 +19,17 @@ void Register(vrn_main::Registry& registry)
     if (!CurrentSmtpClient())
         InstallSmtpClient(new SmtpClient(QCoreApplication::instance()));
 
-    // The unattended run ends the program when it returns, so it first lets
-    // the SMTP conversation it started finish or time out.
+    // The unattended run ends the program when it returns. Its own mail has
+    // ended by then; a conversation started some other way gets the same
+    // limit, and no more.
     std::function<int()> publish = registry.UnattendedPublish();
     registry.SetUnattendedPublish([publish] {
         const int status = publish ? publish() : 0;
         SmtpClient* client = CurrentSmtpClient();
-        if (client && !client->WaitForFinished(UnattendedMailLimitMs))
-            return 1;
+        if (client && !client->WaitForFinished(UnattendedMailLimitMs())) {
+            client->Abandon(UnattendedLimitCause());
+            return status == 0 ? publish::PublishedWithErrors : status;
+        }
         return status;
     });
 }

@@ -160,7 +160,7 @@ void TestProgramBadData::cleanRunEndsWithZero()
 void TestProgramBadData::faultIsNamedAndRunEndsWithErrors_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("mail"); // "", "refused", "421" or "sendmail fails"
+    QTest::addColumn<QString>("mail"); // "", "refused", "421", "sendmail fails" or "no sender"
     QTest::addColumn<QStringList>("named");
 
     QTest::newRow("dropped table") << "DROP TABLE [Flow Chart]" << ""
@@ -191,6 +191,8 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors_data()
                                              << (QStringList(unsent) << "An error occurred on the SMTP Server.");
     QTest::newRow("sendmail fails") << notice << "sendmail fails"
                                     << (QStringList(unsent) << "did not accept the notice to");
+    QTest::newRow("no valid sender address") << notice << "no sender"
+                                             << (QStringList(unsent) << "was not sent: there is no valid sender address");
 }
 
 void TestProgramBadData::faultIsNamedAndRunEndsWithErrors()
@@ -213,11 +215,15 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors()
         exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = 2, [SMTP Server] = '127.0.0.1:%1', "
                             "[SMTP Email] = 'vorn@example.com'")
                  .arg(port));
-    } else if (mail == QLatin1String("sendmail fails")) {
+    } else if (mail == QLatin1String("sendmail fails") || mail == QLatin1String("no sender")) {
         exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = 1"));
+        // A mail program that takes anything: without a sender nothing may reach it.
+        if (mail == QLatin1String("no sender"))
+            exec(QStringLiteral("UPDATE [System Settings] SET [SMTP Email] = 'vorn', [Email Address] = ''"));
         QDir().mkpath(home_ + QStringLiteral("/.config/VORN"));
         QVERIFY(testsupport::WriteFile(home_ + QStringLiteral("/.config/VORN/VORN.ini"),
-                                       "[Settings]\nSendmail=/bin/false\n"));
+                                       mail == QLatin1String("no sender") ? "[Settings]\nSendmail=/bin/true\n"
+                                                                          : "[Settings]\nSendmail=/bin/false\n"));
     }
 
     const Result r = run();

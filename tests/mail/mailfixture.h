@@ -7,6 +7,8 @@
 #include "core/helpers.h"
 #include "core/services.h"
 #include "data/records.h"
+#include "mail/queue.h"
+#include "publish/flags.h"
 #include "testsupport.h"
 #include "users.h"
 
@@ -70,6 +72,17 @@ inline void MailSettings(qint16 system, const QString& server = {})
 }
 
 using publishtest::RecordingStatus;
+
+// Sends the queue as the run started by "/p" does; the errors the run named.
+inline QStringList QuietSend()
+{
+    publish::PublishRun.QuietPublish = true;
+    publish::PublishRun.PublishInProgress = true;
+    publish::PublishRun.PublishErrors.clear();
+    vrn_mail::SendEmail();
+    publish::PublishRun.PublishInProgress = false;
+    return publish::PublishRun.PublishErrors;
+}
 
 // A fresh run: the run's state reset and a new copy of the template database.
 inline std::unique_ptr<testsupport::TemplateCopy> FreshDatabase()

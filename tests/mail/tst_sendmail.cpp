@@ -32,6 +32,8 @@ private slots:
     void failingProgramLeavesRowUnsentAndEndsRun();
     void noticeGoesOutAsItWasMade_data();
     void noticeGoesOutAsItWasMade();
+    void quietRunNamesUnsentNotices_data();
+    void quietRunNamesUnsentNotices();
 
 private:
     // msmtp's own configuration in the test's home: relay to the sink.
@@ -160,6 +162,61 @@ void TestSendmail::noticeGoesOutAsItWasMade()
     QCOMPARE(HeaderLine(got.first(), "Content-Type"), contentType);
     QCOMPARE(DecodeQuotedPrintable(BodyPart(got.first())), body + QStringLiteral("\r\n"));
     QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSendmail::quietRunNamesUnsentNotices_data()
+{
+    QTest::addColumn<QString>("smtpEmail");
+    QTest::addColumn<QString>("companyEmail");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("annCause");
+    QTest::addColumn<int>("annAttempts");
+    QTest::addColumn<QString>("zedCause");
+    QTest::addColumn<int>("zedAttempts");
+    // The program takes whatever it is given: what is not sent was never
+    // handed over.
+    QTest::newRow("no sender") << "vorn" << "" << "/bin/true" << "there is no valid sender address" << 0
+                               << "there is no valid sender address" << 0;
+    QTest::newRow("the company's address as sender")
+        << "" << "quality@example.com" << "/bin/true" << "" << 1 << "there is no user named \"zed\"" << 1;
+    QTest::newRow("program fails") << "vorn@example.com" << "" << "/bin/false"
+                                   << "the mail program /bin/false did not take it: it ended with status 1" << 0
+                                   << "the mail program /bin/false failed on an earlier notice" << 0;
+}
+
+void TestSendmail::quietRunNamesUnsentNotices()
+{
+    QFETCH(QString, smtpEmail);
+    QFETCH(QString, companyEmail);
+    QFETCH(QString, program);
+    QFETCH(QString, annCause);
+    QFETCH(int, annAttempts);
+    QFETCH(QString, zedCause);
+    QFETCH(int, zedAttempts);
+    MailSettings(1);
+    vrn_main::Company.SysSettings.SMTPEmail = smtpEmail;
+    vrn_main::Company.SysSettings.EmailAddress = companyEmail;
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), program);
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const qint32 ann = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
+    // A recipient without an address: nobody can give one in a quiet run.
+    const qint32 zed = Queue(QStringLiteral("zed"), QStringLiteral("m"), 0, 2);
+    platform::ScopedScriptedPrompter boxes;
+
+    const QStringList errors = QuietSend();
+
+    const auto check = [&](qint32 id, const QString& name, const QString& cause, int attempts) {
+        const QStringList named = errors.filter(QStringLiteral("The notice %1 to %2 ").arg(id).arg(name));
+        QCOMPARE(Row(id).Attempts, qint16(attempts));
+        QCOMPARE(Row(id).Success, cause.isEmpty());
+        QCOMPARE(named.size(), cause.isEmpty() ? 0 : 1);
+        if (!cause.isEmpty())
+            QVERIFY2(named.first().contains(QStringLiteral("was not sent: ") + cause + QStringLiteral("; ")),
+                     qPrintable(named.first()));
+    };
+    check(ann, QStringLiteral("ann"), annCause, annAttempts);
+    check(zed, QStringLiteral("zed"), zedCause, zedAttempts);
+    QCOMPARE(errors.size(), int(!annCause.isEmpty()) + int(!zedCause.isEmpty()));
 }
 
 QTEST_GUILESS_MAIN(TestSendmail)

@@ -6,9 +6,11 @@
 #include "mail/smtp.h"
 #include "platform/prompter.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTimeZone>
+#include <QTimer>
 
 using namespace mailtest;
 using vrn_mail::SmtpClient;
@@ -24,6 +26,8 @@ public:
     QStringList commands;
     QList<QByteArray> bodies;
     QByteArray greeting = "220 scripted ESMTP\r\n";
+    // How long each reply after the greeting takes to come.
+    int delayMs = 0;
     QTcpSocket* peer = nullptr;
 
     ScriptedServer()
@@ -77,7 +81,11 @@ private:
         const QByteArray r = answer ? answer(command, *this) : standard(command);
         if (command == QLatin1String("DATA") && r.startsWith("354"))
             inData_ = true;
-        if (!r.isEmpty())
+        if (r.isEmpty())
+            return;
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, this, [this, r] { peer->write(r); });
+        else
             peer->write(r);
     }
     QTcpServer server_;
@@ -100,6 +108,7 @@ private slots:
     }
     void cleanup()
     {
+        vrn_mail::SetUnattendedMailLimitMs(0);
         client_.reset();
         db_.reset();
     }
@@ -115,6 +124,9 @@ private slots:
     void serverSettingWithPort_data();
     void serverSettingWithPort();
     void headerValues();
+    void quietRunNamesWhyANoticeWasNotSent_data();
+    void quietRunNamesWhyANoticeWasNotSent();
+    void slowServerEndsAtTheLimit();
 
 private:
     bool converse(int limitMs = 20000)
@@ -411,6 +423,102 @@ void TestSmtp::headerValues()
         QCOMPARE(decoded, subject);
     }
     QCOMPARE(vrn_mail::DotStuff(".a\r\nb\r\n..c\r\n"), QByteArray("..a\r\nb\r\n...c\r\n"));
+}
+
+void TestSmtp::quietRunNamesWhyANoticeWasNotSent_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("attempts"); // of bad's notice afterwards
+    QTest::newRow("recipient refused") << "550" << "the mail server answered \"550 5.1.1 no such user\"" << 1;
+    QTest::newRow("no address anywhere")
+        << "no address" << "the user bad has no valid email address, and the company's Email Address is not valid either"
+        << 1;
+    QTest::newRow("no sender") << "no sender" << "there is no valid sender address" << 0;
+}
+
+void TestSmtp::quietRunNamesWhyANoticeWasNotSent()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, cause);
+    QFETCH(int, attempts);
+    ScriptedServer server;
+    server.answer = [](const QString& c, ScriptedServer&) -> QByteArray {
+        if (c == QLatin1String("RCPT TO:<bad@example.com>"))
+            return "550 5.1.1 no such user\r\n";
+        return ScriptedServer::standard(c);
+    };
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("bad"), fault == QLatin1String("no address") ? QString() : QStringLiteral("bad@example.com"));
+    User(QStringLiteral("good"), QStringLiteral("good@example.com"));
+    if (fault == QLatin1String("no address"))
+        vrn_main::Company.SysSettings.EmailAddress = QStringLiteral("quality at example.com");
+    if (fault == QLatin1String("no sender")) {
+        vrn_main::Company.SysSettings.SMTPEmail = QStringLiteral("vorn");
+        vrn_main::Company.SysSettings.EmailAddress.clear();
+    }
+    const qint32 bad = Queue(QStringLiteral("bad"), QStringLiteral("one"), 0, 1);
+    const qint32 good = Queue(QStringLiteral("good"), QStringLiteral("two"), 0, 2);
+    platform::ScopedScriptedPrompter boxes;
+
+    const QStringList errors = QuietSend();
+    QVERIFY(!client_->Busy());
+    const QString badLine = QStringLiteral("The notice %1 to bad (\"Process due for approval\") was not sent: ").arg(bad);
+    QCOMPARE(errors.filter(badLine).size(), 1);
+    QVERIFY2(errors.filter(badLine).first().startsWith(badLine + cause + QStringLiteral("; ")), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(Row(bad).Success, false);
+    QCOMPARE(Row(bad).Attempts, qint16(attempts));
+    if (fault == QLatin1String("no sender")) {
+        // Nothing goes out without a sender: no connection is even made.
+        QVERIFY(server.peer == nullptr);
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(errors.last().contains(cause));
+        QCOMPARE(Row(good).Success, false);
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(Row(good).Success, true);
+    }
+}
+
+void TestSmtp::slowServerEndsAtTheLimit()
+{
+    // Every reply comes just before the reply timer would run out, so only
+    // the limit on the whole of the run's mail ends the conversation.
+    ScriptedServer server;
+    server.delayMs = 250;
+    client_->SetReplyInterval(400);
+    constexpr int limitMs = 2000;
+    vrn_mail::SetUnattendedMailLimitMs(limitMs);
+    MailSettings(vrn_mail::Smtp, server.address());
+    QList<qint32> ids;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("user%1").arg(i);
+        User(name, name + QStringLiteral("@example.com"));
+        ids << Queue(name, QStringLiteral("notice"), 0, i + 1);
+    }
+    platform::ScopedScriptedPrompter boxes;
+
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList errors = QuietSend();
+    QVERIFY2(clock.elapsed() < limitMs + 1500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!client_->Busy());
+    int unsent = 0;
+    for (const qint32 id : ids) {
+        const QStringList named = errors.filter(QStringLiteral("The notice %1 to ").arg(id));
+        if (Row(id).Success) {
+            QVERIFY(named.isEmpty());
+            continue;
+        }
+        ++unsent;
+        QCOMPARE(named.size(), 1);
+        QVERIFY2(named.first().contains(QStringLiteral("was not sent: the run's mail took longer than its limit of 2 seconds; ")),
+                 qPrintable(named.first()));
+    }
+    QVERIFY(unsent > 0);
+    QCOMPARE(errors.size(), unsent);
+    // The reply timer never ran out: no box says the server timed out.
+    QVERIFY(boxes->messages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSmtp)
