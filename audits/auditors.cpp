@@ -85,8 +85,8 @@ void HTML_AuditorList()
             }
         }
         body.line(" </TABLE>");
-        if (WriteListPage(path, body.html(), QStringLiteral("Auditor List")))
-            publish::HTML_Frame(path, publish::GetFileName(publish::AuditFolder, -1, 0, true));
+        publish::HTML_FrameOf(WriteListPage(path, body.html(), QStringLiteral("Auditor List")), path,
+                              publish::GetFileName(publish::AuditFolder, -1, 0, true));
     } catch (const std::exception& e) {
         ShowPageError("HTML_AuditorList", QString::fromLocal8Bit(e.what()));
     }
@@ -148,9 +148,9 @@ void HTML_OverDueAudits()
                   raw(LinkFrom(publish::GetFileName(publish::AuditPlanPage, -1, 0, true), base,
                            QStringLiteral("Audit Plan"), QStringLiteral("Click here to go to Audit Plan"),
                            QStringLiteral("flash"))));
-        if (WriteListPage(path, body.html(), QStringLiteral("Overdue Audits")))
-            publish::HTML_Frame(path, publish::GetFileName(publish::DocumentsFolder, -1, 0, true)
-                                          + QStringLiteral("overdue.html"));
+        publish::HTML_FrameOf(WriteListPage(path, body.html(), QStringLiteral("Overdue Audits")), path,
+                              publish::GetFileName(publish::DocumentsFolder, -1, 0, true)
+                                  + QStringLiteral("overdue.html"));
     } catch (const std::exception& e) {
         ShowPageError("HTML_OverDueAudits", QString::fromLocal8Bit(e.what()));
     }

@@ -35,8 +35,8 @@ void writeFramedPage(const QString& path, const QString& framePath, const QStrin
         return;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QDir().mkpath(QFileInfo(framePath).absolutePath());
-    if (HTML_WritePage(path, body, title, QString(), false, true, QStringLiteral("indexes")))
-        HTML_Frame(path, framePath);
+    HTML_FrameOf(HTML_WritePage(path, body, title, QString(), false, true, QStringLiteral("indexes")), path,
+                 framePath);
 }
 
 // The values an item has been measured at, oldest first: only completed
@@ -221,9 +221,9 @@ void HTML_ChartIndex()
             b.line("<H1>Index of Graphs</H1>").add("<BR><HR>There are no charts in the Quality System.");
         }
         vrn_main::UpdateStatus(QStringLiteral("Generating HTML..."));
-        if (HTML_WritePage(path, b.html(), QStringLiteral("Chart Index"), QString(), false, true,
-                           QStringLiteral("indexes")))
-            HTML_Frame(path, GetFileName(ChartIndex, -1, 0, true));
+        HTML_FrameOf(HTML_WritePage(path, b.html(), QStringLiteral("Chart Index"), QString(), false, true,
+                                    QStringLiteral("indexes")),
+                     path, GetFileName(ChartIndex, -1, 0, true));
     } catch (const std::exception& e) {
         vrn_main::ShowErrorBox(QStringLiteral("HTML_ChartIndex"), QStringLiteral("Module VRN_HTML"), 0,
                                QString::fromLocal8Bit(e.what()));

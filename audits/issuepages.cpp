@@ -179,9 +179,9 @@ void HTML_AuditIssues(bool cleared)
         const QString page = base + (cleared ? QStringLiteral("aissuesc.html") : QStringLiteral("aissues.html"));
         const QString frame = GetFileName(DocumentsFolder, -1, 0, true)
                               + (cleared ? QStringLiteral("audisc.html") : QStringLiteral("audis.html"));
-        if (HTML_WritePage(page, b.html(), QStringLiteral("Issues from Audits"), QString(), false, true,
-                           QStringLiteral("indexes")))
-            HTML_Frame(page, frame);
+        HTML_FrameOf(HTML_WritePage(page, b.html(), QStringLiteral("Issues from Audits"), QString(), false, true,
+                                    QStringLiteral("indexes")),
+                     page, frame);
     } catch (const std::exception& e) {
         platform::Message(QString::fromLocal8Bit(e.what()));
     }

@@ -105,6 +105,30 @@ QHash<qint32, QDate> lastAudits(const Window& window)
     return last;
 }
 
+// A run schedules in two passes (before its first section and again with the
+// audit plan), and each pass may find a process's audits in a state the other
+// did not. What the run says of a process is what finally became of it: a
+// failure is named once, with the latest cause, and taken back when a later
+// pass schedules the audits after all. Keeps the line told of each process.
+void tellScheduled(qint32 processId, const QString& cause)
+{
+    static QHash<qint32, QString> told;
+    QStringList& errors = publish::PublishRun.PublishErrors;
+    const QString before = told.take(processId);
+    const qsizetype at = before.isEmpty() ? -1 : errors.indexOf(before);
+    if (cause.isEmpty()) {
+        if (at >= 0)
+            errors.removeAt(at);
+        return;
+    }
+    const QString line = QStringLiteral("The audits of process %1 could not be scheduled: %2").arg(processId).arg(cause);
+    if (at >= 0)
+        errors[at] = line;
+    else
+        publish::AddPublishError(line);
+    told.insert(processId, line);
+}
+
 // `note`: each audit made makes the pages that show it due.
 void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& window, const QDate& today,
                     const QHash<qint32, QDate>& lastAudit, bool note)
@@ -119,8 +143,10 @@ void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& w
         next = today.addMonths(-1).addMonths(every);
     while (next < today)
         next = next.addMonths(every);
-    if (monthNumber(next) > monthNumber(window.last) || !dba::DBAConnection)
+    if (monthNumber(next) > monthNumber(window.last) || !dba::DBAConnection) {
+        tellScheduled(process.ID, QString());
         return;
+    }
     // One short transaction per process: the process gets all its audits or
     // none, and other programs' saves get the database between two processes
     // rather than waiting for the whole plan.
@@ -139,15 +165,12 @@ void scheduleAudits(const dba::QualityProceduresRecord& process, const Window& w
             }
             next = next.addMonths(every);
         }
-        if (cause.isEmpty()) {
+        if (cause.isEmpty())
             tx.Commit();
-            return;
-        }
     } catch (const platform::DbError& e) {
         cause = e.description();
     }
-    publish::AddPublishError(
-        QStringLiteral("The audits of process %1 could not be scheduled: %2").arg(process.ID).arg(cause));
+    tellScheduled(process.ID, cause);
 }
 
 // Each process commits on its own, but the next one would take the write lock
@@ -427,9 +450,10 @@ void PublishAuditPlan2(const QString& auditor)
         }
         body.line(" </TABLE>");
         vrn_main::UpdateStatus(QStringLiteral("Generating HTML..."), 0, 0, true);
-        if (WriteListPage(path, body.html(),
-                          overall ? QStringLiteral("Audit Plan") : QStringLiteral("Audit Plan for ") + auditor))
-            publish::HTML_Frame(path, frame);
+        publish::HTML_FrameOf(
+            WriteListPage(path, body.html(),
+                          overall ? QStringLiteral("Audit Plan") : QStringLiteral("Audit Plan for ") + auditor),
+            path, frame);
     } catch (const std::exception& e) {
         ShowPageError("PublishAuditPlan2", QString::fromLocal8Bit(e.what()));
     }

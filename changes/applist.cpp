@@ -118,9 +118,9 @@ void PublishApprovalList(const QString& /*user*/)
         b.line("<H1>List of Outstanding Items for Approval</H1>");
         processes(b, page);
         documents(b, page);
-        if (HTML_WritePage(page, b.html(), QStringLiteral("Approval List"), QString(), false, true,
-                           QStringLiteral("indexes")))
-            HTML_Frame(page, GetFileName(ApprovalListPage, -1, 0, true));
+        HTML_FrameOf(HTML_WritePage(page, b.html(), QStringLiteral("Approval List"), QString(), false, true,
+                                    QStringLiteral("indexes")),
+                     page, GetFileName(ApprovalListPage, -1, 0, true));
     });
 }
 

@@ -24,15 +24,9 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (IsLockedText(error) || (dba::DBAConnection && IsLockedText(dba::DBAConnection->LastError())))
-        return QString(AnotherUserIsWriting);
+    if (dba::IsLockedError(error) || (dba::DBAConnection && dba::IsLockedError(dba::DBAConnection->LastError())))
+        return QString(dba::AnotherUserIsWriting);
     return error.isEmpty() ? QStringLiteral("The save failed.") : error;
-}
-
-bool IsLockedText(const QString& description)
-{
-    return description.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
-           || description.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
 }
 
 } // namespace vrn_changes

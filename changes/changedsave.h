@@ -15,15 +15,8 @@ namespace vrn_changes {
 // republish flag, the caller does once they have committed. Empty text on
 // success, else why nothing was written.
 // When another program held the database for longer than the save waits,
-// the text is AnotherUserIsWriting: the caller keeps the edits so that the
-// user can save again.
+// the text is dba::AnotherUserIsWriting: the caller keeps the edits so that
+// the user can save again.
 QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes);
-
-inline constexpr QLatin1StringView AnotherUserIsWriting{
-    "Another user is saving changes to the database at this moment, so nothing was saved. Your changes are still "
-    "here: press O.K. again to save them."};
-
-// True when the database's message says that another program holds it.
-bool IsLockedText(const QString& description);
 
 } // namespace vrn_changes

@@ -318,15 +318,16 @@ QDateTime ToDateTime(const QVariant& v, const QString& column)
         QStringLiteral("Type mismatch: the value '%1' of column [%2] is not a date.").arg(s, column));
 }
 
+bool IsLockedError(const QString& description)
+{
+    return description.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+           || description.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+}
+
 void ShowDbError(const QString& description)
 {
     // A lock held past the wait is no fault of the user's: say so plainly.
-    const bool locked = description.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
-                        || description.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
-    const QString text = locked ? QStringLiteral("Another user is saving changes to the database at this moment, so "
-                                                 "this was not saved. Please try again.\r\n\r\n(")
-                                      + description + QLatin1Char(')')
-                                : description;
+    const QString text = IsLockedError(description) ? QString(AnotherUserIsWriting) : description;
     platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::None, platform::AppTitle());
 }
 

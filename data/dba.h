@@ -59,7 +59,19 @@ float ToSingle(const QVariant& v, const QString& column);
 bool ToBoolean(const QVariant& v, const QString& column);
 QDateTime ToDateTime(const QVariant& v, const QString& column);
 
-// Shows a database error the way the accessors do: its text alone, OK, the title.
+// True when the database's message says that another program held the
+// database for longer than the wait (SQLite's "database is locked" and
+// "database table is locked").
+bool IsLockedError(const QString& description);
+
+// What the user is told whenever a write met the database held by another
+// program: nothing of it was written, and the same command may be tried again.
+inline constexpr QLatin1StringView AnotherUserIsWriting{
+    "Another user is saving changes to the database at this moment, so nothing was saved. Please try again: "
+    "what you entered is still there."};
+
+// Shows a database error the way the accessors do: its text alone, OK, the
+// title; a lock is told as AnotherUserIsWriting.
 void ShowDbError(const QString& description);
 
 } // namespace dba

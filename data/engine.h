@@ -4,6 +4,9 @@
 // Get/Open/Fetch/Update/Delete/Insert text is built here from that list.
 #include "data/dba.h"
 
+// Lets data/accessors.cpp tell that the family headers were read before it.
+#define DBA_ENGINE_READ
+
 #include <functional>
 #include <variant>
 #include <vector>

@@ -1,7 +1,9 @@
 #include "meetings/meetings.h"
 
+#include "changes/changedsave.h"
 #include "core/helpers.h"
 #include "core/state.h"
+#include "data/dba.h"
 #include "platform/database.h"
 #include "publish/flags.h"
 #include "publish/changes.h"
@@ -23,28 +25,20 @@ bool readWholeNumber(const QString& text, qint32& value)
     return ok;
 }
 
-// Runs statements as one transaction; False after the database's message
-// when any of them failed, nothing then being changed.
+// Runs the statements, all of them or none; False after the database's
+// message when any of them failed.
 bool runTogether(const QStringList& statements, qint64* firstRows = nullptr)
 {
-    if (!dba::DBAConnection) {
-        dba::ShowDbError(QStringLiteral("Operation is not allowed when the object is closed."));
-        return false;
-    }
-    platform::Connection& c = *dba::DBAConnection;
-    try {
-        platform::Transaction tx(c);
+    const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
         for (int i = 0; i < statements.size(); ++i) {
             const qint64 n = c.Execute(statements[i]);
             if (i == 0 && firstRows)
                 *firstRows = n;
         }
-        tx.Commit();
-        return true;
-    } catch (const platform::DbError& e) {
-        dba::ShowDbError(e.description());
-        return false;
-    }
+    });
+    if (!error.isEmpty())
+        dba::ShowDbError(error);
+    return error.isEmpty();
 }
 
 QString agendaActions(const QString& agendaSelection)

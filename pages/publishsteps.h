@@ -1,5 +1,6 @@
 #pragma once
 // The writers of the publish run's steps that this feature's pages belong to.
+#include <QtGlobal>
 namespace vrn_main {
 class Registry;
 }

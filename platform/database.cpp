@@ -871,6 +871,7 @@ qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const Q
         bool keep;
         const QString* text;
         std::shared_ptr<const Recordset::Header> header;
+        int reprepared;
         ~Release()
         {
             sqlite3_reset(stmt);
@@ -881,15 +882,15 @@ qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const Q
             }
             auto found = conn->statements_.find(*text);
             if (found != conn->statements_.end()) {
-                if (!found->header)
-                    found->header = header;
+                found->header = header;
+                found->reprepared = reprepared;
                 return;
             }
             if (conn->statements_.size() >= MaxKeptStatements)
                 conn->finalizeStatements();
-            conn->statements_.insert(*text, KeptStatement{stmt, header});
+            conn->statements_.insert(*text, KeptStatement{stmt, header, reprepared});
         }
-    } release{this, stmt, keep, &text, kept.header};
+    } release{this, stmt, keep, &text, kept.header, kept.reprepared};
 
     if (!values.isEmpty() && sqlite3_bind_parameter_count(stmt) != int(values.size()))
         return fail(QStringLiteral("Parameter count mismatch"));
@@ -917,9 +918,13 @@ qint64 Connection::executeSqlite(const QString& sql, RecordsetPtr* rows, const Q
         lastInsertId_ = id;
     if (rows) {
         if (columns > 0) {
-            // A kept statement's columns stay as they were (a change of the
-            // schema prepares it anew, and then the names are read again).
-            if (!release.header || release.header->names.size() != columns) {
+            // A kept statement's columns stay as they were until SQLite
+            // prepares it anew, after a change of the schema by any
+            // connection (a view made again with its columns in another
+            // order keeps their count): then the names are read again.
+            const int reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (!release.header || release.header->names.size() != columns || release.reprepared != reprepared) {
+                release.reprepared = reprepared;
                 QStringList names;
                 names.reserve(columns);
                 for (int i = 0; i < columns; ++i)

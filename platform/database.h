@@ -205,6 +205,7 @@ private:
     struct KeptStatement {
         ::sqlite3_stmt* stmt = nullptr;
         std::shared_ptr<const Recordset::Header> header; // its columns, once it has run
+        int reprepared = 0; // how often SQLite had prepared it anew when its columns were read
     };
     ::sqlite3* sqlite_ = nullptr;
     QHash<QString, KeptStatement> statements_;

@@ -1,6 +1,10 @@
 #include "platform/files.h"
 
+#include <QDateTime>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
@@ -54,6 +58,28 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 } // namespace
+
+bool IsReplaceFilePart(const QString& fileName)
+{
+    static const QRegularExpression form(QStringLiteral("^.+\\.[0-9]{1,10}-[0-9]{1,10}\\.part$"));
+    return form.match(fileName).hasMatch();
+}
+
+QStringList RemoveAbandonedParts(const QString& folder)
+{
+    QStringList removed;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-AbandonedPartSeconds);
+    QDirIterator it(folder, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file = it.nextFileInfo();
+        if (!IsReplaceFilePart(file.fileName()) || file.lastModified().toUTC() > before)
+            continue;
+        if (QFile::remove(file.filePath()))
+            removed << file.filePath();
+    }
+    return removed;
+}
 
 QString ReplaceFile(const QString& path, const QByteArray& bytes)
 {

@@ -14,4 +14,20 @@ namespace platform {
 // untouched. Returns the error text, empty on success.
 QString ReplaceFile(const QString& path, const QByteArray& bytes);
 
+// True when `fileName` has the form of the new file that ReplaceFile writes
+// beside its target before renaming it into place: the target's name, then
+// ".<process id>-<number>.part".
+bool IsReplaceFilePart(const QString& fileName);
+
+// How long a new file of ReplaceFile may lie unchanged before it is taken
+// for one that a stopped program left behind: writing one takes far less,
+// and another program may be writing one in the same folder right now.
+inline constexpr int AbandonedPartSeconds = 10 * 60;
+
+// Removes, in `folder` and every folder below it, the new files of
+// ReplaceFile that a program stopped before renaming them left behind (see
+// above); nothing of another name, nothing younger than AbandonedPartSeconds,
+// no folder or link. Returns the paths removed.
+QStringList RemoveAbandonedParts(const QString& folder);
+
 } // namespace platform

@@ -82,14 +82,28 @@ struct PublishRunState {
     // of the notices it sent): the run then leaves it in the browser instead
     // of showing the home page.
     bool ReaderPageShown = false;
+    // The error messages shown while the run goes on, and how many had been
+    // shown when the last page was written or the step began: a page built
+    // while one was shown lacks what the message was about.
+    int ErrorMessages = 0;
+    int ErrorMessagesBefore = 0;
 };
 extern PublishRunState PublishRun;
 
-// While it lives, PublishRun.CurrentItem names the item being written.
+// While it lives, PublishRun.CurrentItem names the item being written; the
+// messages shown meanwhile count against its pages only.
 class NamedRunItem {
 public:
-    explicit NamedRunItem(const QString& item) : previous_(PublishRun.CurrentItem) { PublishRun.CurrentItem = item; }
-    ~NamedRunItem() { PublishRun.CurrentItem = previous_; }
+    explicit NamedRunItem(const QString& item) : previous_(PublishRun.CurrentItem)
+    {
+        PublishRun.CurrentItem = item;
+        PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
+    }
+    ~NamedRunItem()
+    {
+        PublishRun.CurrentItem = previous_;
+        PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
+    }
     NamedRunItem(const NamedRunItem&) = delete;
     NamedRunItem& operator=(const NamedRunItem&) = delete;
 

@@ -135,9 +135,9 @@ void HTML_FormsReg()
         b.add(" </TABLE>");
     }
     const QString page = docs + QStringLiteral("appforms.html");
-    if (HTML_WritePage(page, b.html(), QStringLiteral("Approved ") + name, QString(), false, true,
-                       QStringLiteral("indexes")))
-        HTML_Frame(page, GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("appforms.html"));
+    HTML_FrameOf(HTML_WritePage(page, b.html(), QStringLiteral("Approved ") + name, QString(), false, true,
+                                QStringLiteral("indexes")),
+                 page, GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("appforms.html"));
 }
 
 QString HTML_Form(qint32 formId, const QString& basePath)

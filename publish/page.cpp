@@ -41,6 +41,13 @@ const char PageScript[] =
     "    return '';\r\n"
     "  }\r\n";
 
+// Names a page of the run that is not written, with the cause.
+void notWritten(const QString& path, const QString& cause)
+{
+    AddPublishError(QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(path)
+                    + QStringLiteral("\": ") + cause);
+}
+
 } // namespace
 
 void HTML_Init()
@@ -56,8 +63,7 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
                     const QString& stylesheet, bool rawPage, bool footer, const QString& bodyClass)
 {
     if (path.trimmed().isEmpty() || QDir::isRelativePath(QDir::fromNativeSeparators(path))) {
-        AddPublishError(QStringLiteral("Could not write the page \"") + path
-                        + QStringLiteral("\": no output folder is set."));
+        notWritten(path, QStringLiteral("no output folder is set."));
         return false;
     }
     const QString file = NormalisePagePath(path);
@@ -102,12 +108,17 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
         page.line("</HTML>");
     }
 
+    const bool incomplete = PublishRun.PublishInProgress && PublishRun.ErrorMessages > PublishRun.ErrorMessagesBefore;
+    PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
     const QString error = platform::ReplaceFile(file, page.html().toUtf8());
     if (!error.isEmpty()) {
-        AddPublishError(QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(file)
-                        + QStringLiteral("\": ") + error);
+        notWritten(file, error);
         return false;
     }
+    if (incomplete)
+        AddPublishError(QStringLiteral("The page \"") + QDir::toNativeSeparators(file)
+                        + QStringLiteral("\" is incomplete: it was written without the parts that the run's "
+                                         "messages before it say could not be made."));
     return true;
 }
 
@@ -132,6 +143,16 @@ bool HTML_Frame(const QString& pagePath, const QString& framePath)
     frame.add("</HTML>");
     return HTML_WritePage(framePath, frame.html(), framePath + QStringLiteral(" Frame"), QString(), true,
                           true, QStringLiteral("indexes"));
+}
+
+bool HTML_FrameOf(bool pageWritten, const QString& pagePath, const QString& framePath)
+{
+    if (pageWritten)
+        return HTML_Frame(pagePath, framePath);
+    notWritten(NormalisePagePath(framePath), QStringLiteral("its page \"")
+                                                 + QDir::toNativeSeparators(NormalisePagePath(pagePath))
+                                                 + QStringLiteral("\" was not written."));
+    return false;
 }
 
 QString HTML_Link(const QString& href, const QString& text, const QString& title,

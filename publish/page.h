@@ -30,6 +30,10 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
 // Writes the frame page at `framePath` that shows the main toolbar in the
 // frame "tbar" above the page at `pagePath` in the frame "main".
 bool HTML_Frame(const QString& pagePath, const QString& framePath);
+// The frame page of a page that was just written or not (`pageWritten`): a
+// frame page is not written for a page that could not be written, and is
+// then named among the run's errors with the page it belongs to.
+bool HTML_FrameOf(bool pageWritten, const QString& pagePath, const QString& framePath);
 
 // One anchor. `text` is HTML; `title` is plain text (empty: "Click here to go
 // to " and the text). The address gets "/" separators and lower case.

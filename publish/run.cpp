@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "platform/files.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/formcheck.h"
@@ -85,6 +86,20 @@ const std::vector<Section>& sections()
 // The step of the run in progress, for the messages of a quiet run.
 QString currentStep;
 
+// The run goes on with the step of that caption: the messages shown from
+// now on count against its pages.
+void beginStep(const QString& caption)
+{
+    currentStep = caption;
+    PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
+}
+
+// A box that only tells (or warns of a failure) rather than asks.
+bool isErrorBox(platform::Buttons buttons, platform::Icon icon)
+{
+    return buttons == platform::Buttons::OK || icon == platform::Icon::Critical;
+}
+
 // In a quiet run every message that a generator, the report runner or the mail
 // would have shown in a box is an error of the run: it is kept, with the step
 // it came from, and told once at the end with the run's other errors, so that
@@ -94,8 +109,7 @@ public:
     platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
                             const QString& title) override
     {
-        const bool error = buttons == platform::Buttons::OK || icon == platform::Icon::Critical;
-        if (!PublishRun.PublishInProgress || !error)
+        if (!PublishRun.PublishInProgress || !isErrorBox(buttons, icon))
             return ConsolePrompter::MsgBox(text, buttons, icon, title);
         QString line = text.trimmed();
         line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -122,6 +136,57 @@ public:
 private:
     QStringList order_;
     QHash<QString, int> counts_;
+};
+
+// While a run goes on, counts the error messages shown (PublishRun.ErrorMessages),
+// so that a page built while one was shown is named as incomplete; every
+// request goes on to the prompter that was in force.
+class CountingPrompter : public platform::Prompter {
+public:
+    platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
+                            const QString& title) override
+    {
+        if (isErrorBox(buttons, icon))
+            ++PublishRun.ErrorMessages;
+        return inner->MsgBox(text, buttons, icon, title);
+    }
+    bool InputBox(const QString& prompt, const QString& title, const QString& defaultValue, QString& value) override
+    {
+        return inner->InputBox(prompt, title, defaultValue, value);
+    }
+    QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override
+    {
+        return inner->OpenFileName(title, startPath, filter);
+    }
+    QString SaveFileName(const QString& title, const QString& proposedPath, const QString& filter) override
+    {
+        return inner->SaveFileName(title, proposedPath, filter);
+    }
+    QString ExistingFolder(const QString& title, const QString& startPath) override
+    {
+        return inner->ExistingFolder(title, startPath);
+    }
+    bool PrinterSetup() override { return inner->PrinterSetup(); }
+
+    std::unique_ptr<platform::Prompter> inner;
+};
+
+// While it lives, the messages of the run are counted.
+class CountedMessages {
+public:
+    CountedMessages()
+    {
+        auto own = std::make_unique<CountingPrompter>();
+        counting_ = own.get();
+        counting_->inner = platform::setPrompter(std::move(own));
+        PublishRun.ErrorMessages = PublishRun.ErrorMessagesBefore = 0;
+    }
+    ~CountedMessages() { platform::setPrompter(std::move(counting_->inner)); }
+    CountedMessages(const CountedMessages&) = delete;
+    CountedMessages& operator=(const CountedMessages&) = delete;
+
+private:
+    CountingPrompter* counting_ = nullptr;
 };
 
 void toStandardError(const QString& text)
@@ -185,7 +250,7 @@ void runSections(bool all)
             PublishRun.DocumentsOnly = *due;
         }
         for (const Step& step : section.steps) {
-            currentStep = QString::fromLatin1(step.caption);
+            beginStep(QString::fromLatin1(step.caption));
             vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));
             vrn_main::SetProgressValue(step.bar);
             try {
@@ -263,9 +328,12 @@ bool PublishQualitySystem(bool all, bool notify)
     vrn_main::SetProgressValue(2);
     {
         InProgress busy;
+        CountedMessages counted;
         platform::QueryCache cache(dba::DBAConnection.get());
         try {
             EnsureOutputLayout();
+            // New files that a stopped run left beside the pages and images.
+            platform::RemoveAbandonedParts(GetFileName(OutputFolder));
             GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
             // The plan's next audits exist before any page is written, and
             // make the pages that show them due in this run.
@@ -273,20 +341,20 @@ bool PublishQualitySystem(bool all, bool notify)
                 if (const auto schedule = vrn_main::Features().PublishStep(QStringLiteral("Scheduling audits")))
                     schedule();
             runSections(all);
-            currentStep = QStringLiteral("SQL reports");
+            beginStep(QStringLiteral("SQL reports"));
             PublishSQLReports();
             // The actions chart: every run, whatever the flags say.
-            currentStep = QStringLiteral("Actions chart");
+            beginStep(QStringLiteral("Actions chart"));
             if (const auto chart = vrn_main::Features().PublishStep(QStringLiteral("Actions chart")))
                 chart();
-            currentStep = QStringLiteral("Publish information");
+            beginStep(QStringLiteral("Publish information"));
             HTML_PublishInformation(start);
             DateTree(start);
             // Forms whose files were replaced get their next revision, and
             // their owners a notice in the run's mail below.
-            currentStep = QStringLiteral("Forms");
+            beginStep(QStringLiteral("Forms"));
             UpdateForms(notifying);
-            currentStep = QStringLiteral("Notices");
+            beginStep(QStringLiteral("Notices"));
             if (notifying)
                 notifyAndSend();
             currentStep.clear();

@@ -1,5 +1,6 @@
 #include "quality/flowtab.h"
 
+#include "changes/changedsave.h"
 #include "data/dba.h"
 #include "pages/flowchart.h"
 #include "platform/database.h"
@@ -99,21 +100,20 @@ FlowButtonStates FlowButtonRule(const FlowRowTexts& row, bool firstRow)
 namespace {
 
 // Runs the writes in one transaction; false (after the database's message)
-// when any of them failed, and then none of them is kept.
+// when any of them failed, and then none of them is kept. A write that
+// fails returns false after the accessor's own message.
 bool inOneTransaction(const std::function<bool()>& writes)
 {
-    if (!dba::DBAConnection)
-        return false;
-    try {
-        platform::Transaction tx(*dba::DBAConnection);
-        if (!writes())
-            return false;
-        tx.Commit();
-        return true;
-    } catch (const platform::DbError& e) {
-        dba::ShowDbError(e.description());
-        return false;
-    }
+    bool told = false;
+    const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection&) {
+        if (!writes()) {
+            told = true;
+            throw platform::DbError(QStringLiteral("The flow chart could not be written."));
+        }
+    });
+    if (!error.isEmpty() && !told)
+        dba::ShowDbError(error);
+    return error.isEmpty();
 }
 
 } // namespace

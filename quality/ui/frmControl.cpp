@@ -1,5 +1,6 @@
 #include "quality/ui/frmControl.h"
 
+#include "changes/changedsave.h"
 #include "core/helpers.h"
 #include "core/ui/placement.h"
 #include "data/categories.h"
@@ -302,20 +303,16 @@ bool DeleteCategoryBranch(const QString& catId)
 {
     // The branch goes whole, so a code given out again starts empty.
     const QString branch = dba::SQLQuote(catId) + QStringLiteral("%'");
-    try {
-        if (!dba::DBAConnection)
-            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-        platform::Transaction tx(*dba::DBAConnection);
-        dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Category Item] WHERE [Category ID] Like '") + branch);
-        const qint64 n = dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Categories] WHERE [Cat ID] Like '") + branch);
-        if (n == 0)
-            return false;
-        tx.Commit();
-        return true;
-    } catch (const platform::DbError& e) {
-        dba::ShowDbError(e.description());
-        return false;
-    }
+    bool found = true;
+    const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
+        c.Execute(QStringLiteral("DELETE FROM [Category Item] WHERE [Category ID] Like '") + branch);
+        found = c.Execute(QStringLiteral("DELETE FROM [Categories] WHERE [Cat ID] Like '") + branch) > 0;
+        if (!found) // nothing of the branch was there: nothing is kept, and nothing is told
+            throw platform::DbError(QStringLiteral("The category was not found."));
+    });
+    if (!error.isEmpty() && found)
+        dba::ShowDbError(error);
+    return error.isEmpty();
 }
 
 void frmControl::openItem()

@@ -2,6 +2,7 @@
 // data or a mail system that does not take the notices: the run publishes
 // what it can, names on standard error every item it left out with its
 // cause, and ends with the status of a run that published with errors.
+#include "../publish/publishfixture.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -45,6 +46,7 @@ private slots:
     void cleanRunEndsWithZero();
     void faultIsNamedAndRunEndsWithErrors_data();
     void faultIsNamedAndRunEndsWithErrors();
+    void everyPageLeftOutIsNamed();
 
 private:
     struct Result {
@@ -166,6 +168,9 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors_data()
     QTest::newRow("dropped table") << "DROP TABLE [Flow Chart]" << ""
                                    << QStringList{"Quality Processes: process 1 (process/qp1.html): no such table: Flow Chart",
                                                   "Flowchart index: no such table: Flow Chart"};
+    QTest::newRow("dropped view") << "DROP VIEW [QP_IJ_Ownership]" << ""
+                                  << QStringList{"no such table: QP_IJ_Ownership",
+                                                 "documents/tna.html\" is incomplete: it was written without"};
     QTest::newRow("text in a date column")
         << "UPDATE [Quality Procedures] SET [Date Changed] = 'last week' WHERE [ID] = 3" << ""
         << QStringList{"Quality Processes: process 3 (process/qp3.html): Type mismatch: the value 'last week' of "
@@ -234,6 +239,47 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors()
     // What could be written was written.
     QVERIFY(QFileInfo::exists(home_ + QStringLiteral("/site/index.html")));
     QVERIFY(QFileInfo::exists(home_ + QStringLiteral("/site/process/qp2.html")));
+}
+
+// A run into an output folder where no page can be written (each of its
+// folders a plain file, each page at its top a folder) names every page that
+// a run into a good folder writes: frame and toolbar pages too.
+void TestProgramBadData::everyPageLeftOutIsNamed()
+{
+    Result r = run();
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const QString good = home_ + QStringLiteral("/site");
+    const QString skeleton = testsupport::BuildDir() + QStringLiteral("/site");
+    const QStringList seeded = publishtest::filesBelow(skeleton);
+    QStringList pages = publishtest::filesBelow(good);
+    pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const QString& p) { return seeded.contains(p); }),
+                pages.end());
+    QVERIFY(pages.size() > 100);
+
+    const QString blocked = home_ + QStringLiteral("/blocked");
+    QVERIFY(QDir().mkpath(blocked));
+    for (const QString& file : seeded) {
+        QVERIFY(QDir().mkpath(QFileInfo(blocked + QLatin1Char('/') + file).absolutePath()));
+        QVERIFY(QFile::copy(skeleton + QLatin1Char('/') + file, blocked + QLatin1Char('/') + file));
+    }
+    for (const QString& page : pages) {
+        const QString top = page.section(QLatin1Char('/'), 0, 0);
+        const QString path = blocked + QLatin1Char('/') + (page.contains(QLatin1Char('/')) ? top : page);
+        if (QFileInfo::exists(path))
+            continue;
+        if (page.contains(QLatin1Char('/')) && !QFileInfo::exists(skeleton + QLatin1Char('/') + top))
+            QVERIFY(testsupport::WriteFile(path, "not a folder"));
+        else
+            QVERIFY(QDir().mkpath(blocked + QLatin1Char('/') + page));
+    }
+    exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1'").arg(blocked));
+    r = run();
+    QVERIFY2(r.status == PublishedWithErrors, qPrintable(QString::number(r.status) + QLatin1Char('\n') + r.err));
+    QStringList unnamed;
+    for (const QString& page : pages)
+        if (!r.err.contains(blocked + QLatin1Char('/') + page))
+            unnamed << page;
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' ')) + QStringLiteral("\n---\n") + r.err));
 }
 
 QTEST_GUILESS_MAIN(TestProgramBadData)

@@ -30,6 +30,8 @@ private slots:
     void init();
     void cleanup();
     void publishSchedulesAndWritesPages();
+    void schedulingIsToldAsItEnded_data();
+    void schedulingIsToldAsItEnded();
     void auditorTokens_data();
     void auditorTokens();
     void auditorNamesStayOutOfStatements();
@@ -150,6 +152,42 @@ void TestPlans::publishSchedulesAndWritesPages()
     // The same day again: nothing more to schedule.
     QVERIFY(publishAuditSections());
     QCOMPARE(scalar(made), expected);
+}
+
+// The run schedules before its first section and again with the plan: what
+// it says of a process is what became of it in the end.
+void TestPlans::schedulingIsToldAsItEnded_data()
+{
+    QTest::addColumn<bool>("refusedAgain");
+    QTest::newRow("scheduled by the later pass") << false;
+    QTest::newRow("refused by both passes") << true;
+}
+
+void TestPlans::schedulingIsToldAsItEnded()
+{
+    QFETCH(bool, refusedAgain);
+    platform::ScopedScriptedPrompter prompter;
+    exec(QStringLiteral("CREATE TRIGGER [Refuse] BEFORE INSERT ON [Audit] WHEN NEW.[QP ID] = 3 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused by a trigger'); END"));
+    publish::PublishRun.PublishErrors.clear();
+    ScheduleNextAudits();
+    QCOMPARE(publish::PublishRun.PublishErrors.filter(QStringLiteral("process 3 could not")).size(), 1);
+    if (!refusedAgain)
+        exec(QStringLiteral("DROP TRIGGER [Refuse]"));
+    PublishAuditPlan2(QString());
+
+    const QStringList told = publish::PublishRun.PublishErrors.filter(QStringLiteral("could not be scheduled"));
+    const QString audits = scalar(QStringLiteral("SELECT COUNT(*) FROM [Audit] WHERE [QP ID] = 3 AND [ID] > 17"));
+    if (refusedAgain) {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("The audits of process 3 could not be scheduled: "))
+                     && told[0].contains(QStringLiteral("refused by a trigger")),
+                 qPrintable(told[0]));
+        QCOMPARE(audits, QStringLiteral("0"));
+    } else {
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        QCOMPARE(audits, QStringLiteral("4"));
+    }
 }
 
 void TestPlans::auditorTokens_data()

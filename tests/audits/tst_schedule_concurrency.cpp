@@ -156,7 +156,7 @@ void TestScheduleConcurrency::savesDuringSchedulingGoInWholeOrAreKept()
         };
         QString error = vrn_changes::WriteInOneTransaction(save);
         // Told: the user presses O.K. again with the same edits.
-        for (int again = 0; again < 3 && error == QString(vrn_changes::AnotherUserIsWriting); ++again) {
+        for (int again = 0; again < 3 && error == QString(dba::AnotherUserIsWriting); ++again) {
             ++told;
             error = vrn_changes::WriteInOneTransaction(save);
         }

@@ -104,6 +104,7 @@ private slots:
     void keptResultsServeRepeatedReads();
     void ownWritesAndTransactionsForgetKeptResults();
     void columnsFoundByNameInAnyOrder();
+    void keptStatementFollowsAViewMadeAgain();
     void readsAnswerAsTheDriverDoes_data();
     void readsAnswerAsTheDriverDoes();
 
@@ -386,6 +387,28 @@ void TestConnection::columnsFoundByNameInAnyOrder()
     QCOMPARE(joined.FieldIndex(QStringLiteral("Name")), 1);
     QCOMPARE(joined.FieldIndex(QStringLiteral("ID")), 0);
     QCOMPARE(joined.Value(QStringLiteral("id")).toInt(), 1);
+}
+
+// Another program makes a view again with its columns in another order (and
+// as many of them): a statement kept from before reads each value under its
+// own name.
+void TestConnection::keptStatementFollowsAViewMadeAgain()
+{
+    Fixture db(false, driver_);
+    db.file.exec(insertGroup(QStringLiteral("Welding"), 41));
+    const QString sql = QStringLiteral("SELECT * FROM [Turned] WHERE [ID] = 41");
+    for (const QString& columns : {QStringLiteral("[ID], [Group Name]"), QStringLiteral("[Group Name], [ID]"),
+                                  QStringLiteral("[ID], [Group Name]")}) {
+        db.file.exec(QStringLiteral("DROP VIEW IF EXISTS [Turned]"));
+        db.file.exec(QStringLiteral("CREATE VIEW [Turned] AS SELECT %1 FROM [Groups]").arg(columns));
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto rs = db.conn.OpenRecordset(sql);
+            QVERIFY(!rs->Eof());
+            QCOMPARE(rs->Value(QStringLiteral("ID")).toInt(), 41);
+            QCOMPARE(rs->Value(QStringLiteral("Group Name")).toString(), QStringLiteral("Welding"));
+            QCOMPARE(QLatin1Char('[') + rs->FieldName(0) + QLatin1Char(']'), columns.section(QLatin1Char(','), 0, 0));
+        }
+    }
 }
 
 // Statements that read are run on SQLite directly, kept prepared and with the

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "core/helpers.h"
 #include "data/records.h"
+#include "platform/files.h"
 #include "platform/prompter.h"
 #include "publish/writer.h"
 #include "publishfixture.h"
@@ -58,6 +59,7 @@ private slots:
     void runOfChangesWithoutFlagsWritesNoSectionPage();
     void unwritableOutputFolderIsReported();
     void commandLineSeedingFailureIsReported();
+    void abandonedPartsAreRemoved();
     void errorsAreShownAfterADialogRun();
     void dashboardAlerts_data();
     void dashboardAlerts();
@@ -323,6 +325,42 @@ void TestRun::commandLineSeedingFailureIsReported()
     QVERIFY2(text.contains(QStringLiteral("The site skeleton could not be copied into the output folder ") + out()),
              qPrintable(text));
     QVERIFY(!QFileInfo::exists(out() + QStringLiteral("/index.html")));
+}
+
+// New files that a stopped run left beside its pages go at the next run;
+// files of similar names, or as young as one another program may be writing
+// now, stay.
+void TestRun::abandonedPartsAreRemoved()
+{
+    QCOMPARE(PublishFromCommandLine(), 0);
+    const QString toolbar = GetFileName(SchemeFolder) + QStringLiteral("/toolbar/");
+    const QStringList abandoned = {toolbar + QStringLiteral("back2.gif.4242-7.part"),
+                                   out() + QStringLiteral("/index.html.31337-0.part"),
+                                   out() + QStringLiteral("/process/qp1.html.99-12.part")};
+    const QStringList kept = {toolbar + QStringLiteral("back2.gif.part"), out() + QStringLiteral("/notes.part"),
+                              out() + QStringLiteral("/forms/plan.part.12-3"),
+                              out() + QStringLiteral("/forms/plan.12-3.parts"),
+                              out() + QStringLiteral("/forms/plan.x12-3.part"),
+                              out() + QStringLiteral("/forms/.12-3.part")};
+    const QString young = out() + QStringLiteral("/tree.html.4243-1.part");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * platform::AbandonedPartSeconds);
+    for (const QString& path : abandoned + kept + QStringList{young}) {
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+        f.write("<HTML>half a page");
+        f.flush();
+        if (path != young)
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QString folder = out() + QStringLiteral("/documents/old.1-1.part");
+    QVERIFY(QDir().mkpath(folder));
+
+    QVERIFY(PublishQualitySystem(false, false));
+    for (const QString& path : abandoned)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    for (const QString& path : kept + QStringList{young, folder})
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    QCOMPARE(PublishRun.PublishErrors, QStringList());
 }
 
 void TestRun::errorsAreShownAfterADialogRun()
