@@ -12,6 +12,7 @@
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/storedtext.h"
 #include "publish/tables.h"
 
 #include <QDir>
@@ -197,7 +198,8 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                               .html;
                 body.rawLine(publish::HTML_TrForAltRow())
                     .line("  <TD align=center class=Action><B>%1%2</B></TD>", raw(picture), issue.GroupName)
-                    .line("  <TD class=Action><B>%1</B></TD>", issue.Details)
+                    .line("  <TD class=Action><B>%1</B></TD>",
+                          raw(publish::StoredHtml(u"Audit Issues", u"Details", issue.Details)))
                     .line("  <TD class=Action><B>%1</B></TD>",
                           issue.Cleared ? QStringLiteral("Cleared") : QStringLiteral("Outstanding"))
                     .line(" </TR>");
@@ -210,7 +212,7 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                     const dba::Actions_IJ_GroupsRecord a = dba::FetchActions_IJ_Groups(actions);
                     body.rawLine(publish::HTML_TrForAltRow())
                         .line("  <TD>%1</TD>", a.GroupName)
-                        .line("  <TD>%1</TD>", a.ActionDetails)
+                        .line("  <TD>%1</TD>", raw(publish::StoredHtml(u"Actions", u"Action Details", a.ActionDetails)))
                         .line("  <TD>%1<bR>%2<BR>%3</TD>", vrn_main::BoxDateText(a.CompletionDate), a.PersonActioned,
                               raw(a.Complete ? QStringLiteral("<Br>Complete") : QString()))
                         .line(" </TR>");

@@ -28,6 +28,12 @@ QString multiLine(const char* table, const char* column, const QString& text)
     return StoredHtml(QString::fromLatin1(table), QString::fromLatin1(column), text);
 }
 
+// An agenda title where it stands inside a link or a heading.
+QString agendaTitle(const QString& title)
+{
+    return StoredInlineHtml(u"Agenda", u"Title", title);
+}
+
 // The attendees of one meeting as its page names them.
 struct AttendeeLists {
     QString chair;
@@ -116,14 +122,14 @@ void HTML_Agenda(qint32 meetingId)
     int n = 0;
     for (const dba::AgendaRecord& item : items) {
         ++n;
-        // The wizard writes markup of its own into titles and contributors.
-        const QString titleHtml = StoredHtml(u"Agenda", u"Title", item.Title);
+        // The wizard writes markup of its own into titles and contributors;
+        // inside the link only the title's inline elements are valid.
         const QString title =
             m.MeetingComplete
-                ? HTML_Link(QStringLiteral("#") + QString::number(item.ID), titleHtml,
-                            QStringLiteral("Click here to go to ") + HtmlToPlainLine(titleHtml), QString(), QString(),
-                            false)
-                : titleHtml;
+                ? HTML_Link(QStringLiteral("#") + QString::number(item.ID), agendaTitle(item.Title),
+                            QStringLiteral("Click here to go to ") + HtmlToPlainLine(item.Title), QString(),
+                            QString(), false)
+                : StoredHtml(u"Agenda", u"Title", item.Title);
         b.raw(HTML_TrForAltRow());
         b.line("   <TD><Br>%1<Br><Br></TD>   <TD>%2</TD>   <TD>%3</TD>  </TR>", n, raw(title),
                raw(StoredHtml(u"Agenda", u"Contributor", item.Contributor)));
@@ -135,8 +141,7 @@ void HTML_Agenda(qint32 meetingId)
         n = 0;
         for (const dba::AgendaRecord& item : items) {
             ++n;
-            b.line("<H2><A Name=\"%1\">%2. %3</A></H2>", item.ID, n,
-                   raw(StoredHtml(u"Agenda", u"Title", item.Title)));
+            b.line("<H2><A Name=\"%1\">%2. %3</A></H2>", item.ID, n, raw(agendaTitle(item.Title)));
             b.rawLine(StoredHtml(u"Agenda", u"Details", item.Details).replace(CrLf, QStringLiteral("<BR>")));
             b.line(" <TABLE Border=0 Class=\"Border\" width=100%>");
             dba::RecordsetPtr actions;

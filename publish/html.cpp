@@ -20,7 +20,9 @@ QString escapeMarkup(const QString& text, bool attribute)
         case '\r': out += attribute ? QStringLiteral("&#13;") : QStringLiteral("\r"); break;
         case '\n': out += attribute ? QStringLiteral("&#10;") : QStringLiteral("\n"); break;
         case '\t': out += attribute ? QStringLiteral("&#9;") : QStringLiteral("\t"); break;
-        default: out += c;
+        default:
+            if (!IsStrayControl(c.unicode()))
+                out += c;
         }
     }
     return out;
@@ -91,7 +93,7 @@ QString JsString(const QString& text)
         case 0x2028: out += QStringLiteral("\\u2028"); break;
         case 0x2029: out += QStringLiteral("\\u2029"); break;
         default:
-            if (c.unicode() < 0x20)
+            if (IsStrayControl(c.unicode()))
                 out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
             else
                 out += c;

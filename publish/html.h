@@ -20,6 +20,13 @@ namespace publish {
 inline constexpr QLatin1StringView CrLf{"\r\n"};
 
 // ---- escapes
+// Control characters other than tab, LF and CR (C0, DEL and C1): no page shows
+// them, and a NUL or other stray byte stored in any column must not reach one.
+// The escapes below drop them.
+constexpr bool IsStrayControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+}
 // Plain text for element content; it serves attribute values in either kind
 // of quotes as well.
 QString HtmlEscape(const QString& text);

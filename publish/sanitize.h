@@ -2,8 +2,13 @@
 // The HTML that users type into the texts meant as HTML (process and document
 // bodies, agenda items) made safe for a page: parsed as a browser would parse
 // it and rebuilt from an allow-list of formatting elements and harmless
-// attributes. Scripts, event attributes, style expressions, addresses that
-// run code and the elements that embed, submit or restyle are dropped.
+// attributes. Scripts, event attributes, names and ids, styles that place an
+// element, addresses that run code or reach another machine and the elements
+// that embed, submit or restyle are dropped.
+//
+// The result is stable: cleaning it again gives it back unchanged. Texts of
+// any size and depth are cleaned in time linear in their size; below a fixed
+// depth elements give up their tags and keep their text.
 #include <QString>
 
 namespace publish {
@@ -13,8 +18,14 @@ namespace publish {
 // is one that only ever holds code or embeds (SCRIPT, STYLE, IFRAME, OBJECT,
 // ...), which goes whole. The revision markers of the stored form
 // (<!--vorn:ins--> and the rest) are kept so that the marks can be rendered
-// after the text was made safe; every other comment goes.
+// after the text was made safe; every other comment goes. Control characters
+// other than tab, LF and CR go.
 QString SanitizeHtml(const QString& html);
+
+// The same, keeping only the elements that may stand inside a link or a
+// heading (B, I, FONT, SPAN, BR, IMG and the like); blocks, lists, tables and
+// links give up their tags and keep their text.
+QString SanitizeInlineHtml(const QString& html);
 
 // What a reader sees of the HTML, as one line: tags gone, a line break as a
 // blank, character references read. For lists and captions that cannot show

@@ -57,4 +57,9 @@ QString StoredHtml(QStringView table, QStringView column, const QString& value)
     return KindOf(table, column) == Rich ? SanitizeHtml(value) : PlainLines(value);
 }
 
+QString StoredInlineHtml(QStringView table, QStringView column, const QString& value)
+{
+    return KindOf(table, column) == Rich ? SanitizeInlineHtml(value) : PlainLines(value);
+}
+
 } // namespace publish

@@ -27,6 +27,11 @@ TextKind KindOf(QStringView table, QStringView column);
 // generator's own handling of them.
 QString StoredHtml(QStringView table, QStringView column, const QString& value);
 
+// The same for a place where only inline elements are valid, inside a link or
+// a heading: rich text keeps only its inline elements (see
+// SanitizeInlineHtml).
+QString StoredInlineHtml(QStringView table, QStringView column, const QString& value);
+
 // Plain text escaped with its line breaks as "<BR>".
 QString PlainLines(const QString& text);
 

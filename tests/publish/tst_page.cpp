@@ -329,6 +329,9 @@ void TestPage::escaping_data()
                                               << "a&#13;&#10;b\\c";
     QTest::newRow("tab") << "a\tb" << "a\tb" << "'a\\tb'" << "a&#9;b";
     QTest::newRow("non-ASCII kept") << "Łódź" << "Łódź" << "'Łódź'" << "Łódź";
+    QTest::newRow("control characters dropped from the page")
+        << QString::fromUtf16(u"a") + QChar(0) + QString::fromUtf16(u"b\u0001c\u001Fd\u007Fe\u0085f") << "abcdef"
+        << "'a\\x00b\\x01c\\x1fd\\x7fe\\x85f'" << "abcdef";
 }
 
 void TestPage::escaping()

@@ -4,6 +4,7 @@
 #include "publish/sanitize.h"
 #include "publish/storedtext.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace publish;
@@ -15,6 +16,11 @@ private slots:
     void kept();
     void dropped_data();
     void dropped();
+    void cleanedTwice_data();
+    void cleanedTwice();
+    void deepNesting_data();
+    void deepNesting();
+    void insideLinkOrHeading();
     void revisionMarksSurvive();
     void plainAndRichColumns();
     void plainLine();
@@ -34,13 +40,21 @@ void TestSanitize::kept_data()
                                           << "<TABLE border=\"1\"><TR><TD colspan=\"2\">x</TD></TR></TABLE>";
     QTest::newRow("font and span") << "<FONT color=red face=Arial>r</FONT><SPAN class=k>s</SPAN>"
                                    << "<FONT color=\"red\" face=\"Arial\">r</FONT><SPAN class=\"k\">s</SPAN>";
-    QTest::newRow("http link") << "<A HREF=\"http://example.com/a?b=1&c=2\" target=_blank>x</A>"
-                               << "<A href=\"http://example.com/a?b=1&amp;c=2\" target=\"_blank\">x</A>";
+    QTest::newRow("http link") << "<A HREF=\"http://example.com/a?b=1&c=2\">x</A>"
+                               << "<A href=\"http://example.com/a?b=1&amp;c=2\">x</A>";
     QTest::newRow("mailto link") << "<a href=\"mailto:q@example.com\">q</a>" << "<A href=\"mailto:q@example.com\">q</A>";
     QTest::newRow("relative link") << "<a href=\"../process/qp3.html#x\">p</a>"
                                    << "<A href=\"../process/qp3.html#x\">p</A>";
     QTest::newRow("relative image") << "<IMG SRC=\"pics/a.gif\" alt=\"A\">" << "<IMG src=\"pics/a.gif\" alt=\"A\">";
     QTest::newRow("harmless style") << "<P style=\"color: red\">p</P>" << "<P style=\"color: red\">p</P>";
+    QTest::newRow("text styles kept, written in one form")
+        << "<SPAN STYLE=\"Font-Weight:bold;font-style : italic;font-size:12pt;text-decoration:underline;"
+           "text-align:center;background-color:#ffeeee;color:rgb(1, 2, 3) !important;\">s</SPAN>"
+        << "<SPAN style=\"font-weight: bold; font-style: italic; font-size: 12pt; text-decoration: underline; "
+           "text-align: center; background-color: #ffeeee; color: rgb(1, 2, 3) !important\">s</SPAN>";
+    QTest::newRow("blank line after PRE kept") << "<PRE>\n\nx</PRE>" << "<PRE>\r\n\r\nx</PRE>";
+    QTest::newRow("tab and line breaks kept") << "a\tb&#13;c&#10;d" << "a\tb\r\nc\r\nd";
+    QTest::newRow("nested list") << "<UL><LI>a<UL><LI>b</LI></UL></LI></UL>" << "<UL><LI>a<UL><LI>b</LI></UL></LI></UL>";
     QTest::newRow("headings rule pre") << "<H3>h</H3><HR><PRE>x</PRE>" << "<H3>h</H3><HR><PRE>x</PRE>";
     QTest::newRow("unknown element keeps its text") << "<more>text</more>" << "text";
     QTest::newRow("empty") << "" << "";
@@ -77,7 +91,28 @@ void TestSanitize::dropped_data()
                                           << "z";
     QTest::newRow("svg with script") << "<svg><script>alert(1)</script></svg>z" << "z";
     QTest::newRow("comment") << "a<!-- note -->b" << "ab";
+    QTest::newRow("document frame tags") << "<B>a</body>b<BODY class=x>c</html><frameset>d<svg><head><desc><table></table></body>e"
+                                         << "<B>abcd</B>";
     QTest::newRow("id attribute") << "<SPAN id=\"Insert\">s</SPAN>" << "<SPAN>s</SPAN>";
+    QTest::newRow("name attribute") << "<A name=\"getElementById\">a</A><IMG NAME=forms>" << "<A>a</A><IMG>";
+    QTest::newRow("form attributes") << "<B form=f formaction=x action=y method=post>b</B>" << "<B>b</B>";
+    QTest::newRow("target") << "<A href=\"http://x/\" target=\"_top\">a</A>" << "<A href=\"http://x/\">a</A>";
+    QTest::newRow("full-window style")
+        << "<DIV style=\"position:fixed;top:0;left:0;width:100%;height:100%;z-index:99\">d</DIV>" << "<DIV>d</DIV>";
+    QTest::newRow("placing properties go, text ones stay")
+        << "<P style=\"color:red; position:absolute; margin-top:-500px; display:none\">p</P>"
+        << "<P style=\"color: red\">p</P>";
+    QTest::newRow("style values that hide something")
+        << "<P style=\"color:re\\64;font-size:1/**/2px;color:'red';text-align:{center}\">p</P>" << "<P>p</P>";
+    QTest::newRow("scheme-relative address") << "<A HREF=\"//host/share/x\">a</A><IMG SRC=\"//host/x.gif\">"
+                                             << "<A>a</A><IMG>";
+    QTest::newRow("scheme-relative address, back-slashes") << "<A HREF=\" \\\\host\\x\">a</A><IMG SRC=\"/\\host/x\">"
+                                                           << "<A>a</A><IMG>";
+    QTest::newRow("control characters in an address") << "<A HREF=\"java\u0085script:alert(1)\">a</A>" << "<A>a</A>";
+    QTest::newRow("control characters from references") << "a&#x1;b&#0;c&#x7f;d&#x9F;e" << "ab\uFFFDcd\u0178e";
+    QTest::newRow("raw control characters")
+        << QString::fromUtf16(u"a\u0001b\u000B\u000C\u0085c\u007F") + QChar(0) + QStringLiteral("d") << "abcd";
+    QTest::newRow("control characters in attributes") << QString::fromUtf16(u"<B title=\"a&#1;b\u0002c\">b</B>") << "<B title=\"abc\">b</B>";
     QTest::newRow("attribute quote break-out") << "<B title='\"><script>alert(1)</script>'>b</B>"
                                                << "<B title=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">b</B>";
 }
@@ -87,6 +122,84 @@ void TestSanitize::dropped()
     QFETCH(QString, typed);
     QFETCH(QString, page);
     QCOMPARE(SanitizeHtml(typed), page);
+}
+
+void TestSanitize::cleanedTwice_data()
+{
+    // Texts a parser would read back as another tree if their clean form
+    // were written naively; the clean form is the same when cleaned again.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("CR reference") << "a&#13;b" << "a\r\nb";
+    QTest::newRow("blank line after PRE") << "<pre>\r\n\r\nx" << "<PRE>\r\n\r\nx</PRE>";
+    QTest::newRow("line break after PRE through a dropped element") << "<pre><q>&#10;x</q></pre>"
+                                                                    << "<PRE>\r\n\r\nx</PRE>";
+    QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
+    QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
+                                          << "<P>abc</P>";
+    QTest::newRow("list item in a list item") << "<li>a<dl><li>b</li></dl></li>" << "<LI>ab</LI>";
+    QTest::newRow("link in a link") << "<a href=x>a<marquee><a href=y>b</a></marquee></a>"
+                                    << "<A href=\"x\">ab</A>";
+    QTest::newRow("caption text in a table") << "<table><caption>c</caption><tr><td>x</td></tr></table>"
+                                             << "<TABLE><TR><TD>x</TD></TR></TABLE>";
+    QTest::newRow("misnested formatting") << "<b>a<i>b</b>c</i>" << "<B>a<I>b</I></B><I>c</I>";
+}
+
+void TestSanitize::cleanedTwice()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, page);
+    QCOMPARE(SanitizeHtml(typed), page);
+    QCOMPARE(SanitizeHtml(page), page);
+}
+
+void TestSanitize::deepNesting_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("DIV") << "<div>" << "";
+    QTest::newRow("UL") << "<ul>" << "";
+    QTest::newRow("B, closed") << "<b>" << "</b>";
+    QTest::newRow("unknown element") << "<x-y title='<div>'>" << "";
+    QTest::newRow("table cells") << "<table><tr><td>" << "";
+    QTest::newRow("paragraph, span and div") << "<p><span><div></p>" << "";
+}
+
+void TestSanitize::deepNesting()
+{
+    // 100,000 levels: cleaned in linear time, without a crash, innermost text
+    // kept, no deeper than a browser nests.
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    const int levels = 100000;
+    const QString typed = open.repeated(levels) + QStringLiteral("deep") + close.repeated(levels) + QStringLiteral("end");
+    QElapsedTimer timer;
+    timer.start();
+    const QString page = SanitizeHtml(typed);
+    const QString line = HtmlToPlainLine(typed);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed()) + QStringLiteral(" ms")));
+    QVERIFY(page.contains(QLatin1String("deep")));
+    QVERIFY(page.contains(QLatin1String("end")));
+    QVERIFY(line.contains(QLatin1String("deep")));
+    QVERIFY(line.endsWith(QLatin1String("end")));
+    QCOMPARE(SanitizeHtml(page), page);
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype i = page.indexOf(QLatin1Char('<')); i >= 0; i = page.indexOf(QLatin1Char('<'), i + 1)) {
+        depth += page[i + 1] == QLatin1Char('/') ? -1 : 1;
+        deepest = std::max(deepest, depth);
+    }
+    QVERIFY2(deepest <= 100, qPrintable(QString::number(deepest)));
+}
+
+void TestSanitize::insideLinkOrHeading()
+{
+    const QString typed = QStringLiteral("<DIV><B>Minutes</B> of <A HREF=\"x.html\">May</A><UL><LI>one<BR>two</LI></UL>"
+                                         "<TABLE><TR><TD><IMG SRC=\"a.gif\"><FONT color=red>r</FONT></TD></TR></TABLE></DIV>");
+    QCOMPARE(SanitizeInlineHtml(typed),
+             QStringLiteral("<B>Minutes</B> of Mayone<BR>two<IMG src=\"a.gif\"><FONT color=\"red\">r</FONT>"));
+    QCOMPARE(StoredInlineHtml(u"Agenda", u"Title", typed), SanitizeInlineHtml(typed));
+    QCOMPARE(StoredInlineHtml(u"Updates", u"Details", QStringLiteral("a<b>\r\nc")), QStringLiteral("a&lt;b&gt;<BR>c"));
 }
 
 void TestSanitize::revisionMarksSurvive()
@@ -122,6 +235,7 @@ void TestSanitize::plainLine()
     QCOMPARE(HtmlToPlainLine(QStringLiteral("Meeting<Br><Small>30/09/2026</Small>\r\n")),
              QStringLiteral("Meeting 30/09/2026"));
     QCOMPARE(HtmlToPlainLine(QStringLiteral("a &lt; b<script>x</script>")), QStringLiteral("a < b"));
+    QCOMPARE(HtmlToPlainLine(QString::fromUtf16(u"a&#1;b\u0002c") + QChar(0)), QStringLiteral("abc"));
 }
 
 QTEST_GUILESS_MAIN(TestSanitize)

@@ -49,7 +49,8 @@ function readPage() {
   take('script[src]', 'src');
   const text = document.body ? document.body.innerText : '';
   const bold = [...document.querySelectorAll('b, strong')].some((b) => b.textContent === 'rich-bold');
-  return { addresses, text, bold };
+  const deep = text.includes('deep-innermost');
+  return { addresses, text, bold, deep };
 }
 
 (async () => {
@@ -145,6 +146,36 @@ function readPage() {
       seen.get(p).addresses.some((a) => a.tag === 'A' && decodeURI(a.value).startsWith(`${folder}/process/qp`))));
     for (const p of meetings)
       check(`${p}: no wizard markup shows as text`, !/<(BR|Br|Small)>/.test(seen.get(p).text));
+    // The process whose Scope nests 20,000 deep under a box as large as the
+    // window: its page shows its own title where it stands, and its revision
+    // buttons still switch the view.
+    const deep = processes.filter((p) => seen.get(p).deep);
+    check('the process page with the deep Scope shows its innermost text', deep.length === 1);
+    for (const p of deep) {
+      const page = await context.newPage();
+      page.setDefaultTimeout(10000);
+      page.on('pageerror', (e) => failures.push(`${p}: script error: ${e.message}`));
+      await page.goto(pathToFileURL(path.join(site, p)).href, { waitUntil: 'load' });
+      const uncovered = await page.evaluate(() => {
+        const h1 = document.querySelector('h1');
+        h1.scrollIntoView();
+        const r = h1.getBoundingClientRect();
+        return h1.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+      });
+      check(`${p}: the page's own title is not covered`, uncovered);
+      try {
+        await page.click('img#bRev');
+        const switched = await page.evaluate(() => ({
+          lit: /revon\.gif$/i.test(document.querySelector('img#bRev').src),
+          marks: [...document.querySelectorAll('[id="Insert"]')].every((e) => e.className === 'Ins'),
+        }));
+        check(`${p}: the Revision button lights up`, switched.lit);
+        check(`${p}: the Revision button marks the insertions`, switched.marks);
+      } catch (e) {
+        failures.push(`${p}: the Revision button cannot be clicked: ${e.message.split('\n')[0]}`);
+      }
+      await page.close();
+    }
     console.log(`crawled ${seen.size} pages, ${[...seen.values()].reduce((n, s) => n + s.addresses.length, 0)} addresses`);
   } catch (e) {
     failures.push(String(e && e.stack || e));

@@ -7,7 +7,9 @@
 // that name files, rows or codes (paths, types, user names, dates) keep their
 // values: they are keys, not texts shown as typed. The payload holds a script
 // element, event attributes, script addresses, closing tags and a typed
-// "<more>"; a script that runs sets window.__hostile.
+// "<more>"; a script that runs sets window.__hostile. One process under
+// revision has a Scope of 20,000 nested elements below a box that would cover
+// the window.
 #include "audits/issuepages.h"
 #include "audits/pages.h"
 #include "audits/plans.h"
@@ -93,6 +95,18 @@ bool poison(const QString& path)
             }
         }
         ok = ok && q.exec(QStringLiteral("UPDATE [Meeting] SET [Meeting Complete] = 1"));
+        // One process under revision whose Scope nests deeper than any parser
+        // or browser goes, holds a box as large as the window and names
+        // elements after the lookups of the page's own scripts.
+        const QString deep = QStringLiteral("<DIV style=\"position:fixed;top:0;left:0;width:100%;height:100%;"
+                                            "z-index:2147483647;background:white\">covered</DIV>"
+                                            "<IMG name=\"getElementById\"><IMG name=\"querySelectorAll\">"
+                                            "<SPAN id=\"bRev\" class=\"Original\">x</SPAN>")
+                             + QStringLiteral("<div><b>").repeated(10000) + QStringLiteral("deep-innermost");
+        q.prepare(QStringLiteral("UPDATE [Quality Procedures] SET [Scope] = ?, [Approved] = 0, [Draft] = 0 "
+                                 "WHERE [ID] = (SELECT MIN([ID]) FROM [Quality Procedures])"));
+        q.addBindValue(deep);
+        ok = ok && q.exec() && q.exec(QStringLiteral("UPDATE [System Settings] SET [Use Revisions] = 1"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("hostile"));
     return ok;
