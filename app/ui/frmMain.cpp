@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <vector>
 
 namespace vrn_main {
 
@@ -610,21 +611,37 @@ void frmMain::tile(Qt::Orientation sequence)
         }
     };
 
-    // The fixed windows in rows (side by side) or columns (stacked).
-    QRect taken;
-    QPoint next = area.topLeft();
-    int lineEnd = 0; // how far the current row or column reaches across
-    for (QMdiSubWindow* w : fixed) {
-        const QSize s = w->size();
-        const int from = stacked ? next.y() - area.top() : next.x() - area.left();
-        if (from > 0 && from + along(s) > along(area.size())) {
-            next = stacked ? QPoint(lineEnd, area.top()) : QPoint(area.left(), lineEnd);
+    // The fixed windows in rows (side by side) or columns (stacked); when
+    // they fit the area only the other way, they go that way.
+    const auto pack = [&](bool inColumns) {
+        std::vector<QRect> places;
+        QPoint next = area.topLeft();
+        int lineEnd = 0; // how far the current row or column reaches across
+        for (QMdiSubWindow* w : fixed) {
+            const QSize s = w->size();
+            const int from = inColumns ? next.y() - area.top() : next.x() - area.left();
+            const int length = inColumns ? s.height() : s.width();
+            if (from > 0 && from + length > (inColumns ? area.height() : area.width()))
+                next = inColumns ? QPoint(lineEnd, area.top()) : QPoint(area.left(), lineEnd);
+            const QRect g(next, s);
+            places.push_back(g);
+            lineEnd = std::max(lineEnd, inColumns ? g.right() + 1 : g.bottom() + 1);
+            next = inColumns ? QPoint(next.x(), g.bottom() + 1) : QPoint(g.right() + 1, next.y());
         }
-        const QRect g(next, s);
-        w->setGeometry(g);
-        taken |= g;
-        lineEnd = std::max(lineEnd, stacked ? g.right() + 1 : g.bottom() + 1);
-        next = stacked ? QPoint(next.x(), g.bottom() + 1) : QPoint(g.right() + 1, next.y());
+        return places;
+    };
+    const auto fits = [&](const std::vector<QRect>& places) {
+        return std::all_of(places.begin(), places.end(), [&](const QRect& g) { return area.contains(g); });
+    };
+    std::vector<QRect> places = pack(stacked);
+    if (!fits(places)) {
+        if (std::vector<QRect> other = pack(!stacked); fits(other))
+            places = other;
+    }
+    QRect taken;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        fixed[qsizetype(i)]->setGeometry(places[i]);
+        taken |= places[i];
     }
 
     const int useful = 150;

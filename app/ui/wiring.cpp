@@ -125,7 +125,9 @@ void SetUiStartupHooks(StartupHooks& hooks)
     };
     hooks.showMainWindow = [] {
         frmMain* w = mainWindow();
-        w->show();
+        // Maximised, whatever the windows shown before it (the first-run
+        // wizard, the login, the password change) left of its state.
+        w->showMaximized();
         w->raise();
         w->activateWindow();
     };

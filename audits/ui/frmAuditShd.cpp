@@ -99,6 +99,9 @@ frmAuditShd::frmAuditShd()
 
     resize(1000, 600);
     vrn_main::PlaceResizableDocumentWindow(this);
+    // The frame opens at the window's size, so the month labels show whole.
+    if (QWidget* frame = vrn_main::DocumentFrame(this); frame != this)
+        frame->resize(frame->sizeHint().expandedTo(QSize(1000, 600)));
 }
 
 AuditLine* frmAuditShd::addLine()
