@@ -198,7 +198,21 @@ QString ContextHelpAddress(const QObject* window, const QObject* control)
         return HelpStartAddress();
     const QString windowMarker = GetXMLValue(QStringLiteral("Help"), TagText(window, window));
     const QString controlMarker = GetXMLValue(QStringLiteral("Help"), TagText(control, window));
-    return HelpAddressForMarker(controlMarker.isEmpty() ? windowMarker : controlMarker);
+    if (!controlMarker.isEmpty())
+        return HelpAddressForMarker(controlMarker);
+    // Dialogs that share a topic with their window have a section of their
+    // own further down the topic's page.
+    static const QHash<QString, QString> ownSections{
+        {QStringLiteral("frmAuditChk"), QStringLiteral("checklist-item")},
+        {QStringLiteral("frmAuditIssue"), QStringLiteral("audit-issue")},
+    };
+    const QString address = HelpAddressForMarker(windowMarker);
+    const QString section = ownSections.value(window->objectName());
+    QUrl url(address);
+    if (section.isEmpty() || !url.hasFragment())
+        return address;
+    url.setFragment(section);
+    return url.toString();
 }
 
 QString HelpIndexAddress() { return HelpBaseAddress() + QStringLiteral("index.html"); }

@@ -65,7 +65,8 @@ void MeetingWizard::Next()
     if (panel == 2) {
         const bool listed = std::any_of(attendees.begin(), attendees.end(),
                                         [this](const WizardAttendee& a) { return a.name == chairPerson; });
-        if (!listed)
+        // Without a chair person there is nobody to add yet.
+        if (!listed && !chairPerson.trimmed().isEmpty())
             attendees.push_back({chairPerson, true, false, false});
     }
     if (panel < LastPanel) {
@@ -293,11 +294,14 @@ qint32 MeetingWizard::Finish()
     if (overdueAudits)
         insertItem(id, QStringLiteral("Overdue Audits"), QStringLiteral("VORN"), OverdueAuditsDetails());
     for (const WizardItem& item : items)
-        insertItem(id, item.title, item.contributor, QString());
+        insertItem(id, item.title, item.contributor, item.details);
     insertItem(id, QStringLiteral("A.O.B."), QString(), QString());
 
     bool chairGiven = false;
     for (const WizardAttendee& a : attendees) {
+        // A row without a name stands for nobody.
+        if (a.name.trimmed().isEmpty())
+            continue;
         dba::AttendeesRecord r;
         r.MeetingID = id;
         r.Name = a.name;

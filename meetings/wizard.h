@@ -10,6 +10,7 @@ namespace vrn_meetings {
 struct WizardItem {
     QString title;
     QString contributor;
+    QString details;
 };
 
 struct WizardAttendee {

@@ -79,12 +79,52 @@ QUrl BrowserUrl(const QString& address)
 frmBrowser::frmBrowser(QWidget* parent)
     : QWidget(parent)
 {
+    current() = this;
+    build();
+    resize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325));
+    if (frmMain* main = frmMain::instance()) {
+        QMdiSubWindow* frame = main->mdiArea()->addSubWindow(this);
+        frame->setWindowIcon(windowIcon());
+        frame->resize(frame->sizeHint().expandedTo(QSize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325))));
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    try {
+        if (Startup.DebugMode) {
+            WriteDebugLog(formName, QStringLiteral("Loaded"));
+            bugAction_->setVisible(true);
+        }
+        LoadWindowSettings(this);
+    } catch (const std::exception& e) {
+        errorBox(QStringLiteral("Form_Load"), e);
+    }
+}
+
+frmBrowser::frmBrowser(QWidget* owner, OwnWindowTag)
+    : QWidget(owner, Qt::Window)
+    , ownWindow_(true)
+{
+    build();
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325));
+}
+
+frmBrowser* frmBrowser::OwnWindow(QWidget* owner)
+{
+    static QPointer<frmBrowser> own;
+    if (!own || own->parentWidget() != owner)
+        own = new frmBrowser(owner, OwnWindowTag{});
+    return own;
+}
+
+void frmBrowser::build()
+{
     allowEngineAsRoot();
     setObjectName(formName);
     setWindowTitle(QStringLiteral("V.O.R.N."));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser"),
                                    QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
-    current() = this;
 
     tbToolBar = new QToolBar(this);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
@@ -126,8 +166,8 @@ frmBrowser::frmBrowser(QWidget* parent)
     tbToolBar->addWidget(cboAddress);
     cmdBug = new QPushButton(QStringLiteral("Debug"), tbToolBar);
     cmdBug->setObjectName(QStringLiteral("cmdBug"));
-    QAction* bug = tbToolBar->addWidget(cmdBug);
-    bug->setVisible(false);
+    bugAction_ = tbToolBar->addWidget(cmdBug);
+    bugAction_->setVisible(false);
 
     brwWebBrowser = new QWebEngineView(this);
     brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
@@ -159,25 +199,6 @@ frmBrowser::frmBrowser(QWidget* parent)
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &frmBrowser::CloseWindow);
-
-    resize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325));
-    if (frmMain* main = frmMain::instance()) {
-        QMdiSubWindow* frame = main->mdiArea()->addSubWindow(this);
-        frame->setWindowIcon(windowIcon());
-        frame->resize(frame->sizeHint().expandedTo(QSize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325))));
-    } else {
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
-
-    try {
-        if (Startup.DebugMode) {
-            WriteDebugLog(formName, QStringLiteral("Loaded"));
-            bug->setVisible(true);
-        }
-        LoadWindowSettings(this);
-    } catch (const std::exception& e) {
-        errorBox(QStringLiteral("Form_Load"), e);
-    }
 }
 
 frmBrowser::~frmBrowser()
@@ -207,6 +228,10 @@ void frmBrowser::Navigate(const QString& address)
         frame = this;
     if (!frame->isVisible())
         frame->show();
+    if (ownWindow_) {
+        raise();
+        activateWindow();
+    }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
         sub->mdiArea()->setActiveSubWindow(sub);
         KeepWithinArea(sub);
@@ -345,7 +370,9 @@ void frmBrowser::closeEvent(QCloseEvent* event)
         try {
             if (Startup.DebugMode)
                 WriteDebugLog(formName, QStringLiteral("UnLoaded"));
-            SaveWindowSettings(this);
+            // The placement kept is the document window's.
+            if (!ownWindow_)
+                SaveWindowSettings(this);
         } catch (const std::exception&) {
         }
     }
@@ -362,7 +389,17 @@ frmBrowser* Browser()
     return frmBrowser::instance();
 }
 
-void ShowBrowser(const QString& address) { Browser()->Navigate(address); }
+void ShowBrowser(const QString& address)
+{
+    // The browser window inside the main window cannot be reached while the
+    // main window is hidden or a modal dialog blocks it.
+    QWidget* modal = QApplication::activeModalWidget();
+    const frmMain* main = frmMain::instance();
+    if (modal || (main && !main->isVisible()))
+        frmBrowser::OwnWindow(modal)->Navigate(address);
+    else
+        Browser()->Navigate(address);
+}
 
 void InstallBrowserHook() { InstallBrowser(ShowBrowser); }
 

@@ -23,6 +23,12 @@ public:
     // Loads the window: inside the main window's document area when the main
     // window is loaded, else as a window of its own. Not shown yet.
     explicit frmBrowser(QWidget* parent = nullptr);
+
+    // A browser window of its own, outside the main window, for pages asked
+    // for while the main window is hidden (at login) or blocked by a modal
+    // dialog. It belongs to `owner` (the dialog, when there is one), so it can
+    // be read, scrolled and moved while that stays open. Never the instance().
+    static frmBrowser* OwnWindow(QWidget* owner);
     ~frmBrowser() override;
 
     // The loaded browser window, or nullptr.
@@ -71,6 +77,12 @@ private:
     QElapsedTimer requestClock_;
     void startPoll();
     bool unloaded_ = false;
+    bool ownWindow_ = false;
+    QAction* bugAction_ = nullptr;
+
+    struct OwnWindowTag {};
+    frmBrowser(QWidget* owner, OwnWindowTag);
+    void build();
 };
 
 // The address as the browser takes it: a URL with a scheme as it is, a path

@@ -18,9 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDialog>
-#include <QFontMetrics>
-#include <QScreen>
 #include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
@@ -41,6 +38,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <vector>
 
 namespace vrn_main {
 
@@ -182,7 +180,7 @@ const std::vector<MenuItem>& MenuTree()
         {"mnu_wizs", "mnuTools", "&Wizards", "", K::Submenu, false, false, false},
         {"mnu_qualmeetwiz", "mnu_wizs", "Meeting Wizard", "", K::Command, false, false, false},
         {"mnu_proc_wiz", "mnu_wizs", "Process Wizard", "", K::Command, false, true, false},
-        {"mnuStatusCheck", "mnu_wizs", "Status Wizard", "", K::Submenu, false, false, false},
+        {"mnuStatusCheck", "mnu_wizs", "Status Wizard", "", K::Submenu, true, false, false},
         {"mnuRunStatusCheck", "mnuStatusCheck", "Run Status Scan", "", K::Command, false, false, false},
         {"mnuStatusReport", "mnuStatusCheck", "View Status Report", "", K::Command, false, false, false},
 
@@ -237,6 +235,9 @@ frmMain::frmMain(QWidget* parent)
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setBackground(palette().brush(QPalette::Dark));
+    // Windows that lie past the area's edge (after Tile, or moved there) stay reachable.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
 
     buildMenus();
@@ -276,7 +277,14 @@ frmMain::frmMain(QWidget* parent)
     }
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The base class destroys the document area and the bars after this
+    // body; nothing may reach the members of this half-gone window then.
+    qApp->removeEventFilter(this);
+    if (mdi_)
+        mdi_->disconnect(this);
+}
 
 frmMain* frmMain::instance() { return current(); }
 
@@ -489,37 +497,9 @@ QAction* frmMain::shortcutItem(const QKeyEvent* key) const
     return nullptr;
 }
 
-namespace {
-
-// A dialog is at least as wide as its caption needs beside the title bar's
-// icon and buttons, within the screen.
-void fitCaption(QDialog* dialog)
-{
-    const QString caption = dialog->windowTitle();
-    if (caption.isEmpty())
-        return;
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 120;
-    int width = needed;
-    if (const QScreen* screen = dialog->screen())
-        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
-    if (dialog->width() < width) {
-        dialog->setMinimumWidth(width);
-        dialog->resize(width, dialog->height());
-    }
-}
-
-} // namespace
-
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::WindowTitleChange) && watched->isWidgetType()) {
-        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
-            fitCaption(dialog);
-        return QMainWindow::eventFilter(watched, event);
-    }
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -596,10 +576,11 @@ void frmMain::fillWindowMenu()
 
 // Tile Horizontal stacks the windows one above the other (a vertical
 // sequence); Tile Vertical puts them side by side. Windows of fixed size keep
-// their size and line up from the top-left corner, in front, overlapping
-// where they need more room than there is. The others share the larger of
-// the free strip beside them and the free band below them; where neither
-// leaves useful room, they share the whole area behind the fixed ones.
+// their size and line up from the top-left corner, in front, never over one
+// another: a row (or column) that is full starts the next one, and what lies
+// past the area's edge is reached by its scroll bars. The others share the
+// larger of the free strip beside them and the free band below them; where
+// neither leaves useful room, they share the whole area behind the fixed ones.
 void frmMain::tile(Qt::Orientation sequence)
 {
     QList<QMdiSubWindow*> fixed;
@@ -630,10 +611,38 @@ void frmMain::tile(Qt::Orientation sequence)
         }
     };
 
-    lay(fixed, area, [](QMdiSubWindow* w, int) { return w->size(); });
+    // The fixed windows in rows (side by side) or columns (stacked); when
+    // they fit the area only the other way, they go that way.
+    const auto pack = [&](bool inColumns) {
+        std::vector<QRect> places;
+        QPoint next = area.topLeft();
+        int lineEnd = 0; // how far the current row or column reaches across
+        for (QMdiSubWindow* w : fixed) {
+            const QSize s = w->size();
+            const int from = inColumns ? next.y() - area.top() : next.x() - area.left();
+            const int length = inColumns ? s.height() : s.width();
+            if (from > 0 && from + length > (inColumns ? area.height() : area.width()))
+                next = inColumns ? QPoint(lineEnd, area.top()) : QPoint(area.left(), lineEnd);
+            const QRect g(next, s);
+            places.push_back(g);
+            lineEnd = std::max(lineEnd, inColumns ? g.right() + 1 : g.bottom() + 1);
+            next = inColumns ? QPoint(next.x(), g.bottom() + 1) : QPoint(g.right() + 1, next.y());
+        }
+        return places;
+    };
+    const auto fits = [&](const std::vector<QRect>& places) {
+        return std::all_of(places.begin(), places.end(), [&](const QRect& g) { return area.contains(g); });
+    };
+    std::vector<QRect> places = pack(stacked);
+    if (!fits(places)) {
+        if (std::vector<QRect> other = pack(!stacked); fits(other))
+            places = other;
+    }
     QRect taken;
-    for (QMdiSubWindow* w : fixed)
-        taken |= w->geometry();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        fixed[qsizetype(i)]->setGeometry(places[i]);
+        taken |= places[i];
+    }
 
     const int useful = 150;
     QRect room = area;

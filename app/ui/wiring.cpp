@@ -3,6 +3,7 @@
 #include "app/database.h"
 #include "app/login.h"
 #include "app/ui/contexthelp.h"
+#include "core/ui/windowfit.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmBrowser.h"
 #include "app/ui/frmLogin.h"
@@ -59,6 +60,7 @@ void InstallUiServices()
     InstallPrompter(std::make_unique<platform::QtPrompter>());
     InstallQtStatusView();
     InstallBrowserHook();
+    InstallWindowHabits();
     SetMenuRightsTarget(ApplyMenuRights);
 
     // The features, lowest first; a later one may replace an earlier one's command.
@@ -123,7 +125,9 @@ void SetUiStartupHooks(StartupHooks& hooks)
     };
     hooks.showMainWindow = [] {
         frmMain* w = mainWindow();
-        w->show();
+        // Maximised, whatever the windows shown before it (the first-run
+        // wizard, the login, the password change) left of its state.
+        w->showMaximized();
         w->raise();
         w->activateWindow();
     };

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -178,6 +179,10 @@ QWidget* wizStartup::buildPage(int page)
         dir = new QLineEdit(w);
         dir->setObjectName(QLatin1String(name));
         dir->setReadOnly(true);
+        // Chosen with Browse only: the box looks as one that cannot be typed in.
+        QPalette look = dir->palette();
+        look.setColor(QPalette::Base, look.color(QPalette::Window));
+        dir->setPalette(look);
         cmdBrowse[std::size_t(which)] = new QPushButton(QStringLiteral("&Browse..."), w);
         cmdBrowse[std::size_t(which)]->setObjectName(QStringLiteral("cmdBrowse_%1").arg(which));
         cmdBrowse[std::size_t(which)]->setAutoDefault(false);

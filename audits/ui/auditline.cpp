@@ -56,8 +56,18 @@ const QColor LastAuditMark(40, 130, 60);
 
 // ------------------------------------------------------------ geometry
 
-ScheduleGeometry::ScheduleGeometry(int width)
-    : titleWidth(std::clamp(width / 5, 150, 300))
+namespace {
+
+// The widest totals' caption a schedule shows, with the scroll arrow beside it.
+int leastTitleWidth(const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(QStringLiteral("Total Audits: 9999 (Average: 999)")) + metrics.height() + 24;
+}
+
+} // namespace
+
+ScheduleGeometry::ScheduleGeometry(int width, const QFontMetrics& metrics)
+    : titleWidth(std::max(std::clamp(width / 5, 150, 300), std::min(leastTitleWidth(metrics), width / 2)))
     , cellWidth(std::max(1.0, double(width - titleWidth) / Columns))
 {
 }
@@ -118,7 +128,7 @@ void AuditHeader::SetColumnColour(const QColor& colour)
 void AuditHeader::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const ScheduleGeometry g(width());
+    const ScheduleGeometry g(width(), fontMetrics());
     const int h = height();
     p.fillRect(rect(), palette().button());
 
@@ -174,7 +184,7 @@ void AuditHeader::paintEvent(QPaintEvent*)
 
 void AuditHeader::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && ScheduleGeometry(width()).columnAt(event->position().toPoint().x()) == 0)
+    if (event->button() == Qt::LeftButton && ScheduleGeometry(width(), fontMetrics()).columnAt(event->position().toPoint().x()) == 0)
         emit Scroll();
 }
 
@@ -221,7 +231,7 @@ void AuditLine::SetLastAuditColumn(double column)
 
 void AuditLine::UpdateCell(int) { update(CellRect(current_)); }
 
-QRect AuditLine::CellRect(int column) const { return ScheduleGeometry(width()).cell(boundColumn(column), height()); }
+QRect AuditLine::CellRect(int column) const { return ScheduleGeometry(width(), fontMetrics()).cell(boundColumn(column), height()); }
 
 void AuditLine::select(int column)
 {
@@ -232,7 +242,7 @@ void AuditLine::select(int column)
 void AuditLine::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const ScheduleGeometry g(width());
+    const ScheduleGeometry g(width(), fontMetrics());
     const int h = height();
     p.fillRect(rect(), index_ % 2 ? palette().alternateBase() : palette().base());
 
@@ -293,7 +303,7 @@ void AuditLine::paintEvent(QPaintEvent*)
 
 void AuditLine::mousePressEvent(QMouseEvent* event)
 {
-    const int c = ScheduleGeometry(width()).columnAt(event->position().toPoint().x());
+    const int c = ScheduleGeometry(width(), fontMetrics()).columnAt(event->position().toPoint().x());
     if (c < 1)
         return;
     select(c);
@@ -323,7 +333,7 @@ void AuditLine::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_)
         setCursor(Qt::ClosedHandCursor);
     dragging_ = true;
-    dragOver_ = ScheduleGeometry(width()).columnAt(at.x());
+    dragOver_ = ScheduleGeometry(width(), fontMetrics()).columnAt(at.x());
     update();
 }
 
@@ -337,7 +347,7 @@ void AuditLine::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (!dragged || event->button() != Qt::LeftButton)
         return;
-    const int to = ScheduleGeometry(width()).columnAt(event->position().toPoint().x());
+    const int to = ScheduleGeometry(width(), fontMetrics()).columnAt(event->position().toPoint().x());
     // An audit moves only onto a free month of its own line.
     if (to < 1 || to == from || !cell(to).auditor.toString().isEmpty())
         return;
@@ -350,7 +360,7 @@ void AuditLine::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const int c = ScheduleGeometry(width()).columnAt(event->position().toPoint().x());
+    const int c = ScheduleGeometry(width(), fontMetrics()).columnAt(event->position().toPoint().x());
     if (c == 0)
         emit OpenProcess(index_);
     else if (c > 0)
@@ -403,7 +413,7 @@ bool AuditLine::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const int c = ScheduleGeometry(width()).columnAt(help->pos().x());
+        const int c = ScheduleGeometry(width(), fontMetrics()).columnAt(help->pos().x());
         QString tip;
         if (c == 0) {
             tip = shownTitle(title_) + QStringLiteral("\nDouble-click to open the process.");

@@ -11,9 +11,10 @@
 
 namespace vrn_audits {
 
-// The title part and the cells of a header or line that is `width` wide.
+// The title part and the cells of a header or line that is `width` wide; the
+// title part holds the totals' caption whole in the font of `metrics`.
 struct ScheduleGeometry {
-    explicit ScheduleGeometry(int width);
+    ScheduleGeometry(int width, const QFontMetrics& metrics);
     QRect title(int height) const;
     QRect cell(int column, int height) const; // column 1 to 12
     // The column under x; 0 on the title, -1 past the last cell.

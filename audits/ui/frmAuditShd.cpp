@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QWheelEvent>
 #include <cmath>
@@ -89,8 +90,18 @@ frmAuditShd::frmAuditShd()
     connect(AuditHeader1, &AuditHeader::Scroll, this, [this] { AuditHeader1_Scroll(); });
     connect(AuditHeader2, &AuditHeader::Scroll, this, [this] { AuditHeader2_Scroll(); });
 
+    // Esc and Ctrl+F4 close the schedule, as they close the other document windows.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
+        auto* close = new QShortcut(keys, this);
+        close->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(close, &QShortcut::activated, this, [this] { vrn_main::UnloadDocumentWindow(this); });
+    }
+
     resize(1000, 600);
     vrn_main::PlaceResizableDocumentWindow(this);
+    // The frame opens at the window's size, so the month labels show whole.
+    if (QWidget* frame = vrn_main::DocumentFrame(this); frame != this)
+        frame->resize(frame->sizeHint().expandedTo(QSize(1000, 600)));
 }
 
 AuditLine* frmAuditShd::addLine()

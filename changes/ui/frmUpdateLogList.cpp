@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
+#include "core/ui/windowfit.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace vrn_changes {
@@ -82,7 +84,11 @@ frmUpdateLogList::frmUpdateLogList()
     ListView1->setColumnWidth(4, 260);
     all->addWidget(ListView1);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Command1_Click(1); });
-    resize(760, 420);
+    // Every column whole beside the buttons.
+    const QMargins m = all->contentsMargins();
+    resize(std::max(760, m.left() + panel->sizeHint().width() + all->spacing() + vrn_main::ListWidthNeeded(ListView1)
+                             + m.right()),
+           420);
     vrn_main::PlaceResizableDocumentWindow(this);
 }
 

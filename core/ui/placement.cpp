@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace vrn_main {
@@ -114,9 +115,11 @@ void LoadWindowSettings(QWidget* window)
         const int top = TwipsToPixels(frame, readNumber(section, QStringLiteral("Top"), PixelsToTwips(frame, g.y())));
         frame->move(left, top);
         if (state == Qt::WindowNoState && sizable(window, frame)) {
-            const int width = TwipsToPixels(frame, readNumber(section, QStringLiteral("Width"), PixelsToTwips(frame, g.width())));
+            // A stored size never cuts what the window holds at today's font.
+            const QSize least = frame->minimumSizeHint().expandedTo(frame->minimumSize());
+            const int width = std::max(least.width(), TwipsToPixels(frame, readNumber(section, QStringLiteral("Width"), PixelsToTwips(frame, g.width()))));
             frame->resize(width, g.height());
-            const int height = TwipsToPixels(frame, readNumber(section, QStringLiteral("Height"), PixelsToTwips(frame, g.height())));
+            const int height = std::max(least.height(), TwipsToPixels(frame, readNumber(section, QStringLiteral("Height"), PixelsToTwips(frame, g.height()))));
             frame->resize(width, height);
         }
         applyState();

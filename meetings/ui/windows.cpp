@@ -4,6 +4,7 @@
 #include "core/ui/docwindow.h"
 #include "core/ui/pickers.h"
 #include "core/ui/placement.h"
+#include "core/ui/windowfit.h"
 #include "data/records.h"
 #include "meetings/meetings.h"
 #include "meetings/pages.h"
@@ -432,6 +433,8 @@ frmAgenda::frmAgenda(QWidget* parent) : QDialog(parent)
 
     AddOkCancel(this, outer, Command1, &Action);
     vrn_main::LoadColumnWidths(ListView1);
+    // Every column of the item's actions in view.
+    ListView1->setMinimumWidth(vrn_main::ListWidthNeeded(ListView1));
 }
 
 void frmAgenda::reject() { Command1[1]->click(); }

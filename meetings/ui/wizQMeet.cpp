@@ -388,7 +388,6 @@ void wizQMeet::command4Click(int index)
             model.items.erase(model.items.begin() + row);
     } else if (index == 2 || row >= 0) {
         frmAgenda dialog(this);
-        dialog.Text1_3->setEnabled(false);
         dialog.ListView1->setEnabled(false);
         for (QPushButton* b : dialog.Command2)
             b->setEnabled(false);
@@ -399,10 +398,12 @@ void wizQMeet::command4Click(int index)
             dialog.Text1[0]->setText(QString::number(row + 1));
             dialog.Text1[1]->setText(model.items[std::size_t(row)].title);
             dialog.Combo1->setEditText(model.items[std::size_t(row)].contributor);
+            dialog.Text1_3->setPlainText(model.items[std::size_t(row)].details);
         }
         dialog.exec();
         if (dialog.Action == QLatin1String("1")) {
-            const WizardItem item{dialog.Text1[1]->text(), dialog.Combo1->currentText()};
+            const WizardItem item{dialog.Text1[1]->text(), dialog.Combo1->currentText(),
+                                  dialog.Text1_3->toPlainText()};
             if (index == 2)
                 model.items.push_back(item);
             else

@@ -3,6 +3,7 @@
 #include "changes/changedsave.h"
 #include "core/helpers.h"
 #include "core/ui/placement.h"
+#include "core/ui/windowfit.h"
 #include "data/categories.h"
 #include "data/contentviews.h"
 #include "data/documents.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <exception>
 
 namespace vrn_quality {
@@ -114,8 +116,11 @@ frmControl::frmControl(QWidget* parent)
     bool ok = false;
     const int left = sizerSetting().toInt(&ok);
     sizerLeft_ = ok ? left : 5000;
-    resize(vrn_main::TwipsToPixels(this, 10875), vrn_main::TwipsToPixels(this, 7485));
     vrn_main::LoadColumnWidths(ListView1);
+    // Wide enough for every column of the list beside the tree.
+    resize(std::max(vrn_main::TwipsToPixels(this, 10875),
+                    vrn_main::TwipsToPixels(this, sizerLeft_ + 20) + vrn_main::ListWidthNeeded(ListView1)),
+           vrn_main::TwipsToPixels(this, 7485));
     theWindow() = this;
 }
 

@@ -288,8 +288,11 @@ void TestMeetings::wizardFinish()
     QVERIFY(w.finishEnabled);
     w.overdueAudits = true;
     w.breaches = true; // nothing in breach: no item
-    w.items.push_back({QStringLiteral("Own item"), QStringLiteral("Cy")});
+    w.items.push_back({QStringLiteral("Own item"), QStringLiteral("Cy"), QStringLiteral("Bring the figures")});
     w.attendees.push_back({QStringLiteral("Zoë"), true, false, false});
+    // Rows without a name stand for nobody and are not written.
+    w.attendees.push_back({QString(), true, false, false});
+    w.attendees.push_back({QStringLiteral("  "), false, true, false});
 
     const qint32 id = w.Finish();
     QVERIFY(id > 1);
@@ -306,6 +309,7 @@ void TestMeetings::wizardFinish()
              QStringLiteral("There are 1 Audits which are overdue.<Br>\r\n<B>5 - Buying</B><Br>\r\nDue to be "
                             "audited on %1 by Zed<Br>\r\n")
                  .arg(vrn_main::PageDateText(dba::Today().addDays(-1))));
+    QCOMPARE(count(details.arg(id).arg(QStringLiteral("Own item"))), QStringLiteral("Bring the figures"));
     const auto by = [](int day) { return vrn_main::PageDateText(QDateTime(QDate(2026, 3, day), QTime(0, 0))); };
     QCOMPARE(count(details.arg(id).arg(QStringLiteral("Matters arising from previous meeting of ")
                                        + QLocale().toString(QDate(2026, 3, 2), QStringLiteral("dddd dd MMMM, yyyy")))),
@@ -333,7 +337,7 @@ void TestMeetings::wizardPickerCancelledChangesNothing()
 {
     MeetingWizard w;
     w.ChoosePrevious(1);
-    w.items.push_back({QStringLiteral("Mine"), QString()});
+    w.items.push_back({QStringLiteral("Mine"), QString(), QString()});
     w.title = QStringLiteral("Kept");
     w.ChoosePrevious(-1);
     QCOMPARE(w.previousId, 1);
@@ -347,6 +351,10 @@ void TestMeetings::wizardPickerCancelledChangesNothing()
     QVERIFY(!empty.finishEnabled);
     QCOMPARE(empty.missing, QStringLiteral("Please go back and fill in the following information before continuing:"
                                            "\r\n - Meeting Title\r\n - Venue\r\n - Chair Person\r\n - Date\r\n"));
+    // Leaving the meeting's details without a chair person adds no attendee.
+    empty.panel = 2;
+    empty.Next();
+    QVERIFY(empty.attendees.empty());
 }
 
 void TestMeetings::publishRunWritesEveryPage()

@@ -222,7 +222,7 @@ void TestFrmMain::menuTreeAsDesigned()
         "mnuTools/mnu_wizs &Wizards",
         "mnu_wizs/mnu_qualmeetwiz Meeting Wizard",
         "mnu_wizs/mnu_proc_wiz Process Wizard {disabled}",
-        "mnu_wizs/mnuStatusCheck Status Wizard",
+        "mnu_wizs/mnuStatusCheck Status Wizard {hidden,disabled}",
         "mnuStatusCheck/mnuRunStatusCheck Run Status Scan",
         "mnuStatusCheck/mnuStatusReport View Status Report",
         "mnuWindow/mnuWindowCascade &Cascade",

@@ -2,10 +2,15 @@
 // to the browser names a page and an anchor that exist.
 #include "app/help.h"
 #include "app/ui/contexthelp.h"
+#include "app/ui/frmBrowser.h"
+#include "app/ui/frmLogin.h"
 #include "app/ui/frmMain.h"
+#include "core/registry.h"
+#include "core/ui/windowfit.h"
 #include "core/services.h"
 #include "quality/ui/frmPurposeItem.h"
 #include "testsupport.h"
+#include "ui/modal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +19,8 @@
 #include <QMdiArea>
 #include <QTest>
 #include <QUrl>
+#include <QWebEngineView>
+#include <QWindow>
 
 using namespace vrn_main;
 
@@ -33,10 +40,17 @@ bool opens(const QString& address)
 class TestHelpF1 : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { testsupport::IsolateEnvironment(); }
+    void initTestCase()
+    {
+        testsupport::IsolateEnvironment();
+        InstallWindowHabits();
+        Features().SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
+    }
     void cleanup() { vrn_main::InstallBrowser({}); }
     void dialog();
     void mainWindowAlone();
+    void loginWindow();
+    void readableOverModalDialog();
 };
 
 void TestHelpF1::dialog()
@@ -70,6 +84,51 @@ void TestHelpF1::mainWindowAlone()
     QCOMPARE(shown.size(), 2);
     for (const QString& address : shown)
         QVERIFY2(opens(address), qPrintable(address));
+}
+
+// Before the main window is loaded, F1 in the login window opens the start page.
+void TestHelpF1::loginWindow()
+{
+    QStringList shown;
+    vrn_main::InstallBrowser([&](const QString& a) { shown << a; });
+    frmLogin login;
+    login.show();
+    login.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    login.txtPassword->setFocus();
+    QTest::keyClick(login.txtPassword, Qt::Key_F1);
+    QCOMPARE(shown, QStringList{HelpStartAddress()});
+}
+
+// Help asked for in a modal dialog shows in a window of its own that belongs
+// to the dialog, so the dialog does not block it; the dialog stays open.
+void TestHelpF1::readableOverModalDialog()
+{
+    InstallBrowserHook();
+    frmMain main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QPointer<frmBrowser> help;
+    bool dialogOpen = false;
+    testsupport::onModal<vrn_quality::frmPurposeItem>([&](vrn_quality::frmPurposeItem* item) {
+        QTest::keyClick(item->findChild<QLineEdit*>(), Qt::Key_F1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<frmBrowser*>(w); b && b->isVisible())
+                help = b;
+        if (help) {
+            QVERIFY(help->windowHandle());
+            QCOMPARE(help->windowHandle()->transientParent(), item->windowHandle());
+            QTRY_VERIFY(help->brwWebBrowser->url().toString().endsWith(QLatin1String("hlp_19.html#tpc_104")));
+        }
+        dialogOpen = item->isVisible();
+        item->done(QDialog::Rejected);
+    });
+    vrn_quality::frmPurposeItem item(&main);
+    item.exec();
+    QVERIFY(help);
+    QVERIFY(dialogOpen);
+    // The main window's own browser window was never asked.
+    QVERIFY(!frmBrowser::instance());
 }
 
 QTEST_MAIN(TestHelpF1)

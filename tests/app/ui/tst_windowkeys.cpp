@@ -276,8 +276,10 @@ void TestWindowKeys::tileSharesTheFreeRoom_data()
         << horizontal << Sizes{{400, 200}, {400, 200}} << 2 << "beside";
     QTest::newRow("stacked, a wide fixed window: the band below")
         << horizontal << Sizes{{800, 150}} << 2 << "below";
-    QTest::newRow("fixed windows longer than the area overlap, the band below")
-        << vertical << Sizes{{600, 300}, {600, 300}} << 2 << "below";
+    QTest::newRow("side by side, fixed windows wider than the area together: a second row")
+        << vertical << Sizes{{600, 250}, {600, 250}} << 2 << "beside";
+    QTest::newRow("stacked, fixed windows taller than the area together: a second column")
+        << horizontal << Sizes{{300, 400}, {300, 400}, {200, 150}} << 2 << "beside";
     QTest::newRow("no useful room left: behind the fixed windows")
         << vertical << Sizes{{450, 500}, {450, 500}} << 2 << "behind";
     QTest::newRow("no fixed windows: the whole area") << horizontal << Sizes{} << 3 << "behind";
@@ -333,6 +335,9 @@ void TestWindowKeys::tileSharesTheFreeRoom()
     for (int i = 0; i < fixedFrames.size(); ++i) {
         QCOMPARE(fixedFrames[i]->size(), sizes[i]);
         QVERIFY2(area.contains(fixedFrames[i]->geometry()), qPrintable(text(fixedFrames[i]->geometry())));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(!fixedFrames[i]->geometry().intersects(fixedFrames[j]->geometry()),
+                     qPrintable(text(fixedFrames[i]->geometry()) + " over " + text(fixedFrames[j]->geometry())));
         taken |= fixedFrames[i]->geometry();
     }
     QRect room = area;

@@ -290,19 +290,36 @@ void TestMeetingWindows::wizardWindowWalk()
     QVERIFY(w.Command1[2]->isEnabled());
     QCOMPARE(w.ListView2->topLevelItemCount(), 1);
     w.Command1[0]->click();
+    // The item's details go where they are typed; its actions wait for the meeting.
     onModal<frmAgenda>([](frmAgenda* d) {
-        QVERIFY(!d->Text1_3->isEnabled());
+        QVERIFY(d->Text1_3->isEnabled() && !d->ListView1->isEnabled());
         QCOMPARE(d->Text1[0]->text(), QStringLiteral("1"));
         d->Text1[1]->setText(QStringLiteral("Mine"));
+        d->Text1_3->setFocus();
+        QTest::keyClicks(d->Text1_3, QStringLiteral("Bring the figures"));
         d->Command1[0]->click();
     });
     w.Command4[2]->click();
     QCOMPARE(w.ListView1->topLevelItemCount(), 1);
+    onModal<frmAgenda>([](frmAgenda* d) {
+        QCOMPARE(d->Text1_3->toPlainText(), QStringLiteral("Bring the figures"));
+        d->Command1[1]->click();
+    });
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+    w.Command4[1]->click();
+    // An attendee without a name is no attendee.
+    w.Command1[0]->click();
+    onModal<frmAttendee>([](frmAttendee* d) { d->Command1[0]->click(); });
+    w.Command5[0]->click();
     w.Command1[2]->click();
     const QString meeting = count(QStringLiteral("SELECT MAX([ID]) FROM [Meeting]"));
     QCOMPARE(count(QStringLiteral("SELECT group_concat([Title]) FROM [Agenda] WHERE [Meeting ID]=") + meeting),
              QStringLiteral("Matters arising from previous meeting of %1,Mine,A.O.B.")
                  .arg(QLocale().toString(QDate(2026, 2, 2), QStringLiteral("dddd dd MMMM, yyyy"))));
+    QCOMPARE(count(QStringLiteral("SELECT [Details] FROM [Agenda] WHERE [Title]='Mine'")),
+             QStringLiteral("Bring the figures"));
+    QCOMPARE(count(QStringLiteral("SELECT group_concat([Name], '|') FROM [Attendees] WHERE [Meeting ID]=") + meeting),
+             QStringLiteral("Ann"));
     QCOMPARE(shown_.size(), 1);
     QVERIFY(!w.isVisible());
 }

@@ -1,0 +1,298 @@
+// Every dialog and document window opens at least as large as its contents
+// need at the default font: no label, button, check box or list header has
+// less room than its text takes.
+#include "../../publish/publishfixture.h"
+#include "app/ui/frmAbout.h"
+#include "app/ui/frmLogin.h"
+#include "app/ui/frmOptions.h"
+#include "app/ui/wizStartup.h"
+#include "audits/ui/checklist.h"
+#include "audits/ui/frmAuditCompletion.h"
+#include "audits/ui/frmAuditIssue.h"
+#include "audits/ui/frmAuditShd.h"
+#include "changes/ui/frmApprovalList.h"
+#include "changes/ui/frmOwner.h"
+#include "changes/ui/frmSaveExit.h"
+#include "changes/ui/frmUpdateLog.h"
+#include "changes/ui/frmUpdateLogList.h"
+#include "core/helpers.h"
+#include "core/ui/pickers.h"
+#include "core/ui/windowfit.h"
+#include "meetings/ui/windows.h"
+#include "meetings/ui/wizQMeet.h"
+#include "platform/prompter.h"
+#include "publish/ui/frmPublish.h"
+#include "quality/ui/frmControl.h"
+#include "quality/ui/frmDocument.h"
+#include "quality/ui/frmFlow.h"
+#include "quality/ui/frmForms.h"
+#include "quality/ui/frmImport.h"
+#include "quality/ui/frmLinks.h"
+#include "quality/ui/frmProcedure.h"
+#include "quality/ui/frmPurposeItem.h"
+#include "quality/ui/frmPurposeStandard.h"
+#include "scan/ui/WizStatusCheck.h"
+#include "data/records.h"
+#include "quality/ui/documents.h"
+#include "quality/ui/process.h"
+#include "testsupport.h"
+#include "users/ui/Password.h"
+#include "users/ui/frmEditList.h"
+#include "users/ui/frmUser.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+#include <QTextDocument>
+#include <QTreeView>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Factory = std::function<QWidget*()>;
+
+const std::map<QString, Factory>& windows()
+{
+    static const std::map<QString, Factory> all{
+        {"frmLogin", [] { return new vrn_main::frmLogin; }},
+        {"frmAbout", [] { return new vrn_main::frmAbout; }},
+        {"wizStartup", [] { return new vrn_main::wizStartup; }},
+        {"frmOptions", [] { return new vrn_main::frmOptions; }},
+        {"frmAuditChk", [] { return new vrn_audits::frmAuditChk; }},
+        {"frmAuditCompletion",
+         [] {
+             dba::AuditRecord audit;
+             audit.ID = 1;
+             dba::GetAudit(audit);
+             vrn_audits::ShowAuditCompletion(audit);
+             return static_cast<QWidget*>(vrn_audits::frmAuditCompletion::instance());
+         }},
+        {"frmAuditShd", [] { return static_cast<QWidget*>(vrn_audits::ShowAuditSchedule()); }},
+        {"frmAuditIssue", [] { return new vrn_audits::frmAuditIssue(0); }},
+        {"frmOwner", [] { return new vrn_changes::frmOwner; }},
+        {"frmUpdateLog", [] { return new vrn_changes::frmUpdateLog; }},
+        {"frmUpdateLogList", [] { return static_cast<QWidget*>(vrn_changes::frmUpdateLogList::ShowWindow()); }},
+        {"frmApprovalList", [] { return static_cast<QWidget*>(vrn_changes::frmApprovalList::ShowWindow()); }},
+        {"frmSaveExit", [] { return new vrn_changes::frmSaveExit; }},
+        {"frmMatchList", [] { return new vrn_main::frmMatchList; }},
+        {"frmGetProc", [] { return new vrn_main::frmGetProc; }},
+        {"wizQMeet", [] { return new vrn_meetings::wizQMeet; }},
+        {"frmMeeting",
+         [] {
+             vrn_meetings::ShowMeeting(1);
+             return static_cast<QWidget*>(vrn_meetings::frmMeeting::instance());
+         }},
+        {"frmAgenda", [] { return new vrn_meetings::frmAgenda; }},
+        {"frmAttendee", [] { return new vrn_meetings::frmAttendee; }},
+        {"frmAction", [] { return new vrn_meetings::frmAction; }},
+        {"frmPublish", [] { return new publish::frmPublish; }},
+        {"frmFlow", [] { return new vrn_quality::frmFlow; }},
+        {"frmPurposeStandard", [] { return new vrn_quality::frmPurposeStandard; }},
+        {"frmPurposeItem", [] { return new vrn_quality::frmPurposeItem; }},
+        {"frmControl", [] { return new vrn_quality::frmControl; }},
+        {"frmProcedure",
+         [] {
+             dba::QualityProceduresRecord p;
+             p.ID = 5;
+             dba::GetQualityProcedures(p);
+             vrn_quality::OpenProcedureForm(p, false);
+             return static_cast<QWidget*>(vrn_quality::frmProcedure::instance());
+         }},
+        {"frmDocument",
+         [] {
+             vrn_quality::OpenDocumentForm(3, false);
+             return static_cast<QWidget*>(vrn_quality::frmDocument::instance());
+         }},
+        {"frmLinks", [] { return new vrn_quality::frmLinks; }},
+        {"frmForms", [] { return new vrn_quality::frmForms; }},
+        {"frmImport", [] { return new vrn_quality::frmImport; }},
+        {"WizStatusCheck", [] { return new vrn_scan::WizStatusCheck; }},
+        {"Password", [] { return new vrn_users::Password; }},
+        {"frmUser", [] { return new vrn_users::frmUser; }},
+        {"FrmAccess", [] { return new vrn_users::FrmAccess; }},
+        {"frmEditList", [] { return new vrn_users::frmEditList; }},
+    };
+    return all;
+}
+
+QString plain(QString text)
+{
+    // "&&" shows one "&"; a single "&" marks the access key and takes no room.
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// The widest line of a text.
+int textWidth(const QFontMetrics& m, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, m.horizontalAdvance(line));
+    return widest;
+}
+
+// What is cut in the window: "name: needs n, has m", one a line.
+QStringList cutTexts(QWidget* window)
+{
+    QStringList cut;
+    const auto report = [&cut](const QWidget* w, const QString& what, int needs, int has) {
+        if (needs > has)
+            cut << QStringLiteral("%1 %2 \"%3\": needs %4, has %5")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), what)
+                       .arg(needs)
+                       .arg(has);
+    };
+    // The part of a child the window shows (a child may lie past its parent's edge).
+    const auto shown = [window](const QWidget* w) {
+        QRect r(w->mapTo(window, w->contentsRect().topLeft()), w->contentsRect().size());
+        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        r &= window->rect();
+        return std::max(0, r.width());
+    };
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(window) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText
+            || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+            continue;
+        // Without a buddy a label shows its "&" as it is.
+        const QString text = l->buddy() ? plain(l->text()) : l->text();
+        report(l, text, textWidth(l->fontMetrics(), text) + 2 * l->margin() + std::max(0, l->indent()), shown(l));
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || b->text().isEmpty())
+            continue;
+        const QStyle* s = b->style();
+        int needs = textWidth(b->fontMetrics(), plain(b->text()));
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            needs += s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b)
+                     + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+        else if (qobject_cast<QPushButton*>(b))
+            needs += 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        else
+            continue;
+        if (!b->icon().isNull())
+            needs += b->iconSize().width() + 4;
+        report(b, b->text(), needs, shown(b));
+    }
+    for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+        if (!h->isVisibleTo(window) || h->orientation() != Qt::Horizontal)
+            continue;
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i))
+                continue;
+            const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+            if (text.isEmpty())
+                continue;
+            // A list that scrolls sideways shows every column whole in turn;
+            // one that cannot shows only what lies within it.
+            int has = h->sectionSize(i);
+            const auto* view = qobject_cast<const QAbstractScrollArea*>(h->parentWidget());
+            if (view && view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                const int left = std::max(0, h->sectionViewportPosition(i));
+                has = std::min(h->viewport()->width(), h->sectionViewportPosition(i) + h->sectionSize(i)) - left;
+            }
+            report(h, text, h->fontMetrics().horizontalAdvance(text) + margin, has);
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+class TestWindowSizes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        testsupport::IsolateEnvironment();
+        testsupport::DeclineDateFormatQuestion();
+        vrn_main::InstallWindowHabits();
+    }
+    void init();
+    void cleanup();
+    void nothingIsCut_data();
+    void nothingIsCut();
+    void tabLeavesPlainBoxes();
+
+private:
+    std::unique_ptr<publishtest::Site> site_;
+    std::unique_ptr<platform::ScopedScriptedPrompter> boxes_;
+};
+
+void TestWindowSizes::init()
+{
+    site_ = std::make_unique<publishtest::Site>();
+    // One of each item, with texts of an ordinary length, for the editors.
+    for (const char* sql : {
+             "INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Purchasing of raw materials')",
+             "INSERT INTO [Documents] ([ID], [Document Title]) VALUES (3, 'Supplier approval procedure')",
+             "INSERT INTO [Meeting] ([ID], [Title], [Date]) VALUES (1, 'Quarterly review', '2026-03-02 00:00:00')",
+             "INSERT INTO [Agenda] ([Meeting ID], [Title]) VALUES (1, 'Late deliveries')",
+             "INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date]) VALUES (1, 5, 'ADMIN', '2026-03-02 00:00:00')",
+         })
+        site_->db().exec(QString::fromLatin1(sql));
+    vrn_main::Session.CurrentUserName = QStringLiteral("ADMIN");
+    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+    boxes_ = std::make_unique<platform::ScopedScriptedPrompter>();
+}
+
+void TestWindowSizes::cleanup()
+{
+    boxes_.reset();
+    site_.reset();
+}
+
+void TestWindowSizes::nothingIsCut_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const auto& [name, make] : windows())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestWindowSizes::nothingIsCut()
+{
+    QFETCH(QString, name);
+    QPointer<QWidget> w = windows().at(name)();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QWidget* window = w->window();
+    const QStringList cut = cutTexts(window);
+    const QSize screen = window->screen()->availableGeometry().size();
+    const QSize size = window->frameGeometry().size();
+    delete w.data();
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+}
+
+// Tab in a dialog's multi-line box moves to the next field, as in the
+// desktop's own dialogs; the box keeps its text.
+void TestWindowSizes::tabLeavesPlainBoxes()
+{
+    vrn_quality::frmPurposeItem item;
+    item.show();
+    item.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&item));
+    item.Text1_4->setPlainText(QStringLiteral("Aim"));
+    item.Text1_4->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), item.Text1_4);
+    QTest::keyClick(item.Text1_4, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != item.Text1_4);
+    QCOMPARE(item.Text1_4->toPlainText(), QStringLiteral("Aim"));
+}
+
+QTEST_MAIN(TestWindowSizes)
+#include "tst_windowsizes.moc"
