@@ -5,6 +5,7 @@
 #include "data/auditviews.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "pages/gone.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/html.h"
@@ -117,9 +118,12 @@ void writeChart(qint32 itemId)
         bars.line("  <TD class=\"chrt\" align=\"center\">%1<Br><IMG SRC=\"%2\" height=\"%3\" width=\"%4%\"></TD>",
                   vrn_main::PlainNumberText(r.Measurement), url(relative(images + image, path)),
                   raw(BarHeight(r.Measurement, scale)), raw(barWidth));
-        const QString results = relative(GetFileName(AuditResultsPage, r.AuditID), path);
+        const QString date = HtmlEscape(vrn_main::BoxDateText(r.Date));
         dates.add("  <TD class=\"axis\"><Small>%1</Small></TD>",
-                  raw(HTML_Link(results, HtmlEscape(vrn_main::BoxDateText(r.Date)), QString(), QString(), QString(), false)));
+                  raw(vrn_pages::AuditHasResultsPage(r.AuditID)
+                          ? HTML_Link(relative(GetFileName(AuditResultsPage, r.AuditID), path), date, QString(),
+                                      QString(), QString(), false)
+                          : date));
         vrn_main::UpdateStatus(QStringLiteral("Publishing Chart..."), ++k, n, true);
     }
     b.add("<H1>Chart of %1 By Audit Date</H1>", item.MeasurementName)
@@ -189,13 +193,15 @@ void HTML_ChartIndex()
         qint32 k = 1;
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
-            // A run of changes draws again only the charts of the processes due.
-            const auto& only = publish::PublishRun.ProcessesOnly;
-            if (!only || only->contains(item.ProcedureID))
-                HTML_Chart(item.ID);
             dba::QualityProceduresRecord process;
             process.ID = item.ProcedureID;
-            if (dba::GetQualityProcedures(process) && !process.Draft) {
+            // The items of a deleted process have no chart.
+            const bool live = dba::GetQualityProcedures(process);
+            // A run of changes draws again only the charts of the processes due.
+            const auto& only = publish::PublishRun.ProcessesOnly;
+            if (live && (!only || only->contains(item.ProcedureID)))
+                HTML_Chart(item.ID);
+            if (live && !process.Draft) {
                 b.raw(HTML_TrForAltRow());
                 dba::GroupsRecord ksf;
                 ksf.ID = item.KSF;

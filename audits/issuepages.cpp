@@ -6,6 +6,7 @@
 #include "core/registry.h"
 #include "data/auditviews.h"
 #include "data/dba.h"
+#include "pages/gone.h"
 #include "platform/prompter.h"
 #include "publish/html.h"
 #include "publish/layout.h"
@@ -57,8 +58,9 @@ QString auditCell(qint32 auditId, const std::map<qint32, QString>& icons, const 
             icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(issueRelative(GetFileName(OutputFolder) + it->second, base)));
     }
     const QString text = fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? audit.Auditor : QString());
-    // An audit without a row has no results page.
-    if (!found)
+    // An audit without a row, not complete or of a deleted process has no
+    // results page.
+    if (!found || !vrn_pages::AuditHasResultsPage(auditId))
         return text;
     return HTML_Link(issueRelative(GetFileName(AuditResultsPage, auditId), base), text,
                      QStringLiteral("Click here to go to Audit Record: %1").arg(auditId), QString(), QString(), false);

@@ -15,10 +15,12 @@ enum class Change {
     ProcessOwners,      // a process's owners edited
     ProcessFlowChart,   // a process's flow-chart instructions
     ProcessApproved,    // an approval given; the last one approves the process
+    ProcessLinks,       // a link of a process added, re-pointed or deleted
     DocumentSaved,      // a document's text or settings, its change summary, its approvers reset
     DocumentDeleted,
     DocumentApproved,
     DocumentOwners,     // a document's owners or their approvals
+    DocumentLinks,      // a link of a document added, re-pointed or deleted
     OwnerTraining,      // owners' training needs set again after an approval, or training completed
     FormSaved,          // an approved form added, edited or deleted
     AuditScheduled,     // an audit created
@@ -31,7 +33,7 @@ enum class Change {
     UserSaved,
     ListSaved,          // a lookup list
     SettingsSaved,      // the settings row: every page may change
-    SqlReportSaved,
+    SqlReportSaved,     // a stored SQL report added, edited or deleted
 };
 
 // Hands a change on to whoever keeps the site's due pages (the publishing

@@ -174,9 +174,10 @@ qint32 PublishSlides(qint32 processId)
         vrn_main::UpdateStatus(QStringLiteral("Creating Slides..."), count, qint32(rows.size()));
         dba::QualityProceduresRecord process;
         process.ID = row.ProcedureID;
-        const QString heading = (dba::GetQualityProcedures(process) ? process.Title
-                                                                    : QStringLiteral("Unknown Process"))
-                                + QStringLiteral(" - Slide (") + QString::number(row.ID) + QLatin1Char(')');
+        // The instructions of a deleted process have no slides.
+        if (!dba::GetQualityProcedures(process))
+            continue;
+        const QString heading = process.Title + QStringLiteral(" - Slide (") + QString::number(row.ID) + QLatin1Char(')');
         // The chart's start; a process without a Start row has no chart to link to.
         qint32 start = 0;
         if (row.Start) {
@@ -325,7 +326,11 @@ void HTML_FlowChartIndex()
         for (const dba::FlowChartRecord& start : starts) {
             dba::QualityProceduresRecord process;
             process.ID = start.ProcedureID;
-            dba::GetQualityProcedures(process);
+            // The flow chart of a deleted process is neither listed nor drawn.
+            if (!dba::GetQualityProcedures(process)) {
+                ++count;
+                continue;
+            }
             if (!process.Draft) {
                 b.rawLine(HTML_TrForAltRow());
                 b.line("   <TD align=center>%1</TD>",

@@ -4,6 +4,7 @@
 #include "data/records.h"
 #include "pages/blocks.h"
 #include "pages/documents.h"
+#include "pages/gone.h"
 #include "pages/indexes.h"
 #include "pages/processes.h"
 #include "pages/training.h"
@@ -34,6 +35,7 @@ void RegisterPublishSteps(vrn_main::Registry& registry)
     registry.SetPublishStep(QStringLiteral("Document index"), [] { HTML_DocumentIndex(false); });
     registry.SetPublishStep(QStringLiteral("Quality system updates"), [] { HTML_UpdateSummary(); });
     registry.SetPublishStep(QStringLiteral("Audit forms"), [] { PublishAuditForms(); });
+    registry.SetPublishStep(QStringLiteral("Pages of gone items"), [] { RemovePagesOfGoneItems(); });
 }
 
 void ShowPublishedProcess(qint32 processId)

@@ -32,6 +32,7 @@ enum Data : quint32 {
     Reports = 1u << 16,
     Archive = 1u << 17,      // the old versions an approval keeps, which the amendment log links to
     NewDraft = 1u << 18,     // a new process: a draft, listed only where drafts are
+    DocumentLinks = 1u << 19, // the links of documents
 };
 using DataSet = quint32;
 
@@ -54,8 +55,10 @@ const std::vector<Section>& sections()
 {
     using F = RepublishFlagsType;
     static const std::vector<Section> list = {
-        // The dashboard: overdue audits, breached levels, open actions and training.
-        {&F::RepublishFlashScreen, Settings | Audits | Results | Actions | ProcessOwners | ProcessParts, Pages::Whole},
+        // The dashboard: overdue audits, breached levels, open actions and
+        // training, and the entry of the reports' menu while one is published.
+        {&F::RepublishFlashScreen, Settings | Audits | Results | Actions | ProcessOwners | ProcessParts | Reports,
+         Pages::Whole},
         {&F::RepublishQualityMenu, Settings | Reports, Pages::Whole},
         {&F::RepublishProcessIndexes, Settings | Process | ProcessParts | NewDraft, Pages::Whole},
         // Process pages and audit forms: the process with its owners, parts,
@@ -64,7 +67,9 @@ const std::vector<Section>& sections()
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
              | Archive | NewDraft,
          Pages::PerProcess},
-        {&F::RepublishDocuments, Settings | Document | DocumentOwners | DocumentLog | Users | Process | Archive,
+        // Document pages with the processes, documents and forms they link to.
+        {&F::RepublishDocuments,
+         Settings | Document | DocumentOwners | DocumentLog | DocumentLinks | Form | Users | Process | Archive,
          Pages::LinkingToProcess},
         {&F::RepublishTraining, Settings | Process | ProcessOwners | Document | DocumentOwners | Users | Lists,
          Pages::Whole},
@@ -112,6 +117,10 @@ DataSet writes(vrn_main::Change kind)
         return ProcessOwners;
     case C::ProcessFlowChart:
         return FlowChart;
+    case C::ProcessLinks:
+        return ProcessParts;
+    case C::DocumentLinks:
+        return DocumentLinks;
     case C::ProcessApproved:
         return Process | ProcessOwners | Archive;
     case C::DocumentSaved:
@@ -199,6 +208,7 @@ void Changed(vrn_main::Change kind, qint32 itemId)
         case C::DocumentDeleted:
         case C::DocumentApproved:
         case C::DocumentOwners:
+        case C::DocumentLinks:
             processes = linkingProcesses(QStringLiteral("D"), itemId);
             break;
         case C::FormSaved:

@@ -21,6 +21,7 @@
 #include "users/rights.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <cstdio>
 #include <memory>
@@ -222,6 +223,26 @@ QString publishProblem()
     return folder.isEmpty() ? schemeProblem() : folder;
 }
 
+// The stylesheet of the site's style scheme, which comes with the skeleton.
+QString schemeStylesheet()
+{
+    return GetFileName(SchemeFolder) + QStringLiteral("/screen.css");
+}
+
+// A site can be read only with its home page, the navigation tree and the
+// dashboard beside it, and the style scheme of the skeleton. A run of changes
+// into a folder that lacks one of them (a new or emptied output folder) would
+// leave the site unreadable.
+bool siteInPlace()
+{
+    const QString base = GetFileName(OutputFolder);
+    for (const QString& file : {GetFileName(HomePage), GetFileName(TreePage), base + QStringLiteral("flashy.html"),
+                                schemeStylesheet()})
+        if (!QFileInfo::exists(file))
+            return false;
+    return true;
+}
+
 struct InProgress {
     InProgress() { PublishRun.PublishInProgress = true; }
     ~InProgress()
@@ -341,6 +362,10 @@ bool PublishQualitySystem(bool all, bool notify)
                 if (const auto schedule = vrn_main::Features().PublishStep(QStringLiteral("Scheduling audits")))
                     schedule();
             runSections(all);
+            // Every run, so that no page of a deleted item outlives it.
+            beginStep(QStringLiteral("Pages of gone items"));
+            if (const auto sweep = vrn_main::Features().PublishStep(currentStep))
+                sweep();
             beginStep(QStringLiteral("SQL reports"));
             PublishSQLReports();
             // The actions chart: every run, whatever the flags say.
@@ -386,9 +411,17 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
 {
     PublishRun.ReaderPageShown = false;
     const QString scheme = option == PublishOption::ViewOnly ? QString() : schemeProblem();
+    // Publishing the changes into a new or emptied output folder would leave
+    // a site that cannot be read: the whole site is published instead, as the
+    // first time, with the skeleton. Looked at before the skeleton is seeded.
+    const bool noSite = option == PublishOption::PublishChanges && scheme.isEmpty()
+                        && OutputFolderProblem().isEmpty() && !siteInPlace();
+    bool wroteWhole = false;
     if (!scheme.isEmpty()) {
         platform::prompter().MsgBox(scheme, platform::Buttons::OK, platform::Icon::Exclamation, QString());
     } else if (EnsurePublishPathOK()) {
+        if (noSite && !QFileInfo::exists(schemeStylesheet()))
+            CopyFolder(SkeletonFolder(), GetFileName(OutputFolder));
         switch (option) {
         case PublishOption::ViewOnly:
             if (notify) {
@@ -403,7 +436,7 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
         case PublishOption::PublishChanges:
         case PublishOption::RepublishAll:
             PublishRun.QuietPublish = false;
-            PublishQualitySystem(option == PublishOption::RepublishAll, notify);
+            wroteWhole = PublishQualitySystem(option == PublishOption::RepublishAll || noSite, notify) && noSite;
             break;
         }
         if (!PublishRun.ReaderPageShown)
@@ -411,6 +444,13 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
         PublishRun.ReaderPageShown = false;
     }
     unloadProgressWindow();
+    // Last, so that the status bar still says it once the home page is shown.
+    if (wroteWhole) {
+        const QString told = QStringLiteral("The output folder held no published Quality System: the whole "
+                                            "Quality System was published.");
+        vrn_main::WriteDebugLog(QStringLiteral("CarryOutPublishChoice"), told);
+        vrn_main::UpdateStatus(told);
+    }
 }
 
 int PublishFromCommandLine()

@@ -24,7 +24,10 @@ bool MayPublish();
 // What the publish command does once the dialog was answered with O.K.:
 // seeds the output folder when it has no home page, then only notifies
 // (ViewOnly with `notify`), publishes the changes or republishes
-// everything, and shows the home page in the browser window. A publish with
+// everything, and shows the home page in the browser window. Publishing the
+// changes into a folder without a published site (no home page, navigation
+// tree, dashboard or style scheme) publishes everything instead and says so
+// in the status bar. A publish with
 // a style scheme that is not one of the skeleton's is refused with a message
 // before anything is copied or written.
 void CarryOutPublishChoice(PublishOption option, bool notify);

@@ -131,6 +131,8 @@ qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit)
     dba::FlowChartRecord edited = edit(row);
     edited.NewRecord = false;
     dba::UpdateFlowChart(edited);
+    // Instructions are written at once, not with the editor's O.K.
+    publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
     return id;
 }
 
@@ -183,6 +185,7 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
         return out;
     }
     out.newId = edited.ID;
+    publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
     return out;
 }
 

@@ -447,6 +447,8 @@ void DeleteSQLReport(qint32 reportId)
 {
     try {
         const qint32 n = dba::DeleteSQLReports(reportId);
+        if (n > 0)
+            Changed(vrn_main::Change::SqlReportSaved);
         if (n > 1)
             box(QStringLiteral("More than one records were deleted, this may result in missing data"));
         else if (n == 0)

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "core/ui/placement.h"
 #include "platform/prompter.h"
+#include "publish/changes.h"
 #include "publish/page.h"
 #include "quality/flowtab.h"
 #include "quality/ui/editorhooks.h"
@@ -106,6 +107,7 @@ void deleteSelected(frmProcedure* editor)
         message(QStringLiteral("Item could not be deleted"));
         return;
     }
+    publish::Changed(vrn_main::Change::ProcessFlowChart, editor->ProcessID());
     FillFlowChartList(editor->ProcessID(), list);
     for (int i : {5, 0, 4})
         flowButton(editor, i)->setEnabled(true);
@@ -272,6 +274,7 @@ void ListView3_DblClick(frmProcedure* editor)
                 edited.Start = IsStartRow(row);
                 // The list keeps what was typed only once the row took it.
                 if (dba::UpdateFlowChart(edited) == 1) {
+                    publish::Changed(vrn_main::Change::ProcessFlowChart, edited.ProcedureID);
                     row->setText(FlowColText, typed.text);
                     row->setText(FlowColYes, typed.yes);
                     row->setText(FlowColNext, typed.next);

@@ -285,7 +285,7 @@ void EditLink(qint32 linkId, const QString& sourceKind, qint32 sourceId)
                 link.FileName = name.isEmpty() ? path : name;
             }
         }
-        dba::UpdateLinks(link, byId(link.ID));
+        StoreLink(link);
     } catch (const std::exception& e) {
         errorBox("EditLink", e);
     }
@@ -299,7 +299,7 @@ void DeleteLink(qint32 linkId, const QString& kindCode, const QString& title)
                                                                   + QStringLiteral(" '") + title
                                                                   + QStringLiteral("', are you sure?")))
             return;
-        dba::DeleteLinks(linkId, byId(linkId));
+        RemoveLink(linkId);
     } catch (const std::exception& e) {
         errorBox("DeleteLink", e);
     }

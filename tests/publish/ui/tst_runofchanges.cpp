@@ -2,7 +2,8 @@
 // through the code the windows save with, a site published whole before the
 // change and then brought up to date by a run of changes is the site a full
 // run writes into an empty folder afterwards, page for page, byte for byte,
-// apart from the lines that carry the time of publishing.
+// apart from the lines that carry the time of publishing. Deleted items leave
+// no page behind, and no page links to one that is not there.
 #include "app/ui/wiring.h"
 #include "audits/audits.h"
 #include "audits/schedule.h"
@@ -16,6 +17,7 @@
 #include "data/dba.h"
 #include "data/records.h"
 #include "meetings/meetings.h"
+#include "meetings/wizard.h"
 #include "platform/prompter.h"
 #include "publish/changes.h"
 #include "publish/flags.h"
@@ -23,8 +25,12 @@
 #include "publish/page.h"
 #include "publish/run.h"
 #include "publish/seed.h"
+#include "publish/ui/frmSQL.h"
 #include "quality/documents.h"
+#include "quality/flowtab.h"
 #include "quality/forms.h"
+#include "quality/import.h"
+#include "quality/links.h"
 #include "quality/processes.h"
 #include "testsupport.h"
 #include "users/editlist.h"
@@ -32,11 +38,16 @@
 #include "users/rights.h"
 #include "users/usermanagement.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <QTest>
 #include <functional>
 
@@ -99,6 +110,33 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The local addresses in a site's pages that lead to no file, each with the
+// page it is on.
+QSet<QString> deadLinks(const QString& root)
+{
+    static const QRegularExpression address(QStringLiteral("(?:HREF|SRC)\\s*=\\s*\"([^\"]*)\""),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> dead;
+    for (const QString& file : filesBelow(root)) {
+        if (!file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            continue;
+        const QDir folder = QFileInfo(root + QLatin1Char('/') + file).dir();
+        const QString page = QString::fromUtf8(readAll(root + QLatin1Char('/') + file));
+        for (auto it = address.globalMatch(page); it.hasNext();) {
+            QString target = it.next().captured(1);
+            // Web addresses, scripts and places on the page itself.
+            if (target.isEmpty() || target.startsWith(QLatin1Char('#')) || target.contains(QLatin1Char(':')))
+                continue;
+            // The pages write their relative addresses with "\\".
+            target = QUrl::fromPercentEncoding(target.section(QLatin1Char('#'), 0, 0).toUtf8())
+                         .replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (!QFileInfo::exists(folder.filePath(target)))
+                dead << file + QStringLiteral(" -> ") + target;
+        }
+    }
+    return dead;
 }
 
 // The process a change of one process is made to: one that is published,
@@ -307,6 +345,105 @@ void listSaved()
     vrn_users::SaveListRows(kind, {row});
 }
 
+void processAdded()
+{
+    QVERIFY(vrn_quality::AddNewProcess(dba::Now()) > 0);
+}
+
+// An approved process read from a file in the import window, which reports
+// the change when it closes.
+void processesImported()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("Goods inward,All deliveries,Checked stock,Counted on arrival,ADMIN,,6,Y,1\r\n");
+    file.close();
+    QCOMPARE(vrn_quality::ImportProcesses(file.fileName(), {}), 1);
+    publish::Changed(vrn_main::Change::ProcessesImported);
+}
+
+// Owners asked to train again after an approval.
+void ownersReset()
+{
+    QVERIFY(vrn_changes::ResetOwnerTraining(busyProcess(), 1));
+    QVERIFY(vrn_changes::ResetOwnerTraining(ownedDocument(), 0));
+}
+
+void flowChartEdited()
+{
+    const qint32 process = busyProcess();
+    const qint32 start = number(
+        QStringLiteral("SELECT MIN([ID]) FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1").arg(process));
+    QVERIFY(start > 0);
+    const auto typed = [](const dba::FlowChartRecord& row) {
+        dba::FlowChartRecord edited = row;
+        edited.Text = QStringLiteral("Check the delivery note");
+        return edited;
+    };
+    QVERIFY(vrn_quality::AddBranchInstruction(start, vrn_quality::BranchYes, process, typed).newId > 0);
+}
+
+// A link added to a process in its editor, and a document's link deleted.
+void linksEdited()
+{
+    const qint32 document = number(QStringLiteral("SELECT MAX([ID]) FROM [Documents] WHERE [Draft]=0"));
+    QVERIFY(vrn_quality::InsertLink(QStringLiteral("P"), busyProcess(), QStringLiteral("D"), document));
+    const qint32 link = number(QStringLiteral("SELECT MIN([ID]) FROM [Links] WHERE [Source Type]='D'"));
+    QVERIFY(link > 0 && vrn_quality::RemoveLink(link));
+}
+
+void meetingMadeByWizard()
+{
+    vrn_meetings::MeetingWizard wizard;
+    wizard.title = QStringLiteral("Quality review");
+    wizard.venue = QStringLiteral("Room 2");
+    wizard.chairPerson = QStringLiteral("Zoë Admin");
+    wizard.date = vrn_main::DateText(dba::Today().date());
+    wizard.items.push_back({QStringLiteral("Supplier ratings"), QStringLiteral("Zoë Admin")});
+    wizard.attendees.push_back({QStringLiteral("Zoë Admin"), true, false, false});
+    QVERIFY(wizard.Finish() > 0);
+}
+
+// A new report added and marked for publishing in the report windows.
+void sqlReportAdded()
+{
+    const auto open = vrn_main::Features().Command(QStringLiteral("mnuQueries"));
+    QVERIFY(open);
+    open();
+    QVERIFY(publish::frmSQL::instance());
+    QTest::mouseClick(publish::frmSQL::instance()->Command3[0], Qt::LeftButton);
+    publish::frmSQLQuery* editor = publish::frmSQLQuery::instance();
+    QVERIFY(editor);
+    editor->Text4->setPlainText(QStringLiteral("Processes"));
+    editor->Text1->setPlainText(QStringLiteral("SELECT [ID], [Title] FROM [Quality Procedures]"));
+    editor->Check1->setChecked(true);
+    QTest::mouseClick(editor->Command1[0], Qt::LeftButton);
+    publish::frmSQL::instance()->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The process is linked from another process's page, charted, audited and
+// named by audit issues; its rows of those stay.
+void processDeleted()
+{
+    vrn_quality::DeleteProcess(busyProcess());
+}
+
+void documentDeleted()
+{
+    QVERIFY(vrn_quality::DeleteDocument(ownedDocument()));
+}
+
+void formDeleted()
+{
+    QVERIFY(vrn_quality::DeleteForm(number(QStringLiteral("SELECT MIN([ID]) FROM [Forms]"))));
+}
+
+void meetingDeleted()
+{
+    QVERIFY(vrn_meetings::DeleteMeeting(number(QStringLiteral("SELECT MIN([ID]) FROM [Meeting]"))));
+}
+
 void settingsSaved()
 {
     vrn_main::Company.SysSettings.CompanyName = QStringLiteral("Prüf & Partner");
@@ -323,6 +460,7 @@ private slots:
     void initTestCase();
     void sameSiteAsAFullRun_data();
     void sameSiteAsAFullRun();
+    void changesIntoAnEmptyFolder();
     void cleanup();
 
 private:
@@ -335,6 +473,8 @@ private:
     QTemporaryDir work_;
     QString base_;
     QString baseSite_;
+    // The addresses of the site before any change that lead nowhere.
+    QSet<QString> baseDeadLinks_;
 };
 
 void TestRunOfChanges::initTestCase()
@@ -383,6 +523,7 @@ void TestRunOfChanges::initTestCase()
     baseSite_ = work_.filePath(QStringLiteral("published"));
     QVERIFY(QDir().rename(site(), baseSite_));
     QVERIFY(filesBelow(baseSite_).size() > 100);
+    baseDeadLinks_ = deadLinks(baseSite_);
 }
 
 void TestRunOfChanges::openCopy(const QString& from, const QString& path)
@@ -426,6 +567,17 @@ void TestRunOfChanges::sameSiteAsAFullRun_data()
     QTest::newRow("user saved") << Change(userSaved);
     QTest::newRow("list saved") << Change(listSaved);
     QTest::newRow("settings saved") << Change(settingsSaved);
+    QTest::newRow("process added") << Change(processAdded);
+    QTest::newRow("processes imported") << Change(processesImported);
+    QTest::newRow("owners reset") << Change(ownersReset);
+    QTest::newRow("flow chart edited") << Change(flowChartEdited);
+    QTest::newRow("links edited") << Change(linksEdited);
+    QTest::newRow("meeting made by wizard") << Change(meetingMadeByWizard);
+    QTest::newRow("SQL report added") << Change(sqlReportAdded);
+    QTest::newRow("process deleted") << Change(processDeleted);
+    QTest::newRow("document deleted") << Change(documentDeleted);
+    QTest::newRow("form deleted") << Change(formDeleted);
+    QTest::newRow("meeting deleted") << Change(meetingDeleted);
 }
 
 void TestRunOfChanges::sameSiteAsAFullRun()
@@ -437,26 +589,45 @@ void TestRunOfChanges::sameSiteAsAFullRun()
     openCopy(base_, work_.filePath(tag + QStringLiteral(".db")));
 
     change();
-    // What the change itself wrote into the site stays there: the archived
-    // old version of an approved item, which no run writes.
+    // What the change itself wrote into the site and no run writes stays
+    // there: the archived old version of an approved item, the memo of its
+    // notices. The page of an approved document that is not in the tree is the
+    // run's to remove.
     QStringList archived;
     const QStringList before = filesBelow(baseSite_);
     for (const QString& file : filesBelow(site()))
         if (!before.contains(file))
             archived << file;
+    // Files of the company's own among the pages, named nearly as pages are:
+    // a run removes only what it wrote.
+    const QStringList own = {QStringLiteral("documents/handbook.html"), QStringLiteral("process/qp1-notes.html"),
+                             QStringLiteral("meetings/m.html")};
+    for (const QString& file : own)
+        QVERIFY(testsupport::WriteFile(site() + QLatin1Char('/') + file, "<P>Our own</P>"));
     QVERIFY(publish::NeedToPublish());
     publishInto(false);
     QVERIFY(!publish::NeedToPublish());
+    for (const QString& file : own)
+        QVERIFY2(QFile::remove(site() + QLatin1Char('/') + file), qPrintable(file));
     QVERIFY(QDir().rename(site(), updated));
     // The full run starts from an empty folder and the archive: the amendment
     // log links to the old versions it finds.
     for (const QString& file : archived)
-        QVERIFY(QDir().mkpath(QFileInfo(site() + QLatin1Char('/') + file).path())
-                && QFile::copy(updated + QLatin1Char('/') + file, site() + QLatin1Char('/') + file));
+        QVERIFY2(!QFileInfo::exists(updated + QLatin1Char('/') + file)
+                     || (QDir().mkpath(QFileInfo(site() + QLatin1Char('/') + file).path())
+                         && QFile::copy(updated + QLatin1Char('/') + file, site() + QLatin1Char('/') + file)),
+                 qPrintable(file));
     publishInto(true);
 
     const QStringList expected = filesBelow(site());
-    QCOMPARE(filesBelow(updated), expected);
+    const QStringList got = filesBelow(updated);
+    QStringList extra = (QSet<QString>(got.begin(), got.end()) - QSet<QString>(expected.begin(), expected.end())).values();
+    QStringList missing = (QSet<QString>(expected.begin(), expected.end()) - QSet<QString>(got.begin(), got.end())).values();
+    extra.sort();
+    missing.sort();
+    QVERIFY2(extra.isEmpty() && missing.isEmpty(),
+             qPrintable(QStringLiteral("left behind: ") + extra.join(QStringLiteral(", "))
+                        + QStringLiteral("; not written: ") + missing.join(QStringLiteral(", "))));
     QStringList stale;
     for (const QString& file : expected)
         if (withoutPublishTime(file, readAll(updated + QLatin1Char('/') + file))
@@ -464,6 +635,36 @@ void TestRunOfChanges::sameSiteAsAFullRun()
             stale << file;
     QVERIFY2(stale.isEmpty(),
              qPrintable(QStringLiteral("stale after the run of changes: ") + stale.join(QStringLiteral(", "))));
+    // No change, a deletion least of all, leaves a link to a page that is not there.
+    QStringList dead = (deadLinks(site()) - baseDeadLinks_).values();
+    dead.sort();
+    QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("dead links: ") + dead.join(QStringLiteral(", "))));
+}
+
+void TestRunOfChanges::changesIntoAnEmptyFolder()
+{
+    // Publish Changes into a new or emptied output folder publishes the whole
+    // site, skeleton and home page included, and says so.
+    struct Status : vrn_main::StatusView {
+        void SetBusy(bool) override {}
+        void ShowStatus(const QString& text, qint32) override { last = text; }
+        void ShowProgressWindow(const QString&, const QString&, qint32, qint32) override {}
+        void HideProgressWindow() override {}
+        void SetProgressCaption(const QString&) override {}
+        void SetProgressValue(qint32) override {}
+        QString last;
+    } status;
+    vrn_main::StatusView* const before = vrn_main::InstallStatusView(&status);
+    const vrn_main::BrowserTarget browser = vrn_main::InstallBrowser({});
+    openCopy(base_, work_.filePath(QStringLiteral("empty.db")));
+    QVERIFY(QDir().mkpath(site()));
+    vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
+    publish::CarryOutPublishChoice(publish::PublishOption::PublishChanges, false);
+    vrn_main::InstallBrowser(browser);
+    vrn_main::InstallStatusView(before);
+    QVERIFY(QFileInfo::exists(site() + QStringLiteral("/index.html")));
+    QCOMPARE(filesBelow(site()), filesBelow(baseSite_));
+    QVERIFY2(status.last.contains(QStringLiteral("the whole Quality System was published")), qPrintable(status.last));
 }
 
 void TestRunOfChanges::cleanup()
