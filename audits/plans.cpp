@@ -270,15 +270,26 @@ QString AuditorToken(const QString& name)
     return token;
 }
 
+namespace {
+
+// The token as a file name takes it: the frame page's name is the longer,
+// "f_auditor_" + token + ".html".
+QString auditorFileToken(const QString& name)
+{
+    return publish::FitFileStem(AuditorToken(name), 15);
+}
+
+} // namespace
+
 QString AuditorPlanPath(const QString& name)
 {
-    return publish::GetFileName(publish::AuditFolder) + QStringLiteral("auditor_") + AuditorToken(name)
+    return publish::GetFileName(publish::AuditFolder) + QStringLiteral("auditor_") + auditorFileToken(name)
            + QStringLiteral(".html");
 }
 
 QString AuditorFramePath(const QString& name)
 {
-    return publish::GetFileName(publish::ToolbarsFolder) + QStringLiteral("f_auditor_") + AuditorToken(name)
+    return publish::GetFileName(publish::ToolbarsFolder) + QStringLiteral("f_auditor_") + auditorFileToken(name)
            + QStringLiteral(".html");
 }
 
