@@ -65,8 +65,7 @@ public:
         const QString graphic = byId_.value(status).GraphicFile;
         if (graphic.isEmpty())
             return QString();
-        const QString source =
-            vrn_main::GetRelativePath(publish::GetFileName(publish::OutputFolder) + graphic, page);
+        const QString source = publish::RelativeFileAddress(publish::GetFileName(publish::OutputFolder) + graphic, page);
         return publish::fragment("<IMG %1SRC=\"%2\">", raw(QString::fromLatin1(attributes)), publish::url(source)).html;
     }
 

@@ -39,6 +39,8 @@
 
 namespace {
 
+const char Picture[] = "grafix/Key Factor #1.GIF";
+
 qint32 number(const QString& sql)
 {
     const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
@@ -207,6 +209,11 @@ void TestLinkCheck::initTestCase()
     QFile file(site() + QStringLiteral("/forms/") + presentForm_);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0);
     file.close();
+    // A picture of every kind of list with capitals, a blank and a "#" in its name.
+    QVERIFY(QDir().mkpath(site() + QStringLiteral("/grafix")));
+    QVERIFY(QFile::copy(testsupport::SourceDir() + QStringLiteral("/resources/site/grafix/important.gif"),
+                        site() + QLatin1Char('/') + Picture));
+    exec(QStringLiteral("UPDATE [Groups] SET [Graphic File]=%1").arg(quoted(Picture)));
     for (const qint32 form : {present, missing, deletedForm}) {
         addLink(source, QLatin1Char('R'), form, QLatin1Char('P'));
         addLink(docs[2], QLatin1Char('R'), form, QLatin1Char('D'));
@@ -251,7 +258,10 @@ void TestLinkCheck::initTestCase()
     before_ = work_.filePath(QStringLiteral("before"));
     publishInto(before_);
     QVERIFY(QDir().mkpath(site() + QStringLiteral("/forms")));
-    QVERIFY(QFile::copy(before_ + QStringLiteral("/forms/") + presentForm_, site() + QStringLiteral("/forms/") + presentForm_));
+    for (const QString& kept : {QStringLiteral("forms/") + presentForm_, QString::fromLatin1(Picture)}) {
+        QVERIFY(QDir().mkpath(QFileInfo(site() + QLatin1Char('/') + kept).path()));
+        QVERIFY(QFile::copy(before_ + QLatin1Char('/') + kept, site() + QLatin1Char('/') + kept));
+    }
 
     // Items deleted as the main window deletes them: their own row alone.
     const qint32 deletedProcess = number(QStringLiteral(
@@ -305,7 +315,8 @@ void TestLinkCheck::everyLocalAddressResolves()
     const QString plan = publish::StripPublishPath(vrn_audits::AuditorPlanPath(longAuditor_));
     QVERIFY2(QFileInfo(plan).fileName().toUtf8().size() <= publish::MaxPageNameBytes, qPrintable(plan));
     for (const QString& target : {plan, publish::StripPublishPath(vrn_audits::AuditorFramePath(longAuditor_)),
-                                  QStringLiteral("documents/doc2 #1.html"), QStringLiteral("forms/") + presentForm_})
+                                  QStringLiteral("documents/doc2 #1.html"), QStringLiteral("forms/") + presentForm_,
+                                  QString::fromLatin1(Picture)})
         QVERIFY2(reached.contains(target), qPrintable(target));
     QVERIFY2(std::any_of(reached.cbegin(), reached.cend(),
                          [](const QString& f) { return f.startsWith(QString(20, QChar(0xFC)).prepend(QStringLiteral("documents/"))); }),
