@@ -207,7 +207,7 @@ void HTML_ChartIndex()
                 ksf.ID = item.KSF;
                 if (item.KSF != 0 && dba::GetGroups(ksf) && !ksf.GraphicFile.isEmpty())
                     b.line("   <TD align=center>%1</TD>",
-                           raw(HTML_Img(relative(GetFileName(OutputFolder) + ksf.GraphicFile, path), ksf.GroupName,
+                           raw(HTML_Img(RelativeFileAddress(GetFileName(OutputFolder) + ksf.GraphicFile, path), ksf.GroupName,
                                         false)));
                 else
                     b.line("   <TD></TD>");

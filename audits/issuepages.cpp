@@ -55,7 +55,7 @@ QString auditCell(qint32 auditId, const std::map<qint32, QString>& icons, const 
     if (found) {
         const auto it = icons.find(audit.Status);
         if (it != icons.end() && !it->second.isEmpty())
-            icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(issueRelative(GetFileName(OutputFolder) + it->second, base)));
+            icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(RelativeFileAddress(GetFileName(OutputFolder) + it->second, base)));
     }
     const QString text = fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? audit.Auditor : QString());
     // An audit without a row, not complete or of a deleted process has no
@@ -91,7 +91,7 @@ QString HTML_AuditIssuesSummary(const QString& basePath, bool cleared)
         const dba::GroupsRecord type = dba::FetchGroups(types);
         b.line(" <TR>").add("  <TD Align=center>");
         if (!type.GraphicFile.isEmpty())
-            b.add("<IMG SRC=\"%1\">", url(issueRelative(GetFileName(OutputFolder) + type.GraphicFile, basePath)));
+            b.add("<IMG SRC=\"%1\">", url(RelativeFileAddress(GetFileName(OutputFolder) + type.GraphicFile, basePath)));
         b.line("</TD>").line("  <TD>%1</TD>", type.GroupName);
         dba::RecordsetPtr issues;
         const qint32 count = dba::OpenAuditIssues(issues, QStringLiteral("[ID]"),
@@ -157,7 +157,7 @@ void HTML_AuditIssues(bool cleared)
                         b.line("</TABLE>").line("<Br>");
                     b.add("<H2>");
                     if (!issue.GraphicFile.isEmpty())
-                        b.add("<IMG SRC=\"%1\"> ", url(issueRelative(GetFileName(OutputFolder) + issue.GraphicFile, base)));
+                        b.add("<IMG SRC=\"%1\"> ", url(RelativeFileAddress(GetFileName(OutputFolder) + issue.GraphicFile, base)));
                     b.line("%1</H2>", issue.GroupName)
                         .line(" <TABLE Border=0 Class=\"Border\" width=100%>")
                         .line("  <TR>")

@@ -160,7 +160,7 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                                                 QStringLiteral("Click here to goto the Chart"), QString(), QString(),
                                                 false)));
                 if (!ksf.GraphicFile.isEmpty())
-                    body.add("<IMG SRC=\"%1\"> ", publish::attr(pageRelative(folder + ksf.GraphicFile, path)));
+                    body.add("<IMG SRC=\"%1\"> ", publish::url(publish::RelativeFileAddress(folder + ksf.GraphicFile, path)));
                 body.line("%1<Br>  <B>Stated Goal: </B>%2</TD>", ksf.GroupName, item.Goal)
                     .line("  <TD class=\"std_background\"><B>Target Level: </B></TD>")
                     .line("  <TD class=\"std_background\" align=center>%1</TD>", vrn_main::PlainNumberText(item.TargetLevel))
@@ -194,7 +194,7 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                     issue.GraphicFile.isEmpty()
                         ? QString()
                         : publish::fragment("<IMG Title=\"%1\" SRC=\"%2\"><BR>", publish::attr(issue.GroupName),
-                                            publish::url(pageRelative(folder + issue.GraphicFile, path)))
+                                            publish::url(publish::RelativeFileAddress(folder + issue.GraphicFile, path)))
                               .html;
                 body.rawLine(publish::HTML_TrForAltRow())
                     .line("  <TD align=center class=Action><B>%1%2</B></TD>", raw(picture), issue.GroupName)

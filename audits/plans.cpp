@@ -65,8 +65,7 @@ public:
         const QString graphic = byId_.value(status).GraphicFile;
         if (graphic.isEmpty())
             return QString();
-        const QString source =
-            vrn_main::GetRelativePath(publish::GetFileName(publish::OutputFolder) + graphic, page);
+        const QString source = publish::RelativeFileAddress(publish::GetFileName(publish::OutputFolder) + graphic, page);
         return publish::fragment("<IMG %1SRC=\"%2\">", raw(QString::fromLatin1(attributes)), publish::url(source)).html;
     }
 
@@ -293,15 +292,26 @@ QString AuditorToken(const QString& name)
     return token;
 }
 
+namespace {
+
+// The token as a file name takes it: the frame page's name is the longer,
+// "f_auditor_" + token + ".html".
+QString auditorFileToken(const QString& name)
+{
+    return publish::FitFileStem(AuditorToken(name), 15);
+}
+
+} // namespace
+
 QString AuditorPlanPath(const QString& name)
 {
-    return publish::GetFileName(publish::AuditFolder) + QStringLiteral("auditor_") + AuditorToken(name)
+    return publish::GetFileName(publish::AuditFolder) + QStringLiteral("auditor_") + auditorFileToken(name)
            + QStringLiteral(".html");
 }
 
 QString AuditorFramePath(const QString& name)
 {
-    return publish::GetFileName(publish::ToolbarsFolder) + QStringLiteral("f_auditor_") + AuditorToken(name)
+    return publish::GetFileName(publish::ToolbarsFolder) + QStringLiteral("f_auditor_") + auditorFileToken(name)
            + QStringLiteral(".html");
 }
 

@@ -156,9 +156,13 @@ void NotifyOverDueAudits()
         }
         previous = audit.Auditor;
         text.line(" <TR>").line("  <TD>%1</TD>", audit.AuditID);
-        text.line("  <TD>%1</TD>",
-                  raw(publish::HTML_Link(publish::GetFileName(publish::ProcessPage, audit.ID),
-                                         publish::HtmlEscape(audit.Title), QString(), QString(), QString(), false)));
+        // A draft process has no page to go to: its title alone.
+        if (publish::ProcessPagePublished(audit.ID))
+            text.line("  <TD>%1</TD>",
+                      raw(publish::HTML_Link(publish::GetFileName(publish::ProcessPage, audit.ID),
+                                             publish::HtmlEscape(audit.Title), QString(), QString(), QString(), false)));
+        else
+            text.line("  <TD>%1</TD>", audit.Title);
         text.line("  <TD>%1</TD>", audit.Auditor).line(" </TR>");
         dba::NotificationLogRecord notice;
         notice.Recipient = audit.Auditor;

@@ -261,7 +261,7 @@ QString HTML_ActionPoint(const dba::Actions_IJ_GroupsRecord& a, const QString& p
         a.GraphicFile.isEmpty()
             ? QString()
             : fragment("<IMG Title=\"%1\" SRC=\"%2\">", attr(a.GroupName),
-                       url(vrn_main::GetRelativePath(GetFileName(OutputFolder) + a.GraphicFile, pagePath)))
+                       url(RelativeFileAddress(GetFileName(OutputFolder) + a.GraphicFile, pagePath)))
                   .html;
     PageText row;
     row.raw(HTML_TrForAltRow());

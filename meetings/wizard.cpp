@@ -179,7 +179,12 @@ QString AuditIssuesDetails()
         dba::GetQualityProcedures(process);
         const QString audited = publish::GeneralDateText(audit.AuditDate);
         d += fragment("<B>Item: </B>%1", i).html;
-        if (process.Draft) {
+        // The agenda shows on the meeting's page: its links go from there,
+        // and only to pages a run writes.
+        const QString meetingPage = publish::GetFileName(publish::MeetingPage, 0);
+        const bool processLinked = !process.Draft && publish::ProcessPagePublished(process.ID);
+        const bool auditLinked = processLinked && audit.AuditComplete && audit.Auditor != QLatin1String("?");
+        if (!processLinked) {
             d += fragment(" <B>Process ID: </B>%1 - <B>Process Title: </B><U>%2</U></B><Br>", process.ID,
                           process.Title)
                      .html
@@ -190,12 +195,17 @@ QString AuditIssuesDetails()
                  + CrLf;
         } else {
             const QString processLink = publish::HTML_Link(
-                publish::GetFileName(publish::ProcessPage, process.ID), publish::HtmlEscape(process.Title),
+                vrn_main::GetRelativePath(publish::GetFileName(publish::ProcessPage, process.ID), meetingPage),
+                publish::HtmlEscape(process.Title),
                 QStringLiteral("Click to go to Procedure no.") + QString::number(process.ID), QString(), QString(),
                 false);
-            const QString auditLink = publish::HTML_Link(
-                publish::GetFileName(publish::AuditResultsPage, audit.ID), QString::number(audit.ID),
-                QStringLiteral("Click here to go to audit results"), QString(), QString(), false);
+            const QString auditLink =
+                auditLinked ? publish::HTML_Link(
+                                  vrn_main::GetRelativePath(publish::GetFileName(publish::AuditResultsPage, audit.ID),
+                                                            meetingPage),
+                                  QString::number(audit.ID), QStringLiteral("Click here to go to audit results"),
+                                  QString(), QString(), false)
+                            : QString::number(audit.ID);
             d += fragment(" <B>Process ID: </B>%1 - <B>Process Title: </B>%2</B><Br>", process.ID, raw(processLink))
                      .html
                  + CrLf

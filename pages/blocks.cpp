@@ -146,7 +146,7 @@ QString ExtraAuditInfo()
         QString picture;
         if (!g.GraphicFile.isEmpty())
             picture = fragment("<IMG SRC=\"%1\"> ",
-                               url(vrn_main::GetRelativePath(GetFileName(OutputFolder) + g.GraphicFile, auditFolder)))
+                               url(RelativeFileAddress(GetFileName(OutputFolder) + g.GraphicFile, auditFolder)))
                           .html;
         b.line(" <TR>");
         b.line("  <TD Colspan=4><B>%1%2 (use attachments as necessary)</B></TD>", raw(picture), g.GroupName);

@@ -66,7 +66,9 @@ QString DocumentPageName(const dba::DocumentsRecord& document)
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1).toLower();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
-    return name;
+    // The frame page puts "f_" in front of the name.
+    const qsizetype stem = name.endsWith(QLatin1String(".html")) ? name.size() - 5 : name.size();
+    return FitFileStem(name.left(stem), name.size() - stem + 2) + name.mid(stem);
 }
 
 QString PublishedDocumentPageName(const dba::DocumentsRecord& document)

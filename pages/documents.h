@@ -21,7 +21,8 @@ void HTML_DocumentIndex(bool byTitle);
 
 // The name of the document's page in the documents folder: the last part of
 // its [FileName], lower case, so that a stored name never leads out of the
-// folder; empty when it names no file.
+// folder, shortened where it would not fit the file system; empty when it
+// names no file.
 QString DocumentPageName(const dba::DocumentsRecord& document);
 // The name of the document's page when a publish run writes one: the
 // document is in the quality tree, not a draft unless drafts are included,

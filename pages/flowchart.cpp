@@ -525,7 +525,7 @@ QString HTML_FlowChart(const FlowChartGrid& grid, qint32 id, qint16 leftmost, qi
                     b.add("  <TD class=\"fc_instruct\">");
                 if (!cell.Graphic.isEmpty())
                     b.add("<IMG SRC=\"%1\" Title=\"%2\"><Br>",
-                          url(vrn_main::GetRelativePath(GetFileName(OutputFolder) + cell.Graphic, pagePath)),
+                          url(RelativeFileAddress(GetFileName(OutputFolder) + cell.Graphic, pagePath)),
                           attr(cell.GroupName));
                 b.raw(cell.Text);
                 break;

@@ -30,6 +30,7 @@ class FlowPaths {
 public:
     explicit FlowPaths(QString base) : base_(std::move(base)), images_(GetFileName(SchemeFlowChartFolder)) {}
     QString rel(const QString& target) const { return vrn_main::GetRelativePath(target, base_); }
+    const QString& base() const { return base_; }
     QString page(qint32 kind, qint32 id) const { return rel(GetFileName(kind, id)); }
     QString image(const char* file) const { return rel(images_ + QLatin1String(file)); }
     // An image of the scheme's flow-chart folder, linked to `href` unless it is empty.
@@ -48,7 +49,7 @@ private:
 
 FlowPaths flowFolderPaths()
 {
-    return FlowPaths(GetFileName(OutputFolder) + QStringLiteral("fcharts"));
+    return FlowPaths(GetFileName(OutputFolder) + QStringLiteral("fcharts/"));
 }
 
 QString jumpLink(qint32 id, const QString& text)
@@ -114,7 +115,7 @@ QString HTML_Algorithm(qint32 id, QList<qint32>& visited, bool first)
         && dba::GetGroups(type, QStringLiteral("[Group Type]='FLO' AND [ID]=") + QString::number(item.FlowChartItemType))
         && !type.GraphicFile.isEmpty())
         icon = fragment("<IMG TITLE=\"%1\" SRC = \"%2\" > ", attr(type.GroupName),
-                        url(paths.rel(GetFileName(OutputFolder) + type.GraphicFile)))
+                        url(RelativeFileAddress(GetFileName(OutputFolder) + type.GraphicFile, paths.base())))
                    .html;
 
     if (first) {
@@ -227,7 +228,7 @@ qint32 PublishSlides(qint32 processId)
               "valign=\"middle\">");
         if (!row.GroupName.isEmpty() && !row.GraphicFile.isEmpty())
             b.add("<IMG SRC=\"%1\" Title=\"%2\"><Br><Br>",
-                  url(paths.rel(GetFileName(OutputFolder) + row.GraphicFile)), attr(row.GroupName));
+                  url(RelativeFileAddress(GetFileName(OutputFolder) + row.GraphicFile, paths.base())), attr(row.GroupName));
         b.add("<Div Class=\"SlideName\">%1</Div><BR>", row.Text);
         b.add("<Div Class=\"SlideNote\">%1</Div>", row.Note);
         b.line("</TD><TD class=\"r\" width=30 height=350>&nbsp;</TD></TR>");

@@ -3,11 +3,14 @@
 #include "core/helpers.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "pages/documents.h"
+#include "publish/formcheck.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/tables.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <exception>
 #include <utility>
@@ -94,14 +97,23 @@ std::pair<QString, QString> cellsOf(const dba::LinksRecord& link, const QString&
         dba::DocumentsRecord d;
         if (!dba::GetDocuments(d, byId(link.RelatedID)))
             return {notFound, reselect};
-        return {anchor(GetFileName(DocumentsFolder) + d.FileName, d.DocumentTitle), HtmlEscape(d.FileName)};
+        // A document outside the quality tree (or a draft, or a name no page
+        // may take) has no page to go to.
+        const QString name = PublishedDocumentPageName(d);
+        return {name.isEmpty() ? HtmlEscape(d.DocumentTitle) : anchor(GetFileName(DocumentsFolder) + name, d.DocumentTitle),
+                HtmlEscape(d.FileName)};
     }
     if (link.Type == QLatin1String("R")) {
         dba::FormsRecord f;
         if (!dba::GetForms(f, byId(link.RelatedID)))
             return {notFound, reselect};
-        return {HtmlEscape(f.Title), anchor(GetFileName(OutputFolder) + QStringLiteral("forms\\") + f.FileName,
-                                            f.FileName)};
+        // The file as it is named on disk, and only when it is there.
+        const QString file = FormFilePath(f.FileName);
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            return {HtmlEscape(f.Title), HtmlEscape(f.FileName)};
+        return {HtmlEscape(f.Title), fragment("<A Title=\"%1\" HRef=\"%2\">%3</A>",
+                                              attr(QStringLiteral("Click here to go to ") + f.FileName),
+                                              url(RelativeFileAddress(file, pagePath)), f.FileName)};
     }
     if (link.Type == QLatin1String("S")) {
         dba::PurposeItemRecord s;

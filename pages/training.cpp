@@ -101,9 +101,13 @@ void HTML_TNA(bool competence)
                 previous = o.User;
             }
             b.raw(HTML_TrForAltRow());
-            b.line("   <TD valign=top align=\"center\">%1</TD>",
-                   raw(HTML_Link(vrn_main::GetRelativePath(GetFileName(ProcessPage, o.ID), folder),
-                                 QString::number(o.ID), QString(), QString(), QString(), false)));
+            // A draft process has no page to go to.
+            if (ProcessPagePublished(o.ID))
+                b.line("   <TD valign=top align=\"center\">%1</TD>",
+                       raw(HTML_Link(vrn_main::GetRelativePath(GetFileName(ProcessPage, o.ID), folder),
+                                     QString::number(o.ID), QString(), QString(), QString(), false)));
+            else
+                b.line("   <TD valign=top align=\"center\">%1</TD>", o.ID);
             b.line("   <TD valign=top>%1</TD>", o.Title);
             b.line("   <TD valign=top>%1</TD>", raw(details(o)));
             b.line("   <TD valign=top Align=center>%1</TD>", o.GroupName);
@@ -179,7 +183,7 @@ QString HTML_TrainingDefinitions()
                 b.line("  <TD Align=center>%1</TD>",
                        raw(g.GraphicFile.isEmpty()
                                ? QString()
-                               : HTML_Img(vrn_main::GetRelativePath(GetFileName(OutputFolder) + g.GraphicFile, folder),
+                               : HTML_Img(RelativeFileAddress(GetFileName(OutputFolder) + g.GraphicFile, folder),
                                           g.GroupName, false)));
                 b.line("  <TD>%1</TD>", g.GroupName);
                 b.line(" </TR>");

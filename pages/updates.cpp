@@ -102,8 +102,11 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
         f.ID = u.QPID;
         const QString file = QStringLiteral("forms/") + u.FileTitle;
         if (dba::GetForms(f) && f.Revision != 0 && !u.FileTitle.isEmpty() && existsBelowOutput(file))
-            idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(OutputFolder) + file, page),
-                               QStringLiteral("F") + id, QString(), QString(), QString(), false);
+            // The form's file keeps the letter case it has on disk.
+            idCell = fragment("<A Title=\"%1\" HRef=\"%2\">%3</A>", QStringLiteral("Click here to go to F") + id,
+                              url(RelativeFileAddress(GetFileName(OutputFolder) + file, page)),
+                              QStringLiteral("F") + id)
+                         .html;
         else
             idCell = HtmlEscape(QStringLiteral("F") + id);
         messageType = 8;

@@ -46,10 +46,20 @@ QString DocumentFileNameProblem(const QString& fileName)
 {
     if (!fileName.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) || fileName.size() <= 5)
         return QStringLiteral("The file name \"%1\" must be a name followed by \".html\".").arg(fileName);
-    for (QChar c : fileName)
-        if (unsafeChar(c))
-            return QStringLiteral("The file name \"%1\" may not contain folders, quotes or control characters.")
-                .arg(fileName);
+    for (QChar c : fileName) {
+        if (!unsafeChar(c))
+            continue;
+        QString reason;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            reason = QStringLiteral("may not name a folder (\"/\" or \"\\\")");
+        else if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+            reason = QStringLiteral("may not contain quotes");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            reason = QStringLiteral("may not contain control characters (line breaks, tabs)");
+        else
+            reason = QStringLiteral("may not contain the character \"%1\"").arg(c);
+        return QStringLiteral("The file name \"%1\" %2.").arg(fileName, reason);
+    }
     if (fileName.contains(QLatin1String("..")) || fileName.startsWith(QLatin1Char('.'))
         || fileName.trimmed() != fileName)
         return QStringLiteral("The file name \"%1\" may not begin with a point or blank or contain \"..\".")

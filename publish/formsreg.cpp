@@ -25,15 +25,6 @@ OwnershipHtmlFunction& ownershipHtml()
     return f;
 }
 
-// The target relative to a folder (ending "/") or to the folder of a page,
-// with "/" separators; the letter case of the form files is kept, as the
-// files are named.
-QString relative(const QString& target, const QString& base)
-{
-    const QString folder = base.endsWith(QLatin1Char('/')) ? base : QFileInfo(base).path();
-    return QDir(folder).relativeFilePath(target);
-}
-
 QString formatOf(const dba::FormsRecord& f)
 {
     const qint32 dot = f.FileName.indexOf(QLatin1Char('.'));
@@ -55,7 +46,7 @@ void groupHeading(PageText& b, qint32 groupId)
     if (found && !g.GroupName.isEmpty()) {
         if (!g.GraphicFile.isEmpty())
             b.line("<H2><IMG SRC=\"%1\"> %2</H2>",
-                   url(relative(GetFileName(OutputFolder) + g.GraphicFile, GetFileName(DocumentsFolder))),
+                   url(RelativeFileAddress(GetFileName(OutputFolder) + g.GraphicFile, GetFileName(DocumentsFolder))),
                    g.GroupName);
         else
             b.line("<H2>%1</H2>", g.GroupName);
@@ -87,8 +78,8 @@ void HTML_FormsReg()
     PageText b;
     b.line("<!--HTML_FormsReg()-->");
     const QString folderLink =
-        HTML_Link(relative(GetFileName(OutputFolder) + QStringLiteral("forms"), docs),
-                  HTML_Img(relative(GetFileName(SchemeToolbarFolder) + QStringLiteral("folder.gif"), docs), QString(),
+        HTML_Link(RelativeFileAddress(GetFileName(OutputFolder) + QStringLiteral("forms"), docs),
+                  HTML_Img(RelativeFileAddress(GetFileName(SchemeToolbarFolder) + QStringLiteral("folder.gif"), docs), QString(),
                            false),
                   QStringLiteral("Click here to view actual files"), QString(), QString(), false);
     b.line("<H1>%1 %2</H1>", raw(folderLink), name);
@@ -150,7 +141,7 @@ QString HTML_Form(qint32 formId, const QString& basePath)
     if (file.isEmpty())
         return QString();
     if (!f.Scalable)
-        return relative(file, basePath);
+        return RelativeFileAddress(file, basePath);
 
     dba::GroupsRecord g;
     g.ID = f.GroupID;
@@ -183,7 +174,7 @@ QString HTML_Form(qint32 formId, const QString& basePath)
             b.line("<br>%1<br>", raw(owners));
     }
     const QString holder = FormsFolder() + QStringLiteral("formholder%1.html").arg(f.ID);
-    const QString source = relative(file, holder);
+    const QString source = RelativeFileAddress(file, holder);
     const QString kind = f.FileName.right(3);
     static const QStringList images = {QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("bmp"),
                                        QStringLiteral("peg"), QStringLiteral("png")};
@@ -194,7 +185,7 @@ QString HTML_Form(qint32 formId, const QString& basePath)
     else
         b.add("<IFRAME WIDTH=100% HEIGHT=100% SRC=\"%1\"></IFRAME>", url(source));
     HTML_WritePage(holder, b.html(), QStringLiteral("Form"), QString(), false, true, QStringLiteral("indexes"));
-    return relative(holder, basePath);
+    return RelativeFileAddress(holder, basePath);
 }
 
 } // namespace publish

@@ -49,18 +49,39 @@ bool needsPercent(const QString& address, qsizetype i)
     }
 }
 
-// Schemes whose addresses fetch or mail and never run anything; a single
-// letter is a drive.
-bool harmlessScheme(const QString& address)
+// What a file's path may hold as it is in an address: letters, digits, the
+// separators and the marks that mean nothing special in a path. Everything
+// else, "#", "?" and "%" above all, is part of a file name there.
+bool plainInPath(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || QStringView(u"-._~/\\!$&()*+,;=:@").contains(QChar(c));
+}
+
+void appendPercent(QString& out, uchar byte)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    out += QLatin1Char('%');
+    out += QLatin1Char(hex[byte >> 4]);
+    out += QLatin1Char(hex[byte & 15]);
+}
+
+// Schemes whose addresses fetch or mail and never run anything.
+bool harmlessScheme(const QString& name)
+{
+    return name == QLatin1String("http") || name == QLatin1String("https") || name == QLatin1String("ftp")
+           || name == QLatin1String("file") || name == QLatin1String("mailto");
+}
+
+// The scheme of an address in lower case; empty for a path (a single letter
+// is a drive).
+QString schemeOf(const QString& address)
 {
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
     const QRegularExpressionMatch m = scheme.match(address);
-    if (!m.hasMatch())
-        return true;
-    const QString name = m.captured(1).toLower();
-    return name.size() == 1 || name == QLatin1String("http") || name == QLatin1String("https")
-           || name == QLatin1String("ftp") || name == QLatin1String("file")
-           || name == QLatin1String("mailto");
+    if (!m.hasMatch() || m.capturedLength(1) == 1)
+        return QString();
+    return m.captured(1).toLower();
 }
 
 } // namespace
@@ -105,16 +126,32 @@ QString JsString(const QString& text)
 QString UrlEscape(const QString& address)
 {
     QString encoded;
-    encoded.reserve(address.size());
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        if (needsPercent(address, i))
-            encoded += QLatin1Char('%')
-                       + QString::number(address[i].unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        else
-            encoded += address[i];
+    encoded.reserve(address.size() + 8);
+    const QString scheme = schemeOf(address);
+    if (!scheme.isEmpty()) {
+        if (!harmlessScheme(scheme))
+            return QStringLiteral("#");
+        // A stored address: only what would break the attribute or the escapes.
+        for (qsizetype i = 0; i < address.size(); ++i) {
+            if (needsPercent(address, i))
+                appendPercent(encoded, uchar(address[i].unicode() & 0x7F));
+            else
+                encoded += address[i];
+        }
+    } else {
+        // A file's path, relative to the page or full. Only a "#" at the start
+        // names a place in this page.
+        const bool inPage = address.startsWith(QLatin1Char('#'));
+        if (inPage)
+            encoded += QLatin1Char('#');
+        const QByteArray utf8 = address.mid(inPage ? 1 : 0).toUtf8();
+        for (const char byte : utf8) {
+            if (plainInPath(uchar(byte)))
+                encoded += QLatin1Char(byte);
+            else
+                appendPercent(encoded, uchar(byte));
+        }
     }
-    if (!harmlessScheme(encoded))
-        return QStringLiteral("#");
     return encoded.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
 }
 

@@ -36,11 +36,15 @@ QString AttrEscape(const QString& text);
 // A JavaScript string literal in single quotes that is safe inside a SCRIPT
 // element as well.
 QString JsString(const QString& text);
-// An address for an HRef or SRC attribute in quotes: blanks, quotes, angle
-// brackets, control characters and a "%" that begins no escape are
-// percent-encoded, "&" becomes "&amp;", and an address with a scheme other
-// than http, https, ftp, file or mailto (a single letter is a drive) becomes
-// "#", so that no "javascript:" address can be built from stored text.
+// An address for an HRef or SRC attribute in quotes; every address a page,
+// frame or notice holds goes through it. A path (no scheme; a single letter
+// is a drive) names a file: every character a URL may not hold as it is, and
+// "#", "?", "%", blanks and non-ASCII letters (as UTF-8) are percent-encoded,
+// so "doc2 #1.html" is "doc2%20%231.html"; only a "#" at its start names a
+// place in the page. An address of http, https, ftp, file or mailto is kept
+// as stored but for blanks, quotes, angle brackets, control characters and a
+// "%" that begins no escape; any other scheme becomes "#", so that no
+// "javascript:" address can be built from stored text. "&" becomes "&amp;".
 QString UrlEscape(const QString& address);
 
 // A piece of HTML ready to go into a page as it is.

@@ -1,6 +1,11 @@
 #include "publish/layout.h"
 
 #include "core/state.h"
+#include "data/records.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 
 namespace publish {
 
@@ -107,6 +112,43 @@ QString StripPublishPath(const QString& path)
         || !p.startsWith(folder, Qt::CaseInsensitive))
         return path;
     return path.mid(folder.size());
+}
+
+bool ProcessPagePublished(qint32 id)
+{
+    dba::QualityProceduresRecord p;
+    p.ID = id;
+    return id > 0 && dba::GetQualityProcedures(p) && (!p.Draft || vrn_main::Company.IncludeDraftItems);
+}
+
+QString FitFileStem(const QString& stem, qsizetype extra)
+{
+    const QByteArray utf8 = stem.toUtf8();
+    if (utf8.size() + extra <= MaxPageNameBytes)
+        return stem;
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(utf8, QCryptographicHash::Sha1).toHex().left(10));
+    const qsizetype room = MaxPageNameBytes - extra - 1 - hash.size();
+    // Whole characters only: a letter cut in its bytes would be no name.
+    QString head;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < stem.size();) {
+        const qsizetype n = stem[i].isHighSurrogate() && i + 1 < stem.size() ? 2 : 1;
+        const qsizetype size = QStringView(stem).mid(i, n).toUtf8().size();
+        if (bytes + size > room)
+            break;
+        head += QStringView(stem).mid(i, n);
+        bytes += size;
+        i += n;
+    }
+    return head + QLatin1Char('_') + hash;
+}
+
+QString RelativeFileAddress(const QString& target, const QString& base)
+{
+    const QString b = slashes(base);
+    const QString folder = b.endsWith(QLatin1Char('/')) ? b : QFileInfo(b).path();
+    return QDir(folder).relativeFilePath(slashes(target));
 }
 
 QString NormalisePagePath(const QString& path)

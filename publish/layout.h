@@ -62,6 +62,28 @@ QString GetFileName(qint32 kind, qint32 id = -1, qint32 id2 = 0, bool frame = fa
 // does not lie below it (letter case and "\" or "/" do not matter).
 QString StripPublishPath(const QString& path);
 
+// A file the user named (a group's picture, a form's file) as an address
+// relative to a page, or to a folder given with a closing "/": "/" separators
+// and the letter case of the stored name, which a case-sensitive file system
+// holds to.
+QString RelativeFileAddress(const QString& target, const QString& base);
+
+// Whether a publish run writes the page of process `id`: the process exists
+// and is no draft, or drafts are published. A link to it is made only then.
+bool ProcessPagePublished(qint32 id);
+
+// The longest name a page is given, in bytes: the file systems of an output
+// folder take 255, and the page writer first writes a page beside it under
+// its name and a suffix of at most 24 bytes (".<pid>-<count>.part").
+constexpr qsizetype MaxPageNameBytes = 255 - 24;
+
+// A name the system makes a file name of (a document's page, an auditor's
+// plan), fitted to the file system when `extra` more bytes (a prefix and an
+// extension) join it: unchanged when it fits, else its first part and a short
+// hash of the whole name, so that two long names stay two files. A page and
+// every link to it ask for the same name and get the same answer.
+QString FitFileStem(const QString& stem, qsizetype extra);
+
 // The output folder setting, stripped of blanks; empty when none is set.
 QString OutputFolderSetting();
 

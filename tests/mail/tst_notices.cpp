@@ -155,10 +155,12 @@ void TestNotices::approvalNotices()
 
 void TestNotices::overdueAuditsListEarlierOnes()
 {
-    db_->exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Design <review>'), (6, 'Sales')"));
+    db_->exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Draft]) VALUES (5, 'Design <review>', 0), "
+                             "(6, 'Sales', 0), (7, 'Draft & plan', 1)"));
     db_->exec(QStringLiteral(
         "INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Audit Complete]) VALUES "
         "(51, 5, 'amy', '2026-03-03 00:00:00', 0), (50, 6, 'amy', '2026-03-01 00:00:00', 0), "
+        "(56, 7, 'cy', '2026-03-04 00:00:00', 0), "
         "(52, 6, 'bob', '2026-03-05 00:00:00', 0), (53, 5, 'amy', '2026-03-10 00:00:00', 0), "
         "(54, 5, 'amy', '2026-03-02 00:00:00', 1), (55, 5, 'bob', '2026-03-09 00:00:00', 0)"));
     publish::RepublishFlags = {};
@@ -178,12 +180,14 @@ void TestNotices::overdueAuditsListEarlierOnes()
                                           "HRef=\"%1\">Design &lt;review&gt;</A>")
                                .arg(QStringLiteral("/srv/Site/process/qp5.html"));
     const QStringList got = queued(vrn_mail::AuditsOverdue);
-    QCOMPARE(got.size(), 4);
+    QCOMPARE(got.size(), 5);
     QCOMPARE(got[0], QStringLiteral("amy#50#") + head + row(50, sales, QStringLiteral("amy")));
     QCOMPARE(got[1], QStringLiteral("amy#51#") + head + row(50, sales, QStringLiteral("amy"))
                          + row(51, design, QStringLiteral("amy")));
     QCOMPARE(got[2], QStringLiteral("bob#52#") + head + row(52, sales, QStringLiteral("bob")));
     QVERIFY(got[3].startsWith(QStringLiteral("bob#55#") + head + row(52, sales, QStringLiteral("bob"))));
+    // A draft process has no page: its title without a link.
+    QCOMPARE(got[4], QStringLiteral("cy#56#") + head + row(56, QStringLiteral("Draft &amp; plan"), QStringLiteral("cy")));
 }
 
 void TestNotices::formChangeGoesToEveryOwner()

@@ -6,6 +6,9 @@
 #include "publish/layout.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vrn_pages;
@@ -23,6 +26,7 @@ private slots:
     void fileAddresses_data();
     void fileAddresses();
     void noLinksNoTable();
+    void formFileLinkedAsNamedOnDisk();
 
 private:
     void link(const QString& type, int relatedId, const QString& fileName = QString(),
@@ -72,9 +76,11 @@ void TestLinksHtml::linkKindNames()
 
 void TestLinksHtml::documentTableInTargetOrderWithMissingTarget()
 {
-    db_->exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Draft]) VALUES "
-                             "(3, 'Three', 'three.doc', 0), (7, 'Seven <&> Co', 'Seven.PDF', 1), "
-                             "(12, 'Twelve', 'twelve.doc', 0)"));
+    // Only a document with a page of its own is linked: in the quality tree,
+    // no draft, a name a page may take.
+    db_->exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Draft], "
+                             "[Include in Quality Tree]) VALUES (3, 'Three', 'Three #1.html', 0, 1), "
+                             "(7, 'Seven <&> Co', 'Seven.html', 1, 1), (12, 'Twelve', 'twelve.html', 0, 0)"));
     link(QStringLiteral("D"), 12);
     link(QStringLiteral("D"), 40); // deleted since
     link(QStringLiteral("D"), 3);
@@ -90,17 +96,16 @@ void TestLinksHtml::documentTableInTargetOrderWithMissingTarget()
         "  <TD class=\"tHead\"><B>Filename</B></TD>\r\n"
         " </TR>\r\n"
         "  <TR class=\"OddRow\">\r\n"
-        "  <TD><A Title=\"Click here to go to Three\" HRef=\"../documents/three.doc\">Three</A></TD>\r\n"
-        "  <TD>three.doc</TD>\r\n"
+        "  <TD><A Title=\"Click here to go to Three\" HRef=\"../documents/three%20%231.html\">Three</A></TD>\r\n"
+        "  <TD>Three #1.html</TD>\r\n"
         " </TR>\r\n"
         "  <TR class=\"EvenRow\">\r\n"
-        "  <TD><A Title=\"Click here to go to Seven &lt;&amp;&gt; Co\" HRef=\"../documents/seven.pdf\">"
-        "Seven &lt;&amp;&gt; Co</A></TD>\r\n"
-        "  <TD>Seven.PDF</TD>\r\n"
+        "  <TD>Seven &lt;&amp;&gt; Co</TD>\r\n"
+        "  <TD>Seven.html</TD>\r\n"
         " </TR>\r\n"
         "  <TR class=\"OddRow\">\r\n"
-        "  <TD><A Title=\"Click here to go to Twelve\" HRef=\"../documents/twelve.doc\">Twelve</A></TD>\r\n"
-        "  <TD>twelve.doc</TD>\r\n"
+        "  <TD>Twelve</TD>\r\n"
+        "  <TD>twelve.html</TD>\r\n"
         " </TR>\r\n"
         "  <TR class=\"EvenRow\">\r\n"
         "  <TD>Not found</TD>\r\n"
@@ -139,8 +144,8 @@ void TestLinksHtml::eachKindHasItsCaptionsAndCells()
     const QString r = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("R"), page());
     QVERIFY(r.startsWith(QStringLiteral("<H2>Related Forms</H2>")));
     QVERIFY(r.contains(QStringLiteral("<B>Form Name</B>")));
-    QVERIFY(r.contains(QStringLiteral("<TR class=\"OddRow\">\r\n  <TD>Order</TD>\r\n  <TD><A Title=\"Click here to "
-                                      "go to Order.XLS\" HRef=\"../forms/order.xls\">Order.XLS</A></TD>")));
+    // No such file in the forms folder: its name without a link.
+    QVERIFY(r.contains(QStringLiteral("<TR class=\"OddRow\">\r\n  <TD>Order</TD>\r\n  <TD>Order.XLS</TD>")));
 
     const QString s = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("S"), page());
     QVERIFY(s.startsWith(QStringLiteral("<H2>Related Purpose items</H2>")));
@@ -156,6 +161,26 @@ void TestLinksHtml::eachKindHasItsCaptionsAndCells()
     QVERIFY(f.contains(QStringLiteral("<TD>Site</TD>\r\n  <TD><A TITLE=\"Click here to go to file "
                                       "..\\docs\\plan.html\"  href= \"..\\docs\\plan.html\">Site</A></TD>")));
     QVERIFY(boxes->requests.empty());
+}
+
+void TestLinksHtml::formFileLinkedAsNamedOnDisk()
+{
+    QTemporaryDir site;
+    vrn_main::Company.SysSettings.OnLineFiles = site.path();
+    QVERIFY(QDir(site.path()).mkpath(QStringLiteral("forms")));
+    QFile file(site.filePath(QStringLiteral("forms/Order #2.XLS")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    db_->exec(QStringLiteral("INSERT INTO [Forms] ([ID], [Title], [File Name]) VALUES (4, 'Order', 'Order #2.XLS')"));
+    link(QStringLiteral("R"), 4);
+    link(QStringLiteral("R"), 4, {}, {}, 8, QStringLiteral("D"));
+    const QString anchor = QStringLiteral("<TD>Order</TD>\r\n  <TD><A Title=\"Click here to go to Order #2.XLS\" "
+                                          "HRef=\"%1\">Order #2.XLS</A></TD>");
+    QVERIFY(GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("R"), page())
+                .contains(anchor.arg(QStringLiteral("../forms/Order%20%232.XLS"))));
+    // A document's page: from the documents folder.
+    QVERIFY(GetLinksHTML(8, QStringLiteral("D"), QStringLiteral("R"), publish::GetFileName(publish::DocumentsFolder))
+                .contains(anchor.arg(QStringLiteral("../forms/Order%20%232.XLS"))));
 }
 
 void TestLinksHtml::fileAddresses_data()

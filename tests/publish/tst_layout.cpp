@@ -18,6 +18,8 @@ private slots:
     void stripPublishPath();
     void normalisePagePath_data();
     void normalisePagePath();
+    void longNamesFitAFile_data();
+    void longNamesFitAFile();
 };
 
 void TestLayout::init()
@@ -170,6 +172,39 @@ void TestLayout::normalisePagePath()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(NormalisePagePath(path), expected);
+}
+
+void TestLayout::longNamesFitAFile_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("short") << "policy" << 7 << true;
+    QTest::newRow("just fits") << QString(224, QLatin1Char('a')) << 7 << true;
+    QTest::newRow("one byte over") << QString(225, QLatin1Char('a')) << 7 << false;
+    // 42 letters of two bytes each, three characters a byte in the token.
+    QTest::newRow("auditor token") << QString(84, QLatin1Char('x')).repeated(3) << 15 << false;
+    QTest::newRow("two-byte letters") << QString(245, QChar(0xFC)) << 7 << false;
+    QTest::newRow("four-byte letters") << QString::fromUtf8("\xF0\x9F\x98\x80").repeated(70) << 7 << false;
+}
+
+void TestLayout::longNamesFitAFile()
+{
+    QFETCH(QString, stem);
+    QFETCH(int, extra);
+    QFETCH(bool, kept);
+    const QString fitted = FitFileStem(stem, extra);
+    QCOMPARE(fitted == stem, kept);
+    QVERIFY(fitted.toUtf8().size() + extra <= MaxPageNameBytes);
+    // Whole letters, and the same answer every time.
+    QCOMPARE(QString::fromUtf8(fitted.toUtf8()), fitted);
+    QCOMPARE(FitFileStem(stem, extra), fitted);
+    if (!kept) {
+        QVERIFY(fitted.startsWith(stem.left(20)));
+        QVERIFY(fitted.toUtf8().size() + extra > MaxPageNameBytes - 4);
+        // Two names alike in their first part stay two files.
+        QVERIFY(FitFileStem(stem + QLatin1Char('b'), extra) != fitted);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLayout)

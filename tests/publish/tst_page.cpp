@@ -351,13 +351,17 @@ void TestPage::urlEscape_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("relative path as the pages write it") << "..\\css\\corporate\\toolbar\\back1.gif"
                                                          << "..\\css\\corporate\\toolbar\\back1.gif";
-    QTest::newRow("absolute path and anchor") << "/srv/site/indexes/a.html#top" << "/srv/site/indexes/a.html#top";
+    QTest::newRow("a place in this page") << "#12" << "#12";
+    QTest::newRow("file names with marks a URL reads") << "/srv/site/documents/doc2 #1?.html"
+                                                       << "/srv/site/documents/doc2%20%231%3F.html";
     QTest::newRow("quotes and brackets cannot leave the attribute")
         << "a\"><img src=x onerror='y'>.gif" << "a%22%3E%3Cimg%20src=x%20onerror=%27y%27%3E.gif";
     QTest::newRow("ampersand for the attribute") << "http://intranet/q?a=1&b=2" << "http://intranet/q?a=1&amp;b=2";
-    QTest::newRow("escapes kept, a lone percent sign encoded") << "a%20b%zz%" << "a%20b%25zz%25";
+    QTest::newRow("a percent sign in a file name") << "a%20b%zz%" << "a%2520b%25zz%25";
+    QTest::newRow("escapes of a stored address kept, a lone percent sign encoded")
+        << "http://intranet/a%20b%zz%" << "http://intranet/a%20b%25zz%25";
     QTest::newRow("control characters") << "a\tb\r\nc" << "a%09b%0D%0Ac";
-    QTest::newRow("non-ASCII kept") << "documents/Łódź.html" << "documents/Łódź.html";
+    QTest::newRow("non-ASCII as UTF-8") << "documents/Łódź.html" << "documents/%C5%81%C3%B3d%C5%BA.html";
     QTest::newRow("mail") << "MailTo:qa@acme.test" << "MailTo:qa@acme.test";
     QTest::newRow("drive letter") << "C:\\VORN\\site\\index.html" << "C:\\VORN\\site\\index.html";
     QTest::newRow("script scheme refused") << "javascript:alert(1)" << "#";

@@ -44,33 +44,44 @@ void TestDocuments::init()
 
 void TestDocuments::documentFileNames_data()
 {
+    // The reason the message gives; empty for a name that may be used.
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("safe");
-    QTest::newRow("plain") << "Policy.html" << true;
-    QTest::newRow("capitals") << "Policy.HTML" << true;
-    QTest::newRow("blank inside") << "Quality Policy.html" << true;
-    QTest::newRow("no extension") << "Policy" << false;
-    QTest::newRow("extension inside") << "a.html.old" << false;
-    QTest::newRow("parent folder") << "../x.html" << false;
-    QTest::newRow("sub folder") << "sub/x.html" << false;
-    QTest::newRow("back-slash") << "..\\x.html" << false;
-    QTest::newRow("quote") << "a\"b.html" << false;
-    QTest::newRow("control character") << QStringLiteral("a\nb.html") << false;
-    QTest::newRow("only the extension") << ".html" << false;
-    QTest::newRow("document index") << "docindex.html" << false;
-    QTest::newRow("forms register in capitals") << "AppForms.html" << false;
-    QTest::newRow("amendment log") << "updates.html" << false;
-    QTest::newRow("log page") << "log2025.html" << false;
-    QTest::newRow("old version") << "old_Policy.html" << false;
-    QTest::newRow("numbered app page") << "app12.html" << false;
-    QTest::newRow("application word") << "application.html" << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("plain") << "Policy.html" << "";
+    QTest::newRow("capitals") << "Policy.HTML" << "";
+    QTest::newRow("blank inside") << "Quality Policy.html" << "";
+    QTest::newRow("hash sign") << "doc2 #1.html" << "";
+    QTest::newRow("non-ASCII") << "Qualitätshandbuch.html" << "";
+    QTest::newRow("no extension") << "Policy" << "must be a name followed by \".html\"";
+    QTest::newRow("extension inside") << "a.html.old" << "must be a name followed by \".html\"";
+    QTest::newRow("parent folder") << "../x.html" << "may not name a folder";
+    QTest::newRow("sub folder") << "sub/x.html" << "may not name a folder";
+    QTest::newRow("back-slash") << "..\\x.html" << "may not name a folder";
+    QTest::newRow("quote") << "a\"b.html" << "may not contain quotes";
+    QTest::newRow("control character") << QStringLiteral("a\nb.html") << "may not contain control characters";
+    QTest::newRow("angle bracket") << "a<b.html" << "may not contain the character \"<\"";
+    QTest::newRow("percent sign") << "100%.html" << "may not contain the character \"%\"";
+    QTest::newRow("question mark") << "why?.html" << "may not contain the character \"?\"";
+    QTest::newRow("only the extension") << ".html" << "must be a name followed by \".html\"";
+    QTest::newRow("hidden file") << ".x.html" << "may not begin with a point";
+    QTest::newRow("document index") << "docindex.html" << "is one of the site's own pages";
+    QTest::newRow("forms register in capitals") << "AppForms.html" << "is one of the site's own pages";
+    QTest::newRow("amendment log") << "updates.html" << "is one of the site's own pages";
+    QTest::newRow("log page") << "log2025.html" << "is one of the site's own pages";
+    QTest::newRow("old version") << "old_Policy.html" << "is one of the site's own pages";
+    QTest::newRow("numbered app page") << "app12.html" << "is one of the site's own pages";
+    QTest::newRow("application word") << "application.html" << "";
 }
 
 void TestDocuments::documentFileNames()
 {
     QFETCH(QString, name);
-    QFETCH(bool, safe);
-    QCOMPARE(publish::DocumentFileNameProblem(name).isEmpty(), safe);
+    QFETCH(QString, reason);
+    const QString problem = publish::DocumentFileNameProblem(name);
+    if (reason.isEmpty())
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    else
+        QVERIFY2(problem.contains(reason), qPrintable(problem));
 }
 
 void TestDocuments::defaultFileNameFromTitle_data()
