@@ -1,5 +1,6 @@
 #include "audits/audits.h"
 
+#include "core/kept.h"
 #include "core/state.h"
 #include "data/auditviews.h"
 #include "data/dba.h"
@@ -200,13 +201,15 @@ void SaveCompletion(const CompletionEntries& e)
     stored.ID = e.auditId;
     const bool found = dba::GetAudit(stored);
 
-    dba::AuditRecord audit;
+    // The window's values over the row as stored: what the window does not
+    // show, and what it shows as it was, stays as stored.
+    dba::AuditRecord audit = found ? stored : dba::AuditRecord{};
     audit.ID = e.auditId;
     audit.QPID = e.processId;
-    audit.AuditDate = found ? stored.AuditDate : dba::ZeroDate();
+    if (!found)
+        audit.AuditDate = dba::ZeroDate();
     if (e.date.isValid() && rights.eScheduledAudits)
-        audit.AuditDate = e.date;
-    audit.Auditor = found ? stored.Auditor : QString();
+        audit.AuditDate = vrn_main::KeptDate(audit.AuditDate, e.date);
     if (rights.eAuditor)
         audit.Auditor = e.auditor;
     audit.Status = e.status;
@@ -217,21 +220,29 @@ void SaveCompletion(const CompletionEntries& e)
         std::unique_ptr<platform::Transaction> tx;
         if (dba::DBAConnection)
             tx = std::make_unique<platform::Transaction>(*dba::DBAConnection);
-        dba::UpdateAudit(audit);
+        if (found)
+            dba::UpdateChanged(dba::AuditTable(), stored, audit);
+        else
+            dba::UpdateAudit(audit);
         publish::Changed(vrn_main::Change::AuditCompleted, e.processId);
         for (const CompletionLine& line : e.lines) {
             const QString pair = QStringLiteral("[Audit ID]=%1 AND [Check List ID]=%2").arg(e.auditId).arg(line.itemId);
             dba::CheckListCompletionRecord row;
             const bool exists = dba::GetCheckListCompletion(row, pair);
+            const dba::CheckListCompletionRecord before = row;
             row.AuditID = e.auditId;
             row.CheckListID = line.itemId;
             row.Measurement = line.value;
             row.OK = line.complete;
             row.Date = audit.AuditDate;
-            if (exists)
-                dba::UpdateCheckListCompletion(row, pair);
-            else
+            if (!exists) {
                 dba::InsertCheckListCompletion(row);
+            } else {
+                // A result left as it was moves nothing of its item either.
+                if (dba::UpdateChangedText(dba::CheckListCompletionTable(), before, row).isEmpty())
+                    continue;
+                dba::UpdateChanged(dba::CheckListCompletionTable(), before, row);
+            }
 
             dba::AuditChecklistRecord item;
             item.ID = line.itemId;

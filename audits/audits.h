@@ -65,10 +65,12 @@ struct CompletionEntries {
     std::vector<CompletionLine> lines;
 };
 
-// Writes the audit and its result rows in one transaction. The date and the
-// auditor change only for a user with the right to change them. An item's
-// latest value, breach and date move only when this audit is the item's
-// latest result. Raises the flags of the audit plan and the audit pages.
+// Writes the audit and its result rows in one transaction, each only where
+// the window differs from the stored row. The date and the auditor change
+// only for a user with the right to change them. An item's latest value,
+// breach and date move only when its result changed and this audit is the
+// item's latest result. Raises the flags of the audit plan and the audit
+// pages.
 void SaveCompletion(const CompletionEntries& entries);
 
 // The writers of the audit pages that the windows ask for at once; each is

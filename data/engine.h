@@ -219,6 +219,47 @@ qint32 Update(const Table<R>& t, const R& rec, const QString& criteria)
     }
 }
 
+// The UPDATE of only the columns in which `after` differs from `before`, the
+// row as it was read; empty when none differs. What an editor did not change
+// stays as stored: a Null, a time of day or a number the record type cannot
+// hold exactly is not rewritten.
+template <class R>
+QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
+{
+    QString set;
+    for (std::size_t i = detail::firstWritten(t); i < t.columns.size(); ++i) {
+        const QString value = detail::literal(after, t.columns[i].field);
+        if (value == detail::literal(before, t.columns[i].field))
+            continue;
+        if (!set.isEmpty())
+            set += QStringLiteral(", ");
+        set += QLatin1Char('[') + t.columns[i].name + QStringLiteral("] = ") + value;
+    }
+    if (set.isEmpty())
+        return set;
+    return QStringLiteral("UPDATE [") + t.name + QStringLiteral("] SET ") + set + QStringLiteral(" WHERE ")
+           + (t.updateKey ? t.updateKey(before) : detail::keyCondition(t, before));
+}
+
+// Runs UpdateChangedText: the rows written, 1 when nothing differs (the row
+// is as the caller wants it), 0 after the database's message.
+template <class R>
+qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
+{
+    const QString sql = UpdateChangedText(t, before, after);
+    if (sql.isEmpty())
+        return 1;
+    try {
+        platform::Connection& c = detail::connection();
+        c.ErrorsClear();
+        const qint64 n = c.Execute(sql);
+        return n > 0 ? qint32(n) : 0;
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return 0;
+    }
+}
+
 template <class R, class K>
 qint32 Delete(const Table<R>& t, const K& key, const QString& criteria)
 {

@@ -2,6 +2,7 @@
 
 #include "changes/changedsave.h"
 #include "core/helpers.h"
+#include "core/kept.h"
 #include "core/state.h"
 #include "data/dba.h"
 #include "platform/database.h"
@@ -87,28 +88,35 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         return result;
     }
     dba::GetMeeting(m);
+    const dba::MeetingRecord stored = m;
     m.Title = e.title;
     QDateTime date;
     if (!vrn_main::ReadBoxDate(e.date, date)) {
         result.message = QStringLiteral("Sorry, The meeting date is not a valid date");
         return result;
     }
-    m.Date = date;
+    // The boxes show the days only: a day left as it was keeps its time.
+    m.Date = vrn_main::KeptDate(stored.Date, date);
     m.NewRecord = false;
     m.Venue = e.venue;
-    m.UserID = vrn_main::Session.CurrentUserName;
     m.MeetingComplete = e.complete;
     QDateTime next;
     if (!vrn_main::ReadBoxDate(e.nextMeeting, next)) {
         result.message = QStringLiteral("Sorry, The next meeting date is not a valid date");
         return result;
     }
-    m.NextMeeting = next;
+    m.NextMeeting = vrn_main::KeptDate(stored.NextMeeting, next);
     if (!readWholeNumber(e.previous, m.PreviousMeeting)) {
         result.message = TypeMismatch;
         return result;
     }
-    const qint32 rows = dba::UpdateMeeting(m);
+    // A meeting left as it was is not written, so its last writer stays.
+    if (dba::UpdateChangedText(dba::MeetingTable(), stored, m).isEmpty()) {
+        result.outcome = MeetingSave::Saved;
+        return result;
+    }
+    m.UserID = vrn_main::Session.CurrentUserName;
+    const qint32 rows = dba::UpdateChanged(dba::MeetingTable(), stored, m);
     publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         result.outcome = MeetingSave::Saved;
@@ -184,21 +192,21 @@ qint32 NewAgendaAction(qint32 agendaId)
     return dba::InsertActions(a, true);
 }
 
-void SaveAction(qint32 actionId, const QString& details, const QString& person, const QString& dueDate,
+void SaveAction(qint32 actionId, const QString& details, const QString& person, const QDateTime& due,
                 qint32 actionType)
 {
-    dba::ActionsRecord a;
-    a.ID = actionId;
-    dba::GetActions(a);
+    dba::ActionsRecord stored;
+    stored.ID = actionId;
+    dba::GetActions(stored);
+    dba::ActionsRecord a = stored;
     a.ActionDetails = details;
     a.PersonActioned = person;
-    QDateTime due;
-    if (vrn_main::ReadDateTime(dueDate, due))
-        a.CompletionDate = vrn_main::DateOnly(due);
+    if (due.isValid())
+        a.CompletionDate = due;
     if (actionType > 0)
         a.ActionType = actionType;
     a.NewRecord = false;
-    dba::UpdateActions(a);
+    dba::UpdateChanged(dba::ActionsTable(), stored, a);
     publish::Changed(vrn_main::Change::ActionSaved);
 }
 

@@ -74,10 +74,10 @@ QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries&
 // ---- actions
 // A new outstanding action of an agenda item, due on the default date; its [ID].
 qint32 NewAgendaAction(qint32 agendaId);
-// Writes the dialog's entries over the stored action; a due date that is no
-// date keeps the stored one, a type of 0 or less keeps the stored type.
+// Writes what the dialog changed in the stored action: an invalid due date
+// keeps the stored one, a type of 0 or less keeps the stored type.
 // Sets the action points flag.
-void SaveAction(qint32 actionId, const QString& details, const QString& person, const QString& dueDate,
+void SaveAction(qint32 actionId, const QString& details, const QString& person, const QDateTime& due,
                 qint32 actionType);
 // Marks the action complete on `closed` with the outcome; True when its row was written.
 bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& outcome);

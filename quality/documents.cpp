@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "data/changecontrol.h"
 #include "data/dba.h"
+#include "data/engine.h"
 #include "platform/database.h"
 #include "publish/docnames.h"
 #include "publish/flags.h"
@@ -120,7 +121,8 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
     const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
         vrn_changes::WriteChangeSummary(summary, now);
         c.ErrorsClear();
-        if (c.Execute(dba::UpdateText(dba::DocumentsTable(), d, QString())) != 1)
+        const QString write = dba::UpdateChangedText(dba::DocumentsTable(), stored, d);
+        if (!write.isEmpty() && c.Execute(write) != 1)
             throw platform::DbError(QStringLiteral("The document could not be saved"));
         approvers = vrn_changes::ResetApprovers(d.ID, 0);
     });

@@ -1,6 +1,7 @@
 #include "quality/forms.h"
 
 #include "data/dba.h"
+#include "data/engine.h"
 #include "publish/flags.h"
 #include "publish/formcheck.h"
 #include "quality/processes.h"
@@ -54,24 +55,32 @@ QDateTime ReadFileDateText(const QString& text)
 
 std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, const FormEdits& edits)
 {
-    const QDateTime date = ReadFileDateText(edits.fileDate);
+    // A box still showing the stored value keeps it as stored (a date with
+    // fractions of a second, a name as another tool wrote it).
+    const bool dateAsStored = edits.fileDate == FileDateText(stored.FileDate);
+    const QDateTime date = dateAsStored ? stored.FileDate : ReadFileDateText(edits.fileDate);
     if (!date.isValid())
         return std::nullopt;
     dba::FormsRecord f = stored;
     f.FileDate = date;
-    f.FileName = publish::FormFileTitle(edits.fileName);
+    if (edits.fileName != stored.FileName)
+        f.FileName = publish::FormFileTitle(edits.fileName);
     f.Title = edits.title;
     f.GroupID = edits.groupId.value_or(0);
     f.Revision = BoxNumber32(edits.revision);
     f.Scalable = edits.scalable;
-    f.Description = edits.description;
+    if (edits.descriptionChanged)
+        f.Description = edits.description;
     f.NewRecord = false;
     return f;
 }
 
 bool StoreForm(const dba::FormsRecord& form)
 {
-    if (dba::UpdateForms(form) != 1)
+    // Only what differs from the row as stored is written.
+    dba::FormsRecord stored;
+    stored.ID = form.ID;
+    if (!dba::GetForms(stored) || dba::UpdateChanged(dba::FormsTable(), stored, form) != 1)
         return false;
     publish::Changed(vrn_main::Change::FormSaved, form.ID);
     return true;

@@ -29,6 +29,9 @@ struct FormEdits {
     QString revision;
     bool scalable = false;
     QString description;
+    // False while the description box shows the stored text as it was given
+    // (the box gives its line breaks back in its own form).
+    bool descriptionChanged = true;
 };
 
 // The date text of the "Last Edit" box and back.
@@ -45,7 +48,8 @@ std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, co
 // register is flagged; false when no row went.
 bool DeleteForm(qint32 formId);
 
-// Writes the form's row as its dialog leaves it; False when no row was written.
+// Writes what the form's dialog changed in the stored row; False when the
+// row could not be read or written.
 bool StoreForm(const dba::FormsRecord& form);
 
 } // namespace vrn_quality

@@ -4,10 +4,12 @@
 
 #include "changes/ownership.h"
 #include "core/helpers.h"
+#include "core/kept.h"
 #include "core/state.h"
 #include "data/categories.h"
 #include "data/changecontrol.h"
 #include "data/dba.h"
+#include "data/engine.h"
 #include "platform/database.h"
 #include "publish/flags.h"
 #include "publish/changes.h"
@@ -135,15 +137,16 @@ bool SaveUnchanged(qint32 processId, const ProcessEdits& edits)
     const QDateTime created = ReadDateBox(edits.creationDate);
     if (!created.isValid())
         return false;
-    dba::QualityProceduresRecord p;
-    p.ID = processId;
-    if (!dba::GetQualityProcedures(p))
+    dba::QualityProceduresRecord stored;
+    stored.ID = processId;
+    if (!dba::GetQualityProcedures(stored))
         return false;
+    dba::QualityProceduresRecord p = stored;
     p.AuditFrequency = BoxNumber(edits.auditFrequency);
     p.Draft = edits.draft;
     p.NewRecord = false;
-    p.CreationDate = created;
-    return dba::UpdateQualityProcedures(p) == 1;
+    p.CreationDate = vrn_main::KeptDate(stored.CreationDate, created);
+    return dba::UpdateChanged(dba::QualityProceduresTable(), stored, p) == 1;
 }
 
 qint32 RevisionOnSave(const dba::QualityProceduresRecord& stored)
@@ -173,7 +176,7 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     p.MethodAndCommunication = edits.method;
     p.AuditFrequency = BoxNumber(edits.auditFrequency);
     p.Draft = edits.draft;
-    p.CreationDate = created;
+    p.CreationDate = vrn_main::KeptDate(stored.CreationDate, created);
     p.DateChanged = now;
     p.Label = edits.label;
     qint32 approvers = 0;
@@ -182,7 +185,8 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
         approvers = vrn_changes::ResetApprovers(stored.ID, 1);
         out.approversFound = approvers > 0 || edits.draft;
         c.ErrorsClear();
-        if (c.Execute(dba::UpdateText(dba::QualityProceduresTable(), p, QString())) != 1)
+        const QString write = dba::UpdateChangedText(dba::QualityProceduresTable(), stored, p);
+        if (!write.isEmpty() && c.Execute(write) != 1)
             throw platform::DbError(QStringLiteral("This Process cannot be found in the database."));
     });
     out.saved = out.error.isEmpty();

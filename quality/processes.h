@@ -54,8 +54,10 @@ dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stor
                                         const ProcessEdits& edits, const QDateTime& now);
 
 // An unchanged close: only the audit frequency, the draft flag, the
-// new-record flag and the creation date are written. False when the date box
-// holds no date (nothing written) or the row could not be written.
+// new-record flag and the creation date are taken from the editor, and only
+// those that differ from the stored row are written (a creation date on its
+// stored day keeps its time of day). False when the date box holds no date
+// (nothing written) or the row could not be written.
 bool SaveUnchanged(qint32 processId, const ProcessEdits& edits);
 
 // The revision a changed process is saved under: the next one when the

@@ -86,10 +86,11 @@ void SaveListRows(int kind, const std::vector<ListRow>& rows)
             // An item another user deleted meanwhile is skipped.
             if (!dba::GetGroups(g))
                 continue;
+            const dba::GroupsRecord stored = g;
             g.GroupName = row.name;
             g.GraphicFile = row.picture;
             g.UserID = vrn_main::Session.CurrentUserName;
-            dba::UpdateGroups(g);
+            dba::UpdateChanged(dba::GroupsTable(), stored, g);
         } else if (row.mark == QLatin1String("Del")) {
             if (row.id.isEmpty())
                 continue;

@@ -4,6 +4,8 @@
 #include "platform/prompter.h"
 #include "users/rights.h"
 #include "core/changes.h"
+#include "data/engine.h"
+#include "platform/database.h"
 
 #include <QRandomGenerator>
 
@@ -98,12 +100,64 @@ bool RemoveUser(const dba::UserRecord& user)
     return true;
 }
 
-bool StoreUser(const dba::UserRecord& user)
+namespace {
+// The columns besides [User].[Name] that name a person by login: who made each
+// row, and the people a row is about.
+struct LoginColumn {
+    const char* table;
+    const char* column;
+};
+constexpr LoginColumn loginColumns[] = {
+    {"Actions", "UserID"},          {"Actions", "Person Actioned"},     {"Meeting", "UserID"},
+    {"Agenda", "UserID"},           {"Agenda", "Contributor"},          {"Attendees", "UserID"},
+    {"Attendees", "Name"},          {"Audit", "UserID"},                {"Audit", "Auditor"},
+    {"Audit Issues", "UserID"},     {"Audit Checklist", "UserID"},      {"Quality Procedures", "UserID"},
+    {"Quality Procedures", "CreationAuthor"}, {"Documents", "UserID"},  {"Documents", "User Edited"},
+    {"Flow Chart", "UserID"},       {"Forms", "UserID"},                {"Groups", "UserID"},
+    {"Links", "UserID"},            {"Ownership", "UserID"},            {"Ownership", "User"},
+    {"Updates", "UserID"},          {"Training", "UserID"},             {"Training", "User"},
+    {"Training", "Completed By"},   {"Notification Log", "UserID"},     {"Notification Log", "Recipient"},
+    {"Purpose", "UserID"},          {"Purpose Item", "UserID"},         {"System Settings", "UserID"},
+    {"SQLReports", "UserID"},       {"User", "UserID"},                 {"User", "EscalationUser"},
+};
+} // namespace
+
+bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
 {
-    if (dba::UpdateUser(user) != 1)
+    const QString write = dba::UpdateChangedText(dba::UserTable(), before, user);
+    if (write.isEmpty())
+        return true;
+    try {
+        if (!dba::DBAConnection)
+            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        platform::Connection& c = *dba::DBAConnection;
+        c.ErrorsClear();
+        // A new login goes to every row that names the user, with the user's
+        // own row: all of them or none. Logins are compared without regard to
+        // case, as the columns do.
+        platform::Transaction tx(c);
+        if (c.Execute(write) != 1)
+            throw platform::DbError(QStringLiteral("The user is no longer in the database."));
+        if (user.Name != before.Name)
+            for (const LoginColumn& l : loginColumns)
+                c.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [%2] = '%4'")
+                              .arg(QLatin1String(l.table), QLatin1String(l.column), dba::SQLQuote(user.Name),
+                                   dba::SQLQuote(before.Name)));
+        tx.Commit();
+    } catch (const platform::DbError& e) {
+        platform::Message(QStringLiteral("The user could not be saved; nothing has been changed.\r\n")
+                          + e.description());
         return false;
+    }
     vrn_main::NoteChange(vrn_main::Change::UserSaved);
     return true;
+}
+
+bool StoreUser(const dba::UserRecord& user)
+{
+    dba::UserRecord stored;
+    stored.ID = user.ID;
+    return dba::GetUser(stored) && StoreUser(stored, user);
 }
 
 } // namespace vrn_users

@@ -33,8 +33,13 @@ QString DeleteUserProblem(const dba::UserRecord& user);
 // deleted.") when nothing was deleted.
 bool RemoveUser(const dba::UserRecord& user);
 
-// Writes the user's row as the user editor leaves it; False when no row was
-// written. Names, addresses and auditors are shown on the published pages.
+// Writes the columns of the user's row that the user editor changed from
+// `before`, the row as it read it; a changed login also goes to every row
+// that names the user by it, in the same transaction. False, after a
+// message, when nothing was written. Names, addresses and auditors are shown
+// on the published pages.
+bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user);
+// The same, against the row as it is stored now.
 bool StoreUser(const dba::UserRecord& user);
 
 } // namespace vrn_users

@@ -2,6 +2,7 @@
 
 #include "app/database.h"
 #include "core/helpers.h"
+#include "core/kept.h"
 #include "core/password.h"
 #include "data/systemsettings.h"
 #include "platform/prompter.h"
@@ -384,6 +385,7 @@ void frmOptions::load()
     } else {
         Text1[4]->setText(s.Contact);
         Address->setPlainText(s.Address);
+        addressShown_ = Address->toPlainText();
         Text1[2]->setText(s.TelephoneNumber);
         Text1[3]->setText(s.FaxNumber);
         Text1[5]->setText(s.EmailAddress);
@@ -409,6 +411,7 @@ void frmOptions::load()
         Text5->setText(s.SMTPEmail);
         Text2->setText(s.MAPIUserName);
         Text8->setPlainText(s.PrintedMessage);
+        messageShown_ = Text8->toPlainText();
         Text6->setText(QString::number(s.FCCols));
         Text7->setText(QString::number(s.FCRows));
         Check[3]->setChecked(s.AttemptLoop);
@@ -495,22 +498,29 @@ bool frmOptions::apply()
     if (!dba::GetSystemSettings(s)) {
         platform::Message(QStringLiteral("Could not save system settings."));
     } else {
-        s.Contact = Text1[4]->text();
-        s.Address = Address->toPlainText().left(100);
-        s.TelephoneNumber = Text1[2]->text();
-        s.FaxNumber = Text1[3]->text();
-        s.EmailAddress = Text1[5]->text();
-        s.ISORegistration = Text1[6]->text();
-        s.TavrinAccount = Text1[12]->text();
+        // Boxes left as loaded keep the stored values, whole.
+        const dba::SystemSettingsRecord stored = s;
+        const auto kept = [](const QString& value, const QLineEdit* b) {
+            return KeptText(value, b->text(), b->maxLength());
+        };
+        s.Contact = kept(s.Contact, Text1[4]);
+        if (Address->toPlainText() != addressShown_)
+            s.Address = Address->toPlainText().left(100);
+        s.TelephoneNumber = kept(s.TelephoneNumber, Text1[2]);
+        s.FaxNumber = kept(s.FaxNumber, Text1[3]);
+        s.EmailAddress = kept(s.EmailAddress, Text1[5]);
+        s.ISORegistration = kept(s.ISORegistration, Text1[6]);
+        s.TavrinAccount = kept(s.TavrinAccount, Text1[12]);
         // Secrets stay out of the shared row.
         s.DatabasePassword.clear();
         s.MAPIPassword.clear();
         const QString oldFolder = Company.SysSettings.OnLineFiles;
-        s.OnLineFiles = Text1[10]->text();
-        s.PublishURL = Text1[11]->text();
+        s.OnLineFiles = kept(s.OnLineFiles, Text1[10]);
+        s.PublishURL = kept(s.PublishURL, Text1[11]);
         s.DisableRememberPwd = Check[4]->isChecked();
         Company.IncludeDraftItems = Check[7]->isChecked();
-        s.Scheme = Combo1->currentText().trimmed().toLower();
+        if (Combo1->currentText() != s.Scheme)
+            s.Scheme = Combo1->currentText().trimmed().toLower();
         s.UseRevisions = Check[1]->isChecked();
         s.CustomPage = Check[6]->isChecked();
         for (int i = 0; i < 4; ++i)
@@ -525,25 +535,29 @@ bool frmOptions::apply()
             }
         s.CustomiseMenu = Check[8]->isChecked();
         s.HTMLFormat = Check[2]->isChecked();
-        s.MAPIUserName = Text2->text();
-        s.SMTPServer = Text4->text();
-        s.SMTPEmail = Text5->text();
+        s.MAPIUserName = kept(s.MAPIUserName, Text2);
+        s.SMTPServer = kept(s.SMTPServer, Text4);
+        s.SMTPEmail = kept(s.SMTPEmail, Text5);
         s.IncludeDraft = Check[7]->isChecked();
         platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Email Notify"),
                               Check[5]->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-        s.PrintedMessage = Text8->toPlainText().left(150);
+        if (Text8->toPlainText() != messageShown_)
+            s.PrintedMessage = Text8->toPlainText().left(150);
         s.FCCols = columns;
-        s.FCRows = numberOf(Text7->text());
+        const auto keptNumber = [](qint16 value, const QLineEdit* b) {
+            return b->text() == QString::number(value).left(b->maxLength()) ? value : numberOf(b->text());
+        };
+        s.FCRows = keptNumber(s.FCRows, Text7);
         s.AttemptLoop = Check[3]->isChecked();
-        s.DefaultAuditFrequency = numberOf(Text1[9]->text());
-        s.DefaultActionCompletion = numberOf(Text1[13]->text());
-        s.DefaultRevision = numberOf(Text1[14]->text());
+        s.DefaultAuditFrequency = keptNumber(s.DefaultAuditFrequency, Text1[9]);
+        s.DefaultActionCompletion = keptNumber(s.DefaultActionCompletion, Text1[13]);
+        s.DefaultRevision = keptNumber(s.DefaultRevision, Text1[14]);
         QString* headings[7] = {&s.CustomTitle, &s.CustomScope, &s.CustomJustification, &s.CustomMain,
                                 &s.CustomLabel, &s.CustomOwnership, &s.FormsRegister};
         for (int i = 0; i < 7; ++i)
-            *headings[i] = Text9[i]->text();
+            *headings[i] = kept(*headings[i], Text9[i]);
         s.ID = 1;
-        saved = dba::UpdateSystemSettings(s) == 1;
+        saved = dba::UpdateChanged(dba::SystemSettingsTable(), stored, s) == 1;
         if (!saved)
             platform::Message(QStringLiteral("Could not save system settings."));
         Company.SysSettings = s;

@@ -61,6 +61,10 @@ private:
     void ok();
 
     bool loading_ = false;
+    // The two several-line boxes as loaded: left so, they keep the stored
+    // texts, which they may show with other line breaks or cut.
+    QString addressShown_;
+    QString messageShown_;
 };
 
 // Tools > Options: shows the dialog modally over the main window, for users

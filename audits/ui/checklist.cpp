@@ -2,6 +2,7 @@
 
 #include "audits/audits.h"
 #include "core/helpers.h"
+#include "core/kept.h"
 #include "core/state.h"
 #include "core/ui/placement.h"
 #include "data/audit.h"
@@ -103,8 +104,14 @@ void editItem(vrn_quality::frmProcedure* editor)
         dialog.Fill(item);
         dialog.exec();
         if (dialog.ACTION == QLatin1String("EXIT")) {
+            const dba::AuditChecklistRecord stored = item;
             dialog.Apply(item, editor->ProcessID());
-            dba::UpdateAuditChecklist(item, QStringLiteral("ID=%1").arg(id));
+            // An item left as it was is not written, so its last writer stays.
+            dba::AuditChecklistRecord unstamped = item;
+            unstamped.UserID = stored.UserID;
+            unstamped.NewRecord = stored.NewRecord;
+            if (!dba::UpdateChangedText(dba::AuditChecklistTable(), stored, unstamped).isEmpty())
+                dba::UpdateChanged(dba::AuditChecklistTable(), stored, item);
         }
     }
     FillAuditChecklistList(processOf(editor), editor->ListView4);
@@ -368,14 +375,18 @@ void frmAuditChk::Fill(const dba::AuditChecklistRecord& item)
     Text6->setPlainText(item.Goal);
     Combo1->setCurrentIndex(Combo1->findData(item.KSF));
     ID = QString::number(item.ID);
+    textShown_ = Text1->toPlainText();
+    goalShown_ = Text6->toPlainText();
 }
 
 void frmAuditChk::Apply(dba::AuditChecklistRecord& item, qint32 processId) const
 {
     const bool isNew = item.ID == 0;
-    item.AuditText = Text1->toPlainText();
-    item.MeasurementName = Text2->text();
-    item.Goal = Text6->toPlainText();
+    if (isNew || Text1->toPlainText() != textShown_)
+        item.AuditText = Text1->toPlainText();
+    item.MeasurementName = vrn_main::KeptText(item.MeasurementName, Text2->text(), Text2->maxLength());
+    if (isNew || Text6->toPlainText() != goalShown_)
+        item.Goal = Text6->toPlainText();
     item.ProcedureID = processId;
     if (Check1->isChecked()) {
         item.HighTarget = true;

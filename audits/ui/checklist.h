@@ -68,6 +68,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The two long texts as Fill showed them: boxes left so keep the stored
+    // texts, whose line breaks the boxes do not give back as stored.
+    QString textShown_;
+    QString goalShown_;
 };
 
 } // namespace vrn_audits

@@ -217,23 +217,30 @@ bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)
     if (!line->text(1).isEmpty())
         dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(line->text(1), Qt::MatchExactly));
     dialog.Check1->setChecked(line->text(3) == QLatin1String("Cleared"));
+    const QString detailsShown = dialog.Text1->toPlainText();
     dialog.FillActions();
     dialog.exec();
     if (dialog.Action != QLatin1String("1"))
         return false;
-    dba::AuditIssuesRecord issue;
-    issue.ID = dialog.AUDIT_ID.toInt();
-    if (!dba::GetAuditIssues(issue)) {
+    dba::AuditIssuesRecord stored;
+    stored.ID = dialog.AUDIT_ID.toInt();
+    if (!dba::GetAuditIssues(stored)) {
         platform::prompter().MsgBox(QStringLiteral("Error - cannot save changes."), platform::Buttons::OK,
                                     platform::Icon::None, QString());
         return false;
     }
-    issue.Details = dialog.Text1->toPlainText();
+    dba::AuditIssuesRecord issue = stored;
+    // Details left as the list showed them keep their stored form.
+    if (dialog.Text1->toPlainText() != detailsShown)
+        issue.Details = dialog.Text1->toPlainText();
     issue.Cleared = dialog.Check1->isChecked();
     if (dialog.Combo1->currentIndex() >= 0)
         issue.Type = dialog.Combo1->currentData().toInt();
+    // An issue left as it was is not written, so its last writer stays.
+    if (dba::UpdateChangedText(dba::AuditIssuesTable(), stored, issue).isEmpty())
+        return true;
     issue.UserID = vrn_main::Session.CurrentUserName;
-    if (dba::UpdateAuditIssues(issue) != 1)
+    if (dba::UpdateChanged(dba::AuditIssuesTable(), stored, issue) != 1)
         return false;
     dba::AuditRecord audit;
     audit.ID = issue.AuditID;

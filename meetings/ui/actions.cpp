@@ -75,10 +75,30 @@ void EditAction(qint32 actionId, bool isNew, bool auditIssue)
         dialog.Text3->setText(vrn_main::BoxDateText(a.CompletionDate));
         dialog.Combo1->setCurrentIndex(dialog.Combo1->findData(a.ActionType));
     }
-    dialog.exec();
+    // Boxes left as they were shown keep the stored values: the box shows
+    // the due date without its time of day and the details with plain line
+    // breaks.
+    const QString detailsShown = dialog.Text1->toPlainText();
+    const QString dueShown = dialog.Text3->text();
+    QDateTime due = a.CompletionDate;
+    for (;;) {
+        dialog.exec();
+        if (dialog.Action != QLatin1String("1") || dialog.Text3->text() == dueShown)
+            break;
+        QDateTime typed;
+        if (vrn_main::ReadDateTime(dialog.Text3->text(), typed)) {
+            due = vrn_main::DateOnly(typed);
+            break;
+        }
+        // Nothing is saved while the due date cannot be read.
+        platform::Message(QStringLiteral("The Due Date is not a valid date.  Please enter it as ")
+                          + vrn_main::DateBoxPattern().toLower() + QStringLiteral(" before saving."));
+        dialog.Action = QStringLiteral("0");
+    }
     if (dialog.Action == QLatin1String("1")) {
         const int type = dialog.Combo1->findText(dialog.Combo1->currentText());
-        SaveAction(actionId, dialog.Text1->toPlainText(), dialog.Combo2->currentText(), dialog.Text3->text(),
+        const QString details = dialog.Text1->toPlainText();
+        SaveAction(actionId, details == detailsShown ? a.ActionDetails : details, dialog.Combo2->currentText(), due,
                    type >= 0 ? dialog.Combo1->itemData(type).toInt() : 0);
     } else if (isNew) {
         dba::DeleteActions(actionId);

@@ -458,9 +458,11 @@ bool frmDocument::savePath()
         ACTION = QStringLiteral("0");
         return false;
     }
+    // The row stays as read: the save writes only what differs from it.
+    bool draft = row.Draft;
     if (!Check2->isChecked()) {
-        if (row.Draft) {
-            row.Draft = false;
+        if (draft) {
+            draft = false;
             CHANGED = QStringLiteral("TRUE");
         }
     } else {
@@ -469,11 +471,11 @@ bool frmDocument::savePath()
                            "considered for approval?"),
             platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Draft Document"));
         if (a == platform::Answer::Yes) {
-            row.Draft = false;
+            draft = false;
             Check2->setChecked(false);
             CHANGED = QStringLiteral("TRUE");
-        } else if (!row.Draft) {
-            row.Draft = true;
+        } else if (!draft) {
+            draft = true;
             CHANGED = QStringLiteral("TRUE");
         }
     }
@@ -485,7 +487,7 @@ bool frmDocument::savePath()
         return false;
     }
     DocumentEdits edits = Edits();
-    edits.draft = row.Draft;
+    edits.draft = draft;
     const QString error = SaveDocument(row, edits, *summary, vrn_main::Session.CurrentUserName, dba::Now());
     if (!error.isEmpty()) {
         platform::prompter().MsgBox(QStringLiteral("The document could not be saved") + LineBreak + error,

@@ -168,6 +168,7 @@ FormEdits frmForms::Edits() const
     e.revision = Text1->text();
     e.scalable = Check1->isChecked();
     e.description = Text5->toPlainText();
+    e.descriptionChanged = e.description != DescriptionShown;
     return e;
 }
 
@@ -299,6 +300,7 @@ bool PopulateFormsForm(frmForms& dialog, dba::FormsRecord form)
     dialog.Text1->setText(QString::number(form.Revision));
     dialog.Check1->setChecked(form.Scalable);
     dialog.Text5->setPlainText(form.Description);
+    dialog.DescriptionShown = dialog.Text5->toPlainText();
     dialog.SSTab1_Click();
     if (!fileFound)
         platform::prompter().MsgBox(

@@ -54,6 +54,8 @@ public:
 
     // The result marker: "1" after O.K., "0" after Cancel.
     QString Tag;
+    // The description box's text as filled from the stored form.
+    QString DescriptionShown;
 
     void reject() override;
 

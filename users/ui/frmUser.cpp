@@ -1,6 +1,7 @@
 #include "users/ui/frmUser.h"
 
 #include "core/helpers.h"
+#include "core/kept.h"
 #include "core/password.h"
 #include "core/ui/placement.h"
 #include "data/user.h"
@@ -200,9 +201,14 @@ void frmUser::setEscalation(bool on)
     }
 }
 
+QString frmUser::typedName() const
+{
+    return vrn_main::KeptText(storedName, Text1[0]->text(), Text1[0]->maxLength());
+}
+
 void frmUser::ok()
 {
-    const QString name = Text1[0]->text();
+    const QString name = typedName();
     if (name.isEmpty()) {
         information(QStringLiteral("Please enter a name!"));
         return;
@@ -333,9 +339,11 @@ void EditUser(const QString& userName)
             ReapplyMenuRights();
             return;
         }
+        const dba::UserRecord stored = user;
         const qint32 me = signedInUserId();
         frmUser w(QApplication::activeWindow());
         w.userId = user.ID;
+        w.storedName = user.Name;
         FillUserCombo(w.Combo1, QString(), QString());
         if (!user.EscalationUser.isEmpty()) {
             w.Check5->setChecked(true);
@@ -345,6 +353,7 @@ void EditUser(const QString& userName)
         } else {
             w.setEscalation(false);
         }
+        const QString timeShown = w.Text2->text();
         w.Text1[0]->setText(user.Name);
         w.Text1[2]->setText(user.FullName);
         w.Text1[3]->setText(user.Title);
@@ -368,27 +377,32 @@ void EditUser(const QString& userName)
         }
         w.exec();
         if (w.Action == QLatin1String("1")) {
-            user.Name = w.Text1[0]->text();
+            user.Name = w.typedName();
             if (!w.Text1[1]->text().isEmpty()) {
                 const QString hash = vrn_main::HashPassword(w.Text1[1]->text());
                 if (hash.isEmpty())
                     throw std::runtime_error("The password could not be stored.");
                 user.Password = hash;
             }
-            user.FullName = w.Text1[2]->text();
-            user.Title = w.Text1[3]->text();
-            user.EmailAddress = w.Text1[4]->text();
+            const auto kept = [&w](const QString& value, int box) {
+                return vrn_main::KeptText(value, w.Text1[box]->text(), w.Text1[box]->maxLength());
+            };
+            user.FullName = kept(stored.FullName, 2);
+            user.Title = kept(stored.Title, 3);
+            user.EmailAddress = kept(stored.EmailAddress, 4);
             user.Auditor = w.Check1->isChecked();
             user.ChangePW = w.Check2->isChecked();
             user.DefaultApprove = w.Check3->isChecked();
             user.AllComplete = w.Check4->isChecked();
             user.NewRecord = false;
-            double days = 0;
-            readNumber(w.Text2->text(), days);
-            days = std::nearbyint(days);
-            if (days > 32767 || days < -32768)
-                throw std::runtime_error("Overflow");
-            user.EscalationTime = qint16(days);
+            if (w.Text2->text() != timeShown) {
+                double days = 0;
+                readNumber(w.Text2->text(), days);
+                days = std::nearbyint(days);
+                if (days > 32767 || days < -32768)
+                    throw std::runtime_error("Overflow");
+                user.EscalationTime = qint16(days);
+            }
             user.EscalationUser = w.Combo1->currentText();
             for (int r = 0; r < AccessRightRows; ++r) {
                 const AccessRightRow& area = AccessRightArea()[std::size_t(r)];
@@ -396,7 +410,7 @@ void EditUser(const QString& userName)
                     if (const auto column = area.cells[std::size_t(c)])
                         user.*column = w.ListView1->topLevelItem(r)->text(c + 1) == True;
             }
-            if (StoreUser(user) && user.ID == me) {
+            if (StoreUser(stored, user) && user.ID == me) {
                 // The signed-in user's own changes hold from now on, not from the next login.
                 SetAccess(user);
                 vrn_main::SignIn(user.Name, user.FullName);

@@ -40,7 +40,12 @@ public:
     QString Action = QStringLiteral("0");
     // The [ID] of the user shown, so that a rename is checked against the others.
     qint32 userId = 0;
+    // The login as stored: a box left as it was given keeps it, even one
+    // longer than the box's typing limit.
+    QString storedName;
 
+    // The login the user name box stands for.
+    QString typedName() const;
     void setEscalation(bool on);
     // Changes the selected grid row through FrmAccess.
     void editRights();
