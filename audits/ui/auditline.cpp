@@ -1,5 +1,6 @@
 #include "audits/ui/auditline.h"
 
+#include <QLocale>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -70,6 +71,16 @@ ScheduleGeometry::ScheduleGeometry(int width, const QFontMetrics& metrics)
     : titleWidth(std::max(std::clamp(width / 5, 150, 300), std::min(leastTitleWidth(metrics), width / 2)))
     , cellWidth(std::max(1.0, double(width - titleWidth) / Columns))
 {
+}
+
+int ScheduleGeometry::LeastWidth(const QFontMetrics& metrics)
+{
+    int label = 0;
+    for (int month = 1; month <= 12; ++month)
+        label = std::max(label, metrics.horizontalAdvance(QLocale().monthName(month, QLocale::LongFormat).left(3)
+                                                          + QStringLiteral("-27")));
+    // The title part takes at most half the width.
+    return std::max(2 * leastTitleWidth(metrics), leastTitleWidth(metrics) + Columns * (label + 6));
 }
 
 QRect ScheduleGeometry::title(int height) const { return {0, 0, titleWidth, height}; }

@@ -22,6 +22,10 @@ struct ScheduleGeometry {
 
     int titleWidth = 0;
     double cellWidth = 0;
+
+    // The narrowest width that shows the totals' caption and every month's
+    // label whole in the font of `metrics`.
+    static int LeastWidth(const QFontMetrics& metrics);
 };
 
 class AuditHeader : public QWidget {

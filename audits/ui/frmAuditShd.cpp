@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -65,7 +66,13 @@ frmAuditShd::frmAuditShd()
     setObjectName(QStringLiteral("frmAuditShd"));
     setWindowTitle(QStringLiteral("Audit Schedule Manager"));
     setProperty("Tag", QStringLiteral("<Help>6:15</Help>"));
-    setMinimumSize(640, 200);
+    // Room for the month labels and totals whole, beside the scroll bar, as
+    // far as the screen allows.
+    int least = ScheduleGeometry::LeastWidth(fontMetrics())
+                + 2 * std::max(px(this, 285), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    if (const QScreen* s = screen())
+        least = std::min(least, s->availableGeometry().width() * 9 / 10);
+    setMinimumSize(std::max(640, least), 200);
 
     Picture1 = band("Picture1", this);
     AuditHeader1 = new AuditHeader(true, Picture1);
