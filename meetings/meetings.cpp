@@ -2,7 +2,6 @@
 
 #include "changes/changedsave.h"
 #include "core/helpers.h"
-#include "core/kept.h"
 #include "core/state.h"
 #include "data/dba.h"
 #include "platform/database.h"
@@ -95,8 +94,11 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         result.message = QStringLiteral("Sorry, The meeting date is not a valid date");
         return result;
     }
-    // The boxes show the days only: a day left as it was keeps its time.
-    m.Date = vrn_main::KeptDate(stored.Date, date);
+    // A box still showing the stored date as it was given keeps it whole.
+    const auto kept = [](const QDateTime& value, const QString& box, const QDateTime& typed) {
+        return box == vrn_main::BoxDateText(value) ? value : typed;
+    };
+    m.Date = kept(stored.Date, e.date, date);
     m.NewRecord = false;
     m.Venue = e.venue;
     m.MeetingComplete = e.complete;
@@ -105,7 +107,7 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         result.message = QStringLiteral("Sorry, The next meeting date is not a valid date");
         return result;
     }
-    m.NextMeeting = vrn_main::KeptDate(stored.NextMeeting, next);
+    m.NextMeeting = kept(stored.NextMeeting, e.nextMeeting, next);
     if (!readWholeNumber(e.previous, m.PreviousMeeting)) {
         result.message = TypeMismatch;
         return result;

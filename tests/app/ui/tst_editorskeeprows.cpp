@@ -128,6 +128,26 @@ QStringList cellsHolding(const QString& file, const QString& text)
     return cells;
 }
 
+// The process editor on process 5, and the audit completion window on audit 11.
+vrn_quality::frmProcedure* openProcess()
+{
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    if (!dba::GetQualityProcedures(p))
+        return nullptr;
+    vrn_quality::OpenProcedureForm(p, false);
+    return vrn_quality::frmProcedure::instance();
+}
+
+vrn_audits::frmAuditCompletion* openAudit()
+{
+    dba::AuditRecord audit;
+    audit.ID = 11;
+    if (!dba::GetAudit(audit) || !vrn_audits::ShowAuditCompletion(audit))
+        return nullptr;
+    return vrn_audits::frmAuditCompletion::instance();
+}
+
 } // namespace
 
 class TestEditorsKeepRows : public QObject {
@@ -256,11 +276,7 @@ void TestEditorsKeepRows::untouchedOkKeepsTheRow()
     if (editor == QLatin1String("process")) {
         watched = {{QStringLiteral("Quality Procedures"), QStringLiteral("[ID]=5")}};
         openAndOk = [] {
-            dba::QualityProceduresRecord p;
-            p.ID = 5;
-            QVERIFY(dba::GetQualityProcedures(p));
-            vrn_quality::OpenProcedureForm(p, false);
-            vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance();
+            vrn_quality::frmProcedure* w = openProcess();
             QVERIFY(w);
             w->Command1[1]->click();
             QVERIFY(!vrn_quality::frmProcedure::instance());
@@ -301,20 +317,14 @@ void TestEditorsKeepRows::untouchedOkKeepsTheRow()
                    {QStringLiteral("Check List Completion"), QStringLiteral("[Audit ID]=11")},
                    {QStringLiteral("Audit Checklist"), QStringLiteral("[ID]=1")}};
         openAndOk = [] {
-            dba::AuditRecord audit;
-            audit.ID = 11;
-            QVERIFY(dba::GetAudit(audit));
-            QVERIFY(vrn_audits::ShowAuditCompletion(audit));
-            vrn_audits::frmAuditCompletion::instance()->Command1[0]->click();
+            vrn_audits::frmAuditCompletion* w = openAudit();
+            QVERIFY(w);
+            w->Command1[0]->click();
         };
     } else if (editor == QLatin1String("checklist item")) {
         watched = {{QStringLiteral("Audit Checklist"), QStringLiteral("[ID]=1")}};
         openAndOk = [] {
-            dba::QualityProceduresRecord p;
-            p.ID = 5;
-            QVERIFY(dba::GetQualityProcedures(p));
-            vrn_quality::OpenProcedureForm(p, false);
-            vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance();
+            vrn_quality::frmProcedure* w = openProcess();
             QVERIFY(w);
             w->ListView4->setCurrentItem(w->ListView4->topLevelItem(0));
             onModal<vrn_audits::frmAuditChk>([](vrn_audits::frmAuditChk* d) { d->Command1[0]->click(); });
@@ -326,11 +336,8 @@ void TestEditorsKeepRows::untouchedOkKeepsTheRow()
                  .arg(Login));
         watched = {{QStringLiteral("Audit Issues"), QStringLiteral("[ID]=21")}};
         openAndOk = [] {
-            dba::AuditRecord audit;
-            audit.ID = 11;
-            QVERIFY(dba::GetAudit(audit));
-            QVERIFY(vrn_audits::ShowAuditCompletion(audit));
-            vrn_audits::frmAuditCompletion* w = vrn_audits::frmAuditCompletion::instance();
+            vrn_audits::frmAuditCompletion* w = openAudit();
+            QVERIFY(w);
             QCOMPARE(w->ListView2->topLevelItemCount(), 1);
             onModal<vrn_audits::frmAuditIssue>([](vrn_audits::frmAuditIssue* d) { d->Command2[0]->click(); });
             vrn_audits::EditAuditIssue(11, w->ListView2->topLevelItem(0), w);
