@@ -88,12 +88,6 @@ void removeGoneDocuments()
 
 } // namespace
 
-bool ProcessExists(qint32 processId)
-{
-    return processId > 0
-           && any(QStringLiteral("SELECT 1 FROM [Quality Procedures] WHERE [ID]=%1").arg(processId));
-}
-
 bool AuditHasResultsPage(qint32 auditId)
 {
     return auditId > 0 && any(QStringLiteral("SELECT 1 FROM [Audit] a WHERE a.[ID]=%1 AND ").arg(auditId) + audited);

@@ -8,17 +8,16 @@
 
 namespace vrn_pages {
 
-// True when the process has a row.
-bool ProcessExists(qint32 processId);
 // True when the audit has a results page: it is complete, has an auditor
 // and its process still exists.
 bool AuditHasResultsPage(qint32 auditId);
 
 // Removes from the output folder the pages (with their frame and toolbar
 // pages) of processes, check-list items, flow charts, audits, meetings and
-// documents that no longer exist or are no longer published. Only files named
-// as the program names its pages are looked at; a document page is removed
-// only when its own mark shows that this program wrote it.
+// forms that no longer exist, and those of documents no longer published.
+// Only files named as the program names its pages are looked at; a document
+// page is removed only when its own mark shows that this program wrote it,
+// and kept old versions ("old_...") stay with the amendment log.
 void RemovePagesOfGoneItems();
 
 } // namespace vrn_pages

@@ -202,8 +202,12 @@ void frmSQL::command3Click(int index)
         EditSQLReport(id, false);
         break;
     case 2:
-        if (vrn_main::Confirm(QString(), QStringLiteral("Are you sure you want to delete record %1?").arg(id)))
+        // A report deleted from the list may have been published; one
+        // cancelled unsaved in its editor never was.
+        if (vrn_main::Confirm(QString(), QStringLiteral("Are you sure you want to delete record %1?").arg(id))) {
             DeleteSQLReport(id);
+            Changed(vrn_main::Change::SqlReportSaved);
+        }
         break;
     }
 }
@@ -447,8 +451,6 @@ void DeleteSQLReport(qint32 reportId)
 {
     try {
         const qint32 n = dba::DeleteSQLReports(reportId);
-        if (n > 0)
-            Changed(vrn_main::Change::SqlReportSaved);
         if (n > 1)
             box(QStringLiteral("More than one records were deleted, this may result in missing data"));
         else if (n == 0)
