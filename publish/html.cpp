@@ -131,12 +131,22 @@ QString UrlEscape(const QString& address)
     if (!scheme.isEmpty()) {
         if (!harmlessScheme(scheme))
             return QStringLiteral("#");
-        // A stored address: only what would break the attribute or the escapes.
+        // A stored address: only what would break the attribute or the
+        // escapes, and non-ASCII letters as UTF-8 like every other address.
         for (qsizetype i = 0; i < address.size(); ++i) {
-            if (needsPercent(address, i))
-                appendPercent(encoded, uchar(address[i].unicode() & 0x7F));
-            else
+            const char16_t c = address[i].unicode();
+            if (c >= 0x80) {
+                qsizetype end = i + 1;
+                while (end < address.size() && address[end].unicode() >= 0x80)
+                    ++end;
+                for (const char byte : QStringView(address).mid(i, end - i).toUtf8())
+                    appendPercent(encoded, uchar(byte));
+                i = end - 1;
+            } else if (needsPercent(address, i)) {
+                appendPercent(encoded, uchar(c));
+            } else {
                 encoded += address[i];
+            }
         }
     } else {
         // A file's path, relative to the page or full. Only a "#" at the start

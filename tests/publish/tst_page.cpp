@@ -362,6 +362,7 @@ void TestPage::urlEscape_data()
         << "http://intranet/a%20b%zz%" << "http://intranet/a%20b%25zz%25";
     QTest::newRow("control characters") << "a\tb\r\nc" << "a%09b%0D%0Ac";
     QTest::newRow("non-ASCII as UTF-8") << "documents/Łódź.html" << "documents/%C5%81%C3%B3d%C5%BA.html";
+    QTest::newRow("non-ASCII of a stored address") << "https://intranet/Łódź #1" << "https://intranet/%C5%81%C3%B3d%C5%BA%20#1";
     QTest::newRow("mail") << "MailTo:qa@acme.test" << "MailTo:qa@acme.test";
     QTest::newRow("drive letter") << "C:\\VORN\\site\\index.html" << "C:\\VORN\\site\\index.html";
     QTest::newRow("script scheme refused") << "javascript:alert(1)" << "#";

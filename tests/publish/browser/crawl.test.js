@@ -142,8 +142,10 @@ function readPage() {
       seen.get(p).text.includes('Issues arising from Audits') && !seen.get(p).text.includes('Audits<BR>')
       && seen.get(p).text.includes('30/09/2026') && !seen.get(p).text.includes('<Small>')));
     const folder = site.split(path.sep).join('/');
-    check('the wizard\'s links keep the output folder as typed', meetings.some((p) =>
-      seen.get(p).addresses.some((a) => a.tag === 'A' && decodeURI(a.value).startsWith(`${folder}/process/qp`))));
+    check('the wizard\'s links go from the meeting\'s page', meetings.some((p) =>
+      seen.get(p).addresses.some((a) => a.tag === 'A' && a.value.startsWith('../process/qp'))));
+    check('no meeting page links by this machine\'s folders', meetings.every((p) =>
+      seen.get(p).addresses.every((a) => !decodeURI(a.value).startsWith(folder))));
     for (const p of meetings)
       check(`${p}: no wizard markup shows as text`, !/<(BR|Br|Small)>/.test(seen.get(p).text));
     // The process whose Scope nests 20,000 deep under a box as large as the
