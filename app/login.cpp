@@ -87,7 +87,7 @@ LoginStart PrepareLogin()
         dba::GetSystemSettings(settings);
 
         dba::RecordsetPtr rs;
-        if (dba::OpenUser(rs, QStringLiteral("Name"), QStringLiteral("uLogin=True")) > 0) {
+        if (dba::OpenUser(rs, QStringLiteral("Name"), QStringLiteral("uLogin<>False")) > 0) {
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
                 s.userNames << dba::NullToStr(rs->Value(QStringLiteral("Name")));
         }

@@ -66,12 +66,12 @@ void HTML_AuditorList()
             .line("  </TR>");
         dba::RecordsetPtr users;
         publish::AltRowToggle = true;
-        if (dba::OpenUser(users, QStringLiteral("*"), QStringLiteral("Auditor = True"), QStringLiteral("[Full Name]"))
+        if (dba::OpenUser(users, QStringLiteral("*"), QStringLiteral("Auditor <> False"), QStringLiteral("[Full Name]"))
             > 0) {
             const QString today = dba::JetDateLiteral(dba::Today());
             for (; !users->Eof(); users->MoveNext()) {
                 const dba::UserRecord user = dba::FetchUser(users);
-                const qint32 complete = countAudits(user.Name, QStringLiteral("([Audit Complete] = True)"));
+                const qint32 complete = countAudits(user.Name, QStringLiteral("([Audit Complete] <> False)"));
                 const qint32 overdue = countAudits(
                     user.Name, QStringLiteral("([Audit Complete] = False) And ([Audit Date] < %1)").arg(today));
                 body.raw(publish::HTML_TrForAltRow())

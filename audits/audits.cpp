@@ -1,5 +1,6 @@
 #include "audits/audits.h"
 
+#include "core/helpers.h"
 #include "core/kept.h"
 #include "core/state.h"
 #include "data/auditviews.h"
@@ -146,7 +147,7 @@ QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process)
 {
     dba::RecordsetPtr rs;
     if (dba::OpenAudit(rs, QStringLiteral("*"),
-                       QStringLiteral("([QP ID] = %1) and ([Audit Complete]=True)").arg(process.ID),
+                       QStringLiteral("([QP ID] = %1) and ([Audit Complete]<>False)").arg(process.ID),
                        QStringLiteral("[Audit Date] DESC"))
         <= 0)
         return dba::Now();
@@ -160,11 +161,8 @@ qint32 ReadAuditID(const QString& text, bool* tooLarge)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return -1;
-    bool ok = false;
-    double d = QLocale().toDouble(t, &ok);
-    if (!ok)
-        d = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(d))
+    double d = 0;
+    if (!vrn_main::ReadNumber(t, d))
         return -2;
     d = std::nearbyint(d);
     if (d > std::numeric_limits<qint32>::max() || d < std::numeric_limits<qint32>::min()) {

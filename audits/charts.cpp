@@ -48,7 +48,7 @@ std::vector<dba::ACL_IJ_CLC_IJ_AUDITRecord> measuredValues(qint32 itemId)
     std::vector<dba::ACL_IJ_CLC_IJ_AUDITRecord> rows;
     dba::RecordsetPtr rs;
     dba::OpenACL_IJ_CLC_IJ_AUDIT(rs, QStringLiteral("*"),
-                                 QStringLiteral("([AuditChecklistID]=%1) And ([Audit Complete]=True)").arg(itemId),
+                                 QStringLiteral("([AuditChecklistID]=%1) And ([Audit Complete]<>False)").arg(itemId),
                                  QStringLiteral("[Date], [AuditID]"));
     for (; rs && !rs->Eof(); rs->MoveNext())
         rows.push_back(dba::FetchACL_IJ_CLC_IJ_AUDIT(rs));

@@ -95,9 +95,9 @@ QString HTML_AuditIssuesSummary(const QString& basePath, bool cleared)
         b.line("</TD>").line("  <TD>%1</TD>", type.GroupName);
         dba::RecordsetPtr issues;
         const qint32 count = dba::OpenAuditIssues(issues, QStringLiteral("[ID]"),
-                                                  QStringLiteral("(Type=%1) and (Cleared=%2)")
+                                                  QStringLiteral("(Type=%1) and (Cleared%2)")
                                                       .arg(type.ID)
-                                                      .arg(dba::JetBool(cleared)));
+                                                      .arg(dba::JetIs(cleared)));
         b.line("  <TD Align=center>%1</TD>", std::max(count, 0)).line(" </TR>");
     }
     b.line("</TABLE>");
@@ -113,7 +113,7 @@ QString HTML_ActionsForItem(qint32 itemId, qint32 kind)
     AltRowToggle = true;
     dba::RecordsetPtr rs;
     const qint32 n = dba::OpenActions_IJ_Groups(rs, QStringLiteral("*"),
-                                                QStringLiteral("([Audit Issue Id]=%1) And (Audit=True)").arg(itemId),
+                                                QStringLiteral("([Audit Issue Id]=%1) And (Audit<>False)").arg(itemId),
                                                 QStringLiteral("[Person Actioned], [Completion Date] Desc"));
     if (n <= 0 || !IssueActionRow())
         return b.html();
@@ -140,7 +140,7 @@ void HTML_AuditIssues(bool cleared)
             b.line("<H1>Outstanding Issues From Audits</H1>");
         dba::RecordsetPtr rs;
         const qint32 n = dba::OpenAuditIssues_IJ_Groups(rs, QStringLiteral("*"),
-                                                        QStringLiteral("Cleared=%1").arg(dba::JetBool(cleared)),
+                                                        QStringLiteral("Cleared%1").arg(dba::JetIs(cleared)),
                                                         QStringLiteral("[Group Name], [ID]"));
         if (n <= 0) {
             b.line("<Br><HR>There are no Outstanding Issues from Audits.<BR><BR>")

@@ -205,7 +205,7 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                     .line(" </TR>");
                 dba::RecordsetPtr actions;
                 if (dba::OpenActions_IJ_Groups(actions, QStringLiteral("*"),
-                                               QStringLiteral("([Audit Issue Id]=%1) And (Audit=True)").arg(issue.ID))
+                                               QStringLiteral("([Audit Issue Id]=%1) And (Audit<>False)").arg(issue.ID))
                     <= 0)
                     continue;
                 for (; !actions->Eof(); actions->MoveNext()) {

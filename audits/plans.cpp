@@ -339,7 +339,7 @@ std::vector<dba::QualityProceduresRecord> plannedProcesses()
     std::vector<dba::QualityProceduresRecord> processes;
     dba::RecordsetPtr rs;
     if (dba::OpenQualityProcedures(rs, QStringLiteral("*"),
-                                   QStringLiteral("([Audit Frequency] > 0) And (Approved = True)"))
+                                   QStringLiteral("([Audit Frequency] > 0) And (Approved <> False)"))
         > 0) {
         if (made.rows && made.rows->SameRows(*rs))
             return made.records;
@@ -473,7 +473,7 @@ void PublishAuditPlan3()
 {
     try {
         dba::RecordsetPtr rs;
-        if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("Auditor = True"), QStringLiteral("Name")) <= 0)
+        if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("Auditor <> False"), QStringLiteral("Name")) <= 0)
             return;
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString name = dba::FetchUser(rs).Name;
@@ -564,7 +564,7 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
                 dba::RecordsetPtr users;
                 // Only an auditor has a plan page to lead to.
                 if (row.Auditor != QLatin1String("?")
-                    && dba::Open(dba::UserTable(), users, QStringLiteral("*"), QStringLiteral("([Name] = ?) AND (Auditor = True)"),
+                    && dba::Open(dba::UserTable(), users, QStringLiteral("*"), QStringLiteral("([Name] = ?) AND (Auditor <> False)"),
                                  QString(), {row.Auditor})
                            > 0)
                     body.line("   <TD>%1</TD>",

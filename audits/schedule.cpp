@@ -74,7 +74,7 @@ std::vector<dba::QualityProceduresRecord> ScheduledProcesses()
 {
     std::vector<dba::QualityProceduresRecord> processes;
     dba::RecordsetPtr rs;
-    if (dba::OpenQualityProcedures(rs, QStringLiteral("*"), QStringLiteral("(Approved = True) And (draft = False)"))
+    if (dba::OpenQualityProcedures(rs, QStringLiteral("*"), QStringLiteral("(Approved <> False) And (draft = False)"))
         <= 0)
         return processes;
     for (; !rs->Eof(); rs->MoveNext())
@@ -173,7 +173,7 @@ QStringList AuditorNames()
 {
     QStringList names;
     dba::RecordsetPtr rs;
-    if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("Auditor = true"), QStringLiteral("Name")) <= 0)
+    if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("Auditor <> False"), QStringLiteral("Name")) <= 0)
         return names;
     for (; !rs->Eof(); rs->MoveNext())
         names << dba::FetchUser(rs).Name;

@@ -106,7 +106,7 @@ bool notifyOwners(const Approvable& item, qint32 id)
 {
     bool ok = false;
     const auto owners =
-        ownershipRows(QStringLiteral("[Procedure ID]=%1 AND [Notified of Changes]=True AND Type='%2'").arg(id).arg(item.letter),
+        ownershipRows(QStringLiteral("[Procedure ID]=%1 AND [Notified of Changes]<>False AND Type='%2'").arg(id).arg(item.letter),
                       ok);
     if (owners.empty())
         return false;
@@ -147,7 +147,7 @@ ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable
 
     // The approvals of the other owners, counted before this one is recorded.
     const auto others = ownershipRows(QStringLiteral("(%1) AND ([Changes Approved] = False) AND "
-                                                     "([Approves Changes]=True) AND User<>'%2'")
+                                                     "([Approves Changes]<>False) AND User<>'%2'")
                                           .arg(itemCriteria(id, item.letter), dba::SQLQuote(owner.User)),
                                       ok);
     if (!ok)
@@ -308,7 +308,7 @@ bool ResetOwnerTraining(qint32 itemId, qint16 kind)
 
 std::vector<OutstandingApproval> OutstandingApprovals(int kind, const QString& user, const QString& order)
 {
-    QString criteria = QStringLiteral("([Changes Approved]=False) AND ([Approves Changes]=True) AND (Draft=False)");
+    QString criteria = QStringLiteral("([Changes Approved]=False) AND ([Approves Changes]<>False) AND (Draft=False)");
     if (!user.isEmpty() && user != QLatin1String("All"))
         criteria += QStringLiteral(" AND (User='%1')").arg(dba::SQLQuote(user));
     criteria += QStringLiteral(" AND (Type='%1')").arg(OwnerTypeLetter(kind));
@@ -352,7 +352,7 @@ std::vector<TrainingNeed> OpenTrainingNeeds()
     const QSet<qint32> approvedProcesses = approvedIds(QStringLiteral("Quality Procedures"));
     const QSet<qint32> approvedDocuments = approvedIds(QStringLiteral("Documents"));
     bool ok = false;
-    const auto rows = ownershipRows(QStringLiteral("[Training Need]=True And Trained=False"), ok);
+    const auto rows = ownershipRows(QStringLiteral("[Training Need]<>False And Trained=False"), ok);
     // The owner's training group, by its [ID]; none when it is no entry of the training needs.
     std::map<qint32, std::optional<QString>> groups;
     for (const dba::OwnershipRecord& o : rows) {

@@ -38,7 +38,7 @@ std::vector<dba::OwnershipRecord> approvers(qint32 itemId, const QString& letter
 {
     dba::RecordsetPtr rs;
     dba::OpenOwnership(rs, QStringLiteral("*"),
-                       QStringLiteral("[Procedure ID] = %1 AND [Approves Changes] = True AND Type='%2'")
+                       QStringLiteral("[Procedure ID] = %1 AND [Approves Changes] <> False AND Type='%2'")
                            .arg(itemId)
                            .arg(letter));
     require(rs && rs->IsOpen(), QStringLiteral("The owners of the item could not be read."));

@@ -69,11 +69,14 @@ QString FormatData(QVariant& value, qint32 kind);
 // ---- values as text (core/values.cpp): every window, page, notice and
 // statement writes dates and numbers through these, so that what is written
 // reads back as the same value in every locale.
-// A date in the user's day-month order with the user's separator and a
-// four-digit year ("14/12/2026", "12/14/2026", "14.12.2026"); "" for no date.
+// A date in the order of the locale's own short form (the reduced pattern's
+// where that form names the month) with its separator and a four-digit year
+// ("14/12/2026", "12/14/2026", "14.12.2026", "2026-12-14"); "" for no date.
 QString DateText(const QDate& day);
-// The Qt pattern DateText writes with ("dd/MM/yyyy", "MM/dd/yyyy", "dd.MM.yyyy").
+// The Qt pattern DateText writes with ("dd/MM/yyyy", "MM/dd/yyyy", "yyyy-MM-dd").
 QString DateBoxPattern();
+// The input mask of a date box: DateBoxPattern with a digit ("9") for each letter.
+QString DateBoxMask();
 // A date in the reduced short pattern itself, two-digit year included, as the
 // pages show it; "" for the empty date.
 QString LocalDateText(const QDateTime& value);
@@ -84,7 +87,8 @@ QString BoxDateText(const QDateTime& value);
 // the time when it is not midnight; "" for the empty date.
 QString PageDateText(const QDateTime& value);
 // A typed date-time: what BoxDateText writes, the stored form, day, month and
-// year in the user's order (two- or four-digit year), the locale's short and
+// year in the box's order (two- or four-digit year, any script's digits,
+// direction marks ignored), the locale's short and
 // long forms, a date with its month's name in the user's language or in
 // English; each with an optional time. A time alone stands on the empty date.
 // False when the text reads as none (an empty text included).
@@ -95,20 +99,26 @@ bool ReadBoxDate(const QString& text, QDateTime& value);
 // formatted text, to drop the time of day: the short pattern has two-digit years.
 QDateTime DateOnly(const QDateTime& dateTime);
 
-// The shortest text that reads back as the same value, never in exponent form
-// between 0.0001 and 10^15, without group separators, with the locale's
-// decimal separator (the boxes' form).
+// The shortest text that reads back as the same value with ReadNumber: plain
+// between 0.0001 and 10^15, in exponent form ("5e-05", "1e+15") outside;
+// ASCII digits, without group separators, with the locale's decimal separator
+// and minus sign (the boxes' form).
 QString NumberText(float value, const QLocale& locale = QLocale());
 QString NumberText(double value, const QLocale& locale = QLocale());
 // The same with a point: the form of pages and statements.
 QString PlainNumberText(float value);
 QString PlainNumberText(double value);
-// A number typed in the user's form (as NumberText writes it) or the plain form.
-bool ReadNumber(const QString& text, double& value);
-bool ReadNumber(const QString& text, float& value);
-// The number a text begins with (the user's decimal separator or a point);
-// 0 when it begins with none.
-double LeadingNumber(const QString& text);
+// A number as the user types it or NumberText writes it: the locale's decimal
+// and group separators, its exponent sign, its digits and minus sign with or
+// without direction marks; or the plain form (a point, "e"). False for a text
+// that is no number, and for one outside the type's range.
+bool ReadNumber(const QString& text, double& value, const QLocale& locale = QLocale());
+bool ReadNumber(const QString& text, float& value, const QLocale& locale = QLocale());
+// A number box read with ReadNumber; a text that is no number gets the box
+// "<caption> is not a number" (a trailing colon of the caption left out) and False.
+bool ReadNumberBox(const QString& text, const QString& caption, double& value);
+bool ReadNumberBox(const QString& text, const QString& caption, float& value);
+QString NotANumberText(const QString& caption);
 
 // ---- status and progress
 // The percentage UpdateStatus shows: 0 for no total, 100 past the end,

@@ -62,12 +62,7 @@ bool asNumber(const QVariant& value, double& out)
         out = value.toDouble();
         return true;
     case QMetaType::QString: {
-        const QString t = value.toString().trimmed();
-        bool ok = false;
-        out = QLocale().toDouble(t, &ok);
-        if (!ok)
-            out = QLocale::c().toDouble(t, &ok);
-        return ok;
+        return ReadNumber(value.toString(), out);
     }
     default:
         return false;

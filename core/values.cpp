@@ -3,47 +3,168 @@
 // other reads back as the same value in every locale.
 #include "core/helpers.h"
 #include "data/dba.h"
+#include "platform/prompter.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace vrn_main {
 
 namespace {
 
-// The first separator of a Qt date pattern ("dd/MM/yyyy" -> "/"); "/" when
-// the pattern has none between its numbers ("d MMM yyyy").
-QString dateSeparator()
+// Marks that steer the direction of text: some locales write them in their
+// date pattern and before a minus sign, and a text copied from a
+// right-to-left page carries them.
+bool isDirectionMark(char32_t c)
+{
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+QString withoutDirectionMarks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        if (!isDirectionMark(c))
+            out += QString::fromUcs4(&c, 1);
+    return out;
+}
+
+// The separator between the first two fields of a date pattern, blanks,
+// quotes and direction marks left out ("d\u200F/M\u200F/yyyy" -> "/",
+// "d. M. yyyy" -> "."); "/" where that leaves nothing usable.
+QString separatorAfterFirstField(const QString& pattern)
+{
+    const QString p = withoutDirectionMarks(pattern);
+    qsizetype i = 0;
+    while (i < p.size() && !p[i].isLetter())
+        ++i;
+    const QChar field = i < p.size() ? p[i] : QChar();
+    while (i < p.size() && p[i] == field)
+        ++i;
+    QString sep;
+    for (; i < p.size() && !p[i].isLetter(); ++i)
+        if (!p[i].isSpace() && p[i] != QLatin1Char('\''))
+            sep += p[i];
+    if (sep.isEmpty() || std::any_of(sep.begin(), sep.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return QStringLiteral("/");
+    return sep;
+}
+
+// The literal text a date pattern ends with after its last field, quotes and
+// direction marks left out and blanks trimmed ("d.MM.yy 'г'." -> "г."); empty
+// when that is only punctuation, which the numeric form reads anyway.
+QString patternSuffix(const QString& pattern)
+{
+    const QString p = withoutDirectionMarks(pattern);
+    qsizetype end = p.size();
+    bool quoted = false;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (p[i] == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && (p[i] == QLatin1Char('d') || p[i] == QLatin1Char('M') || p[i] == QLatin1Char('y')))
+            end = i + 1;
+    }
+    QString suffix = p.mid(end);
+    suffix.remove(QLatin1Char('\''));
+    suffix = suffix.trimmed();
+    if (!std::any_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isLetter(); }))
+        return {};
+    return suffix;
+}
+
+// The order of day (d), month (M) and year (y) in the locale's short form
+// when it writes all three as numbers ("yMd" for "yyyy-MM-dd"); empty when it
+// names the month or lacks a field.
+QString numericOrder(const QString& pattern)
+{
+    QString order;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || (c != QLatin1Char('d') && c != QLatin1Char('M') && c != QLatin1Char('y')))
+            continue;
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c)
+            ++run;
+        if ((c != QLatin1Char('y') && run > 2) || order.contains(c))
+            return {};
+        order += c;
+        i += run - 1;
+    }
+    return order.size() == 3 ? order : QString();
+}
+
+// The fields of a date box, in order, and the separator between them: the
+// order of the locale's own short form where it writes the date in numbers,
+// otherwise the reduced pattern's order.
+struct BoxLayout {
+    QString order; // "dMy", "Mdy", "yMd"
+    QString separator;
+};
+
+BoxLayout boxLayout()
 {
     const QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
-    for (const QChar c : pattern)
-        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
-            return QString(c);
-    return QStringLiteral("/");
+    const QString order = numericOrder(pattern);
+    if (!order.isEmpty())
+        return {order, separatorAfterFirstField(pattern)};
+    const QString reduced = GetLocalDateFormat();
+    if (reduced == QLatin1String("dd.mm.yy"))
+        return {QStringLiteral("dMy"), QStringLiteral(".")};
+    return {reduced == QLatin1String("dd/mm/yy") ? QStringLiteral("dMy") : QStringLiteral("Mdy"),
+            separatorAfterFirstField(pattern)};
+}
+
+QString boxPattern(const BoxLayout& layout, const QString& year)
+{
+    QStringList fields;
+    for (const QChar c : layout.order)
+        fields << (c == QLatin1Char('y') ? year : QString(2, c));
+    return fields.join(layout.separator);
 }
 
 // The reduced pattern in Qt letters, with the user's separator for "/" and
-// the given year letters.
+// the given year letters: the pages' form.
 QString qtPattern(const QString& year)
 {
     const QString reduced = GetLocalDateFormat();
     if (reduced == QLatin1String("dd.mm.yy"))
         return QStringLiteral("dd.MM.") + year;
-    const QString sep = dateSeparator();
+    const QString sep = separatorAfterFirstField(QLocale().dateFormat(QLocale::ShortFormat));
     if (reduced == QLatin1String("dd/mm/yy"))
         return QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + year;
     return QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + year;
 }
 
-bool monthFirst()
+// The text with direction marks left out and every script's digits as ASCII digits.
+QString plainDigits(const QString& text)
 {
-    return GetLocalDateFormat() == QLatin1String("mm/dd/yy");
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (isDirectionMark(c))
+            continue;
+        if (c >= 128 && QChar::isDigit(c) && QChar::digitValue(c) >= 0)
+            out += QChar(u'0' + QChar::digitValue(c));
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
 }
 
 // A two-digit year: 00 to 29 this century, 30 to 99 the last.
@@ -142,12 +263,21 @@ QString DateText(const QDate& day)
 {
     if (!day.isValid())
         return {};
-    return QLocale::c().toString(day, qtPattern(QStringLiteral("yyyy")));
+    return QLocale::c().toString(day, DateBoxPattern());
 }
 
 QString DateBoxPattern()
 {
-    return qtPattern(QStringLiteral("yyyy"));
+    return boxPattern(boxLayout(), QStringLiteral("yyyy"));
+}
+
+QString DateBoxMask()
+{
+    QString mask = DateBoxPattern();
+    for (QChar& c : mask)
+        if (c.isLetter())
+            c = QLatin1Char('9');
+    return mask;
 }
 
 QString LocalDateText(const QDateTime& value)
@@ -209,19 +339,42 @@ bool ReadDateTime(const QString& text, QDateTime& value)
         t = tm.captured(1);
     else
         time = QTime(0, 0);
-    // Day, month and year in the user's order, two- or four-digit year.
+    // Day, month and year in the box's order, two- or four-digit year, in
+    // any script's digits, direction marks left out.
+    const BoxLayout layout = boxLayout();
     static const QRegularExpression numeric(
-        QStringLiteral(R"(^(\d{1,2})(?:\s*[/.\-]\s*|\s+)(\d{1,2})(?:\s*[/.\-]\s*|\s+)(\d{4}|\d{2})\.?$)"));
-    const QRegularExpressionMatch m = numeric.match(t);
+        QStringLiteral(R"(^(\d{1,4})(?:\s*[/.\-]\s*|\s+)(\d{1,4})(?:\s*[/.\-]\s*|\s+)(\d{1,4})\.?$)"));
+    QString digits = plainDigits(t);
+    // The words the locale's short form writes after the year ("1.12.99 г.").
+    const QString suffix = patternSuffix(QLocale().dateFormat(QLocale::ShortFormat));
+    if (!suffix.isEmpty() && digits.endsWith(suffix))
+        digits = digits.chopped(suffix.size()).trimmed();
+    if (layout.separator != QLatin1String("/") && layout.separator != QLatin1String(".")
+        && layout.separator != QLatin1String("-"))
+        digits.replace(layout.separator, QStringLiteral("/"));
+    const QRegularExpressionMatch m = numeric.match(digits);
     QDate date;
     if (m.hasMatch()) {
-        const int a = m.captured(1).toInt();
-        const int b = m.captured(2).toInt();
-        const bool mdy = monthFirst();
-        date = QDate(expandYear(m.captured(3)), mdy ? a : b, mdy ? b : a);
+        int day = 0;
+        int month = 0;
+        int year = 0;
+        for (int i = 0; i < 3; ++i) {
+            const QString field = m.captured(i + 1);
+            const QChar kind = layout.order[i];
+            if (kind == QLatin1Char('y')) {
+                if (field.size() != 2 && field.size() != 4)
+                    return false;
+                year = expandYear(field);
+            } else if (field.size() > 2) {
+                return false;
+            } else {
+                (kind == QLatin1Char('d') ? day : month) = field.toInt();
+            }
+        }
+        date = QDate(year, month, day);
         if (!date.isValid())
             return false;
-    } else if (!readNamedDate(t, date)) {
+    } else if (!readNamedDate(t, date) && !readNamedDate(plainDigits(t), date)) {
         return false;
     }
     value = dba::MakeDateTime(date, time);
@@ -276,61 +429,180 @@ QString PlainNumberText(double value)
     return shortestPlain(meant(value));
 }
 
-bool ReadNumber(const QString& text, double& value)
+namespace {
+
+bool isMinus(char32_t c)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    // The user's form without group separators, as the boxes write it, then
-    // the plain form.
-    QLocale loc;
-    loc.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    double d = loc.toDouble(t, &ok);
-    if (!ok)
-        d = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    value = d;
-    return true;
+    return c == '-' || c == 0x2212 || c == 0x2012 || c == 0x2013 || c == 0xFE63 || c == 0xFF0D;
 }
 
-bool ReadNumber(const QString& text, float& value)
+bool isBlank(char32_t c)
 {
-    double d = 0;
-    if (!ReadNumber(text, d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
-        return false;
-    value = float(d);
-    return true;
+    return c == ' ' || c == 0xA0 || c == 0x202F || c == 0x2009;
 }
 
-double LeadingNumber(const QString& text)
+bool isApostrophe(char32_t c)
 {
-    // The longest start of the text that is a number: a sign, digits and one
-    // decimal mark (the user's or a point).
-    const QString t = text.trimmed();
-    const QString mark = QLocale().decimalPoint();
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    QString plain = t.left(i);
-    bool point = false;
-    int digits = 0;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            ++digits;
-            plain += c;
-        } else if (!point && (c == QLatin1Char('.') || QString(c) == mark)) {
-            point = true;
-            plain += QLatin1Char('.');
-        } else {
+    return c == '\'' || c == 0x2019;
+}
+
+// The locale's one separator character, direction marks left out; 0 when it has none.
+char32_t separatorChar(const QString& text)
+{
+    const QString t = withoutDirectionMarks(text);
+    const QList<uint> u = t.toUcs4();
+    return u.size() == 1 ? char32_t(u.front()) : 0;
+}
+
+// Digits with group separators (written ","): groups of three, or of two
+// where the locale groups by two above the thousands (12,34,567).
+bool validGroups(const std::string& integer)
+{
+    if (integer.find(',') == std::string::npos)
+        return true;
+    std::vector<std::string> groups;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = integer.find(',', from);
+        groups.push_back(integer.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos)
             break;
-        }
+        from = comma + 1;
     }
-    if (digits == 0)
-        return 0.0;
-    return QLocale::c().toDouble(plain);
+    // The first group has up to four digits where the locale leaves four
+    // ungrouped (Qt writes "1000 000" there), and a grouped number does not
+    // begin with 0: "0.001" is a fraction in the plain form, never 1.
+    if (groups.front().empty() || groups.front().size() > 4 || groups.front()[0] == '0' || groups.back().size() != 3)
+        return false;
+    for (std::size_t i = 1; i + 1 < groups.size(); ++i)
+        if (groups[i].size() != 2 && groups[i].size() != 3)
+            return false;
+    return true;
+}
+
+// The text as "-123.45e-6" (ASCII digits, a point, no groups), or "" when it
+// is no number. In the locale's form the locale's decimal and group
+// separators and its exponent sign count; in the plain form a point and "e".
+// Any script's digits, any minus sign, and direction marks count in both.
+std::string canonicalNumber(const QString& text, const QLocale& locale, bool localeForm)
+{
+    QString t = withoutDirectionMarks(text).trimmed();
+    if (localeForm) {
+        const QString exponent = withoutDirectionMarks(locale.exponential());
+        if (!exponent.isEmpty() && exponent.compare(QLatin1String("e"), Qt::CaseInsensitive) != 0)
+            t.replace(exponent, QStringLiteral("e"), Qt::CaseInsensitive);
+    }
+    const char32_t point = localeForm ? separatorChar(locale.decimalPoint()) : U'.';
+    const char32_t group = localeForm ? separatorChar(locale.groupSeparator()) : 0;
+    std::string s;
+    for (const char32_t c : t.toUcs4()) {
+        if (QChar::isDigit(c) && QChar::digitValue(c) >= 0)
+            s += char('0' + QChar::digitValue(c));
+        else if (c == point)
+            s += '.';
+        else if (group != 0 && (c == group || (isBlank(group) && isBlank(c)) || (isApostrophe(group) && isApostrophe(c))))
+            s += ',';
+        else if (isMinus(c))
+            s += '-';
+        else if (c == '+' || c == 0xFF0B)
+            s += '+';
+        else if (c == 'e' || c == 'E')
+            s += 'e';
+        else
+            return {};
+    }
+    // sign, digits with groups, a fraction, an exponent
+    std::size_t i = 0;
+    std::string out;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        out += s[i++] == '-' ? "-" : "";
+    std::string integer;
+    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == ','))
+        integer += s[i++];
+    if (!validGroups(integer))
+        return {};
+    integer.erase(std::remove(integer.begin(), integer.end(), ','), integer.end());
+    std::string fraction;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            fraction += s[i++];
+    }
+    if (integer.empty() && fraction.empty())
+        return {};
+    out += (integer.empty() ? "0" : integer) + "." + (fraction.empty() ? "0" : fraction);
+    if (i < s.size() && s[i] == 'e') {
+        ++i;
+        std::string exponent;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+            exponent += s[i++] == '-' ? "-" : "";
+        const std::size_t digitsFrom = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            exponent += s[i++];
+        if (i == digitsFrom)
+            return {};
+        out += "e" + exponent;
+    }
+    return i == s.size() ? out : std::string();
+}
+
+template <class T>
+bool readNumber(const QString& text, T& value, const QLocale& locale)
+{
+    for (const bool localeForm : {true, false}) {
+        const std::string s = canonicalNumber(text, locale, localeForm);
+        if (s.empty())
+            continue;
+        T v = 0;
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        // Out of the type's range (a single above 3.4e38) is no value of it.
+        if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+            return false;
+        value = v;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadNumber(const QString& text, double& value, const QLocale& locale)
+{
+    return readNumber(text, value, locale);
+}
+
+bool ReadNumber(const QString& text, float& value, const QLocale& locale)
+{
+    return readNumber(text, value, locale);
+}
+
+namespace {
+template <class T>
+bool readNumberBox(const QString& text, const QString& caption, T& value)
+{
+    if (readNumber(text, value, QLocale()))
+        return true;
+    platform::prompter().MsgBox(NotANumberText(caption), platform::Buttons::OK, platform::Icon::Exclamation);
+    return false;
+}
+} // namespace
+
+bool ReadNumberBox(const QString& text, const QString& caption, double& value)
+{
+    return readNumberBox(text, caption, value);
+}
+
+bool ReadNumberBox(const QString& text, const QString& caption, float& value)
+{
+    return readNumberBox(text, caption, value);
+}
+
+QString NotANumberText(const QString& caption)
+{
+    QString c = caption.trimmed();
+    while (c.endsWith(QLatin1Char(':')))
+        c.chop(1);
+    return c.trimmed() + QStringLiteral(" is not a number");
 }
 
 } // namespace vrn_main

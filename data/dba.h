@@ -7,6 +7,7 @@
 #include "platform/database.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +29,11 @@ bool OpenConnection(const QString& connectionString, const QString& password);
 // Adds to the open database the indexes that a database made from an older
 // template lacks; a database that may not be written is left as it is.
 void AddMissingIndexes();
+// Views that test a Yes/No column with "= True", "= 1" or "= -1" (or "<>")
+// are made again with "<> 0" ("= 0"), so that any non-zero value is Yes.
+void MendYesNoViews();
+// The view text with those tests mended; yesNoColumns in lower case.
+QString MendYesNoTests(const QString& sql, const QSet<QString>& yesNoColumns);
 
 // Every apostrophe doubled, nothing else changed.
 QString SQLQuote(const QString& text);
@@ -49,6 +55,10 @@ QString JetDate(const QDateTime& dt);   // "mm/dd/yyyy hh:nn:ss" (no "#" signs)
 // four-digit year no two-digit year window reads back in another century.
 QString JetDateLiteral(const QDateTime& dt);
 QString JetBool(bool b);                // "True" or "False"
+// A Yes/No column's test, to follow its name in a criteria text: "<>False"
+// for Yes, since any value but 0 is Yes (other tools store True as -1),
+// "=False" for No. Never "=True", which reads -1 as No.
+QString JetIs(bool b);
 QString JetSingle(float f);             // shortest text at single precision ("12.5", "1E-05")
 
 // Conversions of a field value to a record field; throw platform::DbError

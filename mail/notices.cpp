@@ -55,7 +55,7 @@ const ApprovalKind documents{DocumentDueForApproval,
                              "| DOC ID | Document Title                | Date Revised      |"};
 
 const QString outstandingCriteria =
-    QStringLiteral("Approved = False And [Approves Changes] = True And [Changes Approved] = False");
+    QStringLiteral("Approved = False And [Approves Changes] <> False And [Changes Approved] = False");
 
 // The outstanding approvals of one saved query, in the query's order.
 template <class R>

@@ -171,7 +171,7 @@ QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries&
         a.Chairperson = false;
     } else if (!a.Chairperson) {
         dba::AttendeesRecord chair;
-        if (dba::GetAttendees(chair, QStringLiteral("[Chairperson]=True AND [Meeting ID]=")
+        if (dba::GetAttendees(chair, QStringLiteral("[Chairperson]<>False AND [Meeting ID]=")
                                          + QString::number(meetingId) + QStringLiteral(" AND [ID]<>")
                                          + QString::number(attendeeId)))
             current = chair.Name;
@@ -238,8 +238,8 @@ QString OutstandingActionsCriteria(const QString& person)
 
 QString SourceActionsCriteria(qint32 sourceId, qint32 issueId, bool audit)
 {
-    QString c = QStringLiteral("[Agenda ID]=") + QString::number(sourceId) + QStringLiteral(" And Audit=")
-                + dba::JetBool(audit);
+    QString c = QStringLiteral("[Agenda ID]=") + QString::number(sourceId) + QStringLiteral(" And Audit")
+                + dba::JetIs(audit);
     if (issueId != 0)
         c += QStringLiteral(" AND [Audit Issue ID]=") + QString::number(issueId);
     return c;

@@ -285,7 +285,7 @@ void HTML_ActionPoints(bool completed)
     std::vector<dba::Actions_IJ_GroupsRecord> rows;
     dba::RecordsetPtr rs;
     dba::OpenActions_IJ_Groups(rs, QStringLiteral("*"),
-                               QStringLiteral("Complete=") + (completed ? QStringLiteral("True") : QStringLiteral("False")),
+                               QStringLiteral("Complete") + dba::JetIs(completed),
                                QStringLiteral("[Person Actioned], [Completion Date] Desc"));
     for (; rs && !rs->Eof(); rs->MoveNext())
         rows.push_back(dba::FetchActions_IJ_Groups(rs));

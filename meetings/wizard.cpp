@@ -224,7 +224,7 @@ QString BreachesDetails()
 {
     QString d;
     dba::RecordsetPtr rs;
-    dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Breach]=True"), QString());
+    dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Breach]<>False"), QString());
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
         dba::QualityProceduresRecord process;

@@ -159,8 +159,8 @@ void PublishDocuments()
 {
     Trapped("PublishDocuments", [] {
         QString criteria = vrn_main::Company.IncludeDraftItems
-                               ? QStringLiteral("[Include In Quality Tree]=True")
-                               : QStringLiteral("[Include In Quality Tree]=True AND ([Draft]=False)");
+                               ? QStringLiteral("[Include In Quality Tree]<>False")
+                               : QStringLiteral("[Include In Quality Tree]<>False AND ([Draft]=False)");
         // A run of changes to processes: the documents whose pages show them.
         if (PublishRun.DocumentsOnly)
             criteria += QStringLiteral(" AND [ID] IN (")
@@ -177,7 +177,7 @@ void HTML_DocumentIndex(bool byTitle)
     Trapped("HTML_DocumentIndex", [=] {
         vrn_main::UpdateStatus(QStringLiteral("Publishing Document Index..."));
         const QString folder = GetFileName(DocumentsFolder);
-        const auto rows = documents(QStringLiteral("[Include In Quality Tree]=True AND Draft=False"),
+        const auto rows = documents(QStringLiteral("[Include In Quality Tree]<>False AND Draft=False"),
                                     byTitle ? QStringLiteral("[Document Title]") : QStringLiteral("[ID]"));
         PageText b;
         b.line("<!--HTML_DocumentIndex()-->");

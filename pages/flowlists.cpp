@@ -186,7 +186,7 @@ qint32 PublishSlides(qint32 processId)
         } else {
             dba::RecordsetPtr rs;
             dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"),
-                                          QStringLiteral("(Start=True) And ([Procedure ID]=")
+                                          QStringLiteral("(Start<>False) And ([Procedure ID]=")
                                               + QString::number(row.ProcedureID) + QLatin1Char(')'));
             if (rs && !rs->Eof())
                 start = dba::FetchFlowChart_OLJ_Groups(rs).ID;
@@ -305,7 +305,7 @@ void HTML_FlowChartIndex()
     std::vector<dba::FlowChartRecord> starts;
     {
         dba::RecordsetPtr rs;
-        dba::OpenFlowChart(rs, QStringLiteral("*"), QStringLiteral("Start=True"), QStringLiteral("[Procedure ID]"));
+        dba::OpenFlowChart(rs, QStringLiteral("*"), QStringLiteral("Start<>False"), QStringLiteral("[Procedure ID]"));
         for (; rs && !rs->Eof(); rs->MoveNext())
             starts.push_back(dba::FetchFlowChart(rs));
     }

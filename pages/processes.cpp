@@ -102,7 +102,7 @@ qint32 flowChartStart(qint32 processId)
 {
     dba::FlowChartRecord start;
     if (!dba::GetFlowChart(start, QStringLiteral("[Procedure ID] = ") + QString::number(processId)
-                                      + QStringLiteral(" AND Start = True")))
+                                      + QStringLiteral(" AND Start <> False")))
         return 0;
     return start.ID;
 }

@@ -78,8 +78,8 @@ void HTML_TNA(bool competence)
             b.line("<H1>Training Competency Listing</H1>");
         else
             b.line("<H1>Training Needs Analysis</H1>");
-        const auto rows = owners(competence ? QStringLiteral("(Approved=True) and ([Training Need]=True)")
-                                            : QStringLiteral("Approved=True And [Training Need]= True And Trained = False"),
+        const auto rows = owners(competence ? QStringLiteral("(Approved<>False) and ([Training Need]<>False)")
+                                            : QStringLiteral("Approved<>False And [Training Need]<> False And Trained = False"),
                                  QStringLiteral("User"));
         if (rows.empty())
             noRequirements(b);
@@ -129,7 +129,7 @@ void HTML_TrainingRequirements()
         PageText b;
         b.line("<!--HTML_TrainingRequirements()-->");
         b.line("<H1>Training Requirements</H1>");
-        const auto rows = owners(QStringLiteral("(Approved=True) And ([Training Need]= True) And (Trained = False)"),
+        const auto rows = owners(QStringLiteral("(Approved<>False) And ([Training Need]<> False) And (Trained = False)"),
                                  QStringLiteral("ID, [Group Name], User"));
         if (rows.empty())
             noRequirements(b);

@@ -88,12 +88,12 @@ void HTML_Flashy()
         [](dba::RecordsetPtr& rs, const QString& c, const QString& w, const QString& o) {
             return dba::OpenQP_IJ_Ownership(rs, c, w, o);
         },
-        QStringLiteral("[Changes Approved] = False AND [Approves Changes] = True AND [DRAFT] = FALSE"));
+        QStringLiteral("[Changes Approved] = False AND [Approves Changes] <> False AND [DRAFT] = FALSE"));
     const bool breached = anyRows(
         [](dba::RecordsetPtr& rs, const QString& c, const QString& w, const QString& o) {
             return dba::OpenAuditChecklist(rs, c, w, o);
         },
-        QStringLiteral("[Breach]=True"));
+        QStringLiteral("[Breach]<>False"));
 
     // One entry of a column: a link in the span of its state, or the caption
     // alone when there is nothing to go to.
@@ -123,7 +123,7 @@ void HTML_Flashy()
         [](dba::RecordsetPtr& rs, const QString& c, const QString& w, const QString& o) {
             return dba::OpenSQLReports(rs, c, w, o);
         },
-        QStringLiteral("[Publish]=") + dba::JetBool(true));
+        QStringLiteral("[Publish]") + dba::JetIs(true));
     if (reports)
         entry(qualitySystem, QStringLiteral("Reports"), documentFrame(QStringLiteral("sqlmenu.html")), one);
     else

@@ -242,7 +242,7 @@ bool CreateSQLMenu()
 {
     try {
         platform::RecordsetPtr rs;
-        if (dba::OpenSQLReports(rs, QStringLiteral("*"), QStringLiteral("[Publish]=") + dba::JetBool(true)) < 1)
+        if (dba::OpenSQLReports(rs, QStringLiteral("*"), QStringLiteral("[Publish]") + dba::JetIs(true)) < 1)
             return false;
         const QString documents = GetFileName(DocumentsFolder);
         PageText b;
@@ -283,7 +283,7 @@ void PublishSQLReports()
 {
     try {
         platform::RecordsetPtr rs;
-        if (dba::OpenSQLReports(rs, QStringLiteral("*"), QStringLiteral("[Publish]=") + dba::JetBool(true)) < 1)
+        if (dba::OpenSQLReports(rs, QStringLiteral("*"), QStringLiteral("[Publish]") + dba::JetIs(true)) < 1)
             return;
         for (; !rs->Eof(); rs->MoveNext())
             RunSQLReport(dba::FetchSQLReports(rs).ID, false);

@@ -1,6 +1,7 @@
 #include "quality/flowtab.h"
 
 #include "changes/changedsave.h"
+#include "core/helpers.h"
 #include "data/dba.h"
 #include "pages/flowchart.h"
 #include "platform/database.h"
@@ -18,9 +19,8 @@ namespace vrn_quality {
 
 std::optional<qint32> FlowRefValue(const QString& text)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    if (!vrn_main::ReadNumber(text, v))
         return std::nullopt;
     const double r = std::nearbyint(v);
     if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))

@@ -15,11 +15,8 @@ const int FieldCount = 9;
 
 std::optional<double> number(const QString& text)
 {
-    bool ok = false;
-    double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    double v = 0;
+    return vrn_main::ReadNumber(text, v) ? std::optional<double>(v) : std::nullopt;
 }
 
 std::optional<QDateTime> date(const QString& text)

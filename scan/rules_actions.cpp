@@ -153,7 +153,7 @@ QString ScanActionAuditIssues(ScanState& scan)
                 ActionHeading(QStringLiteral("Audit Issues")));
     MovedActionsItem item(QStringLiteral(") Audit Issue IDs for the following actions not recognised"), QString(),
                           true);
-    f.Walk(dba::ActionsTable(), QStringLiteral("[Audit]=") + dba::JetBool(true), QString(),
+    f.Walk(dba::ActionsTable(), QStringLiteral("[Audit]") + dba::JetIs(true), QString(),
            [&](const dba::ActionsRecord& a) {
                if (a.AuditIssueID <= 0)
                    return;

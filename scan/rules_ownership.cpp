@@ -132,7 +132,7 @@ QString ScanMeetingChairPersons(ScanState& scan)
     f.Walk(dba::MeetingTable(), QString(), QString(), [&](const dba::MeetingRecord& m) {
         if (IsScanMeeting(scan, m))
             return;
-        const Found chair = RowExists(dba::AttendeesTable().name, QStringLiteral("[Chairperson]=") + dba::JetBool(true)
+        const Found chair = RowExists(dba::AttendeesTable().name, QStringLiteral("[Chairperson]") + dba::JetIs(true)
                                                                       + QStringLiteral(" AND [Meeting ID]=")
                                                                       + QString::number(m.ID));
         if (!f.Missing(chair, m.ID))

@@ -131,11 +131,6 @@ void deleteItem(vrn_quality::frmProcedure* editor)
 
 } // namespace
 
-float LeadingNumber(const QString& text)
-{
-    return float(vrn_main::LeadingNumber(text));
-}
-
 qint32 FillAuditChecklistList(const dba::QualityProceduresRecord& process, QTreeWidget* list)
 {
     list->clear();
@@ -337,9 +332,25 @@ void frmAuditChk::Check2_Click()
     }
 }
 
+namespace {
+float level(const QLineEdit* box)
+{
+    float value = 0.0f;
+    vrn_main::ReadNumber(box->text(), value);
+    return value;
+}
+
+// Both boxes hold numbers: the comparison of a text that is none waits for O.K.
+bool bothNumbers(const QLineEdit* a, const QLineEdit* b)
+{
+    float value = 0.0f;
+    return vrn_main::ReadNumber(a->text(), value) && vrn_main::ReadNumber(b->text(), value);
+}
+} // namespace
+
 void frmAuditChk::Text4_LostFocus()
 {
-    if (LeadingNumber(Text3->text()) >= LeadingNumber(Text4->text()))
+    if (bothNumbers(Text3, Text4) && level(Text3) >= level(Text4))
         box(QStringLiteral("The critically high value you set is below, or equal to the target level\r\n\r\n"
                            "Please ensure the critical value is greater than the target level."),
             platform::Icon::Information);
@@ -347,14 +358,34 @@ void frmAuditChk::Text4_LostFocus()
 
 void frmAuditChk::Text5_LostFocus()
 {
-    if (LeadingNumber(Text7->text()) <= LeadingNumber(Text5->text()))
+    if (bothNumbers(Text7, Text5) && level(Text7) <= level(Text5))
         box(QStringLiteral("The critically low value you set is above, or equal to the target level\r\n\r\n"
                            "Please ensure the critical value is less than the target level."),
             platform::Icon::Information);
 }
 
+bool frmAuditChk::LevelsReadable()
+{
+    const auto readable = [this](QLineEdit* box, const QLabel* caption) {
+        float value = 0.0f;
+        if (vrn_main::ReadNumberBox(box->text(), caption->text(), value))
+            return true;
+        box->setFocus();
+        box->selectAll();
+        return false;
+    };
+    if (Check1->isChecked())
+        return readable(Text7, Label2[4]) && readable(Text5, Label2[3]);
+    if (Check2->isChecked())
+        return readable(Text3, Label2[1]) && readable(Text4, Label2[2]);
+    return true;
+}
+
 void frmAuditChk::Command1_Click(int index)
 {
+    // Nothing is stored from a level box that holds no number.
+    if (index == 0 && !LevelsReadable())
+        return;
     ACTION = index == 0 ? QStringLiteral("EXIT") : QStringLiteral("CANCEL");
     done(index == 0 ? Accepted : Rejected);
 }
@@ -391,13 +422,13 @@ void frmAuditChk::Apply(dba::AuditChecklistRecord& item, qint32 processId) const
     if (Check1->isChecked()) {
         item.HighTarget = true;
         item.LowTarget = false;
-        item.TargetLevel = LeadingNumber(Text7->text());
-        item.CriticalLevel = LeadingNumber(Text5->text());
+        item.TargetLevel = level(Text7);
+        item.CriticalLevel = level(Text5);
     } else if (Check2->isChecked()) {
         item.HighTarget = false;
         item.LowTarget = true;
-        item.TargetLevel = LeadingNumber(Text3->text());
-        item.CriticalLevel = LeadingNumber(Text4->text());
+        item.TargetLevel = level(Text3);
+        item.CriticalLevel = level(Text4);
     } else {
         item.HighTarget = false;
         item.LowTarget = false;

@@ -30,10 +30,6 @@ qint32 FillAuditHistoryList(const dba::QualityProceduresRecord& process, QTreeWi
 // The editor's checklist buttons: 0 chart, 1 add, 2 edit, 3 delete.
 void ChecklistCommand(int index, vrn_quality::frmProcedure* editor);
 
-// The leading number of a box's text, the user's decimal separator or a point; 0
-// when the text does not begin with one.
-float LeadingNumber(const QString& text);
-
 // The item dialog, modal; ACTION reads "EXIT" after OK, "CANCEL" after Cancel.
 class frmAuditChk : public QDialog {
     Q_OBJECT
@@ -42,6 +38,9 @@ public:
 
     // Fills the boxes from an item.
     void Fill(const dba::AuditChecklistRecord& item);
+    // The level boxes of the chosen mode hold numbers; otherwise the box
+    // "<caption> is not a number" for the first that does not, and False.
+    bool LevelsReadable();
     // Writes the boxes into the item; the columns the dialog does not show stay.
     void Apply(dba::AuditChecklistRecord& item, qint32 processId) const;
 

@@ -154,11 +154,7 @@ frmAuditCompletion::frmAuditCompletion()
     Label3 = readOnly("Label3", this, Qt::AlignRight);
     MaskEdBox1 = new QLineEdit(this);
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
-    QString mask = vrn_main::DateBoxPattern();
-    for (QChar& c : mask)
-        if (c.isLetter())
-            c = QLatin1Char('9');
-    MaskEdBox1->setInputMask(mask);
+    MaskEdBox1->setInputMask(vrn_main::DateBoxMask());
     MaskEdBox1->setToolTip(vrn_main::DateBoxPattern().toLower());
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -269,7 +265,7 @@ frmAuditCompletion::frmAuditCompletion()
     connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { ListView3_DblClick(); });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
 
-    vrn_users::FillUserCombo(Combo1, QStringLiteral("Auditor=True"), QString());
+    vrn_users::FillUserCombo(Combo1, QStringLiteral("Auditor<>False"), QString());
     vrn_users::FillGroupCombo(Combo2, 4);
     const auto& r = vrn_users::AccessFlags;
     MaskEdBox1->setEnabled(r.eScheduledAudits);
@@ -320,7 +316,8 @@ void frmAuditCompletion::Command1_Click(int index)
             box(QStringLiteral("The date value entered is not valid."), platform::Icon::Exclamation);
             return;
         }
-        SaveAuditCompletion();
+        if (!SaveAuditCompletion())
+            return;
         vrn_main::UnloadDocumentWindow(this);
         break;
     case 1:
@@ -508,11 +505,11 @@ bool AddUnscheduledAudit(qint32 processId)
     return ShowAuditCompletion(audit);
 }
 
-void SaveAuditCompletion()
+bool SaveAuditCompletion()
 {
     frmAuditCompletion* w = frmAuditCompletion::instance();
     if (!w)
-        return;
+        return false;
     CompletionEntries e;
     e.auditId = w->AuditID();
     e.processId = w->ProcessID();
@@ -524,8 +521,12 @@ void SaveAuditCompletion()
         QTreeWidgetItem* line = w->ListView1->topLevelItem(i);
         CompletionLine l;
         l.itemId = line->data(0, vrn_main::ListKeyRole).toString().mid(1).toInt();
-        float value = 0.0f;
-        l.value = vrn_main::ReadNumber(line->text(3), value) ? value : 0.0f;
+        // A value that reads as no number is not saved as 0: nothing is saved.
+        const QString variable = line->text(2).isEmpty() ? QStringLiteral("Value") : line->text(2);
+        if (!vrn_main::ReadNumberBox(line->text(3), variable, l.value)) {
+            w->ListView1->setCurrentItem(line);
+            return false;
+        }
         l.complete = line->text(1) == QLatin1String("Yes");
         e.lines.push_back(l);
     }
@@ -534,6 +535,7 @@ void SaveAuditCompletion()
     process.ID = e.processId;
     if (dba::GetQualityProcedures(process) && PageWriters().history)
         PageWriters().history(process);
+    return true;
 }
 
 void ScheduledAuditCommand()

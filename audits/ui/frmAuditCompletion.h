@@ -71,8 +71,9 @@ bool ShowAuditCompletion(const dba::AuditRecord& audit);
 // it; false (and nothing shown) when the process ID is not positive or no
 // audit could be made.
 bool AddUnscheduledAudit(qint32 processId);
-// Saves what the window holds.
-void SaveAuditCompletion();
+// Saves what the window holds; false, with a message and nothing saved, when
+// a checklist value reads as no number.
+bool SaveAuditCompletion();
 
 // The main window's commands.
 void ScheduledAuditCommand();

@@ -78,8 +78,7 @@ QTreeWidget* list(const QString& name, const QStringList& headings, QWidget* par
 // The date box takes the user's order with a four-digit year.
 QString dateMask()
 {
-    const QString sep = vrn_main::DateText(QDate(2000, 1, 2)).mid(2, 1);
-    return QStringLiteral("99") + sep + QStringLiteral("99") + sep + QStringLiteral("9999;_");
+    return vrn_main::DateBoxMask() + QStringLiteral(";_");
 }
 
 int selectedRow(QTreeWidget* l)

@@ -376,11 +376,7 @@ void frmProcedure::buildHistory(QWidget* tab)
 {
     auto* grid = new QGridLayout(tab);
     MaskEdBox1 = box("MaskEdBox1", tab);
-    QString mask = vrn_main::DateBoxPattern();
-    for (QChar& c : mask)
-        if (c.isLetter())
-            c = QLatin1Char('9');
-    MaskEdBox1->setInputMask(mask);
+    MaskEdBox1->setInputMask(vrn_main::DateBoxMask());
     MaskEdBox1->setToolTip(vrn_main::DateBoxPattern().toLower());
     Text2 = box("Text2", tab, 50);
     Text3 = box("Text3", tab);

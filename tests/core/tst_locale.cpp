@@ -6,7 +6,11 @@
 #include "testsupport.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace vrn_main;
 using platform::ScopedScriptedPrompter;
@@ -26,6 +30,10 @@ private slots:
     void numberRoundTrip();
     void dateRoundTrip_data();
     void dateRoundTrip();
+    void everyLocaleRoundTrip_data();
+    void everyLocaleRoundTrip();
+    void numbersAsTyped_data();
+    void numbersAsTyped();
     void emptyDateIsEmptyText();
     void formatData_data();
     void formatData();
@@ -160,7 +168,6 @@ void TestLocale::numberRoundTrip()
     float back = -1;
     QVERIFY2(ReadNumber(box, back), qPrintable(box));
     QCOMPARE(back, value);
-    QCOMPARE(float(LeadingNumber(box)), value);
     QVERIFY(ReadNumber(plain, back));
     QCOMPARE(back, value);
     QCOMPARE(QLocale::c().toFloat(plain), value);
@@ -236,6 +243,124 @@ void TestLocale::dateRoundTrip()
         QCOMPARE(masked[i].isDigit(), DateBoxPattern()[i].isLetter());
     QVERIFY(p->requests.size() <= 1);
     Startup = {};
+}
+
+void TestLocale::everyLocaleRoundTrip_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        QTest::newRow(l.name().toLatin1().constData()) << l;
+}
+
+// Every number and date the boxes write reads back as the same value in every
+// locale Qt knows: direction marks, other minus signs and digits, decimal and
+// group separators, exponent forms and year-first short dates included.
+void TestLocale::everyLocaleRoundTrip()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    ScopedScriptedPrompter p;
+    p->answers = {platform::Answer::No};
+    Startup = {};
+    for (const double v : {0.0, -5.0, -0.25, 0.00005, 1e-7, 12.5, 123456.7, 1e15, 3.4e38, -1e-300, 1.7e308}) {
+        double back = -1;
+        const QString box = NumberText(v);
+        QVERIFY2(ReadNumber(box, back) && back == v, qPrintable(box));
+        QVERIFY2(ReadNumber(PlainNumberText(v), back) && back == v, qPrintable(PlainNumberText(v)));
+        // What Qt writes for the locale: its digits, groups and exponent sign.
+        for (const QString& t : {locale.toString(v, 'g', 17), locale.toString(v, 'f', v < 1e16 ? 8 : 0)}) {
+            QVERIFY2(ReadNumber(t, back), qPrintable(t));
+            QVERIFY2(std::fabs(back - v) <= std::fabs(v) * 1e-15 + 5e-9, qPrintable(t));
+        }
+        if (std::fabs(v) > 3.5e38 || (v != 0 && std::fabs(v) < 1e-38))
+            continue;
+        const float f = float(v);
+        float fback = -1;
+        QVERIFY2(ReadNumber(NumberText(f), fback) && fback == f, qPrintable(NumberText(f)));
+        QVERIFY2(ReadNumber(PlainNumberText(f), fback) && fback == f, qPrintable(PlainNumberText(f)));
+    }
+    for (const QDate& d : {QDate(1925, 1, 31), QDate(1999, 12, 1), QDate(2000, 2, 29), QDate(2031, 7, 4), QDate(2099, 11, 30)}) {
+        QDateTime back;
+        const QDateTime value = dba::MakeDateTime(d, QTime(9, 30, 5));
+        const QString box = BoxDateText(value);
+        QVERIFY2(ReadBoxDate(box, back) && back == value, qPrintable(box));
+        QVERIFY2(ReadDateTime(DateText(d), back) && back.date() == d, qPrintable(DateText(d)));
+        // The locale's own short form, where its year reads back whole.
+        const QString shortForm = locale.toString(d, QLocale::ShortFormat);
+        if (locale.dateFormat(QLocale::ShortFormat).count(QLatin1Char('y')) >= 4 || (d.year() >= 1930 && d.year() < 2030))
+            QVERIFY2(ReadDateTime(shortForm, back) && back.date() == d, qPrintable(shortForm));
+    }
+    // The box keeps the order of the locale's numeric short form.
+    const QString order = locale.dateFormat(QLocale::ShortFormat).remove(QRegularExpression(QStringLiteral("[^dMy]")));
+    if (!order.contains(QLatin1String("MMM"))) {
+        const QString box = DateBoxPattern();
+        QCOMPARE(box.indexOf(QLatin1Char('y')) < box.indexOf(QLatin1Char('M')),
+                 order.indexOf(QLatin1Char('y')) < order.indexOf(QLatin1Char('M')));
+        QCOMPARE(box.indexOf(QLatin1Char('d')) < box.indexOf(QLatin1Char('M')),
+                 order.indexOf(QLatin1Char('d')) < order.indexOf(QLatin1Char('M')));
+    }
+    QCOMPARE(DateBoxPattern().count(QLatin1Char('y')), 4);
+    QVERIFY(p->requests.size() <= 1);
+    Startup = {};
+}
+
+void TestLocale::numbersAsTyped_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("value");
+    const auto row = [](const char* name, const char* locale, const QString& text, bool single, bool readable, double value) {
+        QTest::newRow(name) << QString::fromLatin1(locale) << text << single << readable << value;
+    };
+    row("C exponent", "C", "1e-3", false, true, 0.001);
+    row("C comma is a group", "C", "1,000", false, true, 1000);
+    row("C comma in a fraction", "C", "12,5", false, false, 0);
+    row("C trailing text", "C", "12 kg", false, false, 0);
+    row("C two points", "C", "1.2.3", false, false, 0);
+    row("C sign after", "C", "5-", false, false, 0);
+    row("C no exponent digits", "C", "1e", false, false, 0);
+    row("C empty", "C", "  ", false, false, 0);
+    row("C double overflow", "C", "1e400", false, false, 0);
+    row("C single overflow", "C", "3.5e38", true, false, 0);
+    row("C single top", "C", "3.4028235e+38", true, true, double(std::numeric_limits<float>::max()));
+    row("de_DE point is a group", "de_DE", "1.000", false, true, 1000);
+    row("de_DE comma", "de_DE", "1.000,5", false, true, 1000.5);
+    row("de_DE plain fraction", "de_DE", "12.5", false, true, 12.5);
+    row("en_IN lakh groups", "en_IN", "12,34,567", false, true, 1234567);
+    row("fr_FR narrow blank", "fr_FR", QString::fromUtf8("1\u202F234,5"), false, true, 1234.5);
+    row("fr_FR plain blank", "fr_FR", "1 234,5", false, true, 1234.5);
+    row("de_CH apostrophe", "de_CH", "1'234.5", false, true, 1234.5);
+    row("he_IL marked minus", "he_IL", QString::fromUtf8("\u200E-5"), false, true, -5);
+    row("fa_IR mark and U+2212", "fa_IR", QString::fromUtf8("\u200E\u2212\u06F5\u066B\u06F2\u06F5"), false, true, -5.25);
+    row("ar_EG Arabic digits", "ar_EG", QString::fromUtf8("\u061C-\u0664"), false, true, -4);
+    row("ar_EG exponent", "ar_EG", QString::fromUtf8("\u0665\u0627\u0633\u061C-\u0660\u0665"), false, true, 5e-5);
+}
+
+void TestLocale::numbersAsTyped()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, single);
+    QFETCH(bool, readable);
+    QFETCH(double, value);
+    const QLocale loc = locale == QLatin1String("C") ? QLocale::c() : QLocale(locale);
+    if (single) {
+        float f = 7;
+        QCOMPARE(ReadNumber(text, f, loc), readable);
+        QCOMPARE(f, readable ? float(value) : 7.0f);
+    } else {
+        double d = 7;
+        QCOMPARE(ReadNumber(text, d, loc), readable);
+        QCOMPARE(d, readable ? value : 7.0);
+    }
+    // A box that holds no number says so, under its caption.
+    QLocale::setDefault(loc);
+    ScopedScriptedPrompter p;
+    double d = 7;
+    QCOMPARE(ReadNumberBox(text, QStringLiteral("Target Level:"), d), single ? ReadNumber(text, d) : readable);
+    QCOMPARE(p->messages(), readable || single ? QStringList() : QStringList{QStringLiteral("Target Level is not a number")});
 }
 
 void TestLocale::emptyDateIsEmptyText()

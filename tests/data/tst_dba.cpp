@@ -25,6 +25,7 @@ private slots:
     void openConnectionFailsSilently();
     void openAfterFailedOpen();
     void openingAddsMissingIndexes();
+    void openingMendsYesNoTestsOfViews();
 };
 
 void TestDba::sqlQuote_data()
@@ -217,6 +218,26 @@ void TestDba::openingAddsMissingIndexes()
     QCOMPARE(copy.scalar(count), QStringLiteral("0"));
     QVERIFY(OpenConnection(QStringLiteral("DBQ=") + copy.path(), QString()));
     QCOMPARE(copy.scalar(count), QStringLiteral("1"));
+    QCOMPARE(DBAConnection->LastError(), QString());
+}
+
+// A view that tests a Yes/No column against True or 1 (as other tools write
+// them) is made again when the database is opened, so that -1 counts as Yes;
+// tests of other columns stay as they are.
+void TestDba::openingMendsYesNoTestsOfViews()
+{
+    testsupport::TemplateCopy copy(false);
+    copy.exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [Include in Quality Tree], [Draft]) "
+                             "VALUES (1, 'Manual', -1, 0), (2, 'Guide', 1, 7), (3, 'Old', 0, 0)"));
+    copy.exec(QStringLiteral("CREATE VIEW [TreeDocuments] AS SELECT D.[ID] AS [ID] FROM [Documents] AS D "
+                             "WHERE D.[Include in Quality Tree]=True AND ([Draft] <> 1) AND D.[ID] = 1 OR D.[ID] = 2"));
+    copy.exec(QStringLiteral("CREATE VIEW [Drafts] AS SELECT [ID] FROM [Documents] WHERE Draft = -1"));
+    QVERIFY(OpenConnection(QStringLiteral("DBQ=") + copy.path(), QString()));
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'TreeDocuments'")),
+             QStringLiteral("CREATE VIEW [TreeDocuments] AS SELECT D.[ID] AS [ID] FROM [Documents] AS D "
+                            "WHERE D.[Include in Quality Tree] <> 0 AND ([Draft] = 0) AND D.[ID] = 1 OR D.[ID] = 2"));
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT group_concat([ID]) FROM [TreeDocuments]")), QStringLiteral("1,2"));
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT group_concat([ID]) FROM [Drafts]")), QStringLiteral("2"));
     QCOMPARE(DBAConnection->LastError(), QString());
 }
 

@@ -50,11 +50,7 @@ void information(const QString& text)
 
 bool readNumber(const QString& text, double& value)
 {
-    bool ok = false;
-    value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale().toDouble(text.trimmed(), &ok);
-    return ok;
+    return vrn_main::ReadNumber(text, value);
 }
 
 // The signed-in user's [ID], 0 when nobody is signed in.

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cmath>
+
 using namespace vrn_audits;
 using testsupport::onModal;
 
@@ -50,6 +52,9 @@ private slots:
     void historyNewestFirst();
     void checklistItemOkKeepsItsLevels_data();
     void checklistItemOkKeepsItsLevels();
+    void checklistItemRefusesWhatIsNoNumber();
+    void completionOkKeepsItsValues_data();
+    void completionOkKeepsItsValues();
 
 private:
     QString count(const QString& sql) const { return site_->db().scalar(sql); }
@@ -322,8 +327,10 @@ void TestAuditWindows::checklistItemOkKeepsItsLevels_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<float>("value");
-    for (const char* l : {"C.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
-        for (const float v : {0.0f, 0.5f, 1.0f, 9.0f, 10.0f, 12.5f, 90.0f, 100.0f, 1000.0f, 0.001f, 123456.7f, -5.0f})
+    for (const char* l : {"C.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "he_IL.UTF-8",
+                          "ar_EG.UTF-8", "fa_IR.UTF-8"})
+        for (const float v : {0.0f, 0.5f, 1.0f, 9.0f, 10.0f, 12.5f, 90.0f, 100.0f, 1000.0f, 0.001f, 123456.7f, -5.0f,
+                              -0.25f, 0.00005f, 1e-7f, 1e15f, 3.4e38f})
             QTest::newRow((QByteArray(l) + ' ' + QByteArray::number(double(v), 'g', 9)).constData())
                 << QString::fromLatin1(l) << v;
 }
@@ -348,7 +355,8 @@ void TestAuditWindows::checklistItemOkKeepsItsLevels()
     QVERIFY(editor);
     for (int row : {0, 1}) {
         QTreeWidgetItem* item = editor->ListView4->topLevelItem(row);
-        QVERIFY(!item->text(3).contains(QLatin1Char('e'), Qt::CaseInsensitive));
+        if (std::fabs(value) >= 0.0001f && std::fabs(value) < 1e15f)
+            QVERIFY(!item->text(3).contains(QLatin1Char('e'), Qt::CaseInsensitive));
         float shown = 0;
         QVERIFY2(vrn_main::ReadNumber(item->text(3), shown), qPrintable(item->text(3)));
         QCOMPARE(shown, value);
@@ -363,6 +371,87 @@ void TestAuditWindows::checklistItemOkKeepsItsLevels()
         QCOMPARE(r.TargetLevel, value);
         QCOMPARE(r.CriticalLevel, value);
     }
+    QLocale::setDefault(QLocale::system());
+}
+
+// A level box that holds no number is refused by name at O.K., and nothing is stored.
+void TestAuditWindows::checklistItemRefusesWhatIsNoNumber()
+{
+    platform::ScopedScriptedPrompter prompter;
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    QVERIFY(dba::GetQualityProcedures(p));
+    vrn_quality::OpenProcedureForm(p, false);
+    auto* editor = vrn_quality::frmProcedure::instance();
+    QVERIFY(editor);
+    const QString before = count(QStringLiteral("SELECT group_concat([Target Level] || ':' || [Critical Level], ' ') "
+                                                "FROM [Audit Checklist]"));
+    for (const QString& text : {QStringLiteral("12,5,1"), QStringLiteral("1e-3x"), QStringLiteral("5 units"), QString()}) {
+        prompter->requests.clear();
+        editor->ListView4->setCurrentItem(editor->ListView4->topLevelItem(0));
+        bool stayed = false;
+        onModal<frmAuditChk>([&](frmAuditChk* d) {
+            d->Text5->setText(text);
+            d->Command1[0]->click();
+            stayed = d->isVisible() && d->ACTION != QLatin1String("EXIT");
+            d->Command1[1]->click();
+        });
+        editor->Command5[2]->click();
+        QVERIFY2(stayed, qPrintable(text));
+        QCOMPARE(prompter->messages().value(0), QStringLiteral("Critically Low Level is not a number"));
+    }
+    QCOMPARE(count(QStringLiteral("SELECT group_concat([Target Level] || ':' || [Critical Level], ' ') "
+                                  "FROM [Audit Checklist]")),
+             before);
+}
+
+void TestAuditWindows::completionOkKeepsItsValues_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char* l : {"C", "he_IL", "ar_EG", "fa_IR", "de_DE"})
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+// The completion window opened on stored results and closed with O.K. keeps
+// every value; a value that reads as no number is refused by its variable's
+// name and nothing is saved (never 0 in its place).
+void TestAuditWindows::completionOkKeepsItsValues()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(locale == QLatin1String("C") ? QLocale::c() : QLocale(locale));
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(AddUnscheduledAudit(5));
+    frmAuditCompletion* w = frmAuditCompletion::instance();
+    QVERIFY(w);
+    const QString audit = w->Label3->text();
+    w->Command1[1]->click();
+    site_->db().exec(QStringLiteral("UPDATE [Check List Completion] SET [Measurement] = CASE [Check List ID] "
+                                    "WHEN 1 THEN 5e-05 WHEN 2 THEN -5 ELSE 1e15 END WHERE [Audit ID] = ")
+                     + audit);
+    const QString values = QStringLiteral("SELECT group_concat([Measurement], ' ') FROM (SELECT [Measurement] FROM "
+                                          "[Check List Completion] ORDER BY [Check List ID])");
+    const QString stored = count(values);
+    dba::AuditRecord a;
+    a.ID = audit.toInt();
+    QVERIFY(dba::GetAudit(a));
+
+    QVERIFY(ShowAuditCompletion(a));
+    w = frmAuditCompletion::instance();
+    w->ListView1->topLevelItem(1)->setText(3, QStringLiteral("six"));
+    w->Command1[0]->click();
+    QVERIFY2(prompter->messages().contains(QStringLiteral("Rejects is not a number")),
+             qPrintable(prompter->messages().join(QLatin1Char('|'))));
+    QCOMPARE(frmAuditCompletion::instance(), w);
+    QCOMPARE(count(values), stored);
+    w->Command1[1]->click();
+
+    QVERIFY(ShowAuditCompletion(a));
+    prompter->requests.clear();
+    frmAuditCompletion::instance()->Command1[0]->click();
+    QVERIFY(!prompter->messages().join(QLatin1Char('|')).contains(QStringLiteral("not a number")));
+    QCOMPARE(count(values), stored);
+    QCOMPARE(count(QStringLiteral("SELECT group_concat([Measurement], ' ') FROM [Audit Checklist] WHERE [ID] IN (1, 2)")),
+             QStringLiteral("5.0e-05 -5.0"));
     QLocale::setDefault(QLocale::system());
 }
 
