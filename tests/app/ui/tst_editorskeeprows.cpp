@@ -396,14 +396,6 @@ void TestEditorsKeepRows::untouchedOkKeepsTheRow()
     if (QTest::currentTestFailed())
         return;
     const QStringList after = rawRows(site_->db().path(), watched);
-    // Numbers that the checklist item's level boxes show in exponent form,
-    // and negative ones written with a direction mark, are not yet read back
-    // as they were shown.
-    const bool rtl = !locale.startsWith(QLatin1String("C."));
-    if ((editor == QLatin1String("checklist item")
-         && (number == QLatin1String("5e-05") || number == QLatin1String("1e15") || (rtl && number == QLatin1String("-5"))))
-        || (editor == QLatin1String("audit completion") && rtl && number == QLatin1String("-5")))
-        QEXPECT_FAIL("", "the number boxes do not yet read back every number they show", Continue);
     QCOMPARE(after, before);
 }
 

@@ -331,8 +331,7 @@ void TestLinkCheck::everyLocalAddressResolves()
         if (!QFileInfo::exists(l.file))
             (QFileInfo::exists(before_ + l.file.mid(site().size())) ? toDeleted : dead) << l;
     QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("%1 dead links:\n").arg(dead.size()) + listed(dead)));
-    // The pages of deleted items are gone, but pages still link them.
-    QEXPECT_FAIL("", "links to the pages of deleted items are still written", Continue);
+    // The pages of deleted items are gone, and nothing links them.
     QVERIFY2(toDeleted.isEmpty(),
              qPrintable(QStringLiteral("%1 links to deleted items:\n").arg(toDeleted.size()) + listed(toDeleted)));
 }
