@@ -399,7 +399,7 @@ void meetingMadeByWizard()
     wizard.venue = QStringLiteral("Room 2");
     wizard.chairPerson = QStringLiteral("Zoë Admin");
     wizard.date = vrn_main::DateText(dba::Today().date());
-    wizard.items.push_back({QStringLiteral("Supplier ratings"), QStringLiteral("Zoë Admin")});
+    wizard.items.push_back({QStringLiteral("Supplier ratings"), QStringLiteral("Zoë Admin"), QString()});
     wizard.attendees.push_back({QStringLiteral("Zoë Admin"), true, false, false});
     QVERIFY(wizard.Finish() > 0);
 }
