@@ -445,13 +445,29 @@ void TestAuditWindows::completionOkKeepsItsValues()
     QCOMPARE(count(values), stored);
     w->Command1[1]->click();
 
+    // Untouched, O.K. changes nothing.
+    const QString items =
+        QStringLiteral("SELECT group_concat([Measurement], ' ') FROM [Audit Checklist] WHERE [ID] IN (1, 2)");
+    const QString itemsBefore = count(items);
     QVERIFY(ShowAuditCompletion(a));
     prompter->requests.clear();
     frmAuditCompletion::instance()->Command1[0]->click();
     QVERIFY(!prompter->messages().join(QLatin1Char('|')).contains(QStringLiteral("not a number")));
     QCOMPARE(count(values), stored);
-    QCOMPARE(count(QStringLiteral("SELECT group_concat([Measurement], ' ') FROM [Audit Checklist] WHERE [ID] IN (1, 2)")),
-             QStringLiteral("5.0e-05 -5.0"));
+    QCOMPARE(count(items), itemsBefore);
+
+    // Lines ticked as complete are saved with their values read back as
+    // shown, and the items take them as their latest measurement.
+    QVERIFY(ShowAuditCompletion(a));
+    w = frmAuditCompletion::instance();
+    for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* line = w->ListView1->topLevelItem(i);
+        line->setText(1, line->text(1) == QLatin1String("Yes") ? QString() : QStringLiteral("Yes"));
+    }
+    w->Command1[0]->click();
+    QVERIFY(!prompter->messages().join(QLatin1Char('|')).contains(QStringLiteral("not a number")));
+    QCOMPARE(count(values), stored);
+    QCOMPARE(count(items), QStringLiteral("5.0e-05 -5.0"));
     QLocale::setDefault(QLocale::system());
 }
 
