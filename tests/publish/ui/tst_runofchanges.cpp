@@ -90,17 +90,19 @@ QStringList filesBelow(const QString& folder)
 }
 
 // A page without the lines that carry when it was published: the footer of
-// every page, and the time and length of the run on the publish information
-// page.
+// every page, the time a stored report was run on its page, and the time and
+// length of the run on the publish information page.
 QByteArray withoutPublishTime(const QString& file, const QByteArray& page)
 {
     static const QRegularExpression footer(QStringLiteral("Published on .* at \\d\\d:\\d\\d by"));
     static const QRegularExpression run(QStringLiteral(">[^<>]*\\d\\d:\\d\\d:\\d\\d<|>\\d+ seconds<"));
+    static const QRegularExpression reportRun(QStringLiteral("<B>Published on:</B>.*\\d\\d:\\d\\d:\\d\\d<"));
     const bool info = file.endsWith(QLatin1String("/publish.html"));
+    const bool report = file.contains(QLatin1String("sqlreports/"));
     QByteArrayList kept;
     for (const QByteArray& line : page.split('\n')) {
         const QString text = QString::fromUtf8(line);
-        if (!text.contains(footer) && !(info && text.contains(run)))
+        if (!text.contains(footer) && !(info && text.contains(run)) && !(report && text.contains(reportRun)))
             kept << line;
     }
     return kept.join('\n');
