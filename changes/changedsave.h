@@ -1,22 +1,10 @@
 #pragma once
 // The one transaction in which the editors save a changed item and the last
 // approval of an item is recorded.
-#include <QString>
-#include <functional>
-
-namespace platform {
-class Connection;
-}
+#include "data/transaction.h"
 
 namespace vrn_changes {
 
-// Runs the writes on the program's connection in one transaction: all of
-// them or none. A write throws to fail the save; the writes raise no
-// republish flag, the caller does once they have committed. Empty text on
-// success, else why nothing was written.
-// When another program held the database for longer than the save waits,
-// the text is dba::AnotherUserIsWriting: the caller keeps the edits so that
-// the user can save again.
-QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes);
+using dba::WriteInOneTransaction;
 
 } // namespace vrn_changes

@@ -5,6 +5,7 @@
 #include "users/rights.h"
 #include "core/changes.h"
 #include "data/engine.h"
+#include "data/transaction.h"
 #include "platform/database.h"
 
 #include <QRandomGenerator>
@@ -127,15 +128,10 @@ bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
     const QString write = dba::UpdateChangedText(dba::UserTable(), before, user);
     if (write.isEmpty())
         return true;
-    try {
-        if (!dba::DBAConnection)
-            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-        platform::Connection& c = *dba::DBAConnection;
-        c.ErrorsClear();
-        // A new login goes to every row that names the user, with the user's
-        // own row: all of them or none. Logins are compared without regard to
-        // case, as the columns do.
-        platform::Transaction tx(c);
+    // A new login goes to every row that names the user, with the user's own
+    // row: all of them or none. Logins are compared without regard to case,
+    // as the columns do.
+    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
         if (c.Execute(write) != 1)
             throw platform::DbError(QStringLiteral("The user is no longer in the database."));
         if (user.Name != before.Name)
@@ -143,10 +139,9 @@ bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
                 c.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [%2] = '%4'")
                               .arg(QLatin1String(l.table), QLatin1String(l.column), dba::SQLQuote(user.Name),
                                    dba::SQLQuote(before.Name)));
-        tx.Commit();
-    } catch (const platform::DbError& e) {
-        platform::Message(QStringLiteral("The user could not be saved; nothing has been changed.\r\n")
-                          + e.description());
+    });
+    if (!error.isEmpty()) {
+        platform::Message(QStringLiteral("The user could not be saved; nothing has been changed.\r\n") + error);
         return false;
     }
     vrn_main::NoteChange(vrn_main::Change::UserSaved);

@@ -1,19 +1,19 @@
-#include "changes/changedsave.h"
+#include "data/transaction.h"
 
 #include "data/dba.h"
 #include "platform/database.h"
 
 #include <exception>
 
-namespace vrn_changes {
+namespace dba {
 
 QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes)
 {
     QString error;
     try {
-        if (!dba::DBAConnection)
+        if (!DBAConnection)
             throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-        platform::Connection& c = *dba::DBAConnection;
+        platform::Connection& c = *DBAConnection;
         c.ErrorsClear();
         platform::Transaction tx(c);
         writes(c);
@@ -24,9 +24,9 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (dba::IsLockedError(error) || (dba::DBAConnection && dba::IsLockedError(dba::DBAConnection->LastError())))
-        return QString(dba::AnotherUserIsWriting);
+    if (IsLockedError(error) || (DBAConnection && IsLockedError(DBAConnection->LastError())))
+        return QString(AnotherUserIsWriting);
     return error.isEmpty() ? QStringLiteral("The save failed.") : error;
 }
 
-} // namespace vrn_changes
+} // namespace dba
