@@ -27,6 +27,12 @@ QString ContextHelpAddressFor(QWidget* activeWindow, QWidget* focusWidget)
 
 void ShowContextHelp()
 {
+    // An open modal dialog is the window the user works in, even before the
+    // window system has reported it active; its own last focus is the control.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        publish::ShowInBrowser(ContextHelpAddressFor(modal, modal->focusWidget()));
+        return;
+    }
     publish::ShowInBrowser(ContextHelpAddressFor(QApplication::activeWindow(),
                                                  QApplication::focusWidget()));
 }

@@ -216,7 +216,12 @@ frmApprovalList::frmApprovalList()
     vrn_main::PlaceDocumentWindow(this);
 }
 
-frmApprovalList::~frmApprovalList() = default;
+frmApprovalList::~frmApprovalList()
+{
+    // The user box can still report a choice while the window's children are
+    // destroyed, after this window has stopped being one.
+    Combo1->disconnect(this);
+}
 
 // Each step on its own: one that fails leaves its part empty and the next runs.
 void frmApprovalList::Form_Load()
