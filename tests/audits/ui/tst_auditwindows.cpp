@@ -32,6 +32,20 @@
 #include <cmath>
 
 using namespace vrn_audits;
+
+namespace {
+// The process editor on process 5, whose checklist the tests work on; null
+// when it did not open.
+vrn_quality::frmProcedure* openProcessWithChecklist()
+{
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    if (!dba::GetQualityProcedures(p))
+        return nullptr;
+    vrn_quality::OpenProcedureForm(p, false);
+    return vrn_quality::frmProcedure::instance();
+}
+} // namespace
 using testsupport::onModal;
 
 class TestAuditWindows : public QObject {
@@ -232,11 +246,7 @@ void TestAuditWindows::issueWithActionAddedEditedDeleted()
 void TestAuditWindows::checklistItemsInTheEditor()
 {
     platform::ScopedScriptedPrompter prompter;
-    dba::QualityProceduresRecord p;
-    p.ID = 5;
-    QVERIFY(dba::GetQualityProcedures(p));
-    vrn_quality::OpenProcedureForm(p, false);
-    auto* editor = vrn_quality::frmProcedure::instance();
+    auto* editor = openProcessWithChecklist();
     QVERIFY(editor);
     QCOMPARE(editor->ListView4->topLevelItemCount(), 3);
     QCOMPARE(editor->ListView4->topLevelItem(0)->text(5), QStringLiteral("5"));
@@ -347,11 +357,7 @@ void TestAuditWindows::checklistItemOkKeepsItsLevels()
     const QString v = dba::JetSingle(value);
     site_->db().exec(QStringLiteral("UPDATE [Audit Checklist] SET [Target Level]=%1, [Critical Level]=%1 WHERE [ID] IN (1, 2)")
                          .arg(v));
-    dba::QualityProceduresRecord p;
-    p.ID = 5;
-    QVERIFY(dba::GetQualityProcedures(p));
-    vrn_quality::OpenProcedureForm(p, false);
-    auto* editor = vrn_quality::frmProcedure::instance();
+    auto* editor = openProcessWithChecklist();
     QVERIFY(editor);
     for (int row : {0, 1}) {
         QTreeWidgetItem* item = editor->ListView4->topLevelItem(row);
@@ -378,11 +384,7 @@ void TestAuditWindows::checklistItemOkKeepsItsLevels()
 void TestAuditWindows::checklistItemRefusesWhatIsNoNumber()
 {
     platform::ScopedScriptedPrompter prompter;
-    dba::QualityProceduresRecord p;
-    p.ID = 5;
-    QVERIFY(dba::GetQualityProcedures(p));
-    vrn_quality::OpenProcedureForm(p, false);
-    auto* editor = vrn_quality::frmProcedure::instance();
+    auto* editor = openProcessWithChecklist();
     QVERIFY(editor);
     const QString before = count(QStringLiteral("SELECT group_concat([Target Level] || ':' || [Critical Level], ' ') "
                                                 "FROM [Audit Checklist]"));
