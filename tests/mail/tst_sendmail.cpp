@@ -37,6 +37,7 @@ private slots:
     void quietRunNamesUnsentNotices();
     void misbehavingProgram_data();
     void misbehavingProgram();
+    void slowReaderTakesALargeMessageWhole();
 
 private:
     // A mail program: a shell script in a folder of its own that first notes
@@ -253,6 +254,28 @@ void TestSendmail::quietRunNamesUnsentNotices()
     QCOMPARE(errors.size(), int(!annCause.isEmpty()) + int(!zedCause.isEmpty()));
 }
 
+void TestSendmail::slowReaderTakesALargeMessageWhole()
+{
+    // Much more than a pipe holds, read late and in one go: the message is
+    // written as the program makes room, and the program sees its end.
+    MailSettings(0);
+    const QString mailer = program(QStringLiteral("sleep 0.3\ncat > \"$(dirname \"$0\")/got\""));
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const QString body = QString(400 * 1024, QLatin1Char('m'));
+    const qint32 id = Queue(QStringLiteral("ann"), body, 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+
+    QCOMPARE(QuietSend(), QStringList());
+    QCOMPARE(Row(id).Success, true);
+    QCOMPARE(Row(id).Attempts, qint16(1));
+    QFile got(QFileInfo(mailer).dir().filePath(QStringLiteral("got")));
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    const QByteArray message = got.readAll();
+    QCOMPARE(HeaderLine(message, "To"), QStringLiteral("<ann@example.com>"));
+    QCOMPARE(DecodeQuotedPrintable(BodyPart(message)), body + QStringLiteral("\r\n"));
+}
+
 void TestSendmail::misbehavingProgram_data()
 {
     QTest::addColumn<QString>("script");
@@ -280,6 +303,9 @@ void TestSendmail::misbehavingProgram_data()
         << "; it is given up and will not be sent again (4 attempts made).";
     QTest::newRow("hangs with a child") << hang << 10 << 0 << 1000 << 300000
                                         << "it did not finish within 1 second and was stopped;" << queued;
+    QTest::newRow("hangs with a child, both deaf to the request to stop")
+        << QStringLiteral("trap '' TERM\n") + hang << 10 << 0 << 1000 << 300000
+        << "it did not finish within 1 second and was stopped;" << queued;
     QTest::newRow("hangs past the run's limit")
         << hang << 10 << 0 << 60000 << 2000
         << "it was still running at the run's mail limit of 2 seconds and was stopped;" << queued;
