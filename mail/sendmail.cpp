@@ -95,24 +95,23 @@ int unreadBytes(const Fd& writeEnd)
     return writeEnd.isOpen() && ::ioctl(writeEnd.get(), FIONREAD, &n) == 0 ? n : 0;
 }
 
-// Whether the process has ended; it stays unreaped, so that its group
-// cannot be taken over by another process before it is ended.
-bool hasEnded(pid_t pid)
-{
-    siginfo_t info{};
-    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
 // Ends the program's whole process group: asked first, killed after
 // `stopMs`, reaped within `stopMs` more.
 void endGroup(pid_t pid, int stopMs)
 {
     ::kill(-pid, SIGTERM);
     const QDeadlineTimer asked(stopMs);
-    while (!hasEnded(pid) && !asked.hasExpired())
+    for (;;) {
+        // Whether the leader has ended, leaving it unreaped so that the
+        // group's number stays its own until the group is killed.
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return; // no longer ours: its number may be another's
+        if (info.si_pid == pid || asked.hasExpired())
+            break;
         ::usleep(5000);
-    // Whatever of the group is left, the leader's children too; the leader
-    // is reaped only afterwards, so the group's number is still its own.
+    }
+    // Whatever of the group is left, the leader's children too.
     ::kill(-pid, SIGKILL);
     const QDeadlineTimer killed(stopMs);
     int status = 0;
@@ -196,11 +195,18 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
     qsizetype written = 0;
     int status = 0;
     bool ended = false;
+    // A child that is no longer ours to wait for (reaped elsewhere) has
+    // ended too, and its number may be another's: it is never signalled.
+    bool lost = false;
+    const auto reap = [&] {
+        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+        lost = reaped < 0 && errno == ECHILD;
+        ended = reaped == pid || lost;
+        return ended;
+    };
     while (!limit.hasExpired()) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
+        if (reap())
             break;
-        }
         pollfd watched[2];
         nfds_t count = 0;
         if (outRead.isOpen())
@@ -232,8 +238,7 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
         // An input closed early: the program gets until the limit to end.
         while (!limit.hasExpired() && !ended) {
             readOutput();
-            ended = ::waitpid(pid, &status, WNOHANG) == pid;
-            if (!ended)
+            if (!reap())
                 ::usleep(5000);
         }
     }
@@ -242,6 +247,8 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
         return timedOut;
     }
     readOutput();
+    if (lost)
+        return QStringLiteral("its end could not be learnt");
     const QString excerpt = OutputExcerpt(said, saidMore);
     const QString saying = excerpt.isEmpty() ? QString() : QStringLiteral(": ") + excerpt;
     if (WIFSIGNALED(status))
