@@ -11,8 +11,6 @@
 #include "publish/html.h"
 #include "users/rights.h"
 
-#include <QDeadlineTimer>
-#include <QHash>
 #include <QSet>
 
 namespace vrn_mail {
@@ -173,36 +171,23 @@ QString GetEmailAddress(const QString& loginName)
 
 namespace {
 
-// Minutes, not hours: a nightly run must not overlap the next one, and a
-// server that answers each command just before the reply timer runs out
-// would otherwise hold the run for as long as it has notices.
-constexpr int DefaultUnattendedMailLimitMs = 5 * 60 * 1000;
-int unattendedMailLimitMs = DefaultUnattendedMailLimitMs;
-
-// The causes noted during the current sending, by the notice's [ID].
-QHash<qint32, QString> unsentCauses;
-
-QString durationText(qint64 ms)
-{
-    if (ms % 60000 == 0)
-        return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
-    return ms % 1000 == 0 ? QStringLiteral("%1 seconds").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
-}
-
 // A quiet run names every notice it was to send and did not, with why: its
 // owner has no box to read and must learn it from the run.
-void reportUnsent(const std::vector<dba::NotificationLogRecord>& before)
+void reportUnsent(const std::vector<dba::NotificationLogRecord>& before, const MailRun& run)
 {
     for (dba::NotificationLogRecord row : before) {
         if (dba::GetNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) && row.Success)
             continue;
-        const QString cause =
-            unsentCauses.value(row.ID, QStringLiteral("the mail system did not take it"));
-        const QString fate = row.Attempts >= 4
-                                 ? QStringLiteral("it will not be sent again (%1 attempts)").arg(row.Attempts)
-                             : row.Attempts > 0
-                                 ? QStringLiteral("it stays queued for the next run (%1 of 4 attempts made)").arg(row.Attempts)
-                                 : QStringLiteral("it stays queued for the next run");
+        QString cause = run.Cause(row.ID);
+        if (cause.isEmpty())
+            cause = QStringLiteral("the mail system did not take it");
+        const QString fate =
+            row.Attempts >= MaxAttempts
+                ? QStringLiteral("it is given up and will not be sent again (%1 attempts made)").arg(row.Attempts)
+            : row.Attempts > 0 ? QStringLiteral("it stays queued for the next run (%1 of %2 attempts made)")
+                                     .arg(row.Attempts)
+                                     .arg(MaxAttempts)
+                               : QStringLiteral("it stays queued for the next run");
         publish::AddPublishError(QStringLiteral("The notice %1 to %2 (\"%3\") was not sent: %4; %5.")
                                      .arg(row.ID)
                                      .arg(row.Recipient, GetEmailSubject(row), cause, fate));
@@ -210,10 +195,6 @@ void reportUnsent(const std::vector<dba::NotificationLogRecord>& before)
 }
 
 } // namespace
-
-int UnattendedMailLimitMs() { return unattendedMailLimitMs; }
-
-void SetUnattendedMailLimitMs(int ms) { unattendedMailLimitMs = ms > 0 ? ms : DefaultUnattendedMailLimitMs; }
 
 QString SenderAddress()
 {
@@ -239,33 +220,30 @@ QString MissingAddressCause(const QString& loginName)
     return QStringLiteral("the user %1 has no valid email address").arg(loginName);
 }
 
-void NoteUnsent(qint32 id, const QString& cause)
-{
-    if (!unsentCauses.contains(id))
-        unsentCauses.insert(id, cause);
-}
+void SendEmail() { SendEmail(MailLimits()); }
 
-void SendEmail()
+void SendEmail(const MailLimits& limits)
 {
     const bool quietRun = publish::PublishRun.QuietPublish && publish::PublishRun.PublishInProgress;
-    unsentCauses.clear();
+    // The limit holds for the whole of the run's mail, whichever way it goes.
+    MailRun run(quietRun, limits);
     const std::vector<dba::NotificationLogRecord> before =
         quietRun ? PendingNotices() : std::vector<dba::NotificationLogRecord>();
-    // The limit holds for the whole of the run's mail, whichever way it goes.
-    const QDeadlineTimer deadline = quietRun ? QDeadlineTimer(UnattendedMailLimitMs())
-                                             : QDeadlineTimer(QDeadlineTimer::Forever);
     switch (vrn_main::Company.SysSettings.EmailSystem) {
     case Outlook:
     case Mapi:
-        SendThroughSendmail(vrn_main::Company.SysSettings.EmailSystem == Outlook, deadline);
+        SendThroughSendmail(vrn_main::Company.SysSettings.EmailSystem == Outlook, run);
         break;
     case Smtp:
         if (SmtpClient* client = CurrentSmtpClient()) {
             client->SendSMTP();
             // A quiet run waits for the conversation, so that what it did not
             // send is known before the run ends, and ends it at the limit.
-            if (quietRun && !client->WaitForFinished(int(deadline.remainingTime())))
-                client->Abandon(UnattendedLimitCause());
+            if (quietRun) {
+                if (!client->WaitForFinished(int(run.RemainingMs(limits.runMs))))
+                    client->Abandon(run.LimitCause());
+                run.NoteUnsent(client->UnsentCauses());
+            }
         }
         break;
     case MemoPage:
@@ -275,12 +253,7 @@ void SendEmail()
         break;
     }
     if (quietRun)
-        reportUnsent(before);
-}
-
-QString UnattendedLimitCause()
-{
-    return QStringLiteral("the run's mail took longer than its limit of ") + durationText(UnattendedMailLimitMs());
+        reportUnsent(before, run);
 }
 
 QString Pad(const QString& text, const QString& padText, qint32 length, bool rightAlign)

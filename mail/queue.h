@@ -4,6 +4,7 @@
 // escalates it instead; SendEmail hands the pending rows to the mail system
 // chosen in the settings row.
 #include "data/notificationlog.h"
+#include "mail/mailrun.h"
 
 #include <QString>
 #include <vector>
@@ -32,7 +33,9 @@ struct MailState {
 };
 extern MailState Mail;
 
-// A row waits to be sent while it is not sent and has fewer than four attempts.
+// A row waits to be sent while it is not sent and has fewer than MaxAttempts
+// attempts; every try that fails counts one.
+constexpr qint16 MaxAttempts = 4;
 QString PendingCriteria();
 // The pending rows with a recipient, in the given order (empty: the table's).
 std::vector<dba::NotificationLogRecord> PendingNotices(const QString& order = QString());
@@ -64,18 +67,11 @@ QString GetEmailAddress(const QString& loginName);
 bool UnattendedMail();
 
 // Sends every pending row with the configured mail system. In a quiet run
-// (one started by "/p") the mail ends within UnattendedMailLimitMs(), and
-// every notice that was to go and did not is named in the run's errors with
-// its cause.
+// (one started by "/p") the mail ends within the limits' runMs, and every
+// notice that was to go and did not is named in the run's errors with its
+// cause and its attempts.
+void SendEmail(const MailLimits& limits);
 void SendEmail();
-
-// How long the mail of a quiet run may take in all, so that a scheduled run
-// is over well before the next one; SetUnattendedMailLimitMs changes it for
-// tests (0 or less: back to the default).
-int UnattendedMailLimitMs();
-void SetUnattendedMailLimitMs(int ms);
-// The cause of the notices a quiet run's mail had not sent at its limit.
-QString UnattendedLimitCause();
 
 // The sender of every notice: the mail server's address of the settings,
 // else the company's; empty when neither is a valid address, and then no
@@ -86,11 +82,6 @@ QString NoSenderMessage();
 QString NoSenderCause();
 // Why the recipient of a notice has no address: no such user, or none valid.
 QString MissingAddressCause(const QString& loginName);
-
-// Why a notice of the sending under way was not sent (a server's reply, a
-// failed connection, a missing address), for the quiet run's report; the
-// first cause noted for a notice stays.
-void NoteUnsent(qint32 id, const QString& cause);
 
 // The text fitted to exactly `length` characters with the pad text, cut or
 // filled on the right, or on the left when right-aligned.

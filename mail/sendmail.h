@@ -3,7 +3,8 @@
 // interface), for the mail systems that on other desktops would be a mail
 // client: each pending row becomes one complete message on the program's
 // standard input.
-#include <QDeadlineTimer>
+#include "mail/mailrun.h"
+
 #include <QString>
 
 namespace vrn_mail {
@@ -14,12 +15,16 @@ QString SendmailProgram();
 QString DefaultSendmailProgram();
 
 // Sends every pending row, ordered by recipient, through the mail program
-// started with "-oi -t" (an argument list, no shell). `htmlWithImportance`
-// sends HTML or plain text by [HTML Format] with the importance as headers;
-// otherwise every message is plain text. A row is marked sent when the
-// program ended with status 0; a failure ends the run there and says so.
-// Nothing is sent without a sender address (SenderAddress), nor after the
-// deadline. Returns the number of rows sent.
-int SendThroughSendmail(bool htmlWithImportance, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+// started with "-oi -f <sender> -t" (an argument list, no shell), in a
+// process group of its own. `htmlWithImportance` sends HTML or plain text by
+// [HTML Format] with the importance as headers; otherwise every message is
+// plain text. A row is marked sent only when the program read the whole
+// message and ended with status 0; any other end of a try counts an attempt,
+// names the cause in `run` and ends the sending there (the rows after it are
+// named as not offered). A program still running at its limit (the
+// hand-over's, or what is left of the run's) is stopped with its whole group.
+// Nothing is sent without a sender address (SenderAddress). Returns the
+// number of rows sent.
+int SendThroughSendmail(bool htmlWithImportance, MailRun& run);
 
 } // namespace vrn_mail

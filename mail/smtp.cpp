@@ -94,6 +94,7 @@ SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
     connect(&timer_, &QTimer::timeout, this, &SmtpClient::onTimeout);
     connect(&socket_, &QTcpSocket::readyRead, this, &SmtpClient::onReadyRead);
     connect(&socket_, &QAbstractSocket::errorOccurred, this, &SmtpClient::onSocketError);
+    connect(&socket_, &QAbstractSocket::connected, this, [this] { connected_ = Busy(); });
 }
 
 SmtpClient::~SmtpClient()
@@ -113,11 +114,12 @@ void SmtpClient::SendSMTP()
         rows_.clear();
         finish();
     }
+    unsent_.clear();
 
     const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
-    const auto refuse = [&rows](const QString& message, const QString& cause) {
+    const auto refuse = [this, &rows](const QString& message, const QString& cause) {
         for (const dba::NotificationLogRecord& row : rows)
-            NoteUnsent(row.ID, cause);
+            noteUnsent(row.ID, cause);
         smtpError(message);
     };
     sender_ = SenderAddress();
@@ -139,6 +141,8 @@ void SmtpClient::SendSMTP()
         addresses_.push_back(GetEmailAddress(row.Recipient));
     rows_ = std::move(rows);
     index_ = 0;
+    connected_ = false;
+    counted_ = false;
     expiries_ = 0;
     buffer_.clear();
     replyLines_.clear();
@@ -174,7 +178,7 @@ void SmtpClient::Abandon(const QString& cause)
         return;
     vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Abandoned: ") + cause);
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
-    finish(cause);
+    finish(cause, true);
 }
 
 void SmtpClient::send(const QByteArray& command, const QString& status, bool noop)
@@ -324,9 +328,10 @@ void SmtpClient::startMessage()
         dba::NotificationLogRecord failed = row;
         failed.Attempts = qint16(failed.Attempts + 1);
         WriteBack(failed);
-        NoteUnsent(row.ID, MissingAddressCause(row.Recipient)
+        noteUnsent(row.ID, MissingAddressCause(row.Recipient)
                                + QStringLiteral(", and the company's Email Address is not valid either"));
         ++index_;
+        counted_ = false;
     }
     if (index_ >= rows_.size()) {
         await_ = Await::Quit;
@@ -344,6 +349,7 @@ void SmtpClient::sendRecipient()
     dba::NotificationLogRecord row = rows_[index_];
     row.Attempts = qint16(row.Attempts + (addressMissing_ ? 100 : 1));
     WriteBack(row);
+    counted_ = true;
     await_ = Await::RcptTo;
     send("RCPT TO:<" + to_.toUtf8() + ">\r\n", QStringLiteral("Sending Header.."));
 }
@@ -385,8 +391,9 @@ void SmtpClient::settleCurrent(bool sent, const QString& reply)
     row.Attempts = qint16(row.Attempts + 1);
     WriteBack(row);
     if (!sent)
-        NoteUnsent(row.ID, answered(reply));
+        noteUnsent(row.ID, answered(reply));
     ++index_;
+    counted_ = false;
     if (index_ >= rows_.size()) {
         await_ = Await::Quit;
         send("QUIT\r\n", sent ? QString() : Communicating);
@@ -462,19 +469,45 @@ void SmtpClient::endWithStatus(const QString& status)
     finish(answered(status));
 }
 
-void SmtpClient::finish(const QString& cause)
+void SmtpClient::noteUnsent(qint32 id, const QString& cause)
+{
+    if (!unsent_.contains(id))
+        unsent_.insert(id, cause);
+}
+
+void SmtpClient::finish(const QString& cause, bool sameForAll)
 {
     if (await_ == Await::Nothing)
         return;
-    for (std::size_t i = index_; i < rows_.size(); ++i)
-        NoteUnsent(rows_[i].ID, cause.isEmpty() ? QStringLiteral("the conversation with the mail server ended before it")
-                                                : cause);
+    std::size_t next = index_;
+    // A try that began (the server took the connection and the row's
+    // message was under way) and broke off counts, whatever broke it.
+    const bool trying = connected_ && index_ < rows_.size()
+                        && (await_ == Await::Greeting || await_ == Await::Helo || await_ == Await::MailFrom
+                            || await_ == Await::RcptTo || await_ == Await::Data || await_ == Await::EndOfData);
+    if (trying && !cause.isEmpty()) {
+        if (!counted_) {
+            dba::NotificationLogRecord row = rows_[index_];
+            row.Attempts = qint16(row.Attempts + 1);
+            WriteBack(row);
+            counted_ = true;
+        }
+        noteUnsent(rows_[index_].ID, cause);
+        ++next;
+    }
+    const QString rest = cause.isEmpty() ? QStringLiteral("the conversation with the mail server ended before it")
+                         : sameForAll || !connected_ ? cause
+                                                     : NotOfferedCause(cause);
+    for (std::size_t i = next; i < rows_.size(); ++i)
+        noteUnsent(rows_[i].ID, rest);
     timer_.stop();
     await_ = Await::Nothing;
     owed_.clear();
     rows_.clear();
     addresses_.clear();
     index_ = 0;
+    connected_ = false;
+    counted_ = false;
     socket_.abort();
     emit finished();
 }

@@ -6,6 +6,7 @@
 #include "data/notificationlog.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -30,8 +31,11 @@ public:
     // had not ended after `limitMs`.
     bool WaitForFinished(int limitMs);
     // Ends the conversation at once; the notices it had not settled are noted
-    // as unsent with the cause.
+    // as unsent with the cause, and the one it was trying counts an attempt.
     void Abandon(const QString& cause);
+    // Why each notice of the last conversation was not sent, by its [ID]:
+    // the first cause noted for a notice stays.
+    const QHash<qint32, QString>& UnsentCauses() const { return unsent_; }
 
     // How long a command may go unanswered before a NOOP asks again; after
     // the third such wait the conversation gives up.
@@ -60,9 +64,12 @@ private:
     void settleCurrent(bool sent, const QString& reply = QString());
     void serverTrouble(const QString& cause);
     void endWithStatus(const QString& status);
-    // Ends the conversation; the rows not yet settled are noted unsent with
-    // the cause.
-    void finish(const QString& cause = QString());
+    // Ends the conversation. When it ends with a cause, the row it was
+    // trying counts its attempt and is noted unsent with the cause; the rows
+    // after it, never offered, are noted as such (with the cause alone when
+    // `sameForAll` or when no server was reached).
+    void finish(const QString& cause = QString(), bool sameForAll = false);
+    void noteUnsent(qint32 id, const QString& cause);
 
     QTcpSocket socket_;
     QTimer timer_;
@@ -79,6 +86,11 @@ private:
     std::size_t index_ = 0;
     QString to_;
     bool addressMissing_ = false;
+    // The server took the connection: from then on the current row is tried.
+    bool connected_ = false;
+    // The current row's attempt is written already.
+    bool counted_ = false;
+    QHash<qint32, QString> unsent_;
     QString server_;
     QString sender_;
 };

@@ -26,8 +26,9 @@ void Register(vrn_main::Registry& registry)
     registry.SetUnattendedPublish([publish] {
         const int status = publish ? publish() : 0;
         SmtpClient* client = CurrentSmtpClient();
-        if (client && !client->WaitForFinished(UnattendedMailLimitMs())) {
-            client->Abandon(UnattendedLimitCause());
+        const MailLimits limits;
+        if (client && !client->WaitForFinished(limits.runMs)) {
+            client->Abandon(RunLimitCause(limits.runMs));
             return status == 0 ? publish::PublishedWithErrors : status;
         }
         return status;

@@ -74,14 +74,26 @@ inline void MailSettings(qint16 system, const QString& server = {})
 using publishtest::RecordingStatus;
 
 // Sends the queue as the run started by "/p" does; the errors the run named.
-inline QStringList QuietSend()
+inline QStringList QuietSend(const vrn_mail::MailLimits& limits = vrn_mail::MailLimits())
 {
     publish::PublishRun.QuietPublish = true;
     publish::PublishRun.PublishInProgress = true;
     publish::PublishRun.PublishErrors.clear();
-    vrn_mail::SendEmail();
+    vrn_mail::SendEmail(limits);
     publish::PublishRun.PublishInProgress = false;
     return publish::PublishRun.PublishErrors;
+}
+
+// Whether the process still runs (a zombie left to be reaped does not).
+inline bool ProcessRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
+    return state != 'Z' && state != 'X';
 }
 
 // A fresh run: the run's state reset and a new copy of the template database.

@@ -1,5 +1,5 @@
 // The hand-over to the system's mail program: msmtp's sendmail relaying to a
-// real SMTP server, and a mail program that fails.
+// real SMTP server, and mail programs that fail in the ways real ones do.
 #include "mailfixture.h"
 
 #include "mail/queue.h"
@@ -7,6 +7,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 using namespace mailtest;
@@ -34,8 +35,36 @@ private slots:
     void noticeGoesOutAsItWasMade();
     void quietRunNamesUnsentNotices_data();
     void quietRunNamesUnsentNotices();
+    void misbehavingProgram_data();
+    void misbehavingProgram();
+    void slowReaderTakesALargeMessageWhole();
 
 private:
+    // A mail program: a shell script in a folder of its own that first notes
+    // its process number in "pids" there, then runs `body`.
+    QString program(const QString& body)
+    {
+        programs_ = std::make_unique<QTemporaryDir>();
+        const QString path = programs_->filePath(QStringLiteral("mailer"));
+        if (!testsupport::WriteFile(path, (QStringLiteral("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\n") + body
+                                           + QLatin1Char('\n'))
+                                              .toUtf8()))
+            return QString();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    // The processes the mail programs noted.
+    QList<qint64> programPids() const
+    {
+        QList<qint64> pids;
+        QFile f(programs_->filePath(QStringLiteral("pids")));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    pids << line.trimmed().toLongLong();
+        return pids;
+    }
+    std::unique_ptr<QTemporaryDir> programs_;
     // msmtp's own configuration in the test's home: relay to the sink.
     void relayTo(const SmtpSink& sink)
     {
@@ -114,9 +143,11 @@ void TestSendmail::failingProgramLeavesRowUnsentAndEndsRun()
     platform::ScopedScriptedPrompter boxes;
     RecordingStatus status;
 
-    QCOMPARE(vrn_mail::SendThroughSendmail(true), 0);
+    vrn_mail::MailRun run(false);
+    QCOMPARE(vrn_mail::SendThroughSendmail(true, run), 0);
     QCOMPARE(Row(first).Success, false);
-    QCOMPARE(Row(first).Attempts, qint16(0));
+    // The failed try counts; the notice never offered does not.
+    QCOMPARE(Row(first).Attempts, qint16(1));
     QCOMPARE(Row(second).Attempts, qint16(0));
     QCOMPARE(boxes->messages().size(), 1);
     QVERIFY(boxes->messages().first().startsWith(QStringLiteral("The mail program /bin/false did not accept the notice to ann")));
@@ -173,15 +204,18 @@ void TestSendmail::quietRunNamesUnsentNotices_data()
     QTest::addColumn<int>("annAttempts");
     QTest::addColumn<QString>("zedCause");
     QTest::addColumn<int>("zedAttempts");
-    // The program takes whatever it is given: what is not sent was never
-    // handed over.
-    QTest::newRow("no sender") << "vorn" << "" << "/bin/true" << "there is no valid sender address" << 0
-                               << "there is no valid sender address" << 0;
+    // The program "reader" takes whatever it is given: what is not sent was
+    // never handed over. A cause names what the notice's line says after
+    // "was not sent: "; "%ann" stands for the number of ann's notice.
+    QTest::newRow("no sender") << "vorn" << "" << "reader" << "there is no valid sender address; " << 0
+                               << "there is no valid sender address; " << 0;
     QTest::newRow("the company's address as sender")
-        << "" << "quality@example.com" << "/bin/true" << "" << 1 << "there is no user named \"zed\"" << 1;
+        << "" << "quality@example.com" << "reader" << "" << 1 << "there is no user named \"zed\"; " << 1;
     QTest::newRow("program fails") << "vorn@example.com" << "" << "/bin/false"
-                                   << "the mail program /bin/false did not take it: it ended with status 1" << 0
-                                   << "the mail program /bin/false failed on an earlier notice" << 0;
+                                   << "the mail program /bin/false did not take it: it ended with status 1" << 1
+                                   << "it was not offered, since the sending stopped before it: the mail program "
+                                      "/bin/false did not take the notice %ann: it ended with status 1"
+                                   << 0;
 }
 
 void TestSendmail::quietRunNamesUnsentNotices()
@@ -196,9 +230,11 @@ void TestSendmail::quietRunNamesUnsentNotices()
     MailSettings(1);
     vrn_main::Company.SysSettings.SMTPEmail = smtpEmail;
     vrn_main::Company.SysSettings.EmailAddress = companyEmail;
-    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), program);
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"),
+                          program == QLatin1String("reader") ? this->program(QStringLiteral("cat >/dev/null")) : program);
     User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
     const qint32 ann = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
+    zedCause.replace(QStringLiteral("%ann"), QString::number(ann));
     // A recipient without an address: nobody can give one in a quiet run.
     const qint32 zed = Queue(QStringLiteral("zed"), QStringLiteral("m"), 0, 2);
     platform::ScopedScriptedPrompter boxes;
@@ -211,12 +247,136 @@ void TestSendmail::quietRunNamesUnsentNotices()
         QCOMPARE(Row(id).Success, cause.isEmpty());
         QCOMPARE(named.size(), cause.isEmpty() ? 0 : 1);
         if (!cause.isEmpty())
-            QVERIFY2(named.first().contains(QStringLiteral("was not sent: ") + cause + QStringLiteral("; ")),
-                     qPrintable(named.first()));
+            QVERIFY2(named.first().contains(QStringLiteral("was not sent: ") + cause), qPrintable(named.first()));
     };
     check(ann, QStringLiteral("ann"), annCause, annAttempts);
     check(zed, QStringLiteral("zed"), zedCause, zedAttempts);
     QCOMPARE(errors.size(), int(!annCause.isEmpty()) + int(!zedCause.isEmpty()));
+}
+
+void TestSendmail::slowReaderTakesALargeMessageWhole()
+{
+    // Much more than a pipe holds, read late and in one go: the message is
+    // written as the program makes room, and the program sees its end.
+    MailSettings(0);
+    const QString mailer = program(QStringLiteral("sleep 0.3\ncat > \"$(dirname \"$0\")/got\""));
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const QString body = QString(400 * 1024, QLatin1Char('m'));
+    const qint32 id = Queue(QStringLiteral("ann"), body, 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+
+    QCOMPARE(QuietSend(), QStringList());
+    QCOMPARE(Row(id).Success, true);
+    QCOMPARE(Row(id).Attempts, qint16(1));
+    QFile got(QFileInfo(mailer).dir().filePath(QStringLiteral("got")));
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    const QByteArray message = got.readAll();
+    QCOMPARE(HeaderLine(message, "To"), QStringLiteral("<ann@example.com>"));
+    QCOMPARE(DecodeQuotedPrintable(BodyPart(message)), body + QStringLiteral("\r\n"));
+}
+
+void TestSendmail::misbehavingProgram_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<int>("attemptsBefore");
+    QTest::addColumn<int>("handOverMs");
+    QTest::addColumn<int>("runMs");
+    QTest::addColumn<QString>("cause"); // what ann's line says after "did not take it: "
+    QTest::addColumn<QString>("fate");
+    const QString hang = QStringLiteral("cat >/dev/null\nsleep 100000 &\necho $! >> \"$(dirname \"$0\")/pids\"\nwait");
+    const QString queued = QStringLiteral("; it stays queued for the next run (1 of 4 attempts made).");
+    // A message larger than a pipe holds fails the write; a small one waits
+    // in the pipe, unread.
+    QTest::newRow("ends without reading, large message")
+        << "exit 0" << 400 * 1024 << 0 << 60000 << 300000
+        << "it ended with status 0 before it had read the whole message (" << queued;
+    QTest::newRow("ends without reading, small message")
+        << "exit 0" << 10 << 0 << 60000 << 300000 << "it ended with status 0 before it had read the whole message (0 of "
+        << queued;
+    QTest::newRow("temporary failure")
+        << "cat >/dev/null\necho 'mail queue full' >&2\necho 'try later' >&2\necho third >&2\nexit 75" << 10 << 0
+        << 60000 << 300000 << "it ended with status 75: mail queue full / try later...;" << queued;
+    QTest::newRow("temporary failure at the last attempt")
+        << "cat >/dev/null\nexit 75" << 10 << 3 << 60000 << 300000 << "it ended with status 75;"
+        << "; it is given up and will not be sent again (4 attempts made).";
+    QTest::newRow("hangs with a child") << hang << 10 << 0 << 1000 << 300000
+                                        << "it did not finish within 1 second and was stopped;" << queued;
+    QTest::newRow("hangs with a child, both deaf to the request to stop")
+        << QStringLiteral("trap '' TERM\n") + hang << 10 << 0 << 1000 << 300000
+        << "it did not finish within 1 second and was stopped;" << queued;
+    QTest::newRow("hangs past the run's limit")
+        << hang << 10 << 0 << 60000 << 2000
+        << "it was still running at the run's mail limit of 2 seconds and was stopped;" << queued;
+    QTest::newRow("floods standard error")
+        << "cat >/dev/null\nhead -c 1048576 /dev/zero | tr '\\0' x >&2\nexit 1" << 10 << 0 << 60000 << 300000
+        << "it ended with status 1: xxxxxxxxxx" << queued;
+}
+
+void TestSendmail::misbehavingProgram()
+{
+    QFETCH(QString, script);
+    QFETCH(int, bodySize);
+    QFETCH(int, attemptsBefore);
+    QFETCH(int, handOverMs);
+    QFETCH(int, runMs);
+    QFETCH(QString, cause);
+    QFETCH(QString, fate);
+    MailSettings(0);
+    const QString mailer = program(script);
+    QVERIFY(!mailer.isEmpty());
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    User(QStringLiteral("bob"), QStringLiteral("bob@example.com"));
+    User(QStringLiteral("cid"), QStringLiteral("cid@example.com"));
+    const qint32 ann = Queue(QStringLiteral("ann"), QString(bodySize, QLatin1Char('m')), 0, 1);
+    db_->exec(QStringLiteral("UPDATE [Notification Log] SET Attempts=%1 WHERE [ID]=%2").arg(attemptsBefore).arg(ann));
+    const QList<qint32> later{Queue(QStringLiteral("bob"), QStringLiteral("m"), 0, 2),
+                              Queue(QStringLiteral("cid"), QStringLiteral("m"), 0, 3)};
+    platform::ScopedScriptedPrompter boxes;
+    vrn_mail::MailLimits limits;
+    limits.handOverMs = handOverMs;
+    limits.runMs = runMs;
+    limits.stopMs = 200;
+
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList errors = QuietSend(limits);
+    const qint64 took = clock.elapsed();
+
+    // The try counts, the notices never offered do not.
+    QCOMPARE(Row(ann).Success, false);
+    QCOMPARE(Row(ann).Attempts, qint16(attemptsBefore + 1));
+    const QStringList annLines = errors.filter(QStringLiteral("The notice %1 to ann ").arg(ann));
+    QCOMPARE(annLines.size(), 1);
+    const QString line = annLines.first();
+    const QString taken = QStringLiteral("was not sent: the mail program ") + mailer + QStringLiteral(" did not take it: ");
+    QVERIFY2(line.contains(taken + cause), qPrintable(line));
+    QVERIFY2(line.endsWith(fate), qPrintable(line));
+    // What the program said is named, but only its start.
+    QVERIFY2(line.size() < 700, qPrintable(QString::number(line.size())));
+    for (const qint32 id : later) {
+        QCOMPARE(Row(id).Success, false);
+        QCOMPARE(Row(id).Attempts, qint16(0));
+        const QStringList named = errors.filter(QStringLiteral("The notice %1 to ").arg(id));
+        QCOMPARE(named.size(), 1);
+        QVERIFY2(named.first().contains(QStringLiteral("was not sent: it was not offered, since the sending stopped "
+                                                       "before it: the mail program %1 did not take the notice %2: ")
+                                            .arg(mailer)
+                                            .arg(ann)),
+                 qPrintable(named.first()));
+        QVERIFY(named.first().endsWith(QStringLiteral("; it stays queued for the next run.")));
+    }
+    QCOMPARE(errors.size(), 3);
+    // Nothing the program started outlives the sending, and the sending
+    // keeps within its limits.
+    const QList<qint64> pids = programPids();
+    QVERIFY(!pids.isEmpty());
+    for (const qint64 pid : pids)
+        QVERIFY2(!ProcessRuns(pid), qPrintable(QString::number(pid)));
+    QVERIFY2(took < std::min(runMs, handOverMs + 2 * limits.stopMs + 2000), qPrintable(QString::number(took)));
+    QCOMPARE(boxes->messages().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSendmail)

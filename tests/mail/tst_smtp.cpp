@@ -12,6 +12,8 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace mailtest;
 using vrn_mail::SmtpClient;
 
@@ -26,6 +28,8 @@ public:
     QStringList commands;
     QList<QByteArray> bodies;
     QByteArray greeting = "220 scripted ESMTP\r\n";
+    // Closes each connection as soon as it has taken it.
+    bool closeAtOnce = false;
     // How long each reply after the greeting takes to come.
     int delayMs = 0;
     QTcpSocket* peer = nullptr;
@@ -35,6 +39,10 @@ public:
         server_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             peer = server_.nextPendingConnection();
+            if (closeAtOnce) {
+                peer->close();
+                return;
+            }
             connect(peer, &QTcpSocket::readyRead, this, [this] { read(); });
             if (!greeting.isEmpty())
                 peer->write(greeting);
@@ -108,7 +116,6 @@ private slots:
     }
     void cleanup()
     {
-        vrn_mail::SetUnattendedMailLimitMs(0);
         client_.reset();
         db_.reset();
     }
@@ -127,6 +134,8 @@ private slots:
     void quietRunNamesWhyANoticeWasNotSent_data();
     void quietRunNamesWhyANoticeWasNotSent();
     void slowServerEndsAtTheLimit();
+    void failingServer_data();
+    void failingServer();
 
 private:
     bool converse(int limitMs = 20000)
@@ -222,7 +231,8 @@ void TestSmtp::serviceClosingEndsWithMessage()
                                         "VORN will attempt to resend any unsent emails the next time you publish.")));
     QCOMPARE(status.statuses.last(), QStringLiteral("Ready"));
     QCOMPARE(Row(id).Success, false);
-    QCOMPARE(Row(id).Attempts, qint16(0));
+    // A try that the server broke off counts.
+    QCOMPARE(Row(id).Attempts, qint16(1));
     QVERIFY(!client_->Busy());
 }
 
@@ -488,7 +498,8 @@ void TestSmtp::slowServerEndsAtTheLimit()
     server.delayMs = 250;
     client_->SetReplyInterval(400);
     constexpr int limitMs = 2000;
-    vrn_mail::SetUnattendedMailLimitMs(limitMs);
+    vrn_mail::MailLimits limits;
+    limits.runMs = limitMs;
     MailSettings(vrn_mail::Smtp, server.address());
     QList<qint32> ids;
     for (int i = 0; i < 6; ++i) {
@@ -500,7 +511,7 @@ void TestSmtp::slowServerEndsAtTheLimit()
 
     QElapsedTimer clock;
     clock.start();
-    const QStringList errors = QuietSend();
+    const QStringList errors = QuietSend(limits);
     QVERIFY2(clock.elapsed() < limitMs + 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!client_->Busy());
     int unsent = 0;
@@ -519,6 +530,87 @@ void TestSmtp::slowServerEndsAtTheLimit()
     QCOMPARE(errors.size(), unsent);
     // The reply timer never ran out: no box says the server timed out.
     QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSmtp::failingServer_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("attemptsBefore");
+    QTest::addColumn<QString>("cause"); // what ann's line says after "was not sent: "
+    QTest::addColumn<QString>("fate");
+    const QString queued = QStringLiteral("; it stays queued for the next run (1 of 4 attempts made).");
+    QTest::newRow("closes at once") << "close" << 0 << "the connection to the mail server broke off (" << queued;
+    QTest::newRow("closes at once, at the last attempt")
+        << "close" << 3 << "the connection to the mail server broke off ("
+        << "; it is given up and will not be sent again (4 attempts made).";
+    QTest::newRow("451 for the first recipient")
+        << "451" << 0 << "the mail server answered \"451 4.3.0 try again later\";" << queued;
+    QTest::newRow("never answers HELO") << "silent" << 0 << "the mail server did not answer within 0.3 seconds;"
+                                        << queued;
+}
+
+void TestSmtp::failingServer()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, attemptsBefore);
+    QFETCH(QString, cause);
+    QFETCH(QString, fate);
+    ScriptedServer server;
+    server.closeAtOnce = fault == QLatin1String("close");
+    server.answer = [fault](const QString& c, ScriptedServer&) -> QByteArray {
+        if (fault == QLatin1String("451") && c.startsWith(QLatin1String("RCPT")))
+            return "451 4.3.0 try again later\r\n";
+        if (fault == QLatin1String("silent") && (c.startsWith(QLatin1String("HELO")) || c == QLatin1String("NOOP")))
+            return QByteArray();
+        return ScriptedServer::standard(c);
+    };
+    client_->SetReplyInterval(100);
+    MailSettings(vrn_mail::Smtp, server.address());
+    QList<qint32> ids;
+    for (const char* name : {"ann", "bob", "cid"}) {
+        User(QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("@example.com"));
+        ids << Queue(QString::fromLatin1(name), QStringLiteral("notice"), 0, int(ids.size()) + 1);
+    }
+    db_->exec(QStringLiteral("UPDATE [Notification Log] SET Attempts=%1").arg(attemptsBefore));
+    platform::ScopedScriptedPrompter boxes;
+    vrn_mail::MailLimits limits;
+    limits.runMs = 5000;
+
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList errors = QuietSend(limits);
+    QVERIFY2(clock.elapsed() < limits.runMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!client_->Busy());
+
+    // The notice tried (the first the server was to get) counts the try; the
+    // ones never offered count nothing and say so, with why the sending
+    // stopped.
+    const auto tried = std::find_if(ids.cbegin(), ids.cend(), [&](qint32 id) { return Row(id).Attempts != attemptsBefore; });
+    QVERIFY(tried != ids.cend());
+    QCOMPARE(Row(*tried).Success, false);
+    QCOMPARE(Row(*tried).Attempts, qint16(attemptsBefore + 1));
+    const QStringList first = errors.filter(QStringLiteral("The notice %1 to ").arg(*tried));
+    QCOMPARE(first.size(), 1);
+    QVERIFY2(first.first().contains(QStringLiteral("was not sent: ") + cause), qPrintable(first.first()));
+    QVERIFY2(first.first().endsWith(fate), qPrintable(first.first()));
+    const QString stopped = cause.section(QLatin1Char(';'), 0, 0).section(QLatin1Char('('), 0, 0);
+    const QString stillQueued = attemptsBefore > 0
+                                    ? QStringLiteral("; it stays queued for the next run (%1 of 4 attempts made).").arg(attemptsBefore)
+                                    : QStringLiteral("; it stays queued for the next run.");
+    for (const qint32 id : ids) {
+        if (id == *tried)
+            continue;
+        QCOMPARE(Row(id).Success, false);
+        QCOMPARE(Row(id).Attempts, qint16(attemptsBefore));
+        const QStringList named = errors.filter(QStringLiteral("The notice %1 to ").arg(id));
+        QCOMPARE(named.size(), 1);
+        QVERIFY2(named.first().contains(QStringLiteral("was not sent: it was not offered, since the sending stopped "
+                                                       "before it: ")
+                                        + stopped),
+                 qPrintable(named.first()));
+        QVERIFY2(named.first().endsWith(stillQueued), qPrintable(named.first()));
+    }
+    QCOMPARE(errors.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestSmtp)

@@ -1,5 +1,6 @@
 // The main() of every test program: runs the registered test named by the
-// first argument with the remaining arguments (QTest's options).
+// first argument with the remaining arguments (QTest's options). Without an
+// argument it lists its tests; an unknown name is a usage error.
 #include "testmain.h"
 
 #include <cstdio>
@@ -42,9 +43,15 @@ bool Add(const char* file, Runner run)
 int main(int argc, char** argv)
 {
     const auto& tests = testmain::Tests();
-    const auto test = argc > 1 ? tests.find(argv[1]) : tests.end();
+    if (argc < 2) {
+        for (const auto& t : tests)
+            std::printf("%s\n", t.first.c_str());
+        return 0;
+    }
+    const auto test = tests.find(argv[1]);
     if (test == tests.end()) {
-        std::fprintf(stderr, "usage: %s TEST [QTest options]\nTESTS:\n", argv[0]);
+        std::fprintf(stderr, "%s: no test named %s\nusage: %s TEST [QTest options]\nTESTS:\n", argv[0], argv[1],
+                     argv[0]);
         for (const auto& t : tests)
             std::fprintf(stderr, "  %s\n", t.first.c_str());
         return 2;
