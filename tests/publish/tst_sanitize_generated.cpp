@@ -64,7 +64,8 @@ const QStringList Attributes{
 const QStringList Texts{"text", " ", "\r\n", "\n", "\t", "&amp;", "&lt;", "&gt", "&#x1;", "&#0;", "&#13;",
                         "&#x80;", "&#x9f;", "&eacute;", "&nbsp;", "&#xD800;", "<", ">", "&", "\"", "'",
                         "<!-- note -->", "<!--vorn:ins-->", "<!--vorn:/ins-->", "<!--vorn:del-->",
-                        "<!--vorn:/del-->", "<![CDATA[c]]>", "<!doctype x>", "<?php ?>", "</>", "\u00e9\u05d0"};
+                        "<!--vorn:/del-->", "<![CDATA[c]]>", "<!doctype x>", "<?php ?>", "</>", "\u00e9\u05d0",
+                        "\uFEFF", "&#xFEFF;"};
 
 const QList<QChar> Controls{QChar(0), QChar(1), QChar(8), QChar(0x0B), QChar(0x0C), QChar(0x1B), QChar(0x7F),
                             QChar(0x85), QChar(0x9F)};
