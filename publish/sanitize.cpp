@@ -255,7 +255,7 @@ bool isHtmlSpace(QChar c)
 constexpr qsizetype MaxSourceDepth = 512;
 constexpr qsizetype MaxFormatting = 12;
 constexpr qsizetype ReopenDepth = 64;
-constexpr qsizetype ReopenRate = 4;
+constexpr qsizetype ReopenRate = 2;
 constexpr qsizetype ReopenAllowance = 4096;
 constexpr int MaxAttributes = 32;
 

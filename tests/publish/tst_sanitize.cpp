@@ -4,13 +4,10 @@
 #include "publish/page.h"
 #include "publish/sanitize.h"
 #include "publish/storedtext.h"
-
-#include <gumbo.h>
+#include "reparsed.h"
 
 #include <QElapsedTimer>
 #include <QTest>
-
-#include <functional>
 
 using namespace publish;
 
@@ -21,30 +18,26 @@ namespace {
 QString shownText(const QString& html, const QString& hiddenId)
 {
     QString text;
-    const QByteArray utf8 = html.toUtf8();
-    GumboOptions options = kGumboDefaultOptions;
-    options.fragment_context = GUMBO_TAG_DIV;
-    options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
-    std::vector<const GumboNode*> todo{output->root}; // nullptr: an element's end
-    while (!todo.empty()) {
-        const GumboNode* n = todo.back();
-        todo.pop_back();
-        if (!n) {
-            text += QLatin1Char(' ');
-        } else if (n->type == GUMBO_NODE_ELEMENT) {
-            const GumboAttribute* id = gumbo_get_attribute(&n->v.element.attributes, "id");
-            if (id && QString::fromUtf8(id->value) == hiddenId)
-                continue;
-            text += QLatin1Char(' ');
-            todo.push_back(nullptr);
-            for (unsigned i = n->v.element.children.length; i > 0; --i)
-                todo.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i - 1]));
-        } else if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE) {
-            text += QString::fromUtf8(n->v.text.text);
+    Reparsed(html, [&](const GumboNode* root) {
+        std::vector<const GumboNode*> todo{root}; // nullptr: an element's end
+        while (!todo.empty()) {
+            const GumboNode* n = todo.back();
+            todo.pop_back();
+            if (!n) {
+                text += QLatin1Char(' ');
+            } else if (n->type == GUMBO_NODE_ELEMENT) {
+                const GumboAttribute* id = gumbo_get_attribute(&n->v.element.attributes, "id");
+                if (id && QString::fromUtf8(id->value) == hiddenId)
+                    continue;
+                text += QLatin1Char(' ');
+                todo.push_back(nullptr);
+                for (unsigned i = n->v.element.children.length; i > 0; --i)
+                    todo.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i - 1]));
+            } else if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE) {
+                text += QString::fromUtf8(n->v.text.text);
+            }
         }
-    }
-    gumbo_destroy_output(&options, output);
+    });
     return text.simplified();
 }
 
