@@ -191,6 +191,178 @@ struct Counts {
     }
 };
 
+// The name of the tag that is the unit `unit`, in lower case, and whether it
+// is an end tag; an empty name for any other unit (text, a comment, a
+// reference).
+struct TagUnit {
+    QString name;
+    bool end = false;
+};
+TagUnit tagOf(QStringView unit)
+{
+    TagUnit t;
+    if (unit.size() < 3 || unit[0] != QLatin1Char('<'))
+        return t;
+    qsizetype i = 1;
+    if (unit[1] == QLatin1Char('/')) {
+        t.end = true;
+        ++i;
+    }
+    const qsizetype from = i;
+    while (i < unit.size() && unit[i].isLetterOrNumber())
+        ++i;
+    if (i > from && unit[from].isLetter())
+        t.name = unit.sliced(from, i - from).toString().toLower();
+    return t;
+}
+
+// Elements that stand inside a line of text; a mark may hold them whole.
+bool isInlineTag(const QString& name)
+{
+    static const std::array<QLatin1StringView, 14> names{
+        QLatin1StringView("a"),     QLatin1StringView("b"),     QLatin1StringView("i"),
+        QLatin1StringView("u"),     QLatin1StringView("em"),    QLatin1StringView("strong"),
+        QLatin1StringView("font"),  QLatin1StringView("span"),  QLatin1StringView("small"),
+        QLatin1StringView("sub"),   QLatin1StringView("sup"),   QLatin1StringView("s"),
+        QLatin1StringView("big"),   QLatin1StringView("strike")};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isVoidInline(const QString& name)
+{
+    return name == QLatin1String("br") || name == QLatin1String("img") || name == QLatin1String("wbr");
+}
+
+bool isVoidTag(const QString& name)
+{
+    return isVoidInline(name) || name == QLatin1String("hr") || name == QLatin1String("col")
+           || name == QLatin1String("input") || name == QLatin1String("embed") || name == QLatin1String("area");
+}
+
+bool isBlankUnit(QStringView unit)
+{
+    return std::all_of(unit.begin(), unit.end(), [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+               || c == QLatin1Char('\f');
+    });
+}
+
+// Writes the runs of a text for a page. A marked run becomes elements of its
+// mark ("Insert" or "Delete") around its own text only: each one holds text,
+// line breaks and inline elements that open and close inside the run, and
+// ends before any other tag, to open again after it. So a mark never spans
+// an element boundary, and what it hides or shows is its own text, wherever
+// the run begins and ends.
+class MarkWriter {
+public:
+    QString out;
+
+    void write(const Run& r)
+    {
+        const std::vector<qsizetype> ends = r.mark == Mark::None ? std::vector<qsizetype>() : balancedEnds(r.text);
+        bool inMark = false;
+        const auto close = [&] {
+            if (inMark)
+                out += QLatin1StringView("</span>");
+            inMark = false;
+        };
+        qsizetype i = 0;
+        while (i < r.text.size()) {
+            const qsizetype len = unitLength(r.text, i);
+            const QStringView unit = QStringView(r.text).sliced(i, len);
+            const TagUnit tag = tagOf(unit);
+            if (r.mark == Mark::None) {
+                out += unit;
+                follow(tag);
+                i += len;
+                continue;
+            }
+            // Where the marked stretch that begins here ends, or -1 when a
+            // tag begins here that the mark must not hold.
+            qsizetype to = i + len;
+            if (!tag.name.isEmpty() && !(isVoidInline(tag.name) && !tag.end)) {
+                const qsizetype e = ends[size_t(i)];
+                to = tag.end ? -1 : e;
+            }
+            if (to < 0) {
+                close();
+                out += unit;
+                follow(tag);
+                i += len;
+                continue;
+            }
+            if (!inMark && inRows() && isBlankUnit(unit)) {
+                out += unit; // blanks between rows: a mark there would stand outside the table
+                i += len;
+                continue;
+            }
+            if (!inMark) {
+                out += r.mark == Mark::Inserted ? QLatin1StringView("<span id=\"Insert\" style=\"display:none\">")
+                                                : QLatin1StringView("<span id=\"Delete\">");
+                inMark = true;
+            }
+            out += QStringView(r.text).sliced(i, to - i);
+            i = to;
+        }
+        close();
+    }
+
+private:
+    // For each position of a start tag of an inline element in the run, the
+    // position after its end tag when text and inline elements alone stand
+    // between them; -1 otherwise.
+    static std::vector<qsizetype> balancedEnds(const QString& text)
+    {
+        std::vector<qsizetype> ends(size_t(text.size()) + 1, -1);
+        std::vector<std::pair<QString, qsizetype>> open;
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const qsizetype len = unitLength(text, i);
+            const TagUnit tag = tagOf(QStringView(text).sliced(i, len));
+            if (!tag.name.isEmpty() && !(isVoidInline(tag.name) && !tag.end)) {
+                if (!isInlineTag(tag.name)) {
+                    open.clear();
+                } else if (!tag.end) {
+                    open.emplace_back(tag.name, i);
+                } else if (!open.empty() && open.back().first == tag.name) {
+                    ends[size_t(open.back().second)] = i + len;
+                    open.pop_back();
+                } else {
+                    open.clear();
+                }
+            }
+            i += len;
+        }
+        return ends;
+    }
+
+    // Keeps the open elements up to date across a tag written as it is.
+    void follow(const TagUnit& tag)
+    {
+        if (tag.name.isEmpty() || isVoidTag(tag.name))
+            return;
+        if (!tag.end) {
+            open_.push_back(tag.name);
+            return;
+        }
+        const auto it = std::find(open_.rbegin(), open_.rend(), tag.name);
+        if (it != open_.rend())
+            open_.erase(std::prev(it.base()), open_.end());
+    }
+
+    // Whether the text here stands between a table's rows and cells.
+    bool inRows() const
+    {
+        if (open_.empty())
+            return false;
+        const QString& e = open_.back();
+        return e == QLatin1String("table") || e == QLatin1String("tbody") || e == QLatin1String("thead")
+               || e == QLatin1String("tfoot") || e == QLatin1String("tr");
+    }
+
+    std::vector<QString> open_;
+};
+
 } // namespace
 
 void RevisedText::SetText(const QString& stored, bool showMarks)
@@ -209,15 +381,10 @@ QString RevisedText::GetText(bool withMarks) const
 QString RevisedText::GetHTML(const QString& stored)
 {
     const Parsed p = parse(stored);
-    QString out;
-    for (const Run& r : runsOf(p.text, p.marks, asIs)) {
-        switch (r.mark) {
-        case Mark::None: out += r.text; break;
-        case Mark::Inserted: out += QStringLiteral("<span id=\"Insert\" style=\"display:none\">") + r.text + QStringLiteral("</span>"); break;
-        case Mark::Deleted: out += QStringLiteral("<span id=\"Delete\">") + r.text + QStringLiteral("</span>"); break;
-        }
-    }
-    return out;
+    MarkWriter w;
+    for (const Run& r : runsOf(p.text, p.marks, asIs))
+        w.write(r);
+    return w.out;
 }
 
 QString RevisedText::AcceptRevisions(const QString& stored)

@@ -7,8 +7,12 @@
 // that embed, submit or restyle are dropped.
 //
 // The result is stable: cleaning it again gives it back unchanged. Texts of
-// any size and depth are cleaned in time linear in their size; below a fixed
-// depth elements give up their tags and keep their text.
+// any size and shape are cleaned in time linear in their size, into a text
+// at most a few times as long. Text is never dropped for size or depth: deep
+// down, elements that only set the look of their text give up their tags
+// first, so that tables, lists and links below them keep theirs, and a
+// formatting element that only repeats the look of the one around it gives
+// up its tags.
 #include <QString>
 
 namespace publish {

@@ -1,13 +1,47 @@
 // The HTML that users type: what the sanitizer keeps and what it drops, and
 // which stored texts the pages take as plain text or as HTML.
 #include "platform/revisedtext.h"
+#include "publish/page.h"
 #include "publish/sanitize.h"
 #include "publish/storedtext.h"
+#include "reparsed.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 using namespace publish;
+
+namespace {
+
+// The text a reader sees of the HTML with the elements of the id hidden, as a
+// browser parses it; blanks as one.
+QString shownText(const QString& html, const QString& hiddenId)
+{
+    QString text;
+    Reparsed(html, [&](const GumboNode* root) {
+        std::vector<const GumboNode*> todo{root}; // nullptr: an element's end
+        while (!todo.empty()) {
+            const GumboNode* n = todo.back();
+            todo.pop_back();
+            if (!n) {
+                text += QLatin1Char(' ');
+            } else if (n->type == GUMBO_NODE_ELEMENT) {
+                const GumboAttribute* id = gumbo_get_attribute(&n->v.element.attributes, "id");
+                if (id && QString::fromUtf8(id->value) == hiddenId)
+                    continue;
+                text += QLatin1Char(' ');
+                todo.push_back(nullptr);
+                for (unsigned i = n->v.element.children.length; i > 0; --i)
+                    todo.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i - 1]));
+            } else if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE) {
+                text += QString::fromUtf8(n->v.text.text);
+            }
+        }
+    });
+    return text.simplified();
+}
+
+} // namespace
 
 class TestSanitize : public QObject {
     Q_OBJECT
@@ -20,6 +54,12 @@ private slots:
     void cleanedTwice();
     void deepNesting_data();
     void deepNesting();
+    void largeShapes_data();
+    void largeShapes();
+    void legacyParagraphsKeepWhatFollows_data();
+    void legacyParagraphsKeepWhatFollows();
+    void marksHideOnlyTheirOwnText_data();
+    void marksHideOnlyTheirOwnText();
     void insideLinkOrHeading();
     void revisionMarksSurvive();
     void plainAndRichColumns();
@@ -143,6 +183,23 @@ void TestSanitize::cleanedTwice_data()
     QTest::newRow("caption text in a table") << "<table><caption>c</caption><tr><td>x</td></tr></table>"
                                              << "<TABLE><TR><TD>x</TD></TR></TABLE>";
     QTest::newRow("misnested formatting") << "<b>a<i>b</b>c</i>" << "<B>a<I>b</I></B><I>c</I>";
+    // SVG and MathML read as the parser reads them: no raw text inside
+    // them, CDATA sections only there.
+    QTest::newRow("STYLE in SVG") << "<svg><style></svg><b>x</b>" << "<B>x</B>";
+    QTest::newRow("TITLE in MathML") << "<math><title></math><b>x</b>" << "<B>x</B>";
+    QTest::newRow("CDATA in SVG") << "<svg><![CDATA[</svg><b>y]]></svg><b>x</b>" << "<B>x</B>";
+    QTest::newRow("CDATA in HTML is a comment to the first >") << "a<![CDATA[ x > y ]]>b" << "a y ]]&gt;b";
+    QTest::newRow("STYLE in SVG's HTML part is raw text")
+        << "<svg><foreignObject><style></svg><b>x</b></style></foreignObject></svg>z" << "z";
+    QTest::newRow("HTML start tag ends SVG") << "<svg><style><p>x</style>" << "<P>x</P>";
+    // U+FEFF is a character like any other, wherever it stands (a view,
+    // since the UTF-16 decoder would take a first one for a byte order mark).
+    const auto text = [](const char16_t* s) { return QStringView(s).toString(); };
+    QTest::newRow("U+FEFF first") << text(u"\uFEFFa") << text(u"\uFEFFa");
+    QTest::newRow("U+FEFF after a dropped tag") << text(u"<q>\uFEFFa</q>") << text(u"\uFEFFa");
+    QTest::newRow("U+FEFF starting a text after a tag") << text(u"<b>x</b>\uFEFFa<i>\uFEFF</i>")
+                                                        << text(u"<B>x</B>\uFEFFa<I>\uFEFF</I>");
+    QTest::newRow("U+FEFF as a reference") << text(u"&#xFEFF;a<p>&#65279;") << text(u"\uFEFFa<P>\uFEFF</P>");
 }
 
 void TestSanitize::cleanedTwice()
@@ -190,6 +247,149 @@ void TestSanitize::deepNesting()
         deepest = std::max(deepest, depth);
     }
     QVERIFY2(deepest <= 100, qPrintable(QString::number(deepest)));
+}
+
+namespace {
+
+// The head, then the unit (its "%1" numbered) until the text has `size`
+// characters, then the tail.
+QString repeatedText(const QString& head, const QString& unit, const QString& tail, qsizetype size)
+{
+    QString s = head;
+    for (int k = 0; s.size() < size; ++k)
+        s += unit.contains(QLatin1String("%1")) ? unit.arg(k) : unit;
+    return s + tail;
+}
+
+QString formattingTags(int count)
+{
+    QString s;
+    for (int k = 0; k < count; ++k)
+        s += QStringLiteral("<b class=c%1>").arg(k);
+    return s;
+}
+
+} // namespace
+
+void TestSanitize::largeShapes_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("250 formatting tags, then paragraphs") << QStringLiteral("<p>") + formattingTags(250) << "<p>x" << "";
+    QTest::newRow("many attributes") << "<b" << " a%1=1" << ">x</b>";
+    QTest::newRow("FONT paragraphs") << "" << "<p><font face=Arial size=2>Paragraph %1 of the procedure.</p>"
+                                     << "<ul><li>end</ul>";
+    QTest::newRow("FONT paragraphs, line breaks")
+        << "" << "<p><font face=Arial size=2>Paragraph %1 of the procedure.</p>\r\n" << "<ul><li>end</ul>";
+    QTest::newRow("formatting in cells") << "<table><tr>" << "<td><font face=Arial><b>%1</td>" << "</table>";
+    QTest::newRow("foreign content") << "" << "<svg><style></svg><b>x</b><math><title></math><i>%1</i>" << "";
+}
+
+void TestSanitize::largeShapes()
+{
+    // Each shape at two sizes, four times apart: the time grows in proportion
+    // (bounded at ten times, for a loaded machine), and what is written stays
+    // a small multiple of what was read.
+    QFETCH(QString, head);
+    QFETCH(QString, unit);
+    QFETCH(QString, tail);
+    qint64 times[2] = {0, 0};
+    const qsizetype sizes[2] = {64 * 1024, 256 * 1024};
+    for (int k = 0; k < 2; ++k) {
+        const QString typed = repeatedText(head, unit, tail, sizes[k]);
+        QElapsedTimer timer;
+        timer.start();
+        const QString page = SanitizeHtml(typed);
+        times[k] = timer.elapsed();
+        QVERIFY2(page.size() <= 10 * typed.size(),
+                 qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(typed.size())));
+    }
+    const QByteArray measured = QByteArray::number(times[0]) + " ms, then " + QByteArray::number(times[1]) + " ms";
+    QVERIFY2(times[1] <= 10 * times[0] + 500, measured.constData());
+    QVERIFY2(times[1] < 15000, measured.constData());
+}
+
+void TestSanitize::legacyParagraphsKeepWhatFollows_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("count");
+    QTest::newRow("FONT paragraphs") << "" << "<p><font face=Arial size=2>Paragraph %1.</p>" << 260;
+    QTest::newRow("FONT paragraphs, line breaks") << "" << "<p><font face=Arial size=2>Paragraph %1.</p>\r\n" << 260;
+    QTest::newRow("FONT in list items") << "<ul>" << "<li><font color=red size=2>Paragraph %1.\r\n" << 300;
+    QTest::newRow("250 formatting tags, then paragraphs") << QStringLiteral("<p>") + formattingTags(250)
+                                                          << "<p>Paragraph %1." << 300;
+}
+
+void TestSanitize::legacyParagraphsKeepWhatFollows()
+{
+    // What older editors write: a FONT opened in every paragraph, never
+    // closed. Every paragraph and the table, list and link after them keep
+    // their tags.
+    QFETCH(QString, head);
+    QFETCH(QString, unit);
+    QFETCH(int, count);
+    QString typed = head;
+    for (int k = 0; k < count; ++k)
+        typed += unit.arg(k);
+    const QString after = QStringLiteral("<table border=1><tr><td>cell</td></tr></table><ul><li>item</li></ul>"
+                                         "<p><a href=\"http://example.com/x\">link</a>");
+    typed += after + unit.arg(count);
+    const QString page = SanitizeHtml(typed);
+    for (int k = 0; k <= count; ++k)
+        QVERIFY2(page.contains(QStringLiteral("Paragraph %1.").arg(k)), qPrintable(QString::number(k)));
+    QVERIFY2(page.contains(QLatin1String("<TABLE border=\"1\"><TR><TD>")), qPrintable(page.right(2000)));
+    QVERIFY(page.contains(QLatin1String("cell</TD></TR></TABLE>")));
+    QVERIFY(page.contains(QLatin1String("</TABLE><UL><LI>")));
+    QVERIFY(page.contains(QLatin1String("item")));
+    QVERIFY(page.contains(QLatin1String("<A href=\"http://example.com/x\">link</A>")));
+    if (unit.startsWith(QLatin1String("<p>")))
+        QCOMPARE(page.count(QLatin1String("<P>")), head.isEmpty() ? count + 2 : count + 3);
+    QCOMPARE(SanitizeHtml(page), page);
+}
+
+void TestSanitize::marksHideOnlyTheirOwnText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QStringList>("unmarked");
+    QTest::newRow("into a list item") << "S1 <!--vorn:ins--><UL><LI>M1<!--vorn:/ins--></LI></UL> after"
+                                      << QStringList{"M1"} << QStringList{"S1", "after"};
+    QTest::newRow("out of a list item") << "<UL><LI>a <!--vorn:del-->M1</LI><LI>M2<!--vorn:/del--> b</LI></UL> after"
+                                        << QStringList{"M1", "M2"} << QStringList{"a", "b", "after"};
+    QTest::newRow("into a table cell")
+        << "S1 <!--vorn:ins--><TABLE><TR><TD>M1<!--vorn:/ins--></TD><TD>c</TD></TR></TABLE> after"
+        << QStringList{"M1"} << QStringList{"S1", "c", "after"};
+    QTest::newRow("across cells and rows")
+        << "<TABLE>\r\n<TR><TD>a <!--vorn:ins-->M1</TD>\r\n</TR>\r\n<TR><TD><B>M2</B><!--vorn:/ins--> b</TD></TR></TABLE>after"
+        << QStringList{"M1", "M2"} << QStringList{"a", "b", "after"};
+    QTest::newRow("across paragraphs") << "<P>S1 <!--vorn:del-->M1</P>\r\n<P><I>M2</I><!--vorn:/del--> P2</P> after"
+                                       << QStringList{"M1", "M2"} << QStringList{"S1", "P2", "after"};
+    QTest::newRow("out of bold text") << "<B>S1 <!--vorn:ins-->M1</B> M2<!--vorn:/ins--> after"
+                                      << QStringList{"M1", "M2"} << QStringList{"S1", "after"};
+}
+
+void TestSanitize::marksHideOnlyTheirOwnText()
+{
+    // A mark that begins in one element and ends in another, as the page
+    // renders it and a browser reads it again: with the marked text hidden,
+    // all the rest is seen, and only the marked text is hidden.
+    QFETCH(QString, stored);
+    QFETCH(QStringList, marked);
+    QFETCH(QStringList, unmarked);
+    const QString page = HTML_FormatText(platform::RevisedText::GetHTML(SanitizeHtml(stored)));
+    const QString hidden = stored.contains(QLatin1String("vorn:ins")) ? QStringLiteral("Insert") : QStringLiteral("Delete");
+    const QStringList shown = shownText(page, hidden).split(QLatin1Char(' '));
+    const QStringList all = shownText(page, QString()).split(QLatin1Char(' '));
+    for (const QString& t : unmarked) {
+        QVERIFY2(shown.contains(t), qPrintable(t + QStringLiteral(" in ") + page));
+        QVERIFY(all.contains(t));
+    }
+    for (const QString& t : marked) {
+        QVERIFY2(!shown.contains(t), qPrintable(t + QStringLiteral(" in ") + page));
+        QVERIFY2(all.contains(t), qPrintable(t + QStringLiteral(" in ") + page));
+    }
 }
 
 void TestSanitize::insideLinkOrHeading()

@@ -6,7 +6,7 @@
 #include "publish/html.h"
 #include "publish/sanitize.h"
 
-#include <gumbo.h>
+#include "reparsed.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -64,7 +64,8 @@ const QStringList Attributes{
 const QStringList Texts{"text", " ", "\r\n", "\n", "\t", "&amp;", "&lt;", "&gt", "&#x1;", "&#0;", "&#13;",
                         "&#x80;", "&#x9f;", "&eacute;", "&nbsp;", "&#xD800;", "<", ">", "&", "\"", "'",
                         "<!-- note -->", "<!--vorn:ins-->", "<!--vorn:/ins-->", "<!--vorn:del-->",
-                        "<!--vorn:/del-->", "<![CDATA[c]]>", "<!doctype x>", "<?php ?>", "</>", "\u00e9\u05d0"};
+                        "<!--vorn:/del-->", "<![CDATA[c]]>", "<!doctype x>", "<?php ?>", "</>", "\u00e9\u05d0",
+                        "\uFEFF", "&#xFEFF;"};
 
 const QList<QChar> Controls{QChar(0), QChar(1), QChar(8), QChar(0x0B), QChar(0x0C), QChar(0x1B), QChar(0x7F),
                             QChar(0x85), QChar(0x9F)};
@@ -103,31 +104,27 @@ struct Parsed {
 Parsed parse(const QString& html)
 {
     Parsed p;
-    const QByteArray utf8 = html.toUtf8();
-    GumboOptions options = kGumboDefaultOptions;
-    options.fragment_context = GUMBO_TAG_DIV;
-    options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
-    std::vector<const GumboNode*> todo{output->root};
-    while (!todo.empty()) {
-        const GumboNode* n = todo.back();
-        todo.pop_back();
-        if (n->type == GUMBO_NODE_ELEMENT) {
-            if (n != output->root)
-                p.elements << QString::fromUtf8(gumbo_normalized_tagname(n->v.element.tag))
-                                  + (n->v.element.tag_namespace == GUMBO_NAMESPACE_HTML ? QString()
-                                                                                         : QStringLiteral(":foreign"));
-            for (unsigned i = 0; i < n->v.element.attributes.length; ++i) {
-                const auto* a = static_cast<const GumboAttribute*>(n->v.element.attributes.data[i]);
-                p.attributes << qMakePair(QString::fromUtf8(a->name), QString::fromUtf8(a->value));
+    Reparsed(html, [&](const GumboNode* root) {
+        std::vector<const GumboNode*> todo{root};
+        while (!todo.empty()) {
+            const GumboNode* n = todo.back();
+            todo.pop_back();
+            if (n->type == GUMBO_NODE_ELEMENT) {
+                if (n != root)
+                    p.elements << QString::fromUtf8(gumbo_normalized_tagname(n->v.element.tag))
+                                      + (n->v.element.tag_namespace == GUMBO_NAMESPACE_HTML ? QString()
+                                                                                             : QStringLiteral(":foreign"));
+                for (unsigned i = 0; i < n->v.element.attributes.length; ++i) {
+                    const auto* a = static_cast<const GumboAttribute*>(n->v.element.attributes.data[i]);
+                    p.attributes << qMakePair(QString::fromUtf8(a->name), QString::fromUtf8(a->value));
+                }
+                for (unsigned i = 0; i < n->v.element.children.length; ++i)
+                    todo.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i]));
+            } else if (n->type != GUMBO_NODE_DOCUMENT) {
+                p.text += QString::fromUtf8(n->v.text.text);
             }
-            for (unsigned i = 0; i < n->v.element.children.length; ++i)
-                todo.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i]));
-        } else if (n->type != GUMBO_NODE_DOCUMENT) {
-            p.text += QString::fromUtf8(n->v.text.text);
         }
-    }
-    gumbo_destroy_output(&options, output);
+    });
     return p;
 }
 
