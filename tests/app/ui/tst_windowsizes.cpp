@@ -63,6 +63,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <functional>
 #include <map>
@@ -94,7 +95,13 @@ const std::map<QString, Factory>& windows()
         {"frmUpdateLogList", [] { return static_cast<QWidget*>(vrn_changes::frmUpdateLogList::ShowWindow()); }},
         {"frmApprovalList", [] { return static_cast<QWidget*>(vrn_changes::frmApprovalList::ShowWindow()); }},
         {"frmSaveExit", [] { return new vrn_changes::frmSaveExit; }},
-        {"frmMatchList", [] { return new vrn_main::frmMatchList; }},
+        {"frmMatchList",
+         [] {
+             auto* w = new vrn_main::frmMatchList;
+             new QTreeWidgetItem(w->ListView1, {QStringLiteral("QUALITYMANAGER"), QStringLiteral("Quality manager"),
+                                                QString(), QString()});
+             return static_cast<QWidget*>(w);
+         }},
         {"frmGetProc", [] { return new vrn_main::frmGetProc; }},
         {"wizQMeet", [] { return new vrn_meetings::wizQMeet; }},
         {"frmMeeting",
@@ -239,6 +246,27 @@ QStringList cutTexts(QWidget* window)
             report(h, text, h->fontMetrics().horizontalAdvance(text) + margin, has);
         }
     }
+    // A list column that cuts its rows while the list has room to spare (its
+    // free end, or columns wider than they need).
+    for (QTreeView* list : window->findChildren<QTreeView*>()) {
+        if (!list->isVisibleTo(window) || list->header()->isHidden())
+            continue;
+        const QHeaderView* h = list->header();
+        const QAbstractItemView* view = list;
+        std::vector<int> need(std::size_t(h->count()), 0);
+        int spare = list->viewport()->width() - h->length();
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i))
+                continue;
+            need[std::size_t(i)] = view->sizeHintForColumn(i);
+            spare += std::max(0, h->sectionSize(i) - std::max(need[std::size_t(i)], h->sectionSizeHint(i)));
+        }
+        for (int i = 0; i < h->count(); ++i)
+            if (!h->isSectionHidden(i) && need[std::size_t(i)] > h->sectionSize(i)
+                && spare >= need[std::size_t(i)] - h->sectionSize(i))
+                report(list, h->model()->headerData(i, Qt::Horizontal).toString() + QStringLiteral(" rows"),
+                       need[std::size_t(i)], h->sectionSize(i));
+    }
     return cut;
 }
 
@@ -273,7 +301,7 @@ void TestWindowSizes::init()
              "INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Purchasing of raw materials')",
              "INSERT INTO [Documents] ([ID], [Document Title]) VALUES (3, 'Supplier approval procedure')",
              "INSERT INTO [Meeting] ([ID], [Title], [Date]) VALUES (1, 'Quarterly review', '2026-03-02 00:00:00')",
-             "INSERT INTO [Agenda] ([Meeting ID], [Title]) VALUES (1, 'Late deliveries')",
+             "INSERT INTO [Agenda] ([Meeting ID], [Title]) VALUES (1, 'Late deliveries of packaging in the first quarter')",
              "INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date]) VALUES (1, 5, 'ADMIN', '2026-03-02 00:00:00')",
          })
         site_->db().exec(QString::fromLatin1(sql));
