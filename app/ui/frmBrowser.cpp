@@ -58,6 +58,44 @@ void allowEngineAsRoot()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+// The page view draws through the graphics card, and the first one in a
+// window has that window's native window made anew, which the window
+// manager shows in the normal state: a main window that was maximised is
+// maximised again.
+class KeepMaximisedThroughNewWindow : public QObject {
+public:
+    static void watch(QWidget* main)
+    {
+        static const QString name = QStringLiteral("vornKeepMaximised");
+        if (main->isMaximized() && !main->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+            new KeepMaximisedThroughNewWindow(main, name);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* main = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WinIdChange) {
+            remade_ = true;
+        } else if (event->type() == QEvent::WindowStateChange && remade_ && !main->isMaximized()) {
+            QTimer::singleShot(0, main, [main] { main->setWindowState(main->windowState() | Qt::WindowMaximized); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    KeepMaximisedThroughNewWindow(QWidget* main, const QString& name) : QObject(main)
+    {
+        setObjectName(name);
+        main->installEventFilter(this);
+        // Only the change that comes with the new window counts, not a
+        // later one the user asks for.
+        QTimer::singleShot(5000, this, &QObject::deleteLater);
+    }
+    bool remade_ = false;
+};
+
 } // namespace
 
 QUrl BrowserUrl(const QString& address)
@@ -83,6 +121,7 @@ frmBrowser::frmBrowser(QWidget* parent)
     build();
     resize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325));
     if (frmMain* main = frmMain::instance()) {
+        KeepMaximisedThroughNewWindow::watch(main);
         QMdiSubWindow* frame = main->mdiArea()->addSubWindow(this);
         frame->setWindowIcon(windowIcon());
         frame->resize(frame->sizeHint().expandedTo(QSize(TwipsToPixels(this, 9690), TwipsToPixels(this, 8325))));
@@ -101,8 +140,12 @@ frmBrowser::frmBrowser(QWidget* parent)
     }
 }
 
+// A dialog's window for the window manager: it stays above the window it
+// belongs to, and a click on that one does not send it behind the main
+// window. It keeps the buttons of an ordinary window.
 frmBrowser::frmBrowser(QWidget* owner, OwnWindowTag)
-    : QWidget(owner, Qt::Window)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , ownWindow_(true)
 {
     build();

@@ -577,10 +577,11 @@ void frmMain::fillWindowMenu()
 // Tile Horizontal stacks the windows one above the other (a vertical
 // sequence); Tile Vertical puts them side by side. Windows of fixed size keep
 // their size and line up from the top-left corner, in front, never over one
-// another: a row (or column) that is full starts the next one, and what lies
-// past the area's edge is reached by its scroll bars. The others share the
-// larger of the free strip beside them and the free band below them; where
-// neither leaves useful room, they share the whole area behind the fixed ones.
+// another: a row (or column) that is full starts the next one while that one
+// fits across the area, else the line goes on past the area's edge, which
+// its scroll bars reach. The others share the larger of the free strip beside
+// them and the free band below them, never over a fixed window: where neither
+// leaves useful room, the larger one is widened past the area's edge.
 void frmMain::tile(Qt::Orientation sequence)
 {
     QList<QMdiSubWindow*> fixed;
@@ -596,32 +597,22 @@ void frmMain::tile(Qt::Orientation sequence)
     const bool stacked = sequence == Qt::Vertical;
     auto along = [stacked](const QSize& s) { return stacked ? s.height() : s.width(); };
     auto across = [stacked](const QSize& s) { return stacked ? s.width() : s.height(); };
-    // Lays windows one after the other along the sequence within room, each
-    // kept inside the area as far as its size allows.
-    auto lay = [&](const QList<QMdiSubWindow*>& windows, const QRect& room, auto sizeOf) {
-        int pos = 0;
-        for (QMdiSubWindow* w : windows) {
-            const QSize s = sizeOf(w, pos);
-            const QPoint start = room.topLeft() + (stacked ? QPoint(0, pos) : QPoint(pos, 0));
-            QRect g(start, s);
-            g.moveLeft(std::max(area.left(), std::min(g.left(), area.right() + 1 - g.width())));
-            g.moveTop(std::max(area.top(), std::min(g.top(), area.bottom() + 1 - g.height())));
-            w->setGeometry(g);
-            pos += along(s);
-        }
-    };
 
     // The fixed windows in rows (side by side) or columns (stacked); when
     // they fit the area only the other way, they go that way.
     const auto pack = [&](bool inColumns) {
         std::vector<QRect> places;
         QPoint next = area.topLeft();
-        int lineEnd = 0; // how far the current row or column reaches across
+        int lineEnd = inColumns ? area.left() : area.top(); // how far the lines reach across
+        const int areaAlong = inColumns ? area.bottom() + 1 : area.right() + 1;
+        const int areaAcross = inColumns ? area.right() + 1 : area.bottom() + 1;
         for (QMdiSubWindow* w : fixed) {
             const QSize s = w->size();
-            const int from = inColumns ? next.y() - area.top() : next.x() - area.left();
+            const int from = inColumns ? next.y() : next.x();
+            const int start = inColumns ? area.top() : area.left();
             const int length = inColumns ? s.height() : s.width();
-            if (from > 0 && from + length > (inColumns ? area.height() : area.width()))
+            const int breadth = inColumns ? s.width() : s.height();
+            if (from > start && from + length > areaAlong && lineEnd + breadth <= areaAcross)
                 next = inColumns ? QPoint(lineEnd, area.top()) : QPoint(area.left(), lineEnd);
             const QRect g(next, s);
             places.push_back(g);
@@ -647,28 +638,34 @@ void frmMain::tile(Qt::Orientation sequence)
     const int useful = 150;
     QRect room = area;
     if (!taken.isEmpty()) {
-        const QRect beside(taken.right() + 1, area.top(), area.right() - taken.right(), area.height());
-        const QRect below(area.left(), taken.bottom() + 1, area.width(), area.bottom() - taken.bottom());
-        qint64 best = 0;
-        for (const QRect& r : {beside, below}) {
-            const qint64 size = qint64(r.width()) * r.height();
-            if (r.width() >= useful && r.height() >= useful && size > best) {
-                best = size;
-                room = r;
-            }
-        }
+        // The strip beside and the band below the fixed windows, each at
+        // least of useful breadth even where that reaches past the area.
+        const QRect beside(taken.right() + 1, area.top(), std::max(useful, area.right() - taken.right()),
+                           area.height());
+        const QRect below(area.left(), taken.bottom() + 1, area.width(),
+                          std::max(useful, area.bottom() - taken.bottom()));
+        const auto shown = [&](const QRect& r) {
+            const QRect in = r & area;
+            return in.isEmpty() ? 0 : qint64(in.width()) * in.height();
+        };
+        // The one that shows more of itself in the area; on a tie the one
+        // that follows the asked direction.
+        room = shown(beside) > shown(below) || (shown(beside) == shown(below) && !stacked) ? beside : below;
     }
 
     const int count = int(sizable.size());
-    lay(sizable, room, [&](QMdiSubWindow* w, int pos) {
+    int pos = 0;
+    for (QMdiSubWindow* w : sizable) {
         const int length = along(room.size());
         int size = length / std::max(1, count);
         if (w == sizable.last())
-            size = length - pos;
+            size = std::max(length - pos, 0);
         size = std::max(size, along(w->minimumSize()));
         const int breadth = std::max(across(room.size()), across(w->minimumSize()));
-        return stacked ? QSize(breadth, size) : QSize(size, breadth);
-    });
+        const QPoint start = room.topLeft() + (stacked ? QPoint(0, pos) : QPoint(pos, 0));
+        w->setGeometry(QRect(start, stacked ? QSize(breadth, size) : QSize(size, breadth)));
+        pos += size;
+    }
     for (QMdiSubWindow* w : fixed)
         w->raise();
 }

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -67,12 +68,15 @@ frmAuditShd::frmAuditShd()
     setWindowTitle(QStringLiteral("Audit Schedule Manager"));
     setProperty("Tag", QStringLiteral("<Help>6:15</Help>"));
     // Room for the month labels and totals whole, beside the scroll bar, as
-    // far as the screen allows.
-    int least = ScheduleGeometry::LeastWidth(fontMetrics())
-                + 2 * std::max(px(this, 285), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // far as the area it opens in (the document area, or the screen) allows.
+    const int least = std::max(640, ScheduleGeometry::LeastWidth(fontMetrics())
+                                        + 2 * std::max(px(this, 285), style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    int most = least;
     if (const QScreen* s = screen())
-        least = std::min(least, s->availableGeometry().width() * 9 / 10);
-    setMinimumSize(std::max(640, least), 200);
+        most = std::min(most, s->availableGeometry().width() * 9 / 10);
+    if (const QMdiArea* area = vrn_main::DocumentArea(); area && area->viewport()->width() > 0)
+        most = std::min(most, area->viewport()->width() * 9 / 10);
+    setMinimumSize(most, 200);
 
     Picture1 = band("Picture1", this);
     AuditHeader1 = new AuditHeader(true, Picture1);

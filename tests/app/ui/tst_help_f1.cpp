@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 #include <QWebEngineView>
@@ -101,7 +102,8 @@ void TestHelpF1::loginWindow()
 }
 
 // Help asked for in a modal dialog shows in a window of its own that belongs
-// to the dialog, so the dialog does not block it; the dialog stays open.
+// to the dialog, so the dialog does not block it, and lies on the screen;
+// the dialog stays open.
 void TestHelpF1::readableOverModalDialog()
 {
     InstallBrowserHook();
@@ -118,6 +120,17 @@ void TestHelpF1::readableOverModalDialog()
         if (help) {
             QVERIFY(help->windowHandle());
             QCOMPARE(help->windowHandle()->transientParent(), item->windowHandle());
+            // The window manager keeps only a dialog's window with the one it
+            // belongs to; an ordinary window would go behind the main window.
+            QCOMPARE(help->windowHandle()->type(), Qt::Dialog);
+            QVERIFY(help->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+            const QRect screen = help->screen()->availableGeometry();
+            QVERIFY2(screen.contains(help->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(help->frameGeometry().x())
+                                    .arg(help->frameGeometry().y())
+                                    .arg(help->frameGeometry().width())
+                                    .arg(help->frameGeometry().height())));
             QTRY_VERIFY(help->brwWebBrowser->url().toString().endsWith(QLatin1String("hlp_19.html#tpc_104")));
         }
         dialogOpen = item->isVisible();

@@ -109,6 +109,8 @@ private slots:
     void fixedWindowOverMaximised();
     void tileSharesTheFreeRoom_data();
     void tileSharesTheFreeRoom();
+    void tileSixWindows_data();
+    void tileSixWindows();
 };
 
 void TestWindowKeys::initTestCase()
@@ -280,15 +282,15 @@ void TestWindowKeys::tileSharesTheFreeRoom_data()
         << vertical << Sizes{{600, 250}, {600, 250}} << 2 << "beside";
     QTest::newRow("stacked, fixed windows taller than the area together: a second column")
         << horizontal << Sizes{{300, 400}, {300, 400}, {200, 150}} << 2 << "beside";
-    QTest::newRow("no useful room left: behind the fixed windows")
-        << vertical << Sizes{{450, 500}, {450, 500}} << 2 << "behind";
-    QTest::newRow("no fixed windows: the whole area") << horizontal << Sizes{} << 3 << "behind";
+    QTest::newRow("no useful room left: the band below, reaching past the area")
+        << vertical << Sizes{{450, 500}, {450, 500}} << 2 << "below";
+    QTest::newRow("no fixed windows: the whole area") << horizontal << Sizes{} << 3 << "whole";
 }
 
 // Tile keeps each fixed-size window whole, at its size, inside the area and
 // in front; the resizable windows share the larger free strip beside or band
-// below the fixed ones, tiled in the asked direction, or the whole area where
-// no useful room is left.
+// below the fixed ones, tiled in the asked direction, never over them: where
+// the area leaves too little room, the strip or band reaches past its edge.
 void TestWindowKeys::tileSharesTheFreeRoom()
 {
     QFETCH(QString, item);
@@ -341,10 +343,11 @@ void TestWindowKeys::tileSharesTheFreeRoom()
         taken |= fixedFrames[i]->geometry();
     }
     QRect room = area;
+    const int useful = 150;
     if (where == QLatin1String("beside"))
-        room.setLeft(taken.right() + 1);
+        room = QRect(taken.right() + 1, area.top(), std::max(useful, area.right() - taken.right()), area.height());
     else if (where == QLatin1String("below"))
-        room.setTop(taken.bottom() + 1);
+        room = QRect(area.left(), taken.bottom() + 1, area.width(), std::max(useful, area.bottom() - taken.bottom()));
     QVERIFY2(room.width() > 0 && room.height() > 0, qPrintable(text(taken) + " in " + text(area)));
 
     QRect shared;
@@ -352,9 +355,8 @@ void TestWindowKeys::tileSharesTheFreeRoom()
         const QRect g = s->geometry();
         QVERIFY(!s->isMaximized());
         QVERIFY2(room.contains(g), qPrintable(text(g) + " outside " + text(room)));
-        if (where != QLatin1String("behind"))
-            for (QMdiSubWindow* f : fixedFrames)
-                QVERIFY2(!g.intersects(f->geometry()), qPrintable(text(g) + " under " + text(f->geometry())));
+        for (QMdiSubWindow* f : fixedFrames)
+            QVERIFY2(!g.intersects(f->geometry()), qPrintable(text(g) + " under " + text(f->geometry())));
         // In the asked direction: side by side the full height, stacked the full width.
         if (item == QLatin1String("mnuWindowTileVertical"))
             QCOMPARE(QPair(g.top(), g.height()), QPair(room.top(), room.height()));
@@ -369,6 +371,84 @@ void TestWindowKeys::tileSharesTheFreeRoom()
     for (QMdiSubWindow* f : fixedFrames)
         for (QMdiSubWindow* s : sizableFrames)
             QVERIFY(order.indexOf(f) > order.indexOf(s));
+}
+
+void TestWindowKeys::tileSixWindows_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("stacked") << QStringLiteral("mnuWindowTileHorizontal");
+    QTest::newRow("side by side") << QStringLiteral("mnuWindowTileVertical");
+}
+
+// Six windows of both kinds at 1024x768, more than the area holds: no fixed
+// window lies over another or under any window, even once a window behind
+// is chosen, and what does not fit goes on in the asked direction only.
+void TestWindowKeys::tileSixWindows()
+{
+    QFETCH(QString, item);
+    auto* main = new frmMain();
+    main->showNormal();
+    main->resize(1024, 768);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QList<QMdiSubWindow*> all;
+    QList<QMdiSubWindow*> fixedFrames;
+    const QList<QSize> fixed{{650, 560}, {520, 480}, {720, 520}, {400, 300}};
+    for (int i = 0; i < 6; ++i) {
+        auto* form = new QLabel(QStringLiteral("window %1").arg(i));
+        form->setWindowTitle(form->text());
+        if (i % 3 == 1) {
+            form->setMinimumSize(200, 150);
+            PlaceResizableDocumentWindow(form);
+        } else {
+            form->setFixedSize(fixed[fixedFrames.size()]);
+            PlaceDocumentWindow(form);
+        }
+        ShowDocumentWindow(form);
+        auto* frame = qobject_cast<QMdiSubWindow*>(DocumentFrame(form));
+        all << frame;
+        if (i % 3 != 1)
+            fixedFrames << frame;
+        if (i == 1)
+            frame->showMaximized();
+    }
+    QList<QSize> sizes;
+    for (QMdiSubWindow* f : fixedFrames)
+        sizes << f->size();
+
+    main->menuAction(item)->trigger();
+
+    const QRect area = main->mdiArea()->viewport()->rect();
+    const bool stacked = item == QLatin1String("mnuWindowTileHorizontal");
+    auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const auto uncovered = [&] {
+        const QList<QMdiSubWindow*> order = main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        for (QMdiSubWindow* f : fixedFrames)
+            for (QMdiSubWindow* w : all)
+                if (w != f && w->geometry().intersects(f->geometry()) && order.indexOf(w) > order.indexOf(f))
+                    return text(w->geometry()) + QStringLiteral(" over ") + text(f->geometry());
+        return QString();
+    };
+    for (int i = 0; i < fixedFrames.size(); ++i) {
+        const QRect g = fixedFrames[i]->geometry();
+        QCOMPARE(g.size(), sizes[i]);
+        // Past the area's edge only in the asked direction.
+        if (stacked)
+            QVERIFY2(g.left() >= area.left() && g.right() <= area.right(), qPrintable(text(g)));
+        else
+            QVERIFY2(g.top() >= area.top() && g.bottom() <= area.bottom(), qPrintable(text(g)));
+        for (QMdiSubWindow* w : all)
+            QVERIFY2(w == fixedFrames[i] || !w->geometry().intersects(g),
+                     qPrintable(text(w->geometry()) + QStringLiteral(" meets ") + text(g)));
+    }
+    QCOMPARE(uncovered(), QString());
+    // Each window chosen in turn, the one behind included.
+    for (QMdiSubWindow* w : all) {
+        main->mdiArea()->setActiveSubWindow(w);
+        QCOMPARE(uncovered(), QString());
+        QVERIFY(!w->isMaximized());
+    }
 }
 
 QTEST_MAIN(TestWindowKeys)

@@ -1,6 +1,9 @@
 // Every dialog and document window opens at least as large as its contents
-// need at the default font: no label, button, check box or list header has
-// less room than its text takes.
+// need: no label, button, check box or list header has less room than its
+// text takes. At any font (the tests run again at a larger one) no window is
+// larger than the area it opens in, the screen or the main window's document
+// area, and lies wholly in it: what does not fit scrolls inside the window,
+// and every button can be reached.
 #include "../../publish/publishfixture.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmLogin.h"
@@ -16,12 +19,14 @@
 #include "changes/ui/frmUpdateLog.h"
 #include "changes/ui/frmUpdateLogList.h"
 #include "core/helpers.h"
+#include "core/ui/docwindow.h"
 #include "core/ui/pickers.h"
 #include "core/ui/windowfit.h"
 #include "meetings/ui/windows.h"
 #include "meetings/ui/wizQMeet.h"
 #include "platform/prompter.h"
 #include "publish/ui/frmPublish.h"
+#include "publish/ui/frmSQL.h"
 #include "quality/ui/frmControl.h"
 #include "quality/ui/frmDocument.h"
 #include "quality/ui/frmFlow.h"
@@ -45,14 +50,20 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <functional>
 #include <map>
@@ -84,7 +95,13 @@ const std::map<QString, Factory>& windows()
         {"frmUpdateLogList", [] { return static_cast<QWidget*>(vrn_changes::frmUpdateLogList::ShowWindow()); }},
         {"frmApprovalList", [] { return static_cast<QWidget*>(vrn_changes::frmApprovalList::ShowWindow()); }},
         {"frmSaveExit", [] { return new vrn_changes::frmSaveExit; }},
-        {"frmMatchList", [] { return new vrn_main::frmMatchList; }},
+        {"frmMatchList",
+         [] {
+             auto* w = new vrn_main::frmMatchList;
+             new QTreeWidgetItem(w->ListView1, {QStringLiteral("QUALITYMANAGER"), QStringLiteral("Quality manager"),
+                                                QString(), QString()});
+             return static_cast<QWidget*>(w);
+         }},
         {"frmGetProc", [] { return new vrn_main::frmGetProc; }},
         {"wizQMeet", [] { return new vrn_meetings::wizQMeet; }},
         {"frmMeeting",
@@ -112,6 +129,11 @@ const std::map<QString, Factory>& windows()
          [] {
              vrn_quality::OpenDocumentForm(3, false);
              return static_cast<QWidget*>(vrn_quality::frmDocument::instance());
+         }},
+        {"frmSQLQuery",
+         [] {
+             publish::AddSQLReport();
+             return static_cast<QWidget*>(publish::frmSQLQuery::instance());
          }},
         {"frmLinks", [] { return new vrn_quality::frmLinks; }},
         {"frmForms", [] { return new vrn_quality::frmForms; }},
@@ -143,6 +165,29 @@ int textWidth(const QFontMetrics& m, const QString& text)
     return widest;
 }
 
+// The part of a rectangle of w (in w's coordinates) that the window shows or
+// scrolls to: a scroll area's contents count whole, as long as the area
+// itself shows in the window.
+QRect reachable(const QWidget* w, QRect r, const QWidget* window)
+{
+    // r in the coordinates of p, clipped by p and every widget between.
+    const QWidget* p = w;
+    r &= w->rect();
+    while (p != window && p->parentWidget()) {
+        const QWidget* up = p->parentWidget();
+        const auto* scroll = qobject_cast<const QScrollArea*>(up->parentWidget());
+        if (scroll && scroll->viewport() == up && scroll->widget() == p) {
+            const QRect area = reachable(scroll, scroll->rect(), window);
+            if (area.width() < 20 || area.height() < 20)
+                return {};
+            break;
+        }
+        r = QRect(p->mapToParent(r.topLeft()), r.size()) & up->rect();
+        p = up;
+    }
+    return QRect(w->mapFrom(p, r.topLeft()), r.size());
+}
+
 // What is cut in the window: "name: needs n, has m", one a line.
 QStringList cutTexts(QWidget* window)
 {
@@ -155,13 +200,7 @@ QStringList cutTexts(QWidget* window)
                        .arg(has);
     };
     // The part of a child the window shows (a child may lie past its parent's edge).
-    const auto shown = [window](const QWidget* w) {
-        QRect r(w->mapTo(window, w->contentsRect().topLeft()), w->contentsRect().size());
-        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-            r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
-        r &= window->rect();
-        return std::max(0, r.width());
-    };
+    const auto shown = [window](const QWidget* w) { return reachable(w, w->contentsRect(), window).width(); };
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(window) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText
             || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
@@ -207,6 +246,27 @@ QStringList cutTexts(QWidget* window)
             report(h, text, h->fontMetrics().horizontalAdvance(text) + margin, has);
         }
     }
+    // A list column that cuts its rows while the list has room to spare (its
+    // free end, or columns wider than they need).
+    for (QTreeView* list : window->findChildren<QTreeView*>()) {
+        if (!list->isVisibleTo(window) || list->header()->isHidden())
+            continue;
+        const QHeaderView* h = list->header();
+        const QAbstractItemView* view = list;
+        std::vector<int> need(std::size_t(h->count()), 0);
+        int spare = list->viewport()->width() - h->length();
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i))
+                continue;
+            need[std::size_t(i)] = view->sizeHintForColumn(i);
+            spare += std::max(0, h->sectionSize(i) - std::max(need[std::size_t(i)], h->sectionSizeHint(i)));
+        }
+        for (int i = 0; i < h->count(); ++i)
+            if (!h->isSectionHidden(i) && need[std::size_t(i)] > h->sectionSize(i)
+                && spare >= need[std::size_t(i)] - h->sectionSize(i))
+                report(list, h->model()->headerData(i, Qt::Horizontal).toString() + QStringLiteral(" rows"),
+                       need[std::size_t(i)], h->sectionSize(i));
+    }
     return cut;
 }
 
@@ -225,6 +285,7 @@ private slots:
     void cleanup();
     void nothingIsCut_data();
     void nothingIsCut();
+    void tabLeavesPlainBoxes_data();
     void tabLeavesPlainBoxes();
 
 private:
@@ -240,7 +301,7 @@ void TestWindowSizes::init()
              "INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Purchasing of raw materials')",
              "INSERT INTO [Documents] ([ID], [Document Title]) VALUES (3, 'Supplier approval procedure')",
              "INSERT INTO [Meeting] ([ID], [Title], [Date]) VALUES (1, 'Quarterly review', '2026-03-02 00:00:00')",
-             "INSERT INTO [Agenda] ([Meeting ID], [Title]) VALUES (1, 'Late deliveries')",
+             "INSERT INTO [Agenda] ([Meeting ID], [Title]) VALUES (1, 'Late deliveries of packaging in the first quarter')",
              "INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date]) VALUES (1, 5, 'ADMIN', '2026-03-02 00:00:00')",
          })
         site_->db().exec(QString::fromLatin1(sql));
@@ -258,40 +319,116 @@ void TestWindowSizes::cleanup()
 void TestWindowSizes::nothingIsCut_data()
 {
     QTest::addColumn<QString>("name");
-    for (const auto& [name, make] : windows())
-        QTest::newRow(qPrintable(name)) << name;
+    QTest::addColumn<bool>("inArea");
+    // The windows that open in the main window's document area when it is
+    // loaded, and on their own when it is not.
+    static const QStringList documents{
+        "frmAuditCompletion", "frmAuditShd", "frmUpdateLogList", "frmApprovalList", "frmMeeting",
+        "frmProcedure",       "frmDocument", "frmSQLQuery",
+    };
+    for (const auto& [name, make] : windows()) {
+        QTest::newRow(qPrintable(name)) << name << false;
+        if (documents.contains(name))
+            QTest::newRow(qPrintable(name + " in the document area")) << name << true;
+    }
 }
 
 void TestWindowSizes::nothingIsCut()
 {
     QFETCH(QString, name);
+    QFETCH(bool, inArea);
+    // A main window as large as the screen lends its document area.
+    std::unique_ptr<QMainWindow> main;
+    QMdiArea* documents = nullptr;
+    if (inArea) {
+        main = std::make_unique<QMainWindow>();
+        main->setObjectName(QStringLiteral("frmMain"));
+        documents = new QMdiArea;
+        main->setCentralWidget(documents);
+        main->setGeometry(main->screen()->availableGeometry());
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    }
     QPointer<QWidget> w = windows().at(name)();
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    QWidget* window = w->window();
-    const QStringList cut = cutTexts(window);
-    const QSize screen = window->screen()->availableGeometry().size();
-    const QSize size = window->frameGeometry().size();
+    QWidget* window = inArea ? vrn_main::DocumentFrame(w) : w->window();
+    QVERIFY(!inArea || qobject_cast<QMdiSubWindow*>(window));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window->window()));
+    // The lists widen their columns once laid out; every page of the
+    // window's tabs is looked at.
+    QCoreApplication::processEvents();
+    QStringList cut = cutTexts(window);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(window))
+            continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i) || i == tabs->currentIndex())
+                continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QString& c : cutTexts(window))
+                if (!cut.contains(c))
+                    cut << c;
+        }
+    }
+    QStringList unreachable;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisibleTo(window) && reachable(b, b->rect(), window).size() != b->size())
+            unreachable << QStringLiteral("%1 \"%2\"").arg(b->objectName(), b->text());
+    const QRect area = inArea ? documents->viewport()->rect() : window->screen()->availableGeometry();
+    const QRect placed = inArea ? window->geometry() : window->frameGeometry();
     delete w.data();
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
-    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
-             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(unreachable.isEmpty(), qPrintable(QStringLiteral("out of reach: ") + unreachable.join(QStringLiteral(", "))));
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(area.contains(placed), qPrintable(text(placed) + QStringLiteral(" outside ") + text(area)));
 }
 
-// Tab in a dialog's multi-line box moves to the next field, as in the
-// desktop's own dialogs; the box keeps its text.
+// Tab in a plain multi-line box moves to the next field, as in the
+// desktop's own windows, in dialogs and document windows alike; the box keeps
+// its text. A revision-marked box keeps its tabs: they are part of the text.
+void TestWindowSizes::tabLeavesPlainBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("a dialog's box") << "frmPurposeItem" << "Text1_4" << true;
+    QTest::newRow("a document window's box") << "frmSQLQuery" << "Text4" << true;
+    QTest::newRow("a revision-marked box") << "frmProcedure" << "TextReviser1" << false;
+}
+
 void TestWindowSizes::tabLeavesPlainBoxes()
 {
-    vrn_quality::frmPurposeItem item;
-    item.show();
-    item.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&item));
-    item.Text1_4->setPlainText(QStringLiteral("Aim"));
-    item.Text1_4->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), item.Text1_4);
-    QTest::keyClick(item.Text1_4, Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != item.Text1_4);
-    QCOMPARE(item.Text1_4->toPlainText(), QStringLiteral("Aim"));
+    QFETCH(QString, name);
+    QFETCH(QString, box);
+    QFETCH(bool, leaves);
+    QPointer<QWidget> w = windows().at(name)();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QWidget* holder = w->findChild<QWidget*>(box);
+    QVERIFY(holder);
+    auto* edit = qobject_cast<QPlainTextEdit*>(holder);
+    if (!edit)
+        edit = holder->findChild<QPlainTextEdit*>();
+    QVERIFY(edit);
+    // The page that holds it is shown.
+    for (QWidget* p = edit; p && p != w; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(p);
+    edit->setPlainText(QStringLiteral("Aim"));
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    const bool left = QApplication::focusWidget() != edit;
+    const QString text = edit->toPlainText();
+    delete w.data();
+    QCOMPARE(left, leaves);
+    QCOMPARE(text, leaves ? QStringLiteral("Aim") : QStringLiteral("Aim\t"));
 }
 
 QTEST_MAIN(TestWindowSizes)
