@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "core/helpers.h"
 #include "app/startup.h"
+#include "data/systemsettings.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/seed.h"
@@ -50,7 +51,7 @@ DatabaseStep openChosenDatabase(const QString& file)
     dba::SystemSettingsRecord fresh;
     fresh.ID = 1;
     dba::GetSystemSettings(fresh);
-    Company.SysSettings = fresh;
+    Company.SysSettings = dba::WithinRanges(fresh);
     return DatabaseStep::Opened;
 }
 

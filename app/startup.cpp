@@ -167,6 +167,7 @@ StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
             Startup.DatabaseOK = true;
             Company.SysSettings.ID = 1;
             Company.SysSettingsLoaded = dba::GetSystemSettings(Company.SysSettings);
+            Company.SysSettings = dba::WithinRanges(Company.SysSettings);
         } else {
             Startup.DatabaseOK = false;
         }
@@ -191,6 +192,7 @@ StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
         const bool readAgain = dba::GetSystemSettings(work);
         if (!readAgain)
             work = dba::SystemSettingsRecord();
+        work = dba::WithinRanges(work);
         // The wizard loads Company.SysSettings from the row it opened; it counts as read
         // when the row can be read now.
         Company.SysSettingsLoaded = readAgain && (Company.SysSettingsLoaded || wizardRan);

@@ -1,7 +1,10 @@
 #include "changes/updatelog.h"
 
+#include "core/helpers.h"
 #include "data/dba.h"
 #include "publish/info.h"
+
+#include <limits>
 
 namespace vrn_changes {
 
@@ -63,15 +66,15 @@ qint32 AddManualUpdate(const QDateTime& now)
 
 bool SaveUpdateLogEntry(qint32 id, const QString& revisionText, const QString& details)
 {
-    bool number = false;
-    const qint32 revision = revisionText.trimmed().toInt(&number);
-    if (!number)
+    qint64 revision = 0;
+    if (vrn_main::ReadWholeNumber(revisionText, 0, std::numeric_limits<qint32>::max(), revision)
+        != vrn_main::WholeNumberRead::Read)
         return false;
     dba::UpdatesRecord row;
     row.ID = id;
     if (!dba::GetUpdates(row))
         return false;
-    row.Revision = revision;
+    row.Revision = qint32(revision);
     row.Details = details;
     return dba::UpdateUpdates(row) == 1;
 }

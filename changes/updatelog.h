@@ -25,7 +25,7 @@ QString UpdateTypeName(const QString& type);
 qint32 AddManualUpdate(const QDateTime& now);
 
 // Writes the revision and details typed for the row back; false when the
-// revision is not a whole number (nothing written) or no row was written.
+// revision is no whole number from 0 up (nothing written) or no row was written.
 bool SaveUpdateLogEntry(qint32 id, const QString& revisionText, const QString& details);
 
 } // namespace vrn_changes

@@ -119,6 +119,16 @@ bool ReadNumber(const QString& text, float& value, const QLocale& locale = QLoca
 bool ReadNumberBox(const QString& text, const QString& caption, double& value);
 bool ReadNumberBox(const QString& text, const QString& caption, float& value);
 QString NotANumberText(const QString& caption);
+// A box that holds a whole number (a revision, a count of months or days):
+// ReadNumber's text, whole and within [least, most]. A fraction ("12.5",
+// "1e-3") is refused, not rounded: rounding would store a value nobody typed.
+// "-0" is zero.
+enum class WholeNumberRead { Read, NotANumber, OutOfRange };
+WholeNumberRead ReadWholeNumber(const QString& text, qint64 least, qint64 most, qint64& value);
+// "<caption> must be a whole number from <least> to <most>".
+QString NotAWholeNumberText(const QString& caption, qint64 least, qint64 most);
+// ReadWholeNumber with the box of its refusal: NotANumberText or NotAWholeNumberText.
+bool ReadWholeNumberBox(const QString& text, const QString& caption, qint64 least, qint64 most, qint64& value);
 
 // ---- status and progress
 // The percentage UpdateStatus shows: 0 for no total, 100 past the end,

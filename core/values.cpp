@@ -597,12 +597,53 @@ bool ReadNumberBox(const QString& text, const QString& caption, float& value)
     return readNumberBox(text, caption, value);
 }
 
-QString NotANumberText(const QString& caption)
+namespace {
+QString captionText(const QString& caption)
 {
     QString c = caption.trimmed();
     while (c.endsWith(QLatin1Char(':')))
         c.chop(1);
-    return c.trimmed() + QStringLiteral(" is not a number");
+    return c.trimmed();
+}
+} // namespace
+
+QString NotANumberText(const QString& caption)
+{
+    return captionText(caption) + QStringLiteral(" is not a number");
+}
+
+WholeNumberRead ReadWholeNumber(const QString& text, qint64 least, qint64 most, qint64& value)
+{
+    double v = 0;
+    if (!readNumber(text, v, QLocale()))
+        return WholeNumberRead::NotANumber;
+    // Doubles hold every whole number up to 2^53 exactly; the ranges of the
+    // boxes lie far inside.
+    if (v != std::trunc(v) || v < double(least) || v > double(most))
+        return WholeNumberRead::OutOfRange;
+    value = qint64(v);
+    return WholeNumberRead::Read;
+}
+
+QString NotAWholeNumberText(const QString& caption, qint64 least, qint64 most)
+{
+    return captionText(caption) + QStringLiteral(" must be a whole number from %1 to %2").arg(least).arg(most);
+}
+
+bool ReadWholeNumberBox(const QString& text, const QString& caption, qint64 least, qint64 most, qint64& value)
+{
+    switch (ReadWholeNumber(text, least, most, value)) {
+    case WholeNumberRead::Read:
+        return true;
+    case WholeNumberRead::NotANumber:
+        platform::prompter().MsgBox(NotANumberText(caption), platform::Buttons::OK, platform::Icon::Exclamation);
+        return false;
+    case WholeNumberRead::OutOfRange:
+        break;
+    }
+    platform::prompter().MsgBox(NotAWholeNumberText(caption, least, most), platform::Buttons::OK,
+                                platform::Icon::Exclamation);
+    return false;
 }
 
 } // namespace vrn_main

@@ -1,5 +1,7 @@
 #include "data/systemsettings.h"
 
+#include <algorithm>
+
 namespace dba {
 
 const Table<SystemSettingsRecord>& SystemSettingsTable()
@@ -58,6 +60,21 @@ const Table<SystemSettingsRecord>& SystemSettingsTable()
                              {QStringLiteral("CustomiseMenu"), &R::CustomiseMenu},
                              {QStringLiteral("DefaultHeading"), &R::DefaultHeading}}};
     return t;
+}
+
+qint16 Bounded(qint16 value, SettingRange range)
+{
+    return std::clamp(value, range.least, range.most);
+}
+
+SystemSettingsRecord WithinRanges(SystemSettingsRecord settings)
+{
+    settings.FCCols = Bounded(settings.FCCols, FlowChartColumnsRange);
+    settings.FCRows = Bounded(settings.FCRows, FlowChartRowsRange);
+    settings.DefaultAuditFrequency = Bounded(settings.DefaultAuditFrequency, AuditFrequencyRange);
+    settings.DefaultActionCompletion = Bounded(settings.DefaultActionCompletion, ActionCompletionRange);
+    settings.DefaultRevision = Bounded(settings.DefaultRevision, DefaultRevisionRange);
+    return settings;
 }
 
 } // namespace dba

@@ -57,6 +57,26 @@ struct SystemSettingsRecord {
     QString DefaultHeading;
 };
 
+// What each number setting may hold. The Options dialog takes nothing
+// outside its range, and the program reads a stored value outside it (a row
+// mended by hand, an older program's) as the nearest bound.
+struct SettingRange {
+    qint16 least;
+    qint16 most;
+};
+// A chart part is written as one table on one page, each column at least
+// as wide as its arrow picture: 100 columns are some ten screens across
+// and 1,000 rows some hundred screens down, more than anyone scrolls to
+// read a chart; a larger chart continues in linked parts. 0 is no chart.
+inline constexpr SettingRange FlowChartColumnsRange{0, 100};
+inline constexpr SettingRange FlowChartRowsRange{0, 1000};
+inline constexpr SettingRange AuditFrequencyRange{0, 12};    // months
+inline constexpr SettingRange ActionCompletionRange{0, 999}; // days
+inline constexpr SettingRange DefaultRevisionRange{0, 99};
+qint16 Bounded(qint16 value, SettingRange range);
+// The row with each number setting brought within its range.
+SystemSettingsRecord WithinRanges(SystemSettingsRecord settings);
+
 const Table<SystemSettingsRecord>& SystemSettingsTable();
 DBA_GET(SystemSettings) DBA_UPDATE(SystemSettings)
 

@@ -5,11 +5,14 @@
 #include "core/state.h"
 #include "data/contentviews.h"
 #include "data/qualityprocedures.h"
+#include "data/systemsettings.h"
 #include "pages/processrows.h"
 #include "platform/prompter.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+
+#include <utility>
 
 namespace vrn_pages {
 
@@ -20,8 +23,7 @@ FlowChartImageTags FlowChartImages;
 QSet<qint32> FlowChartsDone;
 
 FlowChartGrid::FlowChartGrid(qint32 columns, qint32 rows)
-    : columns_(std::max(columns, 0)), rows_(std::max(rows, 0)),
-      cells_(std::size_t(columns_ + 1) * std::size_t(rows_))
+    : columns_(std::max(columns, 0)), rows_(std::max(rows, 0))
 {
 }
 
@@ -29,12 +31,33 @@ FlowChartCell& FlowChartGrid::at(qint32 c, qint32 r)
 {
     if (!inside(c, r))
         throw FlowGridOutside{c, r};
-    return cells_[std::size_t(r - 1) * std::size_t(columns_ + 1) + std::size_t(c - 1)];
+    return cells_[key(c, r)];
 }
 
 const FlowChartCell& FlowChartGrid::at(qint32 c, qint32 r) const
 {
-    return const_cast<FlowChartGrid*>(this)->at(c, r);
+    if (!inside(c, r))
+        throw FlowGridOutside{c, r};
+    static const FlowChartCell empty;
+    const auto it = cells_.find(key(c, r));
+    return it == cells_.end() ? empty : it->second;
+}
+
+bool FlowChartGrid::find(qint32 id, qint32& c, qint32& r) const
+{
+    bool found = false;
+    for (const auto& [k, cell] : cells_) {
+        const auto col = qint32(k >> 32);
+        const auto row = qint32(k & 0xFFFFFFFFu);
+        if (cell.ItemID != id || col > columns_)
+            continue;
+        if (!found || col < c || (col == c && row < r)) {
+            c = col;
+            r = row;
+            found = true;
+        }
+    }
+    return found;
 }
 
 namespace {
@@ -72,7 +95,9 @@ bool readItem(qint32 id, Item& item)
 class PartLayout {
 public:
     PartLayout(qint32 firstId, bool embedded)
-        : grid(vrn_main::Company.SysSettings.FCCols, vrn_main::Company.SysSettings.FCRows), firstId_(firstId),
+        : grid(dba::Bounded(vrn_main::Company.SysSettings.FCCols, dba::FlowChartColumnsRange),
+               dba::Bounded(vrn_main::Company.SysSettings.FCRows, dba::FlowChartRowsRange)),
+          firstId_(firstId),
           embedded_(embedded), cols_(grid.columns()), attemptLoop_(vrn_main::Company.SysSettings.AttemptLoop)
     {
         leftmost = rightmost = qint16(centre());
@@ -89,7 +114,7 @@ public:
     qint16 rightmost = 0;
 
 private:
-    bool taken(qint32 c, qint32 r) { return grid.at(c, r).Kind != CellEmpty; }
+    bool taken(qint32 c, qint32 r) const { return std::as_const(grid).at(c, r).Kind != CellEmpty; }
     FlowChartCell itemCell(const Item& item, qint32 kind) const;
     void widen(qint32 c);
     void nextRule(const Item& item, qint32 c, qint32 r, Item& last);
@@ -351,24 +376,17 @@ bool PartLayout::loopPathClear(qint32 r, qint32 tr, qint32 c, qint32 tc)
     if (!grid.inside(c + 1, r) || !grid.inside(tc + 1, tr))
         return false;
     for (qint32 col = c + 1; col <= rightmost + 1; ++col)
-        if (!grid.inside(col, r) || grid.at(col, r).Kind != CellEmpty)
+        if (!grid.inside(col, r) || taken(col, r))
             return false;
     for (qint32 col = tc + 1; col <= rightmost + 1; ++col)
-        if (!grid.inside(col, tr) || grid.at(col, tr).Kind != CellEmpty)
+        if (!grid.inside(col, tr) || taken(col, tr))
             return false;
     return true;
 }
 
 bool PartLayout::findCell(qint32 id, qint32& c, qint32& r) const
 {
-    for (qint32 col = 1; col <= cols_; ++col)
-        for (qint32 row = 1; row <= grid.rows(); ++row)
-            if (grid.at(col, row).ItemID == id) {
-                c = col;
-                r = row;
-                return true;
-            }
-    return false;
+    return grid.find(id, c, r);
 }
 
 void cannotLink()
@@ -428,7 +446,8 @@ qint32 GetFlowItemType(const Item& item, const QSet<qint32>& visited)
 QString PublishFlowChart(qint32 firstId, bool topPart, qint32 parentId, bool writePages)
 {
     const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
-    if (settings.FCRows < 1 || settings.FCCols < 1) {
+    if (dba::Bounded(settings.FCRows, dba::FlowChartRowsRange) < 1
+        || dba::Bounded(settings.FCCols, dba::FlowChartColumnsRange) < 1) {
         publishFailure(firstId, QStringLiteral("The flow chart has no grid: set its columns and rows in the options."));
         return {};
     }

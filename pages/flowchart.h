@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <unordered_map>
 #include <vector>
 
 namespace dba {
@@ -45,21 +46,30 @@ struct FlowChartCell {
 };
 
 // The cells of one chart part, (column, row) from (1, 1); the columns run to
-// the usable count plus one spare column on the right.
+// the usable count plus one spare column on the right. Only the cells a
+// chart writes are kept, so a grid costs what its chart uses, not what its
+// bounds allow.
 class FlowChartGrid {
 public:
     FlowChartGrid(qint32 columns, qint32 rows);
     qint32 columns() const { return columns_; } // usable columns, without the spare
     qint32 rows() const { return rows_; }
     bool inside(qint32 c, qint32 r) const { return c >= 1 && c <= columns_ + 1 && r >= 1 && r <= rows_; }
-    // Throws FlowGridOutside for a position outside the grid.
+    // Throws FlowGridOutside for a position outside the grid. A cell never
+    // written reads as empty.
     FlowChartCell& at(qint32 c, qint32 r);
     const FlowChartCell& at(qint32 c, qint32 r) const;
+    // The first cell, by column and then by row within the usable columns,
+    // whose ItemID is `id`.
+    bool find(qint32 id, qint32& c, qint32& r) const;
+    // How many cells have been written.
+    std::size_t cellsHeld() const { return cells_.size(); }
 
 private:
+    static quint64 key(qint32 c, qint32 r) { return (quint64(quint32(c)) << 32) | quint32(r); }
     qint32 columns_;
     qint32 rows_;
-    std::vector<FlowChartCell> cells_;
+    std::unordered_map<quint64, FlowChartCell> cells_;
 };
 
 struct FlowGridOutside {

@@ -4,7 +4,7 @@
 #include "data/engine.h"
 #include "publish/flags.h"
 #include "publish/formcheck.h"
-#include "quality/processes.h"
+#include "core/helpers.h"
 #include "publish/changes.h"
 
 #include <QFileInfo>
@@ -42,6 +42,14 @@ std::optional<QDateTime> ChangedFileDate(const dba::FormsRecord& form)
     return date;
 }
 
+std::optional<qint32> FormRevisionOf(const QString& text)
+{
+    qint64 v = 0;
+    if (vrn_main::ReadWholeNumber(text, 0, MaxFormRevision, v) != vrn_main::WholeNumberRead::Read)
+        return std::nullopt;
+    return qint32(v);
+}
+
 QString FileDateText(const QDateTime& date)
 {
     return date.toString(DatePattern);
@@ -59,7 +67,8 @@ std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, co
     // fractions of a second, a name as another tool wrote it).
     const bool dateAsStored = edits.fileDate == FileDateText(stored.FileDate);
     const QDateTime date = dateAsStored ? stored.FileDate : ReadFileDateText(edits.fileDate);
-    if (!date.isValid())
+    const std::optional<qint32> revision = FormRevisionOf(edits.revision);
+    if (!date.isValid() || !revision)
         return std::nullopt;
     dba::FormsRecord f = stored;
     f.FileDate = date;
@@ -67,7 +76,7 @@ std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, co
         f.FileName = publish::FormFileTitle(edits.fileName);
     f.Title = edits.title;
     f.GroupID = edits.groupId.value_or(0);
-    f.Revision = BoxNumber32(edits.revision);
+    f.Revision = *revision;
     f.Scalable = edits.scalable;
     if (edits.descriptionChanged)
         f.Description = edits.description;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace vrn_quality {
@@ -34,14 +35,18 @@ struct FormEdits {
     bool descriptionChanged = true;
 };
 
+// A form's revision: a whole number from 0 up.
+inline constexpr qint32 MaxFormRevision = std::numeric_limits<qint32>::max();
+// The revision box as a revision; nothing for any other text.
+std::optional<qint32> FormRevisionOf(const QString& text);
+
 // The date text of the "Last Edit" box and back.
 QString FileDateText(const QDateTime& date);
 QDateTime ReadFileDateText(const QString& text);
 
 // The stored row with the typed values over it. No group gives [GroupID] 0;
-// the revision is the typed number rounded half to even (0 when none); the
-// file name keeps its last path component. Nothing when the date box holds
-// no date.
+// the file name keeps its last path component. Nothing when the date box
+// holds no date or the revision box no revision.
 std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, const FormEdits& edits);
 
 // "Delete Form": the row goes (the file and the owners stay) and the

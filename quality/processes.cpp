@@ -14,38 +14,27 @@
 #include "publish/flags.h"
 #include "publish/changes.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 
 namespace vrn_quality {
 
-namespace {
-// The box's leading number rounded half to even, within [lo, hi].
-qint64 boxNumber(const QString& text, qint64 lo, qint64 hi)
+std::optional<qint16> AuditFrequencyOf(const QString& text)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch m = leading.match(text);
-    if (!m.hasMatch())
-        return 0;
-    const double v = std::nearbyint(m.captured(1).toDouble());
-    if (v > double(hi))
-        return hi;
-    if (v < double(lo))
-        return lo;
-    return qint64(v);
-}
-} // namespace
-
-qint16 BoxNumber(const QString& text)
-{
-    return qint16(boxNumber(text, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+    qint64 v = 0;
+    if (vrn_main::ReadWholeNumber(text, 0, MaxAuditFrequency, v) != vrn_main::WholeNumberRead::Read)
+        return std::nullopt;
+    return qint16(v);
 }
 
-qint32 BoxNumber32(const QString& text)
+std::optional<qint16> ProcessRevisionOf(const QString& text)
 {
-    return qint32(boxNumber(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    qint64 v = 0;
+    if (vrn_main::ReadWholeNumber(text, 0, std::numeric_limits<qint16>::max(), v) != vrn_main::WholeNumberRead::Read)
+        return std::nullopt;
+    return qint16(v);
 }
 
 QDateTime ReadDateBox(const QString& text)
@@ -125,8 +114,9 @@ dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stor
     p.Scope = edits.scope;
     p.Reason = edits.reason;
     p.MethodAndCommunication = edits.method;
-    p.Revision = BoxNumber(edits.revision);
-    p.AuditFrequency = BoxNumber(edits.auditFrequency);
+    // A box that holds no whole number shows the stored value.
+    p.Revision = ProcessRevisionOf(edits.revision).value_or(stored.Revision);
+    p.AuditFrequency = AuditFrequencyOf(edits.auditFrequency).value_or(stored.AuditFrequency);
     p.Draft = edits.draft;
     p.DateChanged = now;
     return p;
@@ -135,14 +125,15 @@ dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stor
 bool SaveUnchanged(qint32 processId, const ProcessEdits& edits)
 {
     const QDateTime created = ReadDateBox(edits.creationDate);
-    if (!created.isValid())
+    const std::optional<qint16> frequency = AuditFrequencyOf(edits.auditFrequency);
+    if (!created.isValid() || !frequency)
         return false;
     dba::QualityProceduresRecord stored;
     stored.ID = processId;
     if (!dba::GetQualityProcedures(stored))
         return false;
     dba::QualityProceduresRecord p = stored;
-    p.AuditFrequency = BoxNumber(edits.auditFrequency);
+    p.AuditFrequency = *frequency;
     p.Draft = edits.draft;
     p.NewRecord = false;
     p.CreationDate = vrn_main::KeptDate(stored.CreationDate, created);
@@ -164,6 +155,11 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
         out.error = QStringLiteral("The creation date is not a valid date.");
         return out;
     }
+    const std::optional<qint16> frequency = AuditFrequencyOf(edits.auditFrequency);
+    if (!frequency) {
+        out.error = vrn_main::NotAWholeNumberText(QStringLiteral("The audit frequency"), 0, MaxAuditFrequency);
+        return out;
+    }
     dba::QualityProceduresRecord p = stored;
     p.Revision = qint16(RevisionOnSave(stored));
     p.Approved = false;
@@ -174,7 +170,7 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     p.Scope = edits.scope;
     p.Reason = edits.reason;
     p.MethodAndCommunication = edits.method;
-    p.AuditFrequency = BoxNumber(edits.auditFrequency);
+    p.AuditFrequency = *frequency;
     p.Draft = edits.draft;
     p.CreationDate = vrn_main::KeptDate(stored.CreationDate, created);
     p.DateChanged = now;

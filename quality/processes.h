@@ -4,19 +4,22 @@
 #include "changes/changecontrol.h"
 #include "data/contentviews.h"
 #include "data/qualityprocedures.h"
+#include "data/systemsettings.h"
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vrn_quality {
 
-// A box's text as a number: its leading decimal part (sign, digits, one
-// point), rounded half to even and kept within 16 bits; 0 for an empty or
-// non-numeric text.
-qint16 BoxNumber(const QString& text);
-// The same within 32 bits.
-qint32 BoxNumber32(const QString& text);
+// Months between a process's audits: none, or up to a year.
+inline constexpr qint16 MaxAuditFrequency = dba::AuditFrequencyRange.most;
+// The audit-frequency box as a whole number of months from 0 to
+// MaxAuditFrequency; nothing for any other text.
+std::optional<qint16> AuditFrequencyOf(const QString& text);
+// The revision box as a whole number from 0 to 32767; nothing for any other text.
+std::optional<qint16> ProcessRevisionOf(const QString& text);
 
 // The date box's text as a date without its time of day; an invalid
 // QDateTime when it holds none.
@@ -49,7 +52,8 @@ struct ProcessEdits {
 ProcessEdits EditsAsStored(const dba::QualityProceduresRecord& stored);
 
 // The row a preview shows: the stored row with the typed title, author,
-// texts, revision, audit frequency and draft flag, changed now.
+// texts, revision, audit frequency and draft flag, changed now; a number box
+// that holds no number it takes shows the stored value.
 dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
                                         const ProcessEdits& edits, const QDateTime& now);
 
@@ -57,7 +61,8 @@ dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stor
 // new-record flag and the creation date are taken from the editor, and only
 // those that differ from the stored row are written (a creation date on its
 // stored day keeps its time of day). False when the date box holds no date
-// (nothing written) or the row could not be written.
+// or the audit-frequency box no month count (nothing written), or the row
+// could not be written.
 bool SaveUnchanged(qint32 processId, const ProcessEdits& edits);
 
 // The revision a changed process is saved under: the next one when the
@@ -75,7 +80,8 @@ struct SaveOutcome {
 // of the scheduled audits when asked), the reset of the approvers and the
 // process row, which becomes unapproved at RevisionOnSave. On any failure
 // everything is rolled back and no flag is raised; on success the flags of
-// a changed process are raised.
+// a changed process are raised. An audit-frequency box that holds no month
+// count writes nothing.
 SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const ProcessEdits& edits,
                         const vrn_changes::ChangeSummary& summary, const QString& userName,
                         const QDateTime& now);

@@ -59,12 +59,8 @@ QString stored(const QString& section, const QString& key, const QString& def)
 // or the plain one.
 bool placementValue(const QString& key, double def, double& out)
 {
-    const QString text = stored(QStringLiteral("Settings"), key, QString::number(def));
-    bool ok = false;
-    out = QLocale().toDouble(text, &ok);
-    if (!ok)
-        out = QLocale::c().toDouble(text, &ok);
-    return ok;
+    const QString text = stored(QStringLiteral("Settings"), key, SettingNumberText(def));
+    return ReadSettingNumber(text, out);
 }
 
 void saveSetting(const QString& section, const QString& key, const QString& value)
@@ -78,9 +74,7 @@ void saveSetting(const QString& section, const QString& key, const QString& valu
 
 QString twipsText(const QWidget* w, int pixels)
 {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(PixelsToTwips(w, pixels), 'g', 7);
+    return SettingNumberText(PixelsToTwips(w, pixels));
 }
 
 QIcon toolbarIcon(const QString& key)
@@ -443,7 +437,7 @@ void frmMain::applyPlacement()
         g.setWidth(TwipsToPixels(this, v));
     if (placementValue(QStringLiteral("MainHeight"), 6500, v) && v > 0)
         g.setHeight(TwipsToPixels(this, v));
-    setGeometry(g);
+    setGeometry(OnScreen(this, g));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

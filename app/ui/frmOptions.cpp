@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/kept.h"
 #include "core/password.h"
+#include "core/ui/boxes.h"
 #include "data/systemsettings.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -21,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,16 +43,6 @@ QString store(const char* section, const char* value, const QString& fallback = 
                                 fallback);
 }
 
-// The leading number of a text, rounded halves to even; 0 without one.
-qint16 numberOf(const QString& text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        return qint16(text.trimmed().toInt());
-    return qint16(std::nearbyint(std::clamp(v, -32768.0, 32767.0)));
-}
-
 QLineEdit* box(QWidget* parent, const QString& name, int limit)
 {
     auto* e = new QLineEdit(parent);
@@ -62,13 +52,23 @@ QLineEdit* box(QWidget* parent, const QString& name, int limit)
     return e;
 }
 
-QLineEdit* numberBox(QWidget* parent, const QString& name, int limit)
+// A box of a number setting. It takes any text, so that what is typed is
+// what is checked against the setting's range when the dialog is applied
+// (a typing guard would drop keys: "32766" would end as "32"), and a stored
+// value shows whole.
+QLineEdit* numberBox(QWidget* parent, const QString& name)
 {
-    QLineEdit* e = box(parent, name, limit);
+    QLineEdit* e = box(parent, name, 0);
     e->setAlignment(Qt::AlignRight);
-    e->setValidator(new QIntValidator(-32768, 32767, e));
     return e;
 }
+
+// The captions of the number settings, as their boxes are labelled.
+const QString ColumnsCaption = QStringLiteral("Maximum Number of Columns:");
+const QString RowsCaption = QStringLiteral("Maximun Number of Rows:");
+const QString AuditFrequencyCaption = QStringLiteral("Default Audit Frequency (Months):");
+const QString ActionCaption = QStringLiteral("Default Time to complete an Action (Days):");
+const QString RevisionCaption = QStringLiteral("Initial revision number when created:");
 
 // The list buttons of the "Custom Lists" tab and the list each opens.
 struct ListButton {
@@ -250,11 +250,11 @@ frmOptions::frmOptions(QWidget* parent)
     auto* sl = new QVBoxLayout(system);
     auto* flow = new QGroupBox(QStringLiteral("Flow-charting"), system);
     auto* fl = new QFormLayout(flow);
-    Text6 = numberBox(flow, QStringLiteral("Text6"), 0);
-    Text7 = numberBox(flow, QStringLiteral("Text7"), 0);
+    Text6 = numberBox(flow, QStringLiteral("Text6"));
+    Text7 = numberBox(flow, QStringLiteral("Text7"));
     Check[3]->setText(QStringLiteral("Attempt Loops"));
-    fl->addRow(QStringLiteral("Maximum Number of Columns:"), Text6);
-    fl->addRow(QStringLiteral("Maximun Number of Rows:"), Text7);
+    fl->addRow(ColumnsCaption, Text6);
+    fl->addRow(RowsCaption, Text7);
     fl->addRow(Check[3]);
     auto* message = new QGroupBox(
         QStringLiteral("Message (Invisible on screen - visible when printed) for all output"), system);
@@ -265,12 +265,12 @@ frmOptions::frmOptions(QWidget* parent)
     msl->addWidget(Text8);
     auto* defaults = new QGroupBox(QStringLiteral("Default Values"), system);
     auto* dl = new QFormLayout(defaults);
-    Text1[9] = numberBox(defaults, QStringLiteral("Text1_9"), 3);
-    Text1[13] = numberBox(defaults, QStringLiteral("Text1_13"), 3);
-    Text1[14] = numberBox(defaults, QStringLiteral("Text1_14"), 2);
-    dl->addRow(QStringLiteral("Default Audit Frequency (Months):"), Text1[9]);
-    dl->addRow(QStringLiteral("Default Time to complete an Action (Days):"), Text1[13]);
-    dl->addRow(QStringLiteral("Initial revision number when created:"), Text1[14]);
+    Text1[9] = numberBox(defaults, QStringLiteral("Text1_9"));
+    Text1[13] = numberBox(defaults, QStringLiteral("Text1_13"));
+    Text1[14] = numberBox(defaults, QStringLiteral("Text1_14"));
+    dl->addRow(AuditFrequencyCaption, Text1[9]);
+    dl->addRow(ActionCaption, Text1[13]);
+    dl->addRow(RevisionCaption, Text1[14]);
     sl->addWidget(flow);
     sl->addWidget(message);
     sl->addWidget(defaults);
@@ -383,18 +383,18 @@ void frmOptions::load()
     if (!dba::GetSystemSettings(s)) {
         platform::Message(QStringLiteral("Could not locate system settings."));
     } else {
-        Text1[4]->setText(s.Contact);
+        ShowWhole(Text1[4], s.Contact);
         Address->setPlainText(s.Address);
         addressShown_ = Address->toPlainText();
-        Text1[2]->setText(s.TelephoneNumber);
-        Text1[3]->setText(s.FaxNumber);
-        Text1[5]->setText(s.EmailAddress);
-        Text1[6]->setText(s.ISORegistration);
-        Text1[12]->setText(s.TavrinAccount);
+        ShowWhole(Text1[2], s.TelephoneNumber);
+        ShowWhole(Text1[3], s.FaxNumber);
+        ShowWhole(Text1[5], s.EmailAddress);
+        ShowWhole(Text1[6], s.ISORegistration);
+        ShowWhole(Text1[12], s.TavrinAccount);
         Text1[7]->setText(dba::DBAConnection ? dba::DBAConnection->DefaultDatabase() : QString());
         Text1[8]->setText(Startup.DatabasePassword);
-        Text1[10]->setText(s.OnLineFiles);
-        Text1[11]->setText(s.PublishURL);
+        ShowWhole(Text1[10], s.OnLineFiles);
+        ShowWhole(Text1[11], s.PublishURL);
         Check[4]->setChecked(s.DisableRememberPwd);
         Check[5]->setChecked(platform::SettingToBool(store("Settings", "Email Notify", QStringLiteral("False"))));
         Combo1->addItems(publish::StyleSchemes());
@@ -407,9 +407,9 @@ void frmOptions::load()
         if (s.Importance >= 0 && s.Importance <= 2)
             Option2[s.Importance]->setChecked(true);
         Check[2]->setChecked(s.HTMLFormat);
-        Text4->setText(s.SMTPServer);
-        Text5->setText(s.SMTPEmail);
-        Text2->setText(s.MAPIUserName);
+        ShowWhole(Text4, s.SMTPServer);
+        ShowWhole(Text5, s.SMTPEmail);
+        ShowWhole(Text2, s.MAPIUserName);
         Text8->setPlainText(s.PrintedMessage);
         messageShown_ = Text8->toPlainText();
         Text6->setText(QString::number(s.FCCols));
@@ -421,7 +421,7 @@ void frmOptions::load()
         const QString headings[7] = {s.CustomTitle, s.CustomScope, s.CustomJustification, s.CustomMain,
                                      s.CustomLabel, s.CustomOwnership, s.FormsRegister};
         for (int i = 0; i < 7; ++i)
-            Text9[i]->setText(headings[i]);
+            ShowWhole(Text9[i], headings[i]);
         Check[8]->setChecked(s.CustomiseMenu);
     }
     loading_ = false;
@@ -446,8 +446,9 @@ void frmOptions::mailSystemChosen(int index)
 
 void frmOptions::checkColumns()
 {
-    const qint16 columns = numberOf(Text6->text());
-    if (columns > 0 && columns % 2 != 0) {
+    // A text that is no number is told about when the settings are applied.
+    double columns = 0;
+    if (ReadNumber(Text6->text(), columns) && columns > 0 && std::fmod(columns, 2.0) == 1.0) {
         platform::Message(QStringLiteral("The number of flowchart columns should be an even number."));
         Text6->setFocus();
     }
@@ -474,8 +475,30 @@ void frmOptions::chooseOutputFolder()
 
 bool frmOptions::apply()
 {
+    // Every number setting within its range, whether typed or as loaded.
+    struct NumberSetting {
+        QLineEdit* box;
+        const QString& caption;
+        dba::SettingRange range;
+        qint16 value = 0;
+    };
+    NumberSetting numbers[] = {{Text6, ColumnsCaption, dba::FlowChartColumnsRange},
+                               {Text7, RowsCaption, dba::FlowChartRowsRange},
+                               {Text1[9], AuditFrequencyCaption, dba::AuditFrequencyRange},
+                               {Text1[13], ActionCaption, dba::ActionCompletionRange},
+                               {Text1[14], RevisionCaption, dba::DefaultRevisionRange}};
+    for (NumberSetting& n : numbers) {
+        qint64 v = 0;
+        if (!ReadWholeNumberBox(n.box->text(), n.caption, n.range.least, n.range.most, v)) {
+            SSTab1->setCurrentWidget(n.box->parentWidget()->parentWidget());
+            n.box->setFocus();
+            n.box->selectAll();
+            return false;
+        }
+        n.value = qint16(v);
+    }
     // Odd column counts break the flow-chart layout's pairing of lanes.
-    const qint16 columns = numberOf(Text6->text());
+    const qint16 columns = numbers[0].value;
     if (columns > 0 && columns % 2 != 0) {
         SSTab1->setCurrentWidget(Text6->parentWidget()->parentWidget());
         platform::Message(QStringLiteral("The number of flowchart columns should be an even number."));
@@ -544,14 +567,11 @@ bool frmOptions::apply()
         if (Text8->toPlainText() != messageShown_)
             s.PrintedMessage = Text8->toPlainText().left(150);
         s.FCCols = columns;
-        const auto keptNumber = [](qint16 value, const QLineEdit* b) {
-            return b->text() == QString::number(value).left(b->maxLength()) ? value : numberOf(b->text());
-        };
-        s.FCRows = keptNumber(s.FCRows, Text7);
+        s.FCRows = numbers[1].value;
         s.AttemptLoop = Check[3]->isChecked();
-        s.DefaultAuditFrequency = keptNumber(s.DefaultAuditFrequency, Text1[9]);
-        s.DefaultActionCompletion = keptNumber(s.DefaultActionCompletion, Text1[13]);
-        s.DefaultRevision = keptNumber(s.DefaultRevision, Text1[14]);
+        s.DefaultAuditFrequency = numbers[2].value;
+        s.DefaultActionCompletion = numbers[3].value;
+        s.DefaultRevision = numbers[4].value;
         QString* headings[7] = {&s.CustomTitle, &s.CustomScope, &s.CustomJustification, &s.CustomMain,
                                 &s.CustomLabel, &s.CustomOwnership, &s.FormsRegister};
         for (int i = 0; i < 7; ++i)
@@ -560,7 +580,7 @@ bool frmOptions::apply()
         saved = dba::UpdateChanged(dba::SystemSettingsTable(), stored, s) == 1;
         if (!saved)
             platform::Message(QStringLiteral("Could not save system settings."));
-        Company.SysSettings = s;
+        Company.SysSettings = dba::WithinRanges(s);
         Combo1->setCurrentText(s.Scheme);
         publish::HTML_Init();
         if (saved && s.OnLineFiles.compare(oldFolder, Qt::CaseInsensitive) != 0 && !s.OnLineFiles.isEmpty())

@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/kept.h"
 #include "core/state.h"
+#include "core/ui/boxes.h"
 #include "core/ui/placement.h"
 #include "data/audit.h"
 #include "data/dba.h"
@@ -393,7 +394,7 @@ void frmAuditChk::Command1_Click(int index)
 void frmAuditChk::Fill(const dba::AuditChecklistRecord& item)
 {
     Text1->setPlainText(item.AuditText);
-    Text2->setText(item.MeasurementName);
+    vrn_main::ShowWhole(Text2, item.MeasurementName);
     if (item.HighTarget) {
         Check1->setChecked(true);
         Text7->setText(vrn_main::NumberText(item.TargetLevel));

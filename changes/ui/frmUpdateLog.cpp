@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <limits>
 
 namespace vrn_changes {
 
@@ -82,11 +83,10 @@ void frmUpdateLog::Command1_Click(int index)
 {
     if (index == 1) {
         // The revision is stored as a whole number; anything else stays to be mended.
-        bool number = false;
-        Text1_2->text().trimmed().toInt(&number);
-        if (!number) {
-            platform::prompter().MsgBox(QStringLiteral("The revision must be a whole number."),
-                                        platform::Buttons::OK, platform::Icon::Exclamation, QString());
+        qint64 revision = 0;
+        if (!vrn_main::ReadWholeNumberBox(Text1_2->text(), QStringLiteral("Revision"), 0,
+                                          std::numeric_limits<qint32>::max(), revision)) {
+            Text1_2->setFocus();
             return;
         }
         Action = QStringLiteral("1");

@@ -325,8 +325,15 @@ qint32 GetProcedureID(const QString& /*title*/)
                                   QString::number(search->Combo1->currentIndex()));
             if (search->ACTION != kSearch)
                 return -1;
-            if (!search->Text1->text().isEmpty())
-                return numberAtStart(search->Text1->text());
+            if (!search->Text1->text().isEmpty()) {
+                // A typed ID is taken as typed, without a lookup; text that
+                // is no ID is refused and the search asks again.
+                qint64 id = 0;
+                if (ReadWholeNumberBox(search->Text1->text(), QStringLiteral("Process ID"), 0,
+                                       std::numeric_limits<qint32>::max(), id))
+                    return qint32(id);
+                continue;
+            }
 
             const QString column = headingColumn(search->Combo1->currentIndex());
             QString criteria;

@@ -4,9 +4,12 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMargins>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWidget>
@@ -20,21 +23,13 @@ namespace {
 // A stored value that is no number, or a store that cannot be written.
 struct PlacementError {};
 
-QString numberText(double v)
-{
-    QLocale loc;
-    loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    return loc.toString(v, 'g', 7);
-}
-
 double readNumber(const QString& section, const QString& key, double defaultValue)
 {
     const QString text = platform::GetSetting(platform::AppTitle(), section, key, QString());
     if (text.isNull())
         return defaultValue;
-    bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    if (!ReadSettingNumber(text, v))
         throw PlacementError{};
     return v;
 }
@@ -42,7 +37,7 @@ double readNumber(const QString& section, const QString& key, double defaultValu
 void writeNumber(const QString& section, const QString& key, double v)
 {
     try {
-        platform::SaveSetting(platform::AppTitle(), section, key, numberText(v));
+        platform::SaveSetting(platform::AppTitle(), section, key, SettingNumberText(v));
     } catch (const std::exception&) {
         throw PlacementError{};
     }
@@ -66,6 +61,55 @@ QString formNameOf(QTreeView* list)
 }
 
 } // namespace
+
+QString SettingNumberText(double value)
+{
+    return PlainNumberText(value);
+}
+
+bool ReadSettingNumber(const QString& text, double& value)
+{
+    // The plain form first: a user's locale may group thousands with the
+    // point that the plain form writes as its decimal separator.
+    double v = 0;
+    if (!ReadNumber(text, v, QLocale::c()) && !ReadNumber(text, v))
+        return false;
+    value = v;
+    return true;
+}
+
+QRect WithinArea(const QRect& window, const QRect& area)
+{
+    QRect r = window;
+    if (area.isEmpty())
+        return r;
+    // A window larger than the area keeps its caption and left edge in it.
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    return r;
+}
+
+QRect OnScreen(const QWidget* window, const QRect& geometry)
+{
+    const QScreen* screen = QGuiApplication::screenAt(geometry.center());
+    if (!screen && window)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return geometry;
+    // The caption and borders the window manager adds lie outside the
+    // geometry; a window not yet shown has none to measure.
+    QMargins decoration;
+    if (window && window->isVisible()) {
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        decoration = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                              outer.bottom() - inner.bottom());
+    }
+    const QRect area = screen->availableGeometry().marginsRemoved(decoration);
+    return WithinArea(geometry, area);
+}
 
 double PixelsToTwips(const QWidget* w, int pixels)
 {
@@ -122,6 +166,11 @@ void LoadWindowSettings(QWidget* window)
             const int height = std::max(least.height(), TwipsToPixels(frame, readNumber(section, QStringLiteral("Height"), PixelsToTwips(frame, g.height()))));
             frame->resize(width, height);
         }
+        // A place stored on a screen that is gone (or at another layout of
+        // screens) comes back onto a screen. A document window's area
+        // keeps it within reach when it is shown.
+        if (frame->isWindow())
+            frame->move(OnScreen(frame, frame->geometry()).topLeft());
         applyState();
     } catch (const PlacementError&) {
         applyState();

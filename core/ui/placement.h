@@ -3,6 +3,7 @@
 // were, kept per user in the settings store: one section per window
 // ("Window_" and its name) and one per list (window name, "_", list name).
 // Positions and sizes are kept in twips (1440 to the inch).
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +12,20 @@ class QTreeWidget;
 class QWidget;
 
 namespace vrn_main {
+
+// A number of the settings store as it is written: ASCII digits, a point,
+// whatever the user's locale; read back in the plain form or the user's
+// notation, with any script's digits (a store written by an older program
+// in the user's own digits).
+QString SettingNumberText(double value);
+bool ReadSettingNumber(const QString& text, double& value);
+
+// The window's rectangle moved so that it lies in the area, its top-left
+// corner first where it is larger.
+QRect WithinArea(const QRect& window, const QRect& area);
+// A top-level window's geometry moved wholly onto a screen's free room: the
+// screen under its centre, or else the window's own.
+QRect OnScreen(const QWidget* window, const QRect& geometry);
 
 double PixelsToTwips(const QWidget* w, int pixels);
 int TwipsToPixels(const QWidget* w, double twips);

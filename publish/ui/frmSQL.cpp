@@ -84,14 +84,15 @@ void LoadFormPosition(QWidget* window)
         QWidget* frame = vrn_main::DocumentFrame(window);
         const QString name = window->objectName();
         const QString app = platform::AppTitle();
-        bool okLeft = false;
-        bool okTop = false;
-        const double left =
-            platform::GetSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Left")).toDouble(&okLeft);
-        const double top =
-            platform::GetSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Top")).toDouble(&okTop);
+        double left = 0;
+        double top = 0;
+        const bool okLeft = vrn_main::ReadSettingNumber(
+            platform::GetSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Left")), left);
+        const bool okTop = vrn_main::ReadSettingNumber(
+            platform::GetSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Top")), top);
         if (okLeft && okTop) {
-            frame->move(vrn_main::TwipsToPixels(frame, left), vrn_main::TwipsToPixels(frame, top));
+            const QPoint at(vrn_main::TwipsToPixels(frame, left), vrn_main::TwipsToPixels(frame, top));
+            frame->move(frame->isWindow() ? vrn_main::OnScreen(frame, QRect(at, frame->size())).topLeft() : at);
             return;
         }
         // First use: centred in the document area (or on the screen).
@@ -117,9 +118,9 @@ void SaveFormPosition(QWidget* window)
         const QString name = window->objectName();
         const QString app = platform::AppTitle();
         platform::SaveSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Left"),
-                              QString::number(std::lround(vrn_main::PixelsToTwips(frame, frame->x()))));
+                              vrn_main::SettingNumberText(std::lround(vrn_main::PixelsToTwips(frame, frame->x()))));
         platform::SaveSetting(app, QStringLiteral("Settings"), name + QStringLiteral("Top"),
-                              QString::number(std::lround(vrn_main::PixelsToTwips(frame, frame->y()))));
+                              vrn_main::SettingNumberText(std::lround(vrn_main::PixelsToTwips(frame, frame->y()))));
     } catch (...) {
         // The position is a convenience; a store that cannot be written loses it.
     }

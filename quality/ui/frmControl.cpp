@@ -22,7 +22,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace vrn_quality {
@@ -113,9 +115,12 @@ frmControl::frmControl(QWidget* parent)
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { nodeClicked(n); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { openItem(); });
 
-    bool ok = false;
-    const int left = sizerSetting().toInt(&ok);
-    sizerLeft_ = ok ? left : 5000;
+    // The divider stays where the list beside it is still on the screen.
+    double left = 5000;
+    if (!vrn_main::ReadSettingNumber(sizerSetting(), left) || !std::isfinite(left))
+        left = 5000;
+    const double screenTwips = vrn_main::PixelsToTwips(this, screen() ? screen()->availableGeometry().width() : 1024);
+    sizerLeft_ = int(std::lround(std::clamp(left, 0.0, std::max(5000.0, screenTwips - 3000))));
     vrn_main::LoadColumnWidths(ListView1);
     // Wide enough for every column of the list beside the tree.
     resize(std::max(vrn_main::TwipsToPixels(this, 10875),

@@ -9,6 +9,7 @@
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 #include "core/ui/popper.h"
+#include "core/ui/boxes.h"
 #include "data/changecontrol.h"
 #include "data/dba.h"
 #include "pages/documents.h"
@@ -271,8 +272,8 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
         Label7->setText(QString::number(d.Revision));
         Label8->setText(publish::GeneralDateText(d.LastEdited));
         Label9->setText(d.UserEdited);
-        Text1->setText(d.DocumentTitle);
-        Text2->setText(d.FileName);
+        vrn_main::ShowWhole(Text1, d.DocumentTitle);
+        vrn_main::ShowWhole(Text2, d.FileName);
         Check1->setChecked(d.IncludeinQualityTree);
         Check2->setChecked(d.Draft);
         TextReviser1->SetText(d.Details, !d.Approved);

@@ -204,6 +204,12 @@ void frmForms::Command2_Click(int index)
                                         platform::Icon::Information, QString());
             return;
         }
+        qint64 revision = 0;
+        if (!vrn_main::ReadWholeNumberBox(Text1->text(), QStringLiteral("Revision"), 0, MaxFormRevision, revision)) {
+            Text1->setFocus();
+            Text1->selectAll();
+            return;
+        }
         Tag = QStringLiteral("1");
     } else {
         Tag = QStringLiteral("0");
@@ -319,9 +325,12 @@ std::optional<dba::FormsRecord> ReadFormsForm(const frmForms& dialog, qint32 for
         errorBox(QStringLiteral("ReadFormsForm"), QStringLiteral("The form cannot be found in the database."));
         return std::nullopt;
     }
-    auto row = ReadFormEdits(stored, dialog.Edits());
+    const FormEdits edits = dialog.Edits();
+    auto row = ReadFormEdits(stored, edits);
     if (!row)
-        errorBox(QStringLiteral("ReadFormsForm"), QStringLiteral("The date of the form's file is not a date."));
+        errorBox(QStringLiteral("ReadFormsForm"), FormRevisionOf(edits.revision)
+                                                      ? QStringLiteral("The date of the form's file is not a date.")
+                                                      : vrn_main::NotANumberText(QStringLiteral("Revision")));
     return row;
 }
 

@@ -10,6 +10,7 @@
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 #include "core/ui/popper.h"
+#include "core/ui/boxes.h"
 #include "data/audit.h"
 #include "data/changecontrol.h"
 #include "data/dba.h"
@@ -43,6 +44,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <exception>
 
 namespace vrn_quality {
@@ -573,13 +576,13 @@ bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
         fillLinks();
         FillProcessCategories(p.ID);
 
-        Text1->setText(p.Title);
+        vrn_main::ShowWhole(Text1, p.Title);
         TextReviser1->SetText(p.Scope, !p.Approved);
         TextReviser2->SetText(p.Reason, !p.Approved);
         TextReviser3->SetText(p.MethodAndCommunication, !p.Approved);
         // A process without a creation date shows an empty box, which a save refuses.
         MaskEdBox1->setText(p.CreationDate == dba::ZeroDate() ? QString() : DateBoxText(p.CreationDate));
-        Text2->setText(p.CreationAuthor);
+        vrn_main::ShowWhole(Text2, p.CreationAuthor);
         Text3->setText(QString::number(p.Revision));
         Text4->setText(QString::number(p.AuditFrequency));
         UpDown1->setValue(p.AuditFrequency);
@@ -687,24 +690,51 @@ void frmProcedure::ListView5_DblClick()
         EditorHooks().ShowAuditCompletion(audit.ID);
 }
 
+namespace {
+const QString AuditFrequencyCaption = QStringLiteral("Audit Frequency (Months)");
+const QString RevisionCaption = QStringLiteral("Revision");
+} // namespace
+
 void frmProcedure::Text4_LostFocus()
 {
     static bool checking = false;
     if (checking)
         return;
     checking = true;
-    const double months = Text4->text().trimmed().toDouble();
-    if (months > 12) {
+    // A text that is no whole number of months goes back to the last one the box held.
+    const QString lastGood = QString::number(UpDown1->value());
+    double months = 0;
+    if (!vrn_main::ReadNumber(Text4->text(), months)) {
+        message(vrn_main::NotANumberText(AuditFrequencyCaption));
+        Text4->setText(lastGood);
+    } else if (months > MaxAuditFrequency) {
         message(QStringLiteral("Audit Frequency cannot be more than 12 Months"));
-        Text4->setText(QStringLiteral("12"));
+        Text4->setText(QString::number(MaxAuditFrequency));
     } else if (months < 1) {
         message(QStringLiteral("The audit frequency is set for 0, this will still allow you to publish audits, "
                                "but no audits will be scheduled for it."),
                 platform::Icon::Information);
         Text4->setText(QStringLiteral("0"));
+    } else if (months != std::trunc(months)) {
+        message(vrn_main::NotAWholeNumberText(AuditFrequencyCaption, 0, MaxAuditFrequency));
+        Text4->setText(lastGood);
     }
-    UpDown1->setValue(BoxNumber(Text4->text()));
+    // The box shows the months as they are stored ("٣" as "3").
+    if (const auto m = AuditFrequencyOf(Text4->text())) {
+        Text4->setText(QString::number(*m));
+        UpDown1->setValue(*m);
+    }
     checking = false;
+}
+
+bool frmProcedure::numberBoxesRead()
+{
+    if (!AuditFrequencyOf(Text4->text())) {
+        Text4_LostFocus(); // tells why and puts a number back
+        Text4->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void frmProcedure::UpDown1_Change()
@@ -751,6 +781,14 @@ void frmProcedure::Command1_Click(int index)
 void frmProcedure::preview()
 {
     const qint32 id = ProcessID();
+    qint64 revision = 0;
+    if (!numberBoxesRead())
+        return;
+    if (!vrn_main::ReadWholeNumberBox(Text3->text(), RevisionCaption, 0, std::numeric_limits<qint16>::max(),
+                                      revision)) {
+        Text3->setFocus();
+        return;
+    }
     dba::QualityProceduresRecord stored;
     stored.ID = id;
     dba::GetQualityProcedures(stored);
@@ -933,6 +971,8 @@ bool frmProcedure::closeDecision()
 
 bool frmProcedure::savePath(dba::QualityProceduresRecord& row)
 {
+    if (!numberBoxesRead())
+        return false;
     // A date that cannot be stored stops the save before anything is written.
     if (!ReadDateBox(MaskEdBox1->text()).isValid()) {
         message(QStringLiteral("The Creation Date is not a valid date.  Please enter it as ")

@@ -162,6 +162,8 @@ private:
     bool savePath(dba::QualityProceduresRecord& row);
     bool cancelPath();
     void preview();
+    // False, after telling why, when the audit-frequency box holds no month count.
+    bool numberBoxesRead();
     bool filling_ = false;
 };
 

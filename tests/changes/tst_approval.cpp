@@ -134,6 +134,7 @@ void TestApproval::saveChangedItem(bool process)
         e.title = stored.Title;
         e.scope = withInsertedWord(stored.Scope);
         e.creationDate = QStringLiteral("02/03/2025");
+        e.auditFrequency = QString::number(stored.AuditFrequency); // as the editor's box shows it
         summary.itemId = 7;
         const vrn_quality::SaveOutcome out = vrn_quality::SaveChanged(stored, e, summary, QStringLiteral("ann"), SavedAt);
         QVERIFY2(out.saved, qPrintable(out.error));

@@ -2,15 +2,22 @@
 // instruction lists and the slides.
 #include "../publish/publishfixture.h"
 #include "core/registry.h"
+#include "core/state.h"
+#include "data/systemsettings.h"
 #include "pages/flowchart.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/seed.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QSize>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using namespace vrn_pages;
 
@@ -55,6 +62,8 @@ private slots:
     void slideNavigation_data();
     void slideNavigation();
     void indexListsPublishedProcessesAndWritesEveryChart();
+    void gridKeepsOnlyTheCellsWritten();
+    void largestGridPublishedInBoundedTimeAndMemory();
 
 private:
     void add(const Chart& chart, qint32 process = 1) const;
@@ -300,6 +309,76 @@ void TestFlowChart::indexListsPublishedProcessesAndWritesEveryChart()
     QVERIFY(QFile::exists(site_->out() + QStringLiteral("/toolbars/f_fcidx.html")));
     for (const char* page : {"fcharts/ch1.html", "fcharts/al1.html", "fcharts/ch5.html", "fcharts/al5.html"})
         QVERIFY2(QFile::exists(site_->out() + QLatin1Char('/') + QLatin1String(page)), page);
+}
+
+void TestFlowChart::gridKeepsOnlyTheCellsWritten()
+{
+    // The largest grid a 16-bit setting names: 32,767 x 32,767 cells, which
+    // held whole would take some 146 GB.
+    FlowChartGrid grid(32766, 32767);
+    QCOMPARE(grid.cellsHeld(), std::size_t(0));
+    QVERIFY(grid.inside(32767, 32767) && !grid.inside(32768, 1) && !grid.inside(1, 0));
+    QCOMPARE(std::as_const(grid).at(5, 5).Kind, qint32(CellEmpty));
+    QCOMPARE(grid.cellsHeld(), std::size_t(0)); // reading writes nothing
+    grid.at(16384, 3).ItemID = 7;
+    grid.at(20, 900).ItemID = 7;
+    grid.at(20, 901).ItemID = 7;
+    grid.at(32767, 1).ItemID = 9; // the spare column
+    QCOMPARE(grid.cellsHeld(), std::size_t(4));
+    qint32 c = 0, r = 0;
+    // The first by column, then by row; the spare column is not searched.
+    QVERIFY(grid.find(7, c, r));
+    QCOMPARE(QPoint(c, r), QPoint(20, 900));
+    QVERIFY(!grid.find(9, c, r));
+    QVERIFY_THROWS_EXCEPTION(FlowGridOutside, grid.at(32768, 1));
+}
+
+namespace {
+long peakKilobytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+} // namespace
+
+// A chart of 200 steps and loops on the largest grid the Options dialog
+// takes, and then on a grid of 32,766 x 32,767 as a database may hold it: the
+// program reads the latter as the former, and neither costs more than its chart.
+void TestFlowChart::largestGridPublishedInBoundedTimeAndMemory()
+{
+    for (int i = 0; i < 200; ++i)
+        site_->db().exec(QStringLiteral("INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [YesRef], [NoRef], "
+                                        "[NextRef], [Start]) VALUES (%1, 1, 'Step %1', %2, %3, %4, %5)")
+                             .arg(100 + i)
+                             .arg(i % 20 == 5 ? 100 + i + 1 : 0)
+                             .arg(i % 20 == 5 ? 100 : 0)
+                             .arg(i % 20 == 5 ? 0 : i == 199 ? 100 : 100 + i + 1)
+                             .arg(i == 0 ? 1 : 0));
+    platform::ScopedScriptedPrompter boxes;
+    vrn_main::Company.SysSettings.AttemptLoop = true;
+    const QString page = site_->out() + QStringLiteral("/fcharts/ch100.html");
+    QStringList pages;
+    const QSize grids[] = {QSize(dba::FlowChartColumnsRange.most, dba::FlowChartRowsRange.most), QSize(32766, 32767)};
+    for (const QSize grid : grids) {
+        vrn_main::Company.SysSettings.FCCols = qint16(grid.width());
+        vrn_main::Company.SysSettings.FCRows = qint16(grid.height());
+        ClearFlowChartsDone();
+        QFile::remove(page);
+        const long before = peakKilobytes();
+        QElapsedTimer clock;
+        clock.start();
+        PublishFlowChart(100, true, -1, true);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QVERIFY2(peakKilobytes() - before < 64 * 1024,
+                 qPrintable(QStringLiteral("%1 kB more").arg(peakKilobytes() - before)));
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        pages << QString::fromUtf8(f.readAll());
+    }
+    QCOMPARE(boxes->messages(), QStringList());
+    QVERIFY(pages[0].contains(QStringLiteral("Step 299")));
+    QCOMPARE(pages[1], pages[0]);
 }
 
 QTEST_GUILESS_MAIN(TestFlowChart)

@@ -178,9 +178,11 @@ void TestDocuments::formEditsReadBack_data()
     QTest::addColumn<int>("savedRevision");
     QTest::addColumn<int>("savedGroup");
     QTest::addColumn<QString>("savedName");
-    QTest::newRow("half goes to even") << "7.5" << 3 << "leave.pdf" << 8 << 3 << "leave.pdf";
-    QTest::newRow("half goes down to even") << "6.5" << 3 << "leave.pdf" << 6 << 3 << "leave.pdf";
-    QTest::newRow("not a number") << "abc" << 3 << "leave.pdf" << 0 << 3 << "leave.pdf";
+    // A revision is a whole number: a fraction or a text that is no number is
+    // refused (-1), never rounded or read as 0.
+    QTest::newRow("a fraction") << "7.5" << 3 << "leave.pdf" << -1 << 3 << "leave.pdf";
+    QTest::newRow("not a number") << "abc" << 3 << "leave.pdf" << -1 << 3 << "leave.pdf";
+    QTest::newRow("another script's digits") << "٧" << 3 << "leave.pdf" << 7 << 3 << "leave.pdf";
     QTest::newRow("no group") << "2" << -1 << "leave.pdf" << 2 << 0 << "leave.pdf";
     QTest::newRow("typed path keeps its name") << "2" << 3 << "../../etc/passwd" << 2 << 3 << "passwd";
     QTest::newRow("windows path") << "2" << 3 << "C:\\forms\\a.doc" << 2 << 3 << "a.doc";
@@ -206,7 +208,9 @@ void TestDocuments::formEditsReadBack()
         e.groupId = group;
     e.revision = revision;
     const auto row = ReadFormEdits(stored, e);
-    QVERIFY(row);
+    QCOMPARE(bool(row), savedRevision >= 0);
+    if (!row)
+        return;
     QCOMPARE(row->Revision, savedRevision);
     QCOMPARE(row->GroupID, savedGroup);
     QCOMPARE(row->FileName, savedName);

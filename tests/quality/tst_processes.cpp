@@ -60,22 +60,26 @@ void TestProcesses::cleanup() { db_.reset(); }
 void TestProcesses::boxNumber_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("value"); // -1: no month count
     QTest::newRow("plain") << "7" << 7;
-    QTest::newRow("leading part") << " 12 months" << 12;
-    QTest::newRow("half to even") << "2.5" << 2;
-    QTest::newRow("rounded up") << "3.6" << 4;
-    QTest::newRow("letters") << "abc" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("negative") << "-3" << -3;
-    QTest::newRow("beyond 16 bits") << "99999" << 32767;
+    QTest::newRow("spaces around") << " 12 " << 12;
+    QTest::newRow("another script's digits") << "٣" << 3;
+    QTest::newRow("minus zero") << "-0" << 0;
+    QTest::newRow("number then words") << " 12 months" << -1;
+    QTest::newRow("a fraction") << "2.5" << -1;
+    QTest::newRow("a thousandth") << "1e-3" << -1;
+    QTest::newRow("letters") << "abc" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("negative") << "-3" << -1;
+    QTest::newRow("over a year") << "13" << -1;
 }
 
 void TestProcesses::boxNumber()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
-    QCOMPARE(int(BoxNumber(text)), value);
+    const std::optional<qint16> months = AuditFrequencyOf(text);
+    QCOMPARE(months ? int(*months) : -1, value);
 }
 
 void TestProcesses::dateBox_data()

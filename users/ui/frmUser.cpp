@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/kept.h"
 #include "core/password.h"
+#include "core/ui/boxes.h"
 #include "core/ui/placement.h"
 #include "data/user.h"
 #include "platform/prompter.h"
@@ -350,10 +351,10 @@ void EditUser(const QString& userName)
             w.setEscalation(false);
         }
         const QString timeShown = w.Text2->text();
-        w.Text1[0]->setText(user.Name);
-        w.Text1[2]->setText(user.FullName);
-        w.Text1[3]->setText(user.Title);
-        w.Text1[4]->setText(user.EmailAddress);
+        vrn_main::ShowWhole(w.Text1[0], user.Name);
+        vrn_main::ShowWhole(w.Text1[2], user.FullName);
+        vrn_main::ShowWhole(w.Text1[3], user.Title);
+        vrn_main::ShowWhole(w.Text1[4], user.EmailAddress);
         w.Check1->setChecked(user.Auditor);
         w.Check2->setChecked(user.ChangePW);
         w.Check3->setChecked(user.DefaultApprove);

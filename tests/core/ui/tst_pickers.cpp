@@ -108,23 +108,30 @@ private slots:
 void TestPickers::typedIdWinsWithoutLookup_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<qint32>("expected");
-    QTest::newRow("number") << "42" << 42;
-    QTest::newRow("number then letters") << "12abc" << 12;
-    QTest::newRow("blanks") << " 1 7" << 17;
-    QTest::newRow("half to even") << "12.5" << 12;
-    QTest::newRow("no number") << "abc" << 0;
+    QTest::addColumn<qint32>("expected"); // -1: refused, and the search cancelled when it asks again
+    QTest::addColumn<QString>("message");
+    QTest::newRow("number") << "42" << 42 << "";
+    QTest::newRow("blanks around") << " 17 " << 17 << "";
+    QTest::newRow("another script's digits") << "٤٢" << 42 << "";
+    QTest::newRow("number then letters") << "12abc" << -1 << "Process ID is not a number";
+    QTest::newRow("blanks inside") << "1 7" << -1 << "Process ID is not a number";
+    QTest::newRow("a fraction") << "12.5" << -1 << "Process ID must be a whole number from 0 to 2147483647";
+    QTest::newRow("no number") << "abc" << -1 << "Process ID is not a number";
 }
 
 void TestPickers::typedIdWinsWithoutLookup()
 {
     QFETCH(QString, typed);
     QFETCH(qint32, expected);
+    QFETCH(QString, message);
     testsupport::TemplateCopy db;
     platform::ScopedScriptedPrompter prompter;
-    answerSearch(typed, 0, QStringLiteral("ignored"), 0);
+    answerSearch(typed, 0, QStringLiteral("ignored"), 0, [&](frmGetProc*) {
+        if (!message.isEmpty())
+            answerSearch(QString(), 0, QString(), 1);
+    });
     QCOMPARE(GetProcedureID(QStringLiteral("Select Quality Process")), expected);
-    QVERIFY(prompter->requests.empty());
+    QCOMPARE(prompter->messages(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestPickers::headingRememberedEvenOnCancel()

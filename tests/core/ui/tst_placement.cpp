@@ -6,11 +6,15 @@
 #include "testsupport.h"
 
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -73,6 +77,9 @@ private slots:
     void badValueStopsWithItsBox();
     void columnWidths();
     void badColumnWidth();
+    void placementsReadInAnotherLocale_data();
+    void placementsReadInAnotherLocale();
+    void placementOffTheScreenComesBack();
     void foundInListView_data();
     void foundInListView();
     void foundInListViewBeyondItsColumns();
@@ -234,6 +241,82 @@ void TestPlacement::badColumnWidth()
     QCOMPARE(l->header()->sectionSize(1), 50);
     QCOMPARE(l->header()->sectionSize(2), 50);
     QCOMPARE(p->messages(), QStringList{"Could not load column widths from Windows Registry"});
+}
+
+void TestPlacement::placementsReadInAnotherLocale_data()
+{
+    QTest::addColumn<QString>("writer"); // the locale the placement is saved in
+    QTest::addColumn<QString>("reader"); // the locale it is read in
+    QTest::newRow("ar_EG to en_US") << "ar_EG" << "en_US";
+    QTest::newRow("my_MM to de_DE") << "my_MM" << "de_DE";
+    QTest::newRow("de_DE to ar_EG") << "de_DE" << "ar_EG";
+}
+
+// The store is the user's, whatever locale the desktop starts in: a
+// placement and a list's widths saved in one are read in another. The
+// locale is what this test is about.
+void TestPlacement::placementsReadInAnotherLocale()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, reader);
+    const QLocale before;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    ScopedScriptedPrompter p;
+    QLocale::setDefault(QLocale(writer));
+    {
+        Area a(QStringLiteral("frmMeeting"), false);
+        a.frame->setGeometry(82, 45, 640, 321);
+        SaveWindowSettings(a.form);
+        QWidget form;
+        form.setObjectName(QStringLiteral("frmMeeting"));
+        QTreeWidget* l = list(&form, QStringLiteral("ListView1"));
+        l->header()->resizeSection(1, 1111);
+        SaveColumnWidths(l);
+    }
+    // Written with ASCII digits, whatever the locale.
+    for (const QString& key : {QStringLiteral("Left"), QStringLiteral("Width"), QStringLiteral("Height")})
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+$")).match(setting("Window_frmMeeting", key)).hasMatch(),
+                 qPrintable(setting("Window_frmMeeting", key)));
+    QLocale::setDefault(QLocale(reader));
+    Area b(QStringLiteral("frmMeeting"), false);
+    b.frame->setGeometry(0, 0, 100, 100);
+    LoadWindowSettings(b.form);
+    QCOMPARE(b.frame->geometry(), QRect(82, 45, 640, 321));
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmMeeting"));
+    QTreeWidget* l = list(&form, QStringLiteral("ListView1"));
+    LoadColumnWidths(l);
+    QCOMPARE(l->header()->sectionSize(1), 1111);
+
+    // A store an older program wrote in the writer's own digits reads too.
+    QLocale older(writer);
+    older.setNumberOptions(QLocale::OmitGroupSeparator);
+    platform::SaveSetting("VORN", "frmMeeting_ListView1", "f1", older.toString(1500));
+    LoadColumnWidths(l);
+    QCOMPARE(l->header()->sectionSize(0), TwipsToPixels(l, 1500));
+    QVERIFY2(p->requests.empty(), qPrintable(p->messages().join(QLatin1Char('|'))));
+}
+
+// A top-level window saved where no screen is now (a second screen to the
+// left, since unplugged) opens wholly on the screen.
+void TestPlacement::placementOffTheScreenComesBack()
+{
+    ScopedScriptedPrompter p;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& [left, top] : {std::pair{"-25200", "1500"}, std::pair{"90000", "-3000"}, std::pair{"-1680", "99999"}}) {
+        platform::SaveSetting("VORN", "Window_frmUser", "State", "0");
+        platform::SaveSetting("VORN", "Window_frmUser", "Left", left);
+        platform::SaveSetting("VORN", "Window_frmUser", "Top", top);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmUser"));
+        window.setFixedSize(300, 200);
+        LoadWindowSettings(&window);
+        QVERIFY2(screen.contains(window.geometry()),
+                 qPrintable(QStringLiteral("%1,%2 at %3,%4").arg(QLatin1String(left), QLatin1String(top))
+                                .arg(window.x())
+                                .arg(window.y())));
+    }
+    QVERIFY(p->requests.empty());
 }
 
 namespace {

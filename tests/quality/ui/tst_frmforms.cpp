@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -40,6 +41,8 @@ private slots:
     void newFormFromAFile_data();
     void newFormFromAFile();
     void cancelOfANewFormDeletesItsRow();
+    void revisionTakesOnlyAWholeNumber_data();
+    void revisionTakesOnlyAWholeNumber();
     void changedFileAsksOnce_data();
     void changedFileAsksOnce();
     void missingFileFillsFromTheRowAndWarns();
@@ -88,8 +91,7 @@ void TestFrmForms::newFormFromAFile_data()
     QTest::addColumn<QString>("revision");
     QTest::addColumn<bool>("group");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("7.5 saves 8") << "7.5" << true << "leave|leave.request.pdf|8|7";
-    QTest::newRow("abc saves 0") << "abc" << true << "leave|leave.request.pdf|0|7";
+    QTest::newRow("7 saves 7") << "7" << true << "leave|leave.request.pdf|7|7";
     QTest::newRow("no group saves 0") << "2" << false << "leave|leave.request.pdf|2|0";
 }
 
@@ -139,6 +141,68 @@ void TestFrmForms::cancelOfANewFormDeletesItsRow()
     vrn_main::Features().Command(QStringLiteral("mnu_addform"))();
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Forms]")), QStringLiteral("0"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership]")), QStringLiteral("1"));
+}
+
+void TestFrmForms::revisionTakesOnlyAWholeNumber_data()
+{
+    QTest::addColumn<QString>("locale"); // the user's locale, where the row is about a locale's notation
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");   // "" when refused
+    QTest::addColumn<QString>("message"); // "" when saved
+    const QString notANumber = QStringLiteral("Revision is not a number");
+    const QString notWhole = QStringLiteral("Revision must be a whole number from 0 to 2147483647");
+    const QString any;
+    QTest::newRow("letters") << any << "abc" << "" << notANumber;
+    QTest::newRow("empty") << any << "" << "" << notANumber;
+    QTest::newRow("number then letters") << any << "12 months" << "" << notANumber;
+    QTest::newRow("Arabic-Indic three") << any << "٣" << "3" << "";
+    QTest::newRow("Arabic-Indic three in ar_EG") << "ar_EG" << "٣" << "3" << "";
+    QTest::newRow("Myanmar twelve") << any << "၁၂" << "12" << "";
+    QTest::newRow("minus zero is zero") << any << "-0" << "0" << "";
+    QTest::newRow("negative") << any << "-1" << "" << notWhole;
+    QTest::newRow("a thousandth") << any << "1e-3" << "" << notWhole;
+    QTest::newRow("a thousand in exponent form") << any << "1e3" << "1000" << "";
+    QTest::newRow("a fraction") << any << "7.5" << "" << notWhole;
+    QTest::newRow("beyond 32 bits") << any << "3000000000" << "" << notWhole;
+    // A comma is a decimal separator in one locale and a bad group in another:
+    // neither gives 12.
+    QTest::newRow("12,5 in en_US") << "en_US" << "12,5" << "" << notANumber;
+    QTest::newRow("12,5 in de_DE") << "de_DE" << "12,5" << "" << notWhole;
+    // A space groups thousands only where the locale groups with one.
+    QTest::newRow("2 000 in en_US") << "en_US" << "2 000" << "" << notANumber;
+    QTest::newRow("2 000 in fr_FR") << "fr_FR" << "2 000" << "2000" << "";
+}
+
+// An existing form (revision 3): a text the box cannot take as a revision is
+// refused on O.K. with its message, the dialog stays open, and Cancel leaves
+// the stored revision.
+void TestFrmForms::revisionTakesOnlyAWholeNumber()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QString, message);
+    const QLocale before;
+    if (!locale.isEmpty())
+        QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    writeForm(QStringLiteral("leave.pdf"), QStringLiteral("2026-01-02 03:04:05"));
+    db_->exec(QStringLiteral("INSERT INTO [Forms] ([ID], [Title], [Revision], [File Name], [GroupID], [FileDate]) "
+                             "VALUES (3, 'Leave', 3, 'leave.pdf', 7, '2026-01-02 03:04:05')"));
+    platform::ScopedScriptedPrompter boxes;
+    bool stayedOpen = false;
+    testsupport::onModal<frmForms>([&](frmForms* d) {
+        d->Text1->setText(typed);
+        d->Command2[0]->click();
+        stayedOpen = d->isVisible();
+        if (stayedOpen)
+            d->Command2[1]->click();
+    });
+    OpenModal_Forms(3, true, false);
+    QCOMPARE(boxes->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(stayedOpen, saved.isEmpty());
+    QCOMPARE(scalar(QStringLiteral("SELECT [Revision] FROM [Forms] WHERE [ID] = 3")),
+             saved.isEmpty() ? QStringLiteral("3") : saved);
 }
 
 void TestFrmForms::changedFileAsksOnce_data()

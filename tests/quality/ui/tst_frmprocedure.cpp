@@ -397,11 +397,18 @@ void TestFrmProcedure::auditFrequencyChecks_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("message");
+    const QString none = QStringLiteral("The audit frequency is set for 0, this will still allow you to publish "
+                                        "audits, but no audits will be scheduled for it.");
     QTest::newRow("over a year") << "15" << "12" << "Audit Frequency cannot be more than 12 Months";
-    QTest::newRow("letters") << "abc" << "0"
-                             << "The audit frequency is set for 0, this will still allow you to publish audits, "
-                                "but no audits will be scheduled for it.";
     QTest::newRow("in range") << "4" << "4" << "";
+    // What the box cannot read is told as such, and the box gets back the
+    // months it held (6, as stored).
+    QTest::newRow("letters") << "abc" << "6" << "Audit Frequency (Months) is not a number";
+    QTest::newRow("empty") << "" << "6" << "Audit Frequency (Months) is not a number";
+    QTest::newRow("a fraction") << "2.5" << "6" << "Audit Frequency (Months) must be a whole number from 0 to 12";
+    QTest::newRow("Arabic-Indic three") << "٣" << "3" << "";
+    QTest::newRow("a thousandth") << "1e-3" << "0" << none;
+    QTest::newRow("minus zero") << "-0" << "0" << none;
 }
 
 void TestFrmProcedure::auditFrequencyChecks()
@@ -417,6 +424,16 @@ void TestFrmProcedure::auditFrequencyChecks()
     QCOMPARE(w->Text4->text(), after);
     QCOMPARE(boxes->messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(w->UpDown1->value(), after.toInt());
+
+    // A close with text the box cannot read stores nothing and keeps the window.
+    boxes->clear();
+    w->Text4->setText(QStringLiteral("abc"));
+    QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+    QCOMPARE(frmProcedure::instance(), w);
+    QCOMPARE(boxes->messages(), QStringList{"Audit Frequency (Months) is not a number"});
+    QCOMPARE(w->Text4->text(), after);
+    QCOMPARE(scalar(QStringLiteral("SELECT [Audit Frequency] FROM [Quality Procedures] WHERE [ID] = 7")),
+             QStringLiteral("6"));
 
     // The spinner goes through the same check.
     boxes->clear();

@@ -64,6 +64,7 @@ private slots:
     void emptyStyleStoresCorporateAndFlagsEverything();
     void refusals_data();
     void refusals();
+    void largestGridAndStoredValuesBeyondIt();
     void folderChoiceWaitsForApply();
     void commandTestsTheRight();
 };
@@ -194,6 +195,9 @@ void TestOptions::refusals_data()
     QTest::addColumn<QString>("columns");
     QTest::addColumn<QString>("message");
     QTest::newRow("odd columns") << "corporate" << "9" << "The number of flowchart columns should be an even number.";
+    QTest::newRow("columns not a number") << "corporate" << "abc" << "Maximum Number of Columns is not a number";
+    QTest::newRow("columns beyond a page") << "corporate" << "32766"
+                                           << "Maximum Number of Columns must be a whole number from 0 to 100";
     QTest::newRow("no such style") << "../../etc" << "8"
                                    << "The style \"../../etc\" is not one of the style schemes of the published "
                                       "Quality System: classic, corporate.";
@@ -217,6 +221,53 @@ void TestOptions::refusals()
     QCOMPARE(prompter->messages().last(), message);
     QCOMPARE(row().Scheme, before.Scheme);
     QCOMPARE(row().FCCols, before.FCCols);
+}
+
+// The largest grid the dialog takes is saved; a stored grid beyond it (a
+// row mended by hand) shows whole, is refused until mended, and is read by
+// the program as the largest grid.
+void TestOptions::largestGridAndStoredValuesBeyondIt()
+{
+    testsupport::TemplateCopy db;
+    vrn_main::Company.SysSettings = row();
+    platform::ScopedScriptedPrompter prompter;
+    {
+        frmOptions w;
+        w.show();
+        type(w.Text6, QString::number(dba::FlowChartColumnsRange.most));
+        type(w.Text7, QString::number(dba::FlowChartRowsRange.most));
+        w.cmdOK->click();
+        QVERIFY(!w.isVisible());
+    }
+    QCOMPARE(row().FCCols, dba::FlowChartColumnsRange.most);
+    QCOMPARE(row().FCRows, dba::FlowChartRowsRange.most);
+    QCOMPARE(vrn_main::Company.SysSettings.FCRows, dba::FlowChartRowsRange.most);
+
+    db.exec(QStringLiteral("UPDATE [System Settings] SET [FC Cols] = 32766, [FC Rows] = 32767, "
+                           "[Default Revision] = 12345 WHERE [ID] = 1"));
+    frmOptions w;
+    w.show();
+    QCOMPARE(w.Text6->text(), QStringLiteral("32766"));
+    QCOMPARE(w.Text1[14]->text(), QStringLiteral("12345"));
+    QVERIFY(!w.apply());
+    QCOMPARE(prompter->messages().last(), QStringLiteral("Maximum Number of Columns must be a whole number from 0 to 100"));
+    type(w.Text6, QStringLiteral("100"));
+    QVERIFY(!w.apply());
+    QCOMPARE(prompter->messages().last(), QStringLiteral("Maximun Number of Rows must be a whole number from 0 to 1000"));
+    w.Text7->setText(QStringLiteral("٥٠")); // typed with Arabic-Indic digits
+    QVERIFY(!w.apply());
+    QCOMPARE(prompter->messages().last(),
+             QStringLiteral("Initial revision number when created must be a whole number from 0 to 99"));
+    QCOMPARE(row().FCRows, qint16(32767));
+    type(w.Text1[14], QStringLiteral("2"));
+    QVERIFY(w.apply());
+    QCOMPARE((QList<int>{row().FCCols, row().FCRows, row().DefaultRevision}), (QList<int>{100, 50, 2}));
+
+    // Read by the program, a stored value beyond its range is its bound.
+    db.exec(QStringLiteral("UPDATE [System Settings] SET [FC Cols] = 32766, [FC Rows] = -5, "
+                           "[Default Action Completion] = 32000 WHERE [ID] = 1"));
+    const dba::SystemSettingsRecord read = dba::WithinRanges(row());
+    QCOMPARE((QList<int>{read.FCCols, read.FCRows, read.DefaultActionCompletion}), (QList<int>{100, 0, 999}));
 }
 
 void TestOptions::folderChoiceWaitsForApply()

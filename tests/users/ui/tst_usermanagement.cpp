@@ -81,6 +81,7 @@ private slots:
     void editorWritesTheGridAndOwnRightsAtOnce();
     void commandsTestTheirRight();
     void openUserThroughThePicker();
+    void loginLongerThanItsBoxShowsWhole();
 };
 
 void TestUserManagement::newUserGetsDefaultsAndMustChangeThePassword()
@@ -296,6 +297,39 @@ void TestUserManagement::openUserThroughThePicker()
     });
     vrn_main::Features().Command(QStringLiteral("mnu_edituser"))();
     QCOMPARE(shown, QStringLiteral("Mary Jones"));
+}
+
+// A login longer than the box's typing limit (made by another tool or an
+// older program) shows whole: an edit starts from it, may change it within
+// its length but not lengthen it, and an untouched box keeps it.
+void TestUserManagement::loginLongerThanItsBoxShowsWhole()
+{
+    testsupport::TemplateCopy db;
+    signInAsAdministrator();
+    const QString login = QStringLiteral("QUALITYMANAGER");
+    testsupport::AddUser(testsupport::LoginUser(login, QStringLiteral("pw"), QStringLiteral("Quinn Manning")));
+    platform::ScopedScriptedPrompter prompter;
+    QStringList shown;
+    testsupport::onModal<frmUser>([&](frmUser* w) {
+        shown << w->Text1[0]->text();
+        w->Text1[0]->setFocus();
+        w->Text1[0]->end(false);
+        QTest::keyClicks(w->Text1[0], QStringLiteral("S"));
+        shown << w->Text1[0]->text();
+        QTest::keyClick(w->Text1[0], Qt::Key_Backspace);
+        QTest::keyClicks(w->Text1[0], QStringLiteral("R"));
+        shown << w->Text1[0]->text();
+        w->Text1[0]->setText(login);
+        w->Text1[2]->setText(QStringLiteral("Quinn Manning-Smith"));
+        w->Command1[0]->click();
+    });
+    EditUser(login);
+    QCOMPARE(shown, (QStringList{login, login, QStringLiteral("QUALITYMANAGER").chopped(1) + QLatin1Char('R')}));
+    QCOMPARE(user(login).FullName, QStringLiteral("Quinn Manning-Smith"));
+
+    // A new user's box keeps its own limit.
+    frmUser fresh;
+    QCOMPARE(fresh.Text1[0]->maxLength(), 10);
 }
 
 QTEST_MAIN(TestUserManagement)

@@ -1,0 +1,15 @@
+#pragma once
+// Stored texts in boxes that limit typing.
+#include <QString>
+
+class QLineEdit;
+
+namespace vrn_main {
+
+// Shows a stored text whole in a box, whatever its typing limit: while the
+// text is longer than the limit the box takes up to the text's length, so an
+// edit starts from the whole value and may shorten it or change it within
+// that length; a text within the limit leaves the limit as designed.
+void ShowWhole(QLineEdit* box, const QString& text);
+
+} // namespace vrn_main
