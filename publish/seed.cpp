@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <cerrno>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -150,6 +151,39 @@ bool CopyFolder(const QString& source, const QString& destination)
             return false;
     }
     return copyLevel(from, to) == Outcome::Done;
+}
+
+QStringList PutBackSiteFiles(QStringList& failures)
+{
+    QStringList putBack;
+    const QString from = QDir::fromNativeSeparators(SkeletonFolder());
+    const QString to = GetFileName(OutputFolder);
+    if (to.isEmpty() || !QFileInfo(from).isDir())
+        return putBack;
+    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString below = source.mid(from.size() + 1);
+        const QString target = to + below;
+        if (QFileInfo::exists(target))
+            continue;
+        QString failure;
+        errno = 0;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            const int cause = errno;
+            failure = QStringLiteral("Could not create the folder")
+                      + (cause ? QStringLiteral(": ") + qt_error_string(cause) : QString()) + QLatin1Char('.');
+        } else {
+            failure = copyFile(source, target);
+        }
+        if (failure.isEmpty())
+            putBack << below;
+        else
+            failures << QStringLiteral("Could not put back the site's file \"") + QDir::toNativeSeparators(target)
+                            + QStringLiteral("\": ") + failure;
+    }
+    putBack.sort();
+    return putBack;
 }
 
 bool EnsureOutputLayout()
