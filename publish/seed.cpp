@@ -31,6 +31,17 @@ QString copyFile(const QString& from, const QString& to)
     return platform::ReplaceFile(to, bytes);
 }
 
+// Makes a folder and those above it; the error text, empty on success.
+QString makeFolder(const QString& path)
+{
+    errno = 0;
+    if (QDir().mkpath(path))
+        return QString();
+    const int cause = errno;
+    return QStringLiteral("Could not create the folder")
+           + (cause ? QStringLiteral(": ") + qt_error_string(cause) : QString()) + QLatin1Char('.');
+}
+
 platform::Answer askAfterFailure(const QString& source, const QString& destination,
                                  const QString& description)
 {
@@ -53,13 +64,8 @@ Outcome copyLevel(const QString& source, const QString& destination)
         const QString to = destination + QLatin1Char('/') + e.fileName();
         QString failure;
         if (e.isDir()) {
-            errno = 0;
-            if (!QDir().mkpath(to)) {
-                const int cause = errno;
-                failure = QStringLiteral("Could not create the folder")
-                          + (cause ? QStringLiteral(": ") + qt_error_string(cause) : QString()) + QLatin1Char('.');
-            }
-            else if (copyLevel(from, to) == Outcome::Aborted)
+            failure = makeFolder(to);
+            if (failure.isEmpty() && copyLevel(from, to) == Outcome::Aborted)
                 return Outcome::Aborted;
         } else if (e.isFile()) {
             failure = copyFile(from, to);
@@ -167,15 +173,9 @@ QStringList PutBackSiteFiles(QStringList& failures)
         const QString target = to + below;
         if (QFileInfo::exists(target))
             continue;
-        QString failure;
-        errno = 0;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-            const int cause = errno;
-            failure = QStringLiteral("Could not create the folder")
-                      + (cause ? QStringLiteral(": ") + qt_error_string(cause) : QString()) + QLatin1Char('.');
-        } else {
+        QString failure = makeFolder(QFileInfo(target).absolutePath());
+        if (failure.isEmpty())
             failure = copyFile(source, target);
-        }
         if (failure.isEmpty())
             putBack << below;
         else

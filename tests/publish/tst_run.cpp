@@ -445,9 +445,23 @@ void TestRun::missingSiteFilesArePutBack()
     }
 
     // Nothing missing: nothing said.
-    publishtest::CapturedStandardError again;
-    QCOMPARE(PublishFromCommandLine(), 0);
-    QCOMPARE(again.text(), QString());
+    {
+        publishtest::CapturedStandardError again;
+        QCOMPARE(PublishFromCommandLine(), 0);
+        QCOMPARE(again.text(), QString());
+    }
+
+    // From the publish dialog: said in the status bar once the run is done.
+    QVERIFY(QFile::remove(out() + QStringLiteral("/grafix/warning.gif")));
+    PublishRun.QuietPublish = false;
+    platform::ScopedScriptedPrompter prompter;
+    publishtest::RecordingStatus status;
+    CarryOutPublishChoice(PublishOption::PublishChanges, false);
+    QVERIFY(QFileInfo::exists(out() + QStringLiteral("/grafix/warning.gif")));
+    QVERIFY(prompter->requests.empty());
+    QVERIFY(!status.statuses.isEmpty());
+    QCOMPARE(status.statuses.last(), QStringLiteral("The site's own files that were missing from the output folder "
+                                                    "were put back: grafix/warning.gif."));
 }
 
 void TestRun::errorsAreShownAfterADialogRun()
