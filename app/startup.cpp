@@ -208,6 +208,16 @@ StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)
         Features().RunStartupSteps(StartupStep::InitPublishing);
 
         if (Startup.PublishOnStart) {
+            // Without its settings row the run knows neither its folder nor its
+            // mail: the row's own fault is named (it went to standard error as
+            // it was met), not a folder that may well be set.
+            if (!Company.SysSettingsLoaded) {
+                const QString file = dba::DBAConnection ? dba::DBAConnection->DefaultDatabase() : QString();
+                toStandardError(QStringLiteral("VORN cannot publish: the system settings ([System Settings]) of the "
+                                               "database \"%1\" could not be read.")
+                                    .arg(file));
+                return {false, ExitDatabaseNotOpened};
+            }
             // Never publish into nowhere: the pages would land in the working folder.
             const QString problem = outputFolderProblem();
             if (!problem.isEmpty()) {

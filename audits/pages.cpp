@@ -65,7 +65,9 @@ void PublishAuditHistories()
         return;
     qint32 done = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
-        HTML_AuditHistory(dba::FetchQualityProcedures(rs));
+        const dba::QualityProceduresRecord process = dba::FetchQualityProcedures(rs);
+        publish::MeanToWrite(publish::GetFileName(8, process.ID));
+        HTML_AuditHistory(process);
         vrn_main::UpdateStatus(QStringLiteral("Publishing Audit Histories..."), ++done + 1, total, true);
     }
 }
@@ -96,6 +98,7 @@ void HTML_AuditHistory(const dba::QualityProceduresRecord& process)
                 const QString detail = publish::GetFileName(21, audit.ID);
                 body.line("   <TD>%1</TD>", raw(publish::HTML_Link(pageRelative(detail, path), QString::number(audit.ID),
                                                                   QString(), QString(), QString(), false)));
+                publish::MeanToWrite(detail);
                 HTML_AuditDetail(audit, process);
             } else {
                 body.add("   <TD>%1</TD>", audit.ID);

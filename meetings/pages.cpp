@@ -177,6 +177,7 @@ void PublishMeetings()
         ids.push_back(dba::FetchMeeting(rs).ID);
     qint32 count = 1;
     for (const qint32 id : ids) {
+        MeanToWrite(GetFileName(MeetingPage, id), GetFileName(MeetingPage, id, 0, true));
         HTML_Agenda(id);
         ++count;
         vrn_main::UpdateStatus(QStringLiteral("Publishing Meetings..."), count, qint32(ids.size()), true);
@@ -438,8 +439,8 @@ void HTML_GroupsChart()
     b.raw(legend);
 
     const QString page = base + QStringLiteral("SumAct.html");
-    HTML_Frame(page, GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("SumAct.html"));
     HTML_WritePage(page, b.html(), QStringLiteral("Actions"), QString(), false, true, QStringLiteral("indexes"));
+    HTML_Frame(page, GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("SumAct.html"));
 }
 
 void RegisterPublishSteps(vrn_main::Registry& registry)

@@ -15,6 +15,7 @@
 #include "publish/page.h"
 #include "publish/tables.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -70,6 +71,38 @@ struct ListScope {
 bool readInstruction(dba::FlowChartRecord& item)
 {
     return listed ? listed->Read(item.ID, item) : dba::GetFlowChart(item);
+}
+
+// In a run, the slides due are declared from the instructions themselves
+// (those of processes that exist, as below), so that a slide the joined
+// view cannot give is named too.
+void declareSlides(const QString& criteria)
+{
+    if (!publish::PublishRun.PublishInProgress)
+        return;
+    const QString ofProcesses = QStringLiteral("[Procedure ID] IN (SELECT [ID] FROM [Quality Procedures])");
+    dba::RecordsetPtr rs;
+    dba::OpenFlowChart(rs, QStringLiteral("[ID]"),
+                       criteria.isEmpty() ? ofProcesses : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + ofProcesses,
+                       QString());
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        MeanToWrite(GetFileName(SlidePage, rs->Value(QStringLiteral("ID")).toInt()));
+}
+
+// A chart drawn with errors may not reach the parts it draws on pages of
+// their own, which only the drawing finds: those an earlier run left in the
+// folder are declared, so that the ones left out now are named as out of date.
+void declareChartParts(qint32 processId)
+{
+    dba::RecordsetPtr rs;
+    dba::OpenFlowChart(rs, QStringLiteral("[ID]"), QStringLiteral("[Procedure ID]=") + QString::number(processId),
+                       QString());
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        for (const qint32 kind : {FlowChartPage, InstructionListPage}) {
+            const QString page = GetFileName(kind, rs->Value(QStringLiteral("ID")).toInt());
+            if (QFileInfo::exists(page))
+                MeanToWrite(page);
+        }
 }
 
 } // namespace
@@ -165,6 +198,7 @@ qint32 PublishSlides(qint32 processId)
         else if (publish::PublishRun.ProcessesOnly)
             criteria = QStringLiteral("[Procedure ID] IN (") + IdList(*publish::PublishRun.ProcessesOnly)
                        + QLatin1Char(')');
+        declareSlides(criteria);
         dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"), criteria);
         for (; rs && !rs->Eof(); rs->MoveNext())
             rows.push_back(dba::FetchFlowChart_OLJ_Groups(rs));
@@ -347,8 +381,13 @@ void HTML_FlowChartIndex()
             // A run of changes draws again only the charts of the processes due.
             const auto& only = PublishRun.ProcessesOnly;
             if (!only || only->contains(start.ProcedureID)) {
+                MeanToWrite(GetFileName(FlowChartPage, start.ID));
+                MeanToWrite(GetFileName(InstructionListPage, start.ID));
+                const int messages = PublishRun.ErrorMessages;
                 reportEndlessLoop(start);
                 PublishFlowChart(start.ID, true, -1, true);
+                if (PublishRun.ErrorMessages > messages)
+                    declareChartParts(start.ProcedureID);
             }
             ++count;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Flow Chart Index..."), count, qint32(starts.size()), true);

@@ -259,11 +259,16 @@ bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePa
         }
 
         flags.Chart = HTML_QPFlowChartList(p);
-        HTML_QPFrame(p, page, auditForm);
         GenerateToolBar(flags, p.ID, GetFileName(ProcessPage, p.ID), start);
-        return HTML_WritePage(page, b.html(),
-                              QStringLiteral("QP") + QString::number(p.ID) + QStringLiteral(" - ") + p.Title,
-                              QString(), false, true, QStringLiteral("indexes"));
+        const bool written = HTML_WritePage(page, b.html(),
+                                            QStringLiteral("QP") + QString::number(p.ID) + QStringLiteral(" - ") + p.Title,
+                                            QString(), false, true, QStringLiteral("indexes"));
+        // The frame page only with its page: a frame around nothing is a dead end.
+        if (written)
+            HTML_QPFrame(p, page, auditForm);
+        else
+            HTML_FrameOf(false, page, framePath(p.ID, auditForm));
+        return written;
     });
 }
 
@@ -321,6 +326,8 @@ void PublishProcedures()
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
             const NamedRunItem named(QStringLiteral("process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(ProcessPage, p.ID))));
+            MeanToWrite(GetFileName(ProcessPage, p.ID), framePath(p.ID, false));
+            MeanToWrite(GetFileName(ToolbarPage, p.ID));
             HTML_Procedure(p, GetFileName(ProcessPage, p.ID), false);
             ++written;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Processes..."), written - 1, qint32(rows.size()), true);
@@ -337,6 +344,7 @@ void PublishAuditForms()
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
             const NamedRunItem named(QStringLiteral("audit form of process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(AuditFormPage, p.ID))));
+            MeanToWrite(GetFileName(AuditFormPage, p.ID), framePath(p.ID, true));
             HTML_Procedure(p, GetFileName(AuditFormPage, p.ID), true);
             ++written;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Audit Forms..."), written + 1, qint32(rows.size()), true);

@@ -1,5 +1,6 @@
 #pragma once
 // What must be republished, and the state of a publish run.
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,13 @@ struct PublishRunState {
     // while one was shown lacks what the message was about.
     int ErrorMessages = 0;
     int ErrorMessagesBefore = 0;
+    // The pages the run wrote, and those it named as not written or as
+    // incomplete (each is named once), by their paths as written.
+    QSet<QString> PagesWritten;
+    QSet<QString> PagesNamed;
+    // The pages that the step in progress declared it means to write, each
+    // with its frame page or an empty path.
+    QHash<QString, QString> PagesMeant;
 };
 extern PublishRunState PublishRun;
 

@@ -8,6 +8,9 @@
 #include "platform/files.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <utility>
 
 namespace publish {
 
@@ -41,11 +44,43 @@ const char PageScript[] =
     "    return '';\r\n"
     "  }\r\n";
 
+// The name a page of the run is known by: the path it is written at.
+QString pageKey(const QString& path)
+{
+    return path.trimmed().isEmpty() ? path : NormalisePagePath(path);
+}
+
+// Names a page among the run's errors once, however many causes it meets.
+bool nameOnce(const QString& file)
+{
+    if (!PublishRun.PublishInProgress)
+        return true;
+    if (PublishRun.PagesNamed.contains(file))
+        return false;
+    PublishRun.PagesNamed.insert(file);
+    return true;
+}
+
+// A page an earlier run left where this run meant to write.
+QString leftBefore(const QString& file)
+{
+    return QFileInfo(file).isFile() ? QStringLiteral(" The page left there by an earlier run is out of date.")
+                                    : QString();
+}
+
 // Names a page of the run that is not written, with the cause.
 void notWritten(const QString& path, const QString& cause)
 {
-    AddPublishError(QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(path)
-                    + QStringLiteral("\": ") + cause);
+    const QString file = pageKey(path);
+    if (!nameOnce(file))
+        return;
+    AddPublishError(QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(file)
+                    + QStringLiteral("\": ") + cause + leftBefore(file));
+}
+
+bool writtenInRun(const QString& file)
+{
+    return !PublishRun.PublishInProgress || PublishRun.PagesWritten.contains(file);
 }
 
 } // namespace
@@ -115,15 +150,44 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
         notWritten(file, error);
         return false;
     }
-    if (incomplete)
+    if (PublishRun.PublishInProgress)
+        PublishRun.PagesWritten.insert(file);
+    if (incomplete && nameOnce(file))
         AddPublishError(QStringLiteral("The page \"") + QDir::toNativeSeparators(file)
                         + QStringLiteral("\" is incomplete: it was written without the parts that the run's "
                                          "messages before it say could not be made."));
     return true;
 }
 
+void MeanToWrite(const QString& pagePath, const QString& framePath)
+{
+    if (PublishRun.PublishInProgress)
+        PublishRun.PagesMeant.insert(pageKey(pagePath), framePath.isEmpty() ? QString() : pageKey(framePath));
+}
+
+void NamePagesNotWritten()
+{
+    const auto meant = std::exchange(PublishRun.PagesMeant, {});
+    QStringList pages = meant.keys();
+    pages.sort();
+    for (const QString& page : pages) {
+        if (writtenInRun(page))
+            continue;
+        const QString frame = meant.value(page);
+        notWritten(page, QStringLiteral("its data could not be read (the run's messages name the cause)."));
+        if (!frame.isEmpty() && !writtenInRun(frame))
+            HTML_FrameOf(false, page, frame);
+    }
+}
+
 bool HTML_Frame(const QString& pagePath, const QString& framePath)
 {
+    // A frame page around a page that this run left out would show nothing.
+    const QString pageFile = pageKey(pagePath);
+    if (PublishRun.PublishInProgress && !writtenInRun(pageFile)
+        && (PublishRun.PagesNamed.contains(pageFile) || PublishRun.PagesMeant.contains(pageFile)))
+        return HTML_FrameOf(false, pagePath, framePath);
+
     QString page;
     if (vrn_main::Company.InternetEnabled)
         page = QStringLiteral("../") + StripPublishPath(NormalisePagePath(pagePath)).toLower();
@@ -141,8 +205,14 @@ bool HTML_Frame(const QString& pagePath, const QString& framePath)
     frame.line(" <FRAME SRC=\"%1\" NAME=\"main\" Frameborder=\"0\">", url(page));
     frame.line(" </FRAMESET>");
     frame.add("</HTML>");
-    return HTML_WritePage(framePath, frame.html(), framePath + QStringLiteral(" Frame"), QString(), true,
-                          true, QStringLiteral("indexes"));
+    // A frame holds nothing of the data: the messages shown before it count
+    // against the page written next, never against the frame.
+    const int before = PublishRun.ErrorMessagesBefore;
+    PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
+    const bool written = HTML_WritePage(framePath, frame.html(), framePath + QStringLiteral(" Frame"), QString(), true,
+                                        true, QStringLiteral("indexes"));
+    PublishRun.ErrorMessagesBefore = before;
+    return written;
 }
 
 bool HTML_FrameOf(bool pageWritten, const QString& pagePath, const QString& framePath)

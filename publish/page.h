@@ -27,8 +27,22 @@ void HTML_Init();
 bool HTML_WritePage(const QString& path, const QString& body, const QString& title,
                     const QString& stylesheet, bool rawPage, bool footer, const QString& bodyClass);
 
+// In a publish run, declares a page (and its frame page, when it has one)
+// that the step in progress means to write, before the rows of its item are
+// read: whatever then keeps the step from writing it (a row that cannot be
+// read, a missing view or column, a failed write), the page is named at the
+// end of the step by its file, and its frame page is not written. Outside a
+// run it does nothing.
+void MeanToWrite(const QString& pagePath, const QString& framePath = QString());
+// Names, among the run's errors, each page declared since the step began that
+// the run has not written, with the page an earlier run left in its place as
+// out of date; the run calls it at the end of each step.
+void NamePagesNotWritten();
+
 // Writes the frame page at `framePath` that shows the main toolbar in the
-// frame "tbar" above the page at `pagePath` in the frame "main".
+// frame "tbar" above the page at `pagePath` in the frame "main". In a run, a
+// page declared or named as not written gets no frame page: the frame is
+// named instead. A frame page is never named as incomplete.
 bool HTML_Frame(const QString& pagePath, const QString& framePath);
 // The frame page of a page that was just written or not (`pageWritten`): a
 // frame page is not written for a page that could not be written, and is

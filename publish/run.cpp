@@ -25,7 +25,9 @@
 #include <QHash>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <exception>
+#include <functional>
 #include <vector>
 
 namespace publish {
@@ -93,6 +95,31 @@ void beginStep(const QString& caption)
 {
     currentStep = caption;
     PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
+}
+
+// Runs one step of the run on its own: a step that fails is named with its
+// error and the run goes on with the next; the pages the step meant to
+// write and did not are named at its end.
+void runStep(const QString& caption, const std::function<void()>& work)
+{
+    beginStep(caption);
+    try {
+        work();
+    } catch (const std::exception& e) {
+        AddPublishError(QStringLiteral("The section \"") + caption + QStringLiteral("\" could not be published: ")
+                        + QString::fromLocal8Bit(e.what()));
+    }
+    NamePagesNotWritten();
+    currentStep.clear();
+}
+
+// A registered step of the run, where the feature that writes it is there.
+void runRegisteredStep(const QString& caption)
+{
+    runStep(caption, [&] {
+        if (const auto write = vrn_main::Features().PublishStep(caption))
+            write();
+    });
 }
 
 // A box that only tells (or warns of a failure) rather than asks.
@@ -243,6 +270,37 @@ bool siteInPlace()
     return true;
 }
 
+// Set by the two roads that publish a site for its readers (the publish
+// dialog and "/p"): their run checks the site's own files first.
+bool siteFilesDue = false;
+// What that check put back, told after a run with windows in the status bar.
+QString siteFilesTold;
+
+// Puts back the skeleton's files that are missing from the output folder (a
+// style sheet or picture deleted by hand leaves every page that shows it
+// broken) and says so; one that cannot be put back is an error of the run.
+void putBackSiteFiles()
+{
+    QStringList failures;
+    const QStringList putBack = PutBackSiteFiles(failures);
+    for (const QString& failure : failures)
+        AddPublishError(failure);
+    if (putBack.isEmpty())
+        return;
+    constexpr qsizetype Listed = 10;
+    QString files = putBack.mid(0, Listed).join(QStringLiteral(", "));
+    if (putBack.size() > Listed)
+        files += QStringLiteral(" and %1 more").arg(putBack.size() - Listed);
+    const QString told = QStringLiteral("The site's own files that were missing from the output folder were put "
+                                        "back: ")
+                         + files + QLatin1Char('.');
+    vrn_main::WriteDebugLog(QStringLiteral("PublishQualitySystem"), told);
+    if (PublishRun.QuietPublish)
+        toStandardError(told);
+    else
+        siteFilesTold = told;
+}
+
 struct InProgress {
     InProgress() { PublishRun.PublishInProgress = true; }
     ~InProgress()
@@ -251,6 +309,9 @@ struct InProgress {
         PublishRun.CurrentItem.clear();
         PublishRun.ProcessesOnly.reset();
         PublishRun.DocumentsOnly.reset();
+        PublishRun.PagesWritten.clear();
+        PublishRun.PagesNamed.clear();
+        PublishRun.PagesMeant.clear();
     }
 };
 
@@ -271,21 +332,17 @@ void runSections(bool all)
             PublishRun.DocumentsOnly = *due;
         }
         for (const Step& step : section.steps) {
-            beginStep(QString::fromLatin1(step.caption));
-            vrn_main::SetProgressCaption(QString::fromLatin1(step.caption));
+            const QString caption = QString::fromLatin1(step.caption);
+            vrn_main::SetProgressCaption(caption);
             vrn_main::SetProgressValue(step.bar);
-            try {
+            // A generator that fails leaves its section to the next run; the
+            // run goes on with the next section.
+            runStep(caption, [&] {
                 if (step.work)
                     step.work();
-                else if (const auto write = vrn_main::Features().PublishStep(QString::fromLatin1(step.caption)))
+                else if (const auto write = vrn_main::Features().PublishStep(caption))
                     write();
-            } catch (const std::exception& e) {
-                // A generator that fails leaves its section to the next run;
-                // the run goes on with the next section.
-                AddPublishError(QStringLiteral("The section \"") + QString::fromLatin1(step.caption)
-                                + QStringLiteral("\" could not be published: ")
-                                + QString::fromLocal8Bit(e.what()));
-            }
+            });
         }
         if (section.clearsFlag)
             *section.flag = false;
@@ -327,6 +384,7 @@ void unloadProgressWindow()
 
 bool PublishQualitySystem(bool all, bool notify)
 {
+    const bool checkSiteFiles = std::exchange(siteFilesDue, false);
     if (PublishRun.PublishInProgress) {
         report(QStringLiteral("A publish run is already in progress. Please wait until it has finished."),
                platform::Icon::Exclamation);
@@ -339,6 +397,9 @@ bool PublishQualitySystem(bool all, bool notify)
     }
 
     PublishRun.PublishErrors.clear();
+    PublishRun.PagesWritten.clear();
+    PublishRun.PagesNamed.clear();
+    PublishRun.PagesMeant.clear();
     dba::SystemSettingsRecord settings = vrn_main::Company.SysSettings;
     settings.ID = 1;
     dba::GetSystemSettings(settings, QString());
@@ -351,42 +412,31 @@ bool PublishQualitySystem(bool all, bool notify)
         InProgress busy;
         CountedMessages counted;
         platform::QueryCache cache(dba::DBAConnection.get());
-        try {
-            EnsureOutputLayout();
-            // New files that a stopped run left beside the pages and images.
-            platform::RemoveAbandonedParts(GetFileName(OutputFolder));
-            GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
-            // The plan's next audits exist before any page is written, and
-            // make the pages that show them due in this run.
-            if (all || RepublishFlags.RepublishAuditPlan)
-                if (const auto schedule = vrn_main::Features().PublishStep(QStringLiteral("Scheduling audits")))
-                    schedule();
-            runSections(all);
-            // Every run, so that no page of a deleted item outlives it.
-            beginStep(QStringLiteral("Pages of gone items"));
-            if (const auto sweep = vrn_main::Features().PublishStep(currentStep))
-                sweep();
-            beginStep(QStringLiteral("SQL reports"));
-            PublishSQLReports();
-            // The actions chart: every run, whatever the flags say.
-            beginStep(QStringLiteral("Actions chart"));
-            if (const auto chart = vrn_main::Features().PublishStep(QStringLiteral("Actions chart")))
-                chart();
-            beginStep(QStringLiteral("Publish information"));
+        runStep(QStringLiteral("Output folders"), [] { EnsureOutputLayout(); });
+        if (checkSiteFiles)
+            runStep(QStringLiteral("Site files"), [] { putBackSiteFiles(); });
+        // New files that a stopped run left beside the pages and images.
+        runStep(QStringLiteral("Leftover files"), [] { platform::RemoveAbandonedParts(GetFileName(OutputFolder)); });
+        runStep(QStringLiteral("Main toolbar"), [] { GenerateToolBar(ToolbarFlags{}, -1, QString(), 0); });
+        // The plan's next audits exist before any page is written, and make
+        // the pages that show them due in this run.
+        if (all || RepublishFlags.RepublishAuditPlan)
+            runRegisteredStep(QStringLiteral("Scheduling audits"));
+        runSections(all);
+        // Every run, so that no page of a deleted item outlives it.
+        runRegisteredStep(QStringLiteral("Pages of gone items"));
+        runStep(QStringLiteral("SQL reports"), [] { PublishSQLReports(); });
+        // The actions chart: every run, whatever the flags say.
+        runRegisteredStep(QStringLiteral("Actions chart"));
+        runStep(QStringLiteral("Publish information"), [&] {
             HTML_PublishInformation(start);
             DateTree(start);
-            // Forms whose files were replaced get their next revision, and
-            // their owners a notice in the run's mail below.
-            beginStep(QStringLiteral("Forms"));
-            UpdateForms(notifying);
-            beginStep(QStringLiteral("Notices"));
-            if (notifying)
-                notifyAndSend();
-            currentStep.clear();
-        } catch (const std::exception& e) {
-            AddPublishError(QStringLiteral("The publish run stopped: ") + QString::fromLocal8Bit(e.what()));
-        }
-        currentStep.clear();
+        });
+        // Forms whose files were replaced get their next revision, and their
+        // owners a notice in the run's mail below.
+        runStep(QStringLiteral("Forms"), [&] { UpdateForms(notifying); });
+        if (notifying)
+            runStep(QStringLiteral("Notices"), [] { notifyAndSend(); });
     }
     vrn_main::UpdateStatus(QStringLiteral("Ready"), 0, 0, false, false, QString(), 0);
 
@@ -422,6 +472,7 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
     } else if (EnsurePublishPathOK()) {
         if (noSite && !QFileInfo::exists(schemeStylesheet()))
             CopyFolder(SkeletonFolder(), GetFileName(OutputFolder));
+        siteFilesTold.clear();
         switch (option) {
         case PublishOption::ViewOnly:
             if (notify) {
@@ -436,6 +487,7 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
         case PublishOption::PublishChanges:
         case PublishOption::RepublishAll:
             PublishRun.QuietPublish = false;
+            siteFilesDue = true;
             wroteWhole = PublishQualitySystem(option == PublishOption::RepublishAll || noSite, notify) && noSite;
             break;
         }
@@ -445,6 +497,9 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
     }
     unloadProgressWindow();
     // Last, so that the status bar still says it once the home page is shown.
+    if (!siteFilesTold.isEmpty())
+        vrn_main::UpdateStatus(siteFilesTold);
+    siteFilesTold.clear();
     if (wroteWhole) {
         const QString told = QStringLiteral("The output folder held no published Quality System: the whole "
                                             "Quality System was published.");
@@ -478,9 +533,12 @@ int PublishFromCommandLine()
         toStandardError(QStringLiteral("The site skeleton could not be copied into the output folder ")
                         + OutputFolderSetting() + QLatin1Char('.'));
         status = 1;
-    } else if (!PublishQualitySystem(true, true)) {
-        status = 1;
     } else {
+        siteFilesDue = true;
+        if (!PublishQualitySystem(true, true))
+            status = 1;
+    }
+    if (status == 0) {
         PublishRun.PublishErrors << console.messages->lines();
         if (!PublishRun.PublishErrors.isEmpty()) {
             toStandardError(QStringLiteral("Published, but with errors:"));

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <cerrno>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +29,17 @@ QString copyFile(const QString& from, const QString& to)
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
     return platform::ReplaceFile(to, bytes);
+}
+
+// Makes a folder and those above it; the error text, empty on success.
+QString makeFolder(const QString& path)
+{
+    errno = 0;
+    if (QDir().mkpath(path))
+        return QString();
+    const int cause = errno;
+    return QStringLiteral("Could not create the folder")
+           + (cause ? QStringLiteral(": ") + qt_error_string(cause) : QString()) + QLatin1Char('.');
 }
 
 platform::Answer askAfterFailure(const QString& source, const QString& destination,
@@ -52,13 +64,8 @@ Outcome copyLevel(const QString& source, const QString& destination)
         const QString to = destination + QLatin1Char('/') + e.fileName();
         QString failure;
         if (e.isDir()) {
-            errno = 0;
-            if (!QDir().mkpath(to)) {
-                const int cause = errno;
-                failure = QStringLiteral("Could not create the folder")
-                          + (cause ? QStringLiteral(": ") + qt_error_string(cause) : QString()) + QLatin1Char('.');
-            }
-            else if (copyLevel(from, to) == Outcome::Aborted)
+            failure = makeFolder(to);
+            if (failure.isEmpty() && copyLevel(from, to) == Outcome::Aborted)
                 return Outcome::Aborted;
         } else if (e.isFile()) {
             failure = copyFile(from, to);
@@ -150,6 +157,33 @@ bool CopyFolder(const QString& source, const QString& destination)
             return false;
     }
     return copyLevel(from, to) == Outcome::Done;
+}
+
+QStringList PutBackSiteFiles(QStringList& failures)
+{
+    QStringList putBack;
+    const QString from = QDir::fromNativeSeparators(SkeletonFolder());
+    const QString to = GetFileName(OutputFolder);
+    if (to.isEmpty() || !QFileInfo(from).isDir())
+        return putBack;
+    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString below = source.mid(from.size() + 1);
+        const QString target = to + below;
+        if (QFileInfo::exists(target))
+            continue;
+        QString failure = makeFolder(QFileInfo(target).absolutePath());
+        if (failure.isEmpty())
+            failure = copyFile(source, target);
+        if (failure.isEmpty())
+            putBack << below;
+        else
+            failures << QStringLiteral("Could not put back the site's file \"") + QDir::toNativeSeparators(target)
+                            + QStringLiteral("\": ") + failure;
+    }
+    putBack.sort();
+    return putBack;
 }
 
 bool EnsureOutputLayout()

@@ -35,6 +35,13 @@ bool EnsurePublishPathOK();
 // Retry or Ignore. False when the source cannot be listed or the user aborted.
 bool CopyFolder(const QString& source, const QString& destination);
 
+// The skeleton's files (style sheets, pictures, help) that are missing from
+// the output folder, put back from the skeleton; a file the output folder
+// holds is never replaced, so a customised one stays. Returns the files put
+// back, below the output folder; each that could not be put back goes into
+// `failures` with its cause.
+QStringList PutBackSiteFiles(QStringList& failures);
+
 // Creates the folders below the output folder that pages are written into;
 // each folder that cannot be made goes into PublishRun.PublishErrors. True when all exist.
 bool EnsureOutputLayout();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,6 +48,8 @@ private slots:
     void faultIsNamedAndRunEndsWithErrors_data();
     void faultIsNamedAndRunEndsWithErrors();
     void everyPageLeftOutIsNamed();
+    void pagesAFaultKeepsOutAreNamed_data();
+    void pagesAFaultKeepsOutAreNamed();
 
 private:
     struct Result {
@@ -55,6 +58,7 @@ private:
     };
     Result run();
     void exec(const QString& sql);
+    Result runInto(const QString& folder);
     // A port on loopback where nothing listens.
     static quint16 closedPort();
 
@@ -236,9 +240,9 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors()
     QVERIFY2(r.err.contains(QStringLiteral("Published, but with errors:\n")), qPrintable(r.err));
     for (const QString& text : named)
         QVERIFY2(r.err.contains(text), qPrintable(text + QStringLiteral("\n---\n") + r.err));
-    // What could be written was written.
-    QVERIFY(QFileInfo::exists(home_ + QStringLiteral("/site/index.html")));
-    QVERIFY(QFileInfo::exists(home_ + QStringLiteral("/site/process/qp2.html")));
+    // What could be written was written, the steps after the failing one too.
+    for (const char* page : {"index.html", "process/qp2.html", "documents/publish.html", "documents/sumact.html"})
+        QVERIFY2(QFileInfo::exists(home_ + QStringLiteral("/site/") + QLatin1String(page)), page);
 }
 
 // A run into an output folder where no page can be written (each of its
@@ -280,6 +284,87 @@ void TestProgramBadData::everyPageLeftOutIsNamed()
         if (!r.err.contains(blocked + QLatin1Char('/') + page))
             unnamed << page;
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' ')) + QStringLiteral("\n---\n") + r.err));
+}
+
+TestProgramBadData::Result TestProgramBadData::runInto(const QString& folder)
+{
+    exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1'").arg(folder));
+    return run();
+}
+
+void TestProgramBadData::pagesAFaultKeepsOutAreNamed_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("missing"); // one page the fault keeps out, for certain
+    QTest::newRow("unreadable row") << "UPDATE [Meeting] SET [Date] = 'soon' WHERE [ID] = 1"
+                                    << "meetings/m1.html";
+    QTest::newRow("flow-chart reference holding text")
+        << "UPDATE [Flow Chart] SET [NextRef] = 'next' WHERE [ID] = (SELECT MIN([ID]) FROM [Flow Chart] WHERE "
+           "[Start] = 1 AND [Procedure ID] = 4)"
+        << "";
+    QTest::newRow("dropped view") << "DROP VIEW [FlowChart_OLJ_Groups]" << "";
+    QTest::newRow("renamed column") << "ALTER TABLE [Meeting] RENAME COLUMN [Venue] TO [Place]"
+                                    << "meetings/m2.html";
+}
+
+// Against a good run's pages: every page a fault keeps out of a new site is
+// named by its file, once, and nothing that was written is named as missing;
+// in a site published before, the page left in its place is named as out of
+// date. A frame page is written only with its page and is never incomplete.
+void TestProgramBadData::pagesAFaultKeepsOutAreNamed()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, missing);
+    const QString good = home_ + QStringLiteral("/good");
+    const QString fresh = home_ + QStringLiteral("/site");
+    QVERIFY(QDir().mkpath(good));
+    Result r = runInto(good);
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const QStringList pages = publishtest::filesBelow(good);
+
+    exec(sql);
+    r = runInto(fresh);
+    QVERIFY2(r.status == PublishedWithErrors, qPrintable(QString::number(r.status) + QLatin1Char('\n') + r.err));
+    QStringList kept;
+    for (const QString& page : pages)
+        if (!QFileInfo::exists(fresh + QLatin1Char('/') + page))
+            kept << page;
+    QVERIFY2(!kept.isEmpty(), qPrintable(r.err));
+    if (!missing.isEmpty())
+        QVERIFY2(kept.contains(missing), qPrintable(kept.join(QLatin1Char(' '))));
+    const QString notWritten = QStringLiteral("Could not write the page \"");
+    // A page left out unnamed is one only a drawing that failed would have
+    // found (a part of a flow chart): no page of the new site links to it.
+    QString site;
+    for (const QString& page : publishtest::filesBelow(fresh))
+        if (page.endsWith(QLatin1String(".html")))
+            site += publishtest::readText(fresh + QLatin1Char('/') + page);
+    for (const QString& page : kept) {
+        const int named = int(r.err.count(notWritten + fresh + QLatin1Char('/') + page + QLatin1Char('"')));
+        const QRegularExpression link(QStringLiteral("[^a-z0-9_]") + QRegularExpression::escape(QFileInfo(page).fileName()));
+        QVERIFY2(named == 1 || (named == 0 && !site.contains(link)), qPrintable(page + QStringLiteral("\n---\n") + r.err));
+    }
+    const QStringList lines = r.err.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(notWritten)) {
+            const QString named = line.mid(notWritten.size()).section(QLatin1Char('"'), 0, 0);
+            QVERIFY2(!QFileInfo::exists(named), qPrintable(line));
+        }
+        if (line.contains(QStringLiteral("\" is incomplete")))
+            QVERIFY2(!line.contains(fresh + QStringLiteral("/toolbars/f")), qPrintable(line));
+    }
+
+    // The pages of the good run stay where the faulty run left them out.
+    r = runInto(good);
+    QVERIFY2(r.status == PublishedWithErrors, qPrintable(r.err));
+    const QStringList again = r.err.split(QLatin1Char('\n'));
+    for (const QString& page : kept) {
+        const QStringList named = again.filter(notWritten + good + QLatin1Char('/') + page + QLatin1Char('"'));
+        // Named, and either still there as out of date or removed as stale.
+        const bool there = QFileInfo::exists(good + QLatin1Char('/') + page);
+        QVERIFY2(named.size() == 1 && (!there || named[0].contains(QStringLiteral("out of date"))),
+                 qPrintable(page + QStringLiteral("\n---\n") + r.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramBadData)

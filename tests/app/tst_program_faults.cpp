@@ -130,6 +130,9 @@ void TestProgramFaults::publishRunEndsWithTheCause_data()
                                                 << true;
     QTest::newRow("settings file of random bytes")
         << "unreadable settings" << "VORN could not read its settings file" << true;
+    // Written by another program: the folder is set, the row cannot be read.
+    QTest::newRow("settings row with a number too large for its column")
+        << "unreadable settings row" << "VORN cannot publish: the system settings ([System Settings]) of the database" << false;
 }
 
 void TestProgramFaults::publishRunEndsWithTheCause()
@@ -145,6 +148,14 @@ void TestProgramFaults::publishRunEndsWithTheCause()
         // The settings folder cannot be made: a plain file stands in its way.
         QVERIFY(testsupport::WriteFile(home_ + QStringLiteral("/blocked"), "a file"));
         configHome_ = home_ + QStringLiteral("/blocked/config");
+    } else if (fault == QLatin1String("unreadable settings row")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+        db.setDatabaseName(db_);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("UPDATE [System Settings] SET [FC Cols] = 99999999999")));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
     } else if (fault == QLatin1String("unreadable settings")) {
         QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
         QVERIFY(testsupport::WriteFile(ini, testsupport::NoiseBytes(4096)));
@@ -164,12 +175,19 @@ void TestProgramFaults::publishRunEndsWithTheCause()
 
     if (fault == QLatin1String("no data source") || fault == QLatin1String("missing file")) {
         QVERIFY2(r.err.contains(QStringLiteral("data source \"VORN\"")), qPrintable(r.err));
-    } else if (!published) {
+    } else if (!published && fault != QLatin1String("unreadable settings row")) {
         // The data source and the file are named beside the cause.
         QVERIFY2(r.err.contains(QStringLiteral("data source \"VORN\", file \"%1\"").arg(db_)), qPrintable(r.err));
     }
     if (fault == QLatin1String("missing file"))
         QVERIFY2(r.err.contains(db_), qPrintable(r.err));
+    if (fault == QLatin1String("unreadable settings row")) {
+        // The row and its column are named, not a folder that is set.
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("column [FC Cols]")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("of the database \"%1\"").arg(db_)), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("output folder")), qPrintable(r.err));
+    }
     if (fault == QLatin1String("locked"))
         QVERIFY2(r.ms >= 4500, "the lock is waited for before it is reported");
     if (fault == QLatin1String("unreadable settings")) {

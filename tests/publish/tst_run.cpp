@@ -51,6 +51,8 @@ private slots:
     void sectionsInOrder_data();
     void sectionsInOrder();
     void registeredStepsRunInTheirSection();
+    void eachStepFailsAlone_data();
+    void eachStepFailsAlone();
     void refusesToStart_data();
     void refusesToStart();
     void notifyDecision_data();
@@ -60,6 +62,7 @@ private slots:
     void unwritableOutputFolderIsReported();
     void commandLineSeedingFailureIsReported();
     void abandonedPartsAreRemoved();
+    void missingSiteFilesArePutBack();
     void errorsAreShownAfterADialogRun();
     void dashboardAlerts_data();
     void dashboardAlerts();
@@ -187,6 +190,45 @@ void TestRun::registeredStepsRunInTheirSection()
     QCOMPARE(PublishRun.PublishErrors,
              QStringList{"The section \"Audit plan\" could not be published: disk full"});
     QVERIFY(!NeedToPublish());
+}
+
+void TestRun::eachStepFailsAlone_data()
+{
+    QTest::addColumn<QString>("failing");
+    for (const char* step : {"Scheduling audits", "Audit histories", "Slides", "Pages of gone items", "Actions chart"})
+        QTest::newRow(step) << step;
+}
+
+void TestRun::eachStepFailsAlone()
+{
+    // A step that meets a missing table fails with its error named; every
+    // other step of the run, the notices included, still runs.
+    QFETCH(QString, failing);
+    const QStringList registered = {"Scheduling audits", "Audit histories", "Slides", "Pages of gone items",
+                                    "Actions chart"};
+    QStringList ran;
+    vrn_main::Registry& features = vrn_main::Features();
+    for (const QString& step : registered)
+        features.SetPublishStep(step, [step, failing, &ran] {
+            if (step == failing)
+                throw platform::DbError(QStringLiteral("no such table: Flow Chart"));
+            ran << step;
+        });
+    site_->db().exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = 2"));
+    site_->db().exec(QStringLiteral("INSERT INTO [SQLReports] ([UserID], [Description], [SQL], [Publish]) VALUES "
+                                    "('ADMIN', 'Users', 'SELECT [Name] FROM [User]', 1)"));
+    RecordingNotifier notifier;
+    publishtest::RecordingStatus status;
+    QVERIFY(PublishQualitySystem(true, true));
+    features.Clear();
+    QStringList others = registered;
+    others.removeAll(failing);
+    QCOMPARE(ran, others);
+    QCOMPARE(PublishRun.PublishErrors,
+             QStringList{"The section \"" + failing + "\" could not be published: no such table: Flow Chart"});
+    QCOMPARE(notifier.calls, (QStringList{"audits", "processes", "documents", "send"}));
+    for (const char* p : {"documents/publish.html", "documents/sqlmenu.html", "tree.html", "toolbars/tb_main.html"})
+        QVERIFY2(QFileInfo::exists(out() + QLatin1Char('/') + QLatin1String(p)), p);
 }
 
 void TestRun::refusesToStart_data()
@@ -361,6 +403,65 @@ void TestRun::abandonedPartsAreRemoved()
     for (const QString& path : kept + QStringList{young, folder})
         QVERIFY2(QFileInfo::exists(path), qPrintable(path));
     QCOMPARE(PublishRun.PublishErrors, QStringList());
+}
+
+// Style sheets and pictures of the skeleton deleted from a published site
+// are put back by the next run, which says so; a file the site holds is
+// never replaced, so a customised style sheet stays.
+void TestRun::missingSiteFilesArePutBack()
+{
+    QCOMPARE(PublishFromCommandLine(), 0);
+    const QString scheme = QStringLiteral("css/") + vrn_main::Company.SysSettings.Scheme.toLower();
+    const QStringList deleted = {scheme + QStringLiteral("/screen.css"), scheme + QStringLiteral("/toolbar/main1.gif"),
+                                 QStringLiteral("grafix/warning.gif")};
+    for (const QString& f : deleted)
+        QVERIFY2(QFile::remove(out() + QLatin1Char('/') + f), qPrintable(f));
+    const QString customised = out() + QLatin1Char('/') + scheme + QStringLiteral("/print.css");
+    QVERIFY(testsupport::WriteFile(customised, "body { color: black }"));
+
+    publishtest::CapturedStandardError err;
+    QCOMPARE(PublishFromCommandLine(), 0);
+    const QString text = err.text();
+    for (const QString& f : filesBelow(SkeletonFolder()))
+        QVERIFY2(QFileInfo::exists(out() + QLatin1Char('/') + f), qPrintable(f));
+    QCOMPARE(readText(customised), QStringLiteral("body { color: black }"));
+    QCOMPARE(text.count(QLatin1Char('\n')), 1);
+    QVERIFY2(text.startsWith(QStringLiteral("The site's own files that were missing from the output folder were put "
+                                            "back: ")),
+             qPrintable(text));
+    for (const QString& f : deleted)
+        QVERIFY2(text.contains(f), qPrintable(text));
+
+    // A whole folder of pictures: the first ten named, the rest counted.
+    const QString fchart = out() + QLatin1Char('/') + scheme + QStringLiteral("/fchart");
+    const int pictures = int(QDir(fchart).entryList(QDir::Files).size());
+    QVERIFY(pictures > 10);
+    QVERIFY(QDir(fchart).removeRecursively());
+    {
+        publishtest::CapturedStandardError folder;
+        QCOMPARE(PublishFromCommandLine(), 0);
+        QVERIFY2(folder.text().endsWith(QStringLiteral(" and %1 more.\n").arg(pictures - 10)), qPrintable(folder.text()));
+        QCOMPARE(QDir(fchart).entryList(QDir::Files).size(), pictures);
+    }
+
+    // Nothing missing: nothing said.
+    {
+        publishtest::CapturedStandardError again;
+        QCOMPARE(PublishFromCommandLine(), 0);
+        QCOMPARE(again.text(), QString());
+    }
+
+    // From the publish dialog: said in the status bar once the run is done.
+    QVERIFY(QFile::remove(out() + QStringLiteral("/grafix/warning.gif")));
+    PublishRun.QuietPublish = false;
+    platform::ScopedScriptedPrompter prompter;
+    publishtest::RecordingStatus status;
+    CarryOutPublishChoice(PublishOption::PublishChanges, false);
+    QVERIFY(QFileInfo::exists(out() + QStringLiteral("/grafix/warning.gif")));
+    QVERIFY(prompter->requests.empty());
+    QVERIFY(!status.statuses.isEmpty());
+    QCOMPARE(status.statuses.last(), QStringLiteral("The site's own files that were missing from the output folder "
+                                                    "were put back: grafix/warning.gif."));
 }
 
 void TestRun::errorsAreShownAfterADialogRun()
