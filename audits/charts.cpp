@@ -205,10 +205,12 @@ void HTML_ChartIndex()
                 b.raw(HTML_TrForAltRow());
                 dba::GroupsRecord ksf;
                 ksf.ID = item.KSF;
-                if (item.KSF != 0 && dba::GetGroups(ksf) && !ksf.GraphicFile.isEmpty())
-                    b.line("   <TD align=center>%1</TD>",
-                           raw(HTML_Img(RelativeFileAddress(GetFileName(OutputFolder) + ksf.GraphicFile, path), ksf.GroupName,
-                                        false)));
+                const bool named = item.KSF != 0 && dba::GetGroups(ksf) && !ksf.GraphicFile.isEmpty();
+                const QString picture = named ? GroupPictureAddress(ksf.GraphicFile, path) : QString();
+                if (!picture.isEmpty())
+                    b.line("   <TD align=center>%1</TD>", raw(HTML_Img(picture, ksf.GroupName, false)));
+                else if (named)
+                    b.line("   <TD align=center>%1</TD>", ksf.GroupName);
                 else
                     b.line("   <TD></TD>");
                 b.line("   <TD align=center>%1</TD>", item.ProcedureID)

@@ -31,31 +31,35 @@ QString multiLine(const QString& text)
     return StoredHtml(u"Audit Issues", u"Details", text);
 }
 
-// The icon file of each audit status, by the status's [ID] whatever its size.
-std::map<qint32, QString> statusIcons()
+// Each audit status, by its [ID] whatever its size.
+std::map<qint32, dba::GroupsRecord> statusIcons()
 {
-    std::map<qint32, QString> icons;
+    std::map<qint32, dba::GroupsRecord> icons;
     dba::RecordsetPtr rs;
     dba::OpenGroups(rs, QStringLiteral("*"), QStringLiteral("[Group Type]='AST'"));
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const dba::GroupsRecord g = dba::FetchGroups(rs);
-        icons[g.ID] = g.GraphicFile;
+        icons[g.ID] = g;
     }
     return icons;
 }
 
 // The cell that names an issue's audit: its status icon, number and auditor,
 // linked to its results page. An issue whose audit is gone keeps its number.
-QString auditCell(qint32 auditId, const std::map<qint32, QString>& icons, const QString& base)
+QString auditCell(qint32 auditId, const std::map<qint32, dba::GroupsRecord>& icons, const QString& base)
 {
     dba::AuditRecord audit;
     audit.ID = auditId;
     const bool found = auditId != 0 && dba::GetAudit(audit);
     QString icon;
     if (found) {
+        // A status whose picture's file is missing is named instead.
         const auto it = icons.find(audit.Status);
-        if (it != icons.end() && !it->second.isEmpty())
-            icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(RelativeFileAddress(GetFileName(OutputFolder) + it->second, base)));
+        const QString picture = it != icons.end() ? GroupPictureAddress(it->second.GraphicFile, base) : QString();
+        if (!picture.isEmpty())
+            icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(picture));
+        else if (it != icons.end() && !it->second.GraphicFile.isEmpty())
+            icon = fragment("%1<Br>", it->second.GroupName);
     }
     const QString text = fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? audit.Auditor : QString());
     // An audit without a row, not complete or of a deleted process has no
@@ -90,8 +94,9 @@ QString HTML_AuditIssuesSummary(const QString& basePath, bool cleared)
     for (; !types->Eof(); types->MoveNext()) {
         const dba::GroupsRecord type = dba::FetchGroups(types);
         b.line(" <TR>").add("  <TD Align=center>");
-        if (!type.GraphicFile.isEmpty())
-            b.add("<IMG SRC=\"%1\">", url(RelativeFileAddress(GetFileName(OutputFolder) + type.GraphicFile, basePath)));
+        const QString picture = GroupPictureAddress(type.GraphicFile, basePath);
+        if (!picture.isEmpty())
+            b.add("<IMG SRC=\"%1\">", url(picture));
         b.line("</TD>").line("  <TD>%1</TD>", type.GroupName);
         dba::RecordsetPtr issues;
         const qint32 count = dba::OpenAuditIssues(issues, QStringLiteral("[ID]"),
@@ -130,7 +135,7 @@ QString HTML_ActionsForItem(qint32 itemId, qint32 kind)
 void HTML_AuditIssues(bool cleared)
 {
     try {
-        const std::map<qint32, QString> icons = statusIcons();
+        const std::map<qint32, dba::GroupsRecord> icons = statusIcons();
         const QString base = GetFileName(DocumentsFolder);
         PageText b;
         b.line("<!--HTML_AuditIssues()-->");
@@ -156,8 +161,9 @@ void HTML_AuditIssues(bool cleared)
                     if (open)
                         b.line("</TABLE>").line("<Br>");
                     b.add("<H2>");
-                    if (!issue.GraphicFile.isEmpty())
-                        b.add("<IMG SRC=\"%1\"> ", url(RelativeFileAddress(GetFileName(OutputFolder) + issue.GraphicFile, base)));
+                    const QString picture = GroupPictureAddress(issue.GraphicFile, base);
+                    if (!picture.isEmpty())
+                        b.add("<IMG SRC=\"%1\"> ", url(picture));
                     b.line("%1</H2>", issue.GroupName)
                         .line(" <TABLE Border=0 Class=\"Border\" width=100%>")
                         .line("  <TR>")

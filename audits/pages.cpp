@@ -119,7 +119,6 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
 {
     try {
         const QString path = publish::GetFileName(21, audit.ID);
-        const QString folder = publish::GetFileName(26);
         PageText body;
         body.line("<!--HTML_AuditDetail()-->")
             .line("<H1>Audit Results</H1>")
@@ -162,8 +161,9 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
                          raw(publish::HTML_Link(chart, publish::HtmlEscape(item.MeasurementName),
                                                 QStringLiteral("Click here to goto the Chart"), QString(), QString(),
                                                 false)));
-                if (!ksf.GraphicFile.isEmpty())
-                    body.add("<IMG SRC=\"%1\"> ", publish::url(publish::RelativeFileAddress(folder + ksf.GraphicFile, path)));
+                const QString picture = publish::GroupPictureAddress(ksf.GraphicFile, path);
+                if (!picture.isEmpty())
+                    body.add("<IMG SRC=\"%1\"> ", publish::url(picture));
                 body.line("%1<Br>  <B>Stated Goal: </B>%2</TD>", ksf.GroupName, item.Goal)
                     .line("  <TD class=\"std_background\"><B>Target Level: </B></TD>")
                     .line("  <TD class=\"std_background\" align=center>%1</TD>", vrn_main::PlainNumberText(item.TargetLevel))
@@ -192,12 +192,13 @@ void HTML_AuditDetail(const dba::AuditRecord& audit, const dba::QualityProcedure
             publish::AltRowToggle = true;
             for (; !issues->Eof(); issues->MoveNext()) {
                 const dba::AuditIssues_IJ_GroupsRecord issue = dba::FetchAuditIssues_IJ_Groups(issues);
-                // A type without a picture shows its name alone.
+                // A type without a picture (or whose picture is missing) shows its name alone.
+                const QString address = publish::GroupPictureAddress(issue.GraphicFile, path);
                 const QString picture =
-                    issue.GraphicFile.isEmpty()
+                    address.isEmpty()
                         ? QString()
                         : publish::fragment("<IMG Title=\"%1\" SRC=\"%2\"><BR>", publish::attr(issue.GroupName),
-                                            publish::url(publish::RelativeFileAddress(folder + issue.GraphicFile, path)))
+                                            publish::url(address))
                               .html;
                 body.rawLine(publish::HTML_TrForAltRow())
                     .line("  <TD align=center class=Action><B>%1%2</B></TD>", raw(picture), issue.GroupName)

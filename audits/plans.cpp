@@ -59,13 +59,16 @@ public:
     }
     QString name(qint32 status) const { return byId_.value(status).GroupName; }
     // The status's image as seen from `page`, with the attributes given
-    // before its source; empty for a status without an image.
+    // before its source; empty for a status without an image, the status's
+    // name for one whose image's file is missing.
     QString image(qint32 status, const char* attributes, const QString& page) const
     {
         const QString graphic = byId_.value(status).GraphicFile;
         if (graphic.isEmpty())
             return QString();
-        const QString source = publish::RelativeFileAddress(publish::GetFileName(publish::OutputFolder) + graphic, page);
+        const QString source = publish::GroupPictureAddress(graphic, page);
+        if (source.isEmpty())
+            return publish::HtmlEscape(name(status));
         return publish::fragment("<IMG %1SRC=\"%2\">", raw(QString::fromLatin1(attributes)), publish::url(source)).html;
     }
 

@@ -31,6 +31,7 @@ enum class Change {
     MeetingDeleted,
     ActionSaved,        // an action point edited or completed
     UserSaved,
+    LoginRenamed,       // a user's login, with every row that names the user by it
     ListSaved,          // a lookup list
     SettingsSaved,      // the settings row: every page may change
     SqlReportSaved,     // a stored SQL report added, edited or deleted

@@ -257,13 +257,13 @@ QString HTML_ActionPoint(const dba::Actions_IJ_GroupsRecord& a, const QString& p
             from = fragment("<B>From meeting: %1</B><HR>", title);
         }
     }
-    // An action type without a picture leaves its cell empty.
+    // An action type without a picture leaves its cell empty; one whose
+    // picture's file is missing is named instead.
+    const QString picture = GroupPictureAddress(a.GraphicFile, pagePath);
     const QString icon =
-        a.GraphicFile.isEmpty()
-            ? QString()
-            : fragment("<IMG Title=\"%1\" SRC=\"%2\">", attr(a.GroupName),
-                       url(RelativeFileAddress(GetFileName(OutputFolder) + a.GraphicFile, pagePath)))
-                  .html;
+        a.GraphicFile.isEmpty() ? QString()
+        : picture.isEmpty()     ? HtmlEscape(a.GroupName)
+                                : fragment("<IMG Title=\"%1\" SRC=\"%2\">", attr(a.GroupName), url(picture)).html;
     PageText row;
     row.raw(HTML_TrForAltRow());
     row.line("   <TD Align=\"center\" width=10% vAlign=top Align=center>%1</TD>", raw(icon));

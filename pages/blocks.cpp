@@ -144,10 +144,9 @@ QString ExtraAuditInfo()
     b.line("<TABLE Class=\"Border\" Border=0 Width=100%>");
     for (const dba::GroupsRecord& g : issues) {
         QString picture;
-        if (!g.GraphicFile.isEmpty())
-            picture = fragment("<IMG SRC=\"%1\"> ",
-                               url(RelativeFileAddress(GetFileName(OutputFolder) + g.GraphicFile, auditFolder)))
-                          .html;
+        const QString address = GroupPictureAddress(g.GraphicFile, auditFolder);
+        if (!address.isEmpty())
+            picture = fragment("<IMG SRC=\"%1\"> ", url(address)).html;
         b.line(" <TR>");
         b.line("  <TD Colspan=4><B>%1%2 (use attachments as necessary)</B></TD>", raw(picture), g.GroupName);
         b.line(" </TR>");

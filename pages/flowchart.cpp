@@ -542,10 +542,14 @@ QString HTML_FlowChart(const FlowChartGrid& grid, qint32 id, qint16 leftmost, qi
                     b.add("  <TD Title=\"%1\" class=\"fc_note\">", attr(cell.Note));
                 else
                     b.add("  <TD class=\"fc_instruct\">");
-                if (!cell.Graphic.isEmpty())
-                    b.add("<IMG SRC=\"%1\" Title=\"%2\"><Br>",
-                          url(RelativeFileAddress(GetFileName(OutputFolder) + cell.Graphic, pagePath)),
-                          attr(cell.GroupName));
+                if (!cell.Graphic.isEmpty()) {
+                    // A type whose picture's file is missing is named instead.
+                    const QString picture = GroupPictureAddress(cell.Graphic, pagePath);
+                    if (picture.isEmpty())
+                        b.add("%1<Br>", cell.GroupName);
+                    else
+                        b.add("<IMG SRC=\"%1\" Title=\"%2\"><Br>", url(picture), attr(cell.GroupName));
+                }
                 b.raw(cell.Text);
                 break;
             }

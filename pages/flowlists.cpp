@@ -146,10 +146,13 @@ QString HTML_Algorithm(qint32 id, QList<qint32>& visited, bool first)
     dba::GroupsRecord type;
     if (item.FlowChartItemType != 0
         && dba::GetGroups(type, QStringLiteral("[Group Type]='FLO' AND [ID]=") + QString::number(item.FlowChartItemType))
-        && !type.GraphicFile.isEmpty())
-        icon = fragment("<IMG TITLE=\"%1\" SRC = \"%2\" > ", attr(type.GroupName),
-                        url(RelativeFileAddress(GetFileName(OutputFolder) + type.GraphicFile, paths.base())))
-                   .html;
+        && !type.GraphicFile.isEmpty()) {
+        // A type whose picture's file is missing is named instead.
+        const QString picture = GroupPictureAddress(type.GraphicFile, paths.base());
+        icon = picture.isEmpty()
+                   ? fragment("%1: ", type.GroupName).html
+                   : fragment("<IMG TITLE=\"%1\" SRC = \"%2\" > ", attr(type.GroupName), url(picture)).html;
+    }
 
     if (first) {
         b.line("<H1>Instruction List</H1>");
@@ -203,6 +206,33 @@ qint32 PublishSlides(qint32 processId)
         for (; rs && !rs->Eof(); rs->MoveNext())
             rows.push_back(dba::FetchFlowChart_OLJ_Groups(rs));
     }
+    // The instructions that have a slide: those of a process that exists. A
+    // step deleted from the middle of a chart leaves the steps before it
+    // pointing at it; their buttons lead on only to a slide that is there.
+    QSet<qint32> slides;
+    QHash<qint32, bool> processExists;
+    const auto liveProcess = [&processExists](qint32 id) {
+        const auto known = processExists.constFind(id);
+        if (known != processExists.cend())
+            return *known;
+        dba::QualityProceduresRecord process;
+        process.ID = id;
+        return processExists[id] = dba::GetQualityProcedures(process);
+    };
+    for (const dba::FlowChart_OLJ_GroupsRecord& row : rows)
+        if (liveProcess(row.ProcedureID))
+            slides.insert(row.ID);
+    const bool everySlide = processId == 0 && !publish::PublishRun.ProcessesOnly;
+    const auto hasSlide = [&](qint32 id) {
+        if (id < 1 || slides.contains(id))
+            return id >= 1;
+        if (everySlide)
+            return false;
+        // A step of a process whose slides this run does not write.
+        dba::FlowChartRecord step;
+        step.ID = id;
+        return dba::GetFlowChart(step) && liveProcess(step.ProcedureID);
+    };
     qint32 count = 0;
     for (const dba::FlowChart_OLJ_GroupsRecord& row : rows) {
         ++count;
@@ -210,7 +240,7 @@ qint32 PublishSlides(qint32 processId)
         dba::QualityProceduresRecord process;
         process.ID = row.ProcedureID;
         // The instructions of a deleted process have no slides.
-        if (!dba::GetQualityProcedures(process))
+        if (!slides.contains(row.ID) || !dba::GetQualityProcedures(process))
             continue;
         const QString heading = process.Title + QStringLiteral(" - Slide (") + QString::number(row.ID) + QLatin1Char(')');
         // The chart's start; a process without a Start row has no chart to link to.
@@ -226,6 +256,9 @@ qint32 PublishSlides(qint32 processId)
                 start = dba::FetchFlowChart_OLJ_Groups(rs).ID;
         }
         const auto slide = [&](qint32 id) { return paths.page(SlidePage, id); };
+        const qint32 nextRef = hasSlide(row.NextRef) ? row.NextRef : 0;
+        const qint32 noRef = hasSlide(row.NoRef) ? row.NoRef : 0;
+        const qint32 yesRef = hasSlide(row.YesRef) ? row.YesRef : 0;
         const auto startPage = [&](qint32 kind) { return start > 0 ? paths.page(kind, start) : QString(); };
         QStringList top;
         top << paths.button("flowchart.gif", startPage(FlowChartPage))
@@ -238,15 +271,14 @@ qint32 PublishSlides(qint32 processId)
                 << fragment("<A HRef=\"javascript:history.back(1)\">%1</A>",
                             raw(HTML_Img(paths.image("bkslide.gif"), {}, false)))
                        .html;
-        top << (row.NextRef < 1 ? paths.button("fwslide_off.gif", {}) : paths.button("fwslide.gif", slide(row.NextRef)))
-            << (row.NoRef < 1 ? paths.button("noslide_off.gif", {}) : paths.button("noslide.gif", slide(row.NoRef)))
-            << (row.YesRef < 1 ? paths.button("yesslide_off.gif", {})
-                               : paths.button("yesslide.gif", slide(row.YesRef)));
-        QString bottom = row.NextRef >= 1 ? paths.button("snext1.gif", slide(row.NextRef)) : paths.button("snext0.gif", {});
-        if (row.NoRef >= 1)
-            bottom = paths.button("sno1.gif", slide(row.NoRef));
-        if (row.YesRef >= 1)
-            bottom += QLatin1Char(' ') + paths.button("syes1.gif", slide(row.YesRef));
+        top << (nextRef < 1 ? paths.button("fwslide_off.gif", {}) : paths.button("fwslide.gif", slide(nextRef)))
+            << (noRef < 1 ? paths.button("noslide_off.gif", {}) : paths.button("noslide.gif", slide(noRef)))
+            << (yesRef < 1 ? paths.button("yesslide_off.gif", {}) : paths.button("yesslide.gif", slide(yesRef)));
+        QString bottom = nextRef >= 1 ? paths.button("snext1.gif", slide(nextRef)) : paths.button("snext0.gif", {});
+        if (noRef >= 1)
+            bottom = paths.button("sno1.gif", slide(noRef));
+        if (yesRef >= 1)
+            bottom += QLatin1Char(' ') + paths.button("syes1.gif", slide(yesRef));
 
         PageText b;
         b.line(" <H1>%1</H1>", heading);
@@ -260,9 +292,13 @@ qint32 PublishSlides(qint32 processId)
                "<TD class=\"tr\" width=30 height=30>&nbsp;</TD></TR>");
         b.add("    <TR><TD class=\"l\" width=30 height=350>&nbsp;</TD><TD height=350 align=\"center\" "
               "valign=\"middle\">");
-        if (!row.GroupName.isEmpty() && !row.GraphicFile.isEmpty())
-            b.add("<IMG SRC=\"%1\" Title=\"%2\"><Br><Br>",
-                  url(RelativeFileAddress(GetFileName(OutputFolder) + row.GraphicFile, paths.base())), attr(row.GroupName));
+        if (!row.GroupName.isEmpty() && !row.GraphicFile.isEmpty()) {
+            const QString picture = GroupPictureAddress(row.GraphicFile, paths.base());
+            if (picture.isEmpty())
+                b.add("%1<Br><Br>", row.GroupName);
+            else
+                b.add("<IMG SRC=\"%1\" Title=\"%2\"><Br><Br>", url(picture), attr(row.GroupName));
+        }
         b.add("<Div Class=\"SlideName\">%1</Div><BR>", row.Text);
         b.add("<Div Class=\"SlideNote\">%1</Div>", row.Note);
         b.line("</TD><TD class=\"r\" width=30 height=350>&nbsp;</TD></TR>");

@@ -10,8 +10,10 @@
 #include "publish/page.h"
 #include "publish/tables.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <exception>
 #include <utility>
 
@@ -77,6 +79,60 @@ Captions captionsOf(const QString& kind)
 
 QString byId(qint32 id) { return QStringLiteral("[ID]=") + QString::number(id); }
 
+// Whether a path below the output folder names a page that this run writes,
+// though perhaps after the page that links it: a published process's or
+// document's page, named as the program names its pages.
+bool pageOfTheSite(const QString& below)
+{
+    static const QRegularExpression process(QStringLiteral("^process/qp(\\d+)\\.html$"));
+    if (const QRegularExpressionMatch m = process.match(below); m.hasMatch())
+        return ProcessPagePublished(m.captured(1).toInt());
+    const QString folder = QStringLiteral("documents/");
+    if (!below.startsWith(folder) || below.indexOf(QLatin1Char('/'), folder.size()) >= 0)
+        return false;
+    const QString name = below.mid(folder.size());
+    dba::RecordsetPtr rs;
+    if (dba::OpenDocuments(rs, QStringLiteral("*"), QString()) > 0)
+        for (; !rs->Eof(); rs->MoveNext())
+            if (PublishedDocumentPageName(dba::FetchDocuments(rs)) == name)
+                return true;
+    return false;
+}
+
+// Where a file link leads from the page at `pagePath`: a web or mail address
+// as stored; a file (a path, relative to the page's folder or not, or a
+// file: address) only when it is there or is a page the run writes, relative to the page when it lies
+// below the output folder, and always in the letter case it has on disk, as
+// the user named it. Empty when the row is to be text only.
+QString fileLinkAddress(const QString& path, const QString& pagePath)
+{
+    if (!IsLinkableAddress(path))
+        return QString();
+    static const QRegularExpression web(QStringLiteral("^\\s*(?:https?|mailto)\\s*:"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (web.match(path).hasMatch())
+        return path;
+    static const QRegularExpression fileScheme(QStringLiteral("^\\s*file\\s*:"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const bool fileAddress = fileScheme.match(path).hasMatch();
+    QString local = fileAddress ? QUrl(path.trimmed()).toLocalFile() : path.trimmed();
+    local.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (local.isEmpty())
+        return QString();
+    const QString base = QString(pagePath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString file =
+        QDir::cleanPath(QDir(base.endsWith(QLatin1Char('/')) ? base : QFileInfo(base).path()).absoluteFilePath(local));
+    const QString root = GetFileName(OutputFolder);
+    const bool below = !root.isEmpty() && file.startsWith(root);
+    if (!QFileInfo::exists(file) && !(below && pageOfTheSite(file.mid(root.size()))))
+        return QString();
+    if (fileAddress)
+        return path;
+    if (below)
+        return RelativeFileAddress(file, pagePath);
+    return QDir::isAbsolutePath(local) ? file : local;
+}
+
 // The two cells of one link's row, as HTML.
 std::pair<QString, QString> cellsOf(const dba::LinksRecord& link, const QString& pagePath)
 {
@@ -122,12 +178,12 @@ std::pair<QString, QString> cellsOf(const dba::LinksRecord& link, const QString&
         return {HtmlEscape(s.Clause), HtmlEscape(s.Title)};
     }
     if (link.Type == QLatin1String("F")) {
-        const QString rel = vrn_main::GetRelativePath(link.Path, pagePath);
-        if (!IsLinkableAddress(rel))
+        const QString address = fileLinkAddress(link.Path, pagePath);
+        if (address.isEmpty())
             return {HtmlEscape(link.FileName), HtmlEscape(link.Path)};
         return {HtmlEscape(link.FileName),
-                fragment("<A TITLE=\"Click here to go to file %1\"  href= \"%2\">%3</A>", attr(rel), url(rel),
-                         link.FileName)};
+                fragment("<A TITLE=\"Click here to go to file %1\"  href= \"%2\">%3</A>", attr(address),
+                         url(address), link.FileName)};
     }
     return {};
 }

@@ -180,11 +180,9 @@ QString HTML_TrainingDefinitions()
             for (; !rs->Eof(); rs->MoveNext()) {
                 const dba::GroupsRecord g = dba::FetchGroups(rs);
                 b.line(" <TR>");
+                const QString picture = GroupPictureAddress(g.GraphicFile, folder);
                 b.line("  <TD Align=center>%1</TD>",
-                       raw(g.GraphicFile.isEmpty()
-                               ? QString()
-                               : HTML_Img(RelativeFileAddress(GetFileName(OutputFolder) + g.GraphicFile, folder),
-                                          g.GroupName, false)));
+                       raw(picture.isEmpty() ? QString() : HTML_Img(picture, g.GroupName, false)));
                 b.line("  <TD>%1</TD>", g.GroupName);
                 b.line(" </TR>");
             }

@@ -33,6 +33,9 @@ enum Data : quint32 {
     Archive = 1u << 17,      // the old versions an approval keeps, which the amendment log links to
     NewDraft = 1u << 18,     // a new process: a draft, listed only where drafts are
     DocumentLinks = 1u << 19, // the links of documents
+    // A person named by login in any row: owners, auditors, people actioned,
+    // attendees, contributors, chairs, authors, recipients of notices.
+    Logins = 1u << 20,
 };
 using DataSet = quint32;
 
@@ -65,37 +68,42 @@ const std::vector<Section>& sections()
         // chart, linked items and last results.
         {&F::RepublishProcesses,
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
-             | Archive | NewDraft,
+             | Archive | NewDraft | Logins,
          Pages::PerProcess},
         // Document pages with the processes, documents and forms they link to.
         {&F::RepublishDocuments,
-         Settings | Document | DocumentOwners | DocumentLog | DocumentLinks | Form | Users | Process | Archive,
+         Settings | Document | DocumentOwners | DocumentLog | DocumentLinks | Form | Users | Process | Archive
+             | Logins,
          Pages::LinkingToProcess},
-        {&F::RepublishTraining, Settings | Process | ProcessOwners | Document | DocumentOwners | Users | Lists,
-         Pages::Whole},
+        {&F::RepublishTraining,
+         Settings | Process | ProcessOwners | Document | DocumentOwners | Users | Lists | Logins, Pages::Whole},
         {&F::RepublishFormsRegister, Settings | Form | Lists | Users, Pages::Whole},
         {&F::RepublishDocumentIndex, Settings | Document, Pages::Whole},
-        {&F::RepublishMeetingIndex, Settings | Meetings, Pages::Whole},
-        {&F::RepublishActionPoints, Settings | Actions | Meetings | Lists | Results, Pages::Whole},
-        {&F::RepublishMeetings, Settings | Meetings | Actions | Lists | Results, Pages::Whole},
+        {&F::RepublishMeetingIndex, Settings | Meetings | Logins, Pages::Whole},
+        {&F::RepublishActionPoints, Settings | Actions | Meetings | Lists | Results | Logins, Pages::Whole},
+        {&F::RepublishMeetings, Settings | Meetings | Actions | Lists | Results | Logins, Pages::Whole},
         {&F::RepublishApprovalList,
-         Settings | Process | Document | ProcessOwners | DocumentOwners | Users | NewDraft, Pages::Whole},
-        {&F::RepublishUpdates, Settings | Log | Process | Document | Form | Archive | NewDraft, Pages::LoggedMonths},
-        {&F::RepublishAuditPlan, Settings | Process | Audits | Users | Lists, Pages::Whole},
-        {&F::RepublishOverdueAudits, Settings | Process | Audits | Users, Pages::Whole},
-        {&F::RepublishAuditorList, Settings | Process | Audits | Users, Pages::Whole},
+         Settings | Process | Document | ProcessOwners | DocumentOwners | Users | NewDraft | Logins, Pages::Whole},
+        // The amendment log, with the recipients of each entry's notices.
+        {&F::RepublishUpdates, Settings | Log | Process | Document | Form | Archive | NewDraft | Logins,
+         Pages::LoggedMonths},
+        {&F::RepublishAuditPlan, Settings | Process | Audits | Users | Lists | Logins, Pages::Whole},
+        {&F::RepublishOverdueAudits, Settings | Process | Audits | Users | Logins, Pages::Whole},
+        {&F::RepublishAuditorList, Settings | Process | Audits | Users | Logins, Pages::Whole},
         {&F::RepublishAuditForms,
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
-             | Audits,
+             | Audits | Logins,
          Pages::PerProcess},
-        {&F::RepublishAuditIssues, Settings | Process | Audits | Results | Actions | Lists, Pages::Whole},
-        // The chart index and each check-list item's chart.
-        {&F::RepublishChartIndex, Settings | Process | ProcessParts | Results, Pages::PerProcess},
+        // Issues with their audits' auditors and their actions' people.
+        {&F::RepublishAuditIssues, Settings | Process | Audits | Results | Actions | Lists | Logins, Pages::Whole},
+        // The chart index (with each key success factor's picture) and each
+        // check-list item's chart.
+        {&F::RepublishChartIndex, Settings | Process | ProcessParts | Results | Lists, Pages::PerProcess},
         // The flow-chart index and each process's slides.
         {&F::RepublishFlowCharts, Settings | Process | FlowChart | Lists, Pages::PerProcess},
         // Each process's audit history and the results of its audits.
-        {&F::RepublishAuditHistories, Settings | Process | ProcessParts | Audits | Results | Actions | Lists | Users,
-         Pages::PerProcess},
+        {&F::RepublishAuditHistories,
+         Settings | Process | ProcessParts | Audits | Results | Actions | Lists | Users | Logins, Pages::PerProcess},
     };
     return list;
 }
@@ -150,6 +158,8 @@ DataSet writes(vrn_main::Change kind)
         return Actions;
     case C::UserSaved:
         return Users;
+    case C::LoginRenamed:
+        return Users | Logins;
     case C::ListSaved:
         return Lists;
     case C::SettingsSaved:
@@ -202,7 +212,7 @@ void Changed(vrn_main::Change kind, qint32 itemId)
     // document or form.
     std::optional<QSet<qint32>> processes;
     bool aboutProcess = false;
-    if (itemId > 0 && !(changed & (Settings | Users | Lists))) {
+    if (itemId > 0 && !(changed & (Settings | Users | Lists | Logins))) {
         switch (kind) {
         case C::DocumentSaved:
         case C::DocumentDeleted:

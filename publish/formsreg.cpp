@@ -44,10 +44,9 @@ void groupHeading(PageText& b, qint32 groupId)
     dba::GroupsRecord g;
     const bool found = dba::GetGroups(g, QStringLiteral("ID=%1").arg(groupId));
     if (found && !g.GroupName.isEmpty()) {
-        if (!g.GraphicFile.isEmpty())
-            b.line("<H2><IMG SRC=\"%1\"> %2</H2>",
-                   url(RelativeFileAddress(GetFileName(OutputFolder) + g.GraphicFile, GetFileName(DocumentsFolder))),
-                   g.GroupName);
+        const QString picture = GroupPictureAddress(g.GraphicFile, GetFileName(DocumentsFolder));
+        if (!picture.isEmpty())
+            b.line("<H2><IMG SRC=\"%1\"> %2</H2>", url(picture), g.GroupName);
         else
             b.line("<H2>%1</H2>", g.GroupName);
     } else {

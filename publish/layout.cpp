@@ -151,6 +151,15 @@ QString RelativeFileAddress(const QString& target, const QString& base)
     return QDir(folder).relativeFilePath(slashes(target));
 }
 
+QString GroupPictureAddress(const QString& graphicFile, const QString& base)
+{
+    const QString folder = GetFileName(OutputFolder);
+    if (folder.isEmpty() || graphicFile.trimmed().isEmpty())
+        return QString();
+    const QString file = folder + slashes(graphicFile);
+    return QFileInfo(file).isFile() ? RelativeFileAddress(file, base) : QString();
+}
+
 QString NormalisePagePath(const QString& path)
 {
     const QString p = slashes(path);

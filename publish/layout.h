@@ -68,6 +68,12 @@ QString StripPublishPath(const QString& path);
 // holds to.
 QString RelativeFileAddress(const QString& target, const QString& base);
 
+// A list item's picture ([Graphic File], below the output folder) as an
+// address relative to `base` as RelativeFileAddress makes it; empty when the
+// item names no picture or its file is not there, so that a page shows the
+// item without it rather than a broken picture.
+QString GroupPictureAddress(const QString& graphicFile, const QString& base);
+
 // Whether a publish run writes the page of process `id`: the process exists
 // and is no draft, or drafts are published. A link to it is made only then.
 bool ProcessPagePublished(qint32 id);

@@ -103,13 +103,16 @@ bool RemoveUser(const dba::UserRecord& user)
 
 namespace {
 // The columns besides [User].[Name] that name a person by login: who made each
-// row, and the people a row is about.
+// row, and the people a row is about. A meeting's chair is text that holds the
+// login where it was chosen from the users' list (the meeting wizard) and a
+// full name elsewhere: only the login is renamed.
 struct LoginColumn {
     const char* table;
     const char* column;
 };
 constexpr LoginColumn loginColumns[] = {
     {"Actions", "UserID"},          {"Actions", "Person Actioned"},     {"Meeting", "UserID"},
+    {"Meeting", "Chair Person"},
     {"Agenda", "UserID"},           {"Agenda", "Contributor"},          {"Attendees", "UserID"},
     {"Attendees", "Name"},          {"Audit", "UserID"},                {"Audit", "Auditor"},
     {"Audit Issues", "UserID"},     {"Audit Checklist", "UserID"},      {"Quality Procedures", "UserID"},
@@ -144,7 +147,8 @@ bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
         platform::Message(QStringLiteral("The user could not be saved; nothing has been changed.\r\n") + error);
         return false;
     }
-    vrn_main::NoteChange(vrn_main::Change::UserSaved);
+    // Pages that show a login without reading the users' rows are due too.
+    vrn_main::NoteChange(user.Name != before.Name ? vrn_main::Change::LoginRenamed : vrn_main::Change::UserSaved);
     return true;
 }
 

@@ -126,6 +126,9 @@ void TestIssueCharts::publishWritesIssuesAndCharts()
         "(20, 'Minor', 'AIT', 'grafix/minor.gif'), (21, 'Major <NC>', 'AIT', ''), (22, 'Minor', 'AIT', 'grafix/other.gif'), "
         "(30, 'Delivery', 'KSF', 'grafix/ksf.gif'), (31, 'Bare', 'KSF', ''), (40, 'Fix', 'ACT', 'grafix/fix.gif'), "
         "(41, 'Plain', 'ACT', '')"));
+    QVERIFY(site_->placePictures({QStringLiteral("grafix/open.gif"), QStringLiteral("grafix/closed.gif"),
+                                  QStringLiteral("grafix/minor.gif"), QStringLiteral("grafix/other.gif"),
+                                  QStringLiteral("grafix/ksf.gif"), QStringLiteral("grafix/fix.gif")}));
     exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Draft], [Approved]) VALUES "
                         "(5, 'Purchasing & <Supply>', 0, 1), (6, 'Draft work', 1, 0)"));
     exec(QStringLiteral(

@@ -63,6 +63,7 @@ void TestPlans::init()
     exec(QStringLiteral("DELETE FROM [Groups] WHERE [Group Type]='AST'"));
     exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
                         "(250, 'Passed', 'AST', 'images/passed.gif'), (101, 'Planned <new>', 'AST', 'images/plan.gif')"));
+    QVERIFY(site_->placePictures({QStringLiteral("images/passed.gif"), QStringLiteral("images/plan.gif")}));
     exec(QStringLiteral("INSERT INTO [User] ([Name], [Full Name], [Auditor], [Title]) VALUES "
                         "('Robertson/A', 'Ann Robertson', 1, 'Lead <auditor>'), "
                         "('Robertson..B', 'Bob Robertson', 1, 'Auditor'), "

@@ -61,6 +61,7 @@ void TestMeetings::init()
     // Two action types; meeting 1 with two items and three attendees.
     exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
                         "(7, 'Fix', 'ACT', 'images/fix.gif'), (8, 'Train & <learn>', 'ACT', 'images/t.gif')"));
+    QVERIFY(site_->placePictures({QStringLiteral("images/fix.gif"), QStringLiteral("images/t.gif")}));
     exec(QStringLiteral("INSERT INTO [Meeting] ([ID], [Date], [Venue], [Title], [Chair Person], [Next Meeting], "
                         "[Meeting Complete], [Made By Wizard]) VALUES "
                         "(1, '2026-03-02 00:00:00', 'Room <1>', 'Review & plan', 'Ann Admin', "

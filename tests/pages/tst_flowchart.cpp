@@ -85,6 +85,7 @@ void TestFlowChart::init()
                                     "VALUES (1, 'Purchasing', 'Buy well', 0)"));
     site_->db().exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) "
                                     "VALUES (7, 'Decision & check', 'FLO', 'grafix/decide.gif')"));
+    QVERIFY(site_->placePictures({QStringLiteral("grafix/decide.gif")}));
 }
 
 void TestFlowChart::add(const Chart& chart, qint32 process) const

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,9 +158,8 @@ void TestLinksHtml::eachKindHasItsCaptionsAndCells()
     const QString f = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("F"), page());
     QVERIFY(f.startsWith(QStringLiteral("<H2>Related Files</H2>")));
     QVERIFY(f.contains(QStringLiteral("<B>File Name</B></TD>\r\n  <TD class=\"tHead\"><B>Path</B>")));
-    // Under the output folder: lower case and relative to the page.
-    QVERIFY(f.contains(QStringLiteral("<TD>Site</TD>\r\n  <TD><A TITLE=\"Click here to go to file "
-                                      "..\\docs\\plan.html\"  href= \"..\\docs\\plan.html\">Site</A></TD>")));
+    // No such file: its name and path without a link.
+    QVERIFY(f.contains(QStringLiteral("<TD>Site</TD>\r\n  <TD>/srv/Intranet/Docs/Plan.HTML</TD>")));
     QVERIFY(boxes->requests.empty());
 }
 
@@ -194,11 +194,30 @@ void TestLinksHtml::fileAddresses_data()
                                                          QStringLiteral("https://intra.example/Plan?a=1&amp;b=2"));
     QTest::newRow("mail") << "mailto:qa@example.org"
                           << anchor.arg(QStringLiteral("mailto:qa@example.org"), QStringLiteral("mailto:qa@example.org"));
-    QTest::newRow("network path") << "\\\\server\\share\\a.doc"
-                                  << anchor.arg(QStringLiteral("\\\\server\\share\\a.doc"),
-                                                QStringLiteral("\\\\server\\share\\a.doc"));
-    QTest::newRow("drive path") << "C:\\Docs\\A.doc"
-                                << anchor.arg(QStringLiteral("C:\\Docs\\A.doc"), QStringLiteral("C:\\Docs\\A.doc"));
+    // Files are linked only where they are, in the letter case they have
+    // ("$SITE" is the output folder, "$OTHER" a folder outside it).
+    QTest::newRow("file below the output folder, in capitals")
+        << "$SITE/Docs/Plan #2.HTML"
+        << anchor.arg(QStringLiteral("../Docs/Plan #2.HTML"), QStringLiteral("../Docs/Plan%20%232.HTML"));
+    QTest::newRow("file below the output folder, with \\") << "$SITE\\Docs\\Plan #2.HTML"
+                                                          << anchor.arg(QStringLiteral("../Docs/Plan #2.HTML"),
+                                                                        QStringLiteral("../Docs/Plan%20%232.HTML"));
+    QTest::newRow("file beside the page") << "Notes.PDF" << anchor.arg(QStringLiteral("Notes.PDF"), QStringLiteral("Notes.PDF"));
+    QTest::newRow("file outside the output folder")
+        << "$OTHER/Manual.PDF" << anchor.arg(QStringLiteral("$OTHER/Manual.PDF"), QStringLiteral("$OTHER/Manual.PDF"));
+    QTest::newRow("file address") << "file://$OTHER/Manual.PDF"
+                                  << anchor.arg(QStringLiteral("file://$OTHER/Manual.PDF"),
+                                                QStringLiteral("file://$OTHER/Manual.PDF"));
+    // A published document's page, which the run writes after the process pages.
+    QTest::newRow("page of the site")
+        << "../documents/handbook.html"
+        << anchor.arg(QStringLiteral("../documents/handbook.html"), QStringLiteral("../documents/handbook.html"));
+    QTest::newRow("page no item has") << "../documents/gone.html" << QStringLiteral("../documents/gone.html");
+    QTest::newRow("missing file below the output folder") << "$SITE/Docs/Gone.HTML" << QStringLiteral("$SITE/Docs/Gone.HTML");
+    QTest::newRow("file in other letter case") << "$SITE/docs/plan #2.html" << QStringLiteral("$SITE/docs/plan #2.html");
+    QTest::newRow("missing file address") << "file://$OTHER/Gone.PDF" << QStringLiteral("file://$OTHER/Gone.PDF");
+    QTest::newRow("network path") << "\\\\server\\share\\a.doc" << QStringLiteral("\\\\server\\share\\a.doc");
+    QTest::newRow("drive path") << "C:\\Docs\\A.doc" << QStringLiteral("C:\\Docs\\A.doc");
     QTest::newRow("quote breaking out of the attribute")
         << "http://x/\" onmouseover=\"alert(1)"
         << anchor.arg(QStringLiteral("http://x/&quot; onmouseover=&quot;alert(1)"),
@@ -215,6 +234,20 @@ void TestLinksHtml::fileAddresses()
 {
     QFETCH(QString, path);
     QFETCH(QString, cell);
+    QTemporaryDir folders;
+    const QString site = folders.filePath(QStringLiteral("site"));
+    const QString other = folders.filePath(QStringLiteral("other"));
+    for (const QString& file : {site + QStringLiteral("/Docs/Plan #2.HTML"), site + QStringLiteral("/process/Notes.PDF"),
+                                other + QStringLiteral("/Manual.PDF")})
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()) && testsupport::WriteFile(file, "x"));
+    vrn_main::Company.SysSettings.OnLineFiles = site;
+    const auto placed = [&](QString text) {
+        return text.replace(QStringLiteral("$SITE"), site).replace(QStringLiteral("$OTHER"), other);
+    };
+    path = placed(path);
+    cell = placed(cell);
+    db_->exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Draft], "
+                             "[Include in Quality Tree]) VALUES (3, 'Handbook', 'Handbook.html', 0, 1)"));
     link(QStringLiteral("F"), 0, QStringLiteral("T"), path);
     const QString html = GetLinksHTML(5, QStringLiteral("P"), QStringLiteral("F"), page());
     QVERIFY2(html.contains(QStringLiteral("  <TD>T</TD>\r\n  <TD>") + cell + QStringLiteral("</TD>\r\n")),

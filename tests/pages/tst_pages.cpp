@@ -84,6 +84,7 @@ void TestPages::init()
     exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
                         "(30, 'Forklift <licence>', 'TNA', ''), (31, 'Nonconformity', 'AIT', 'images/nc.gif'), "
                         "(32, 'Fix', 'ACT', ''), (33, 'Train', 'ACT', '')"));
+    QVERIFY(site_->placePictures({QStringLiteral("images/nc.gif")}));
     exec(QStringLiteral(
         "INSERT INTO [Ownership] ([Procedure ID], [Scope], [User], [Approves Changes], [Notified of Changes], "
         "[Type], [Training Need], [Trained], [TrainingGroup]) VALUES "

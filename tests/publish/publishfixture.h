@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -96,6 +97,17 @@ public:
     }
     QString out() const { return dir_.path() + QStringLiteral("/Site"); }
     QString page(const QString& below) const { return readText(out() + QLatin1Char('/') + below); }
+    // Puts the pictures that list items name (paths below the output folder)
+    // where the company keeps them: a page shows only a picture that is there.
+    bool placePictures(const QStringList& below) const
+    {
+        for (const QString& file : below) {
+            const QString path = out() + QLatin1Char('/') + file;
+            if (!QDir().mkpath(QFileInfo(path).path()) || !testsupport::WriteFile(path, "GIF89a"))
+                return false;
+        }
+        return true;
+    }
     QString folder() const { return dir_.path(); }
     const testsupport::TemplateCopy& db() const { return db_; }
 

@@ -156,6 +156,7 @@ void TestForms::registerAndHolderPages()
 {
     site_->db().exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type], [Graphic File]) VALUES "
                                     "(7, 'Personnel', 'FRM', 'grafix/people.gif'), (8, 'Stores & <Goods>', 'FRM', '')"));
+    QVERIFY(site_->placePictures({QStringLiteral("grafix/people.gif")}));
     addForm(1, QStringLiteral("Leave"), QStringLiteral("leave.request.pdf"), 7, true);
     addForm(2, QStringLiteral("Plan"), QStringLiteral("Plan.doc"), 7, false, QStringLiteral("2026-01-02 03:04:05"),
             true);

@@ -41,6 +41,7 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -446,6 +447,89 @@ void meetingDeleted()
     QVERIFY(vrn_meetings::DeleteMeeting(number(QStringLiteral("SELECT MIN([ID]) FROM [Meeting]"))));
 }
 
+// A check of the site that a change asks for after its run of changes, with
+// the folder of the site.
+std::function<void(const QString&)> afterRun;
+
+// A step from the middle of a chart deleted, as the process editor's flow
+// chart tab deletes one: the steps before it still point at it.
+void flowStepDeleted()
+{
+    const qint32 process = busyProcess();
+    const qint32 step = number(QStringLiteral(
+        "SELECT MIN(f.[ID]) FROM [Flow Chart] f WHERE f.[Procedure ID]=%1 AND f.[Start]=0 "
+        "AND EXISTS (SELECT 1 FROM [Flow Chart] g WHERE g.[NextRef]=f.[ID] OR g.[YesRef]=f.[ID] OR g.[NoRef]=f.[ID])")
+                                   .arg(process));
+    QVERIFY(step > 0);
+    QCOMPARE(dba::DeleteFlowChart(step), 1);
+    publish::Changed(vrn_main::Change::ProcessFlowChart, process);
+}
+
+// Files of the company's own linked to a process: one whose name has
+// capitals, which the page links as it is named, and one that is not there,
+// which it names without a link.
+void relatedFilesLinked(const QString& site)
+{
+    const QString kept = site + QStringLiteral("/Files/Quality Handbook.PDF");
+    QVERIFY(QDir().mkpath(QFileInfo(kept).path()) && testsupport::WriteFile(kept, "%PDF"));
+    const qint32 process = busyProcess();
+    QVERIFY(vrn_quality::InsertLink(QStringLiteral("P"), process, QStringLiteral("F"), 0, QStringLiteral("Handbook"),
+                                    kept));
+    QVERIFY(vrn_quality::InsertLink(QStringLiteral("P"), process, QStringLiteral("F"), 0, QStringLiteral("Old plan"),
+                                    site + QStringLiteral("/Files/Old Plan.PDF")));
+    afterRun = [process](const QString& published) {
+        const QString page = QString::fromUtf8(readAll(published + QStringLiteral("/process/qp%1.html").arg(process)));
+        QVERIFY2(page.contains(QStringLiteral("href= \"../Files/Quality%20Handbook.PDF\">Handbook</A>")), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("<TD>Old plan</TD>")));
+        QVERIFY(!page.contains(QStringLiteral("Old%20Plan.PDF"), Qt::CaseInsensitive));
+    };
+}
+
+// Every list item's picture names a file that is not there: the pages name
+// the items without their pictures.
+void picturesMissing()
+{
+    for (int kind = 0; kind < 7; ++kind) {
+        std::vector<vrn_users::ListRow> rows;
+        for (const vrn_users::GroupItem& item : vrn_users::GroupItems(kind))
+            rows.push_back({item.name, QStringLiteral("Img"), QString::number(item.id),
+                            QStringLiteral("grafix/Missing.gif")});
+        vrn_users::SaveListRows(kind, rows);
+    }
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM [Groups] WHERE [Graphic File]<>'grafix/Missing.gif'")), 0);
+}
+
+// A user who chairs a meeting, acts on actions and attends meetings is given
+// a new login in the user editor: every page that named the old one names the
+// new one, the meeting's chair included.
+void loginRenamed()
+{
+    dba::UserRecord user;
+    QVERIFY(dba::GetUser(user, QStringLiteral("[Name]=(SELECT MIN([Chair Person]) FROM [Meeting] m "
+                                              "WHERE EXISTS (SELECT 1 FROM [User] u WHERE u.[Name]=m.[Chair Person] "
+                                              "AND u.[Auditor]=0))")));
+    const QString old = user.Name;
+    QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM [Actions] WHERE [Person Actioned]='%1'").arg(dba::SQLQuote(old)))
+            > 0);
+    dba::UserRecord renamed = user;
+    renamed.Name = QStringLiteral("Quality.Lead");
+    QVERIFY(vrn_users::StoreUser(user, renamed));
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM [Meeting] WHERE [Chair Person]='%1'").arg(dba::SQLQuote(old))), 0);
+    QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM [Meeting] WHERE [Chair Person]='Quality.Lead'")) > 0);
+    afterRun = [old](const QString& published) {
+        const QRegularExpression login(QStringLiteral("(?<![\\w.])(?:%1|%2)(?![\\w])")
+                                           .arg(QRegularExpression::escape(old),
+                                                QRegularExpression::escape(publish::HtmlEscape(old))));
+        QStringList naming;
+        for (const QString& file : filesBelow(published))
+            if (file.endsWith(QLatin1String(".html")) && QString::fromUtf8(readAll(published + QLatin1Char('/') + file)).contains(login))
+                naming << file;
+        QVERIFY2(naming.isEmpty(), qPrintable(QStringLiteral("still naming ") + old + QStringLiteral(": ")
+                                              + naming.join(QStringLiteral(", "))));
+        QVERIFY(readAll(published + QStringLiteral("/documents/meetidx.html")).contains("Quality.Lead"));
+    };
+}
+
 void settingsSaved()
 {
     vrn_main::Company.SysSettings.CompanyName = QStringLiteral("Prüf & Partner");
@@ -526,6 +610,9 @@ void TestRunOfChanges::initTestCase()
     QVERIFY(QDir().rename(site(), baseSite_));
     QVERIFY(filesBelow(baseSite_).size() > 100);
     baseDeadLinks_ = deadLinks(baseSite_);
+    QStringList dead = baseDeadLinks_.values();
+    dead.sort();
+    QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("dead links of the first run: ") + dead.join(QStringLiteral(", "))));
 }
 
 void TestRunOfChanges::openCopy(const QString& from, const QString& path)
@@ -580,11 +667,16 @@ void TestRunOfChanges::sameSiteAsAFullRun_data()
     QTest::newRow("document deleted") << Change(documentDeleted);
     QTest::newRow("form deleted") << Change(formDeleted);
     QTest::newRow("meeting deleted") << Change(meetingDeleted);
+    QTest::newRow("flow-chart step deleted") << Change(flowStepDeleted);
+    QTest::newRow("related files linked") << Change([this] { relatedFilesLinked(site()); });
+    QTest::newRow("pictures missing") << Change(picturesMissing);
+    QTest::newRow("login renamed") << Change(loginRenamed);
 }
 
 void TestRunOfChanges::sameSiteAsAFullRun()
 {
     QFETCH(Change, change);
+    afterRun = nullptr;
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString updated = work_.filePath(tag + QStringLiteral("-updated"));
     QVERIFY(copyTree(baseSite_, site()));
@@ -611,6 +703,8 @@ void TestRunOfChanges::sameSiteAsAFullRun()
     QVERIFY(!publish::NeedToPublish());
     for (const QString& file : own)
         QVERIFY2(QFile::remove(site() + QLatin1Char('/') + file), qPrintable(file));
+    if (afterRun)
+        afterRun(site());
     QVERIFY(QDir().rename(site(), updated));
     // The full run starts from an empty folder and the archive: the amendment
     // log links to the old versions it finds.
