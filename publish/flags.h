@@ -87,6 +87,9 @@ struct PublishRunState {
     // while one was shown lacks what the message was about.
     int ErrorMessages = 0;
     int ErrorMessagesBefore = 0;
+    // Counts the runs: what a run works out once for all its pages is worked
+    // out again by the next.
+    quint64 RunNumber = 0;
 };
 extern PublishRunState PublishRun;
 

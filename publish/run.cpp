@@ -4,7 +4,6 @@
 #include "core/registry.h"
 #include "data/dba.h"
 #include "data/records.h"
-#include "platform/files.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/formcheck.h"
@@ -18,6 +17,7 @@
 #include "publish/sqlreports.h"
 #include "publish/toolbar.h"
 #include "publish/tree.h"
+#include "publish/written.h"
 #include "users/rights.h"
 
 #include <QCoreApplication>
@@ -244,7 +244,11 @@ bool siteInPlace()
 }
 
 struct InProgress {
-    InProgress() { PublishRun.PublishInProgress = true; }
+    InProgress()
+    {
+        PublishRun.PublishInProgress = true;
+        ++PublishRun.RunNumber;
+    }
     ~InProgress()
     {
         PublishRun.PublishInProgress = false;
@@ -353,8 +357,6 @@ bool PublishQualitySystem(bool all, bool notify)
         platform::QueryCache cache(dba::DBAConnection.get());
         try {
             EnsureOutputLayout();
-            // New files that a stopped run left beside the pages and images.
-            platform::RemoveAbandonedParts(GetFileName(OutputFolder));
             GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
             // The plan's next audits exist before any page is written, and
             // make the pages that show them due in this run.
@@ -387,6 +389,9 @@ bool PublishQualitySystem(bool all, bool notify)
             AddPublishError(QStringLiteral("The publish run stopped: ") + QString::fromLocal8Bit(e.what()));
         }
         currentStep.clear();
+        // What the run wrote joins the output folder's record, and the new
+        // files that a stopped run left beside them go.
+        FinishWrittenRecord();
     }
     vrn_main::UpdateStatus(QStringLiteral("Ready"), 0, 0, false, false, QString(), 0);
 
