@@ -11,14 +11,15 @@
 # It prints pages written, milliseconds per page, the ratio to the copy and
 # the peak memory of each run. It asserts no time.
 #
-#   bench/run.sh [--small] [--no-build] [--changes-runs N] [--own-files N]
+#   bench/run.sh [--small] [--no-build] [--changes-runs N] [--own-files N] [--no-x]
 #                [generator options, e.g. --processes 500]
 #
 # --small makes a system of 50 processes (the CI run); --no-build uses the
 # build folder as it is (VORN_BUILD_DIR, default build); --changes-runs times
 # the run of changes N times, each on a fresh copy, and gives the median;
 # --own-files puts N files of the user's into documents/ of the published
-# site before the run of changes, which must not cost with them.
+# site before the run of changes, which must not cost with them; --no-x
+# leaves out the start-up on an X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath "${VORN_BUILD_DIR:-build}")
@@ -27,12 +28,14 @@ build=1
 gen=()
 changes_runs=1
 own_files=0
+no_x=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --small) gen+=(--scale 0.025) ;;
     --no-build) build=0 ;;
     --changes-runs) changes_runs=$2; shift ;;
     --own-files) own_files=$2; shift ;;
+    --no-x) no_x=1 ;;
     *) gen+=("$1") ;;
     esac
     shift
@@ -105,7 +108,7 @@ rm -rf "$work/copy"
 # as the publish left it: the database's output folder points at the copy.
 if [ "$own_files" -gt 0 ]; then
     mkdir -p "$work/own"
-    (cd "$work/own" && seq -f 'notes%06g.txt' "$own_files" | xargs touch)
+    (cd "$work/own" && seq -f 'notes%06g.html' "$own_files" | xargs touch)
 fi
 one_all=()
 one_kb=0
@@ -133,7 +136,7 @@ read -r _ start_ms _ start_kb _ < <(drive "$home" startup)
 # The same on an X server with a window manager, as a user sees it.
 x_ms=""
 x_kb=0
-if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
+if [ $no_x -eq 0 ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
     # Xvfb picks a free display and names it on the descriptor given.
     exec 3> >(cat >"$work/display")
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
