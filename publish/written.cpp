@@ -65,11 +65,11 @@ Record& recordOf(const QString& base)
     QFile f(file.filePath());
     if (size < 0 || !f.open(QIODevice::ReadOnly))
         return r;
-    const QByteArray all = f.readAll();
+    QByteArray all = f.readAll();
     const qsizetype firstLine = all.indexOf('\n');
     // A file of that name without the heading is no record of ours.
     if (firstLine >= 0 && all.left(firstLine).trimmed() == WrittenRecordHeading)
-        r.text = all.mid(firstLine + 1);
+        r.text = std::move(all.remove(0, firstLine + 1));
     return r;
 }
 
