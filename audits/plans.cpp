@@ -17,12 +17,14 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/tables.h"
+#include "publish/written.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QThread>
 #include <QLocale>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace vrn_audits {
@@ -595,6 +597,28 @@ void RegisterPlanPages(vrn_main::Registry& registry)
     registry.SetPublishStep(QStringLiteral("Individual Audit plans"), [] { PublishAuditPlan3(); });
     registry.SetPublishStep(QStringLiteral("Overdue audits"), [] { HTML_OverDueAudits(); });
     registry.SetPublishStep(QStringLiteral("Auditor list"), [] { HTML_AuditorList(); });
+    // The plan of a user who is no longer an auditor, or under another name,
+    // leaves the site with its frame page.
+    publish::SetPageFamilies(QStringLiteral("auditor plans"), [] {
+        auto tokens = std::make_shared<QSet<QString>>();
+        dba::RecordsetPtr rs;
+        if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("[Auditor]<>0")) > 0)
+            for (; !rs->Eof(); rs->MoveNext())
+                if (const QString name = dba::FetchUser(rs).Name; !name.isEmpty())
+                    tokens->insert(auditorFileToken(name));
+        const auto named = [](const QString& prefix) {
+            return [prefix](const QString& file) {
+                const QString html = QStringLiteral(".html");
+                return file.size() > prefix.size() + html.size() && file.startsWith(prefix) && file.endsWith(html)
+                           ? file.mid(prefix.size(), file.size() - prefix.size() - html.size())
+                           : QString();
+            };
+        };
+        const auto hasPage = [tokens](const QString& token) { return tokens->contains(token); };
+        return std::vector<publish::PageFamily>{
+            {QStringLiteral("audit/"), named(QStringLiteral("auditor_")), "<!--PublishAuditPlan2()-->", hasPage},
+            {QStringLiteral("toolbars/"), named(QStringLiteral("f_auditor_")), "<!--HTML_Frame()-->", hasPage}};
+    });
 }
 
 } // namespace vrn_audits

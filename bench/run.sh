@@ -11,20 +11,31 @@
 # It prints pages written, milliseconds per page, the ratio to the copy and
 # the peak memory of each run. It asserts no time.
 #
-#   bench/run.sh [--small] [--no-build] [generator options, e.g. --processes 500]
+#   bench/run.sh [--small] [--no-build] [--changes-runs N] [--own-files N] [--no-x]
+#                [generator options, e.g. --processes 500]
 #
 # --small makes a system of 50 processes (the CI run); --no-build uses the
-# build folder as it is (VORN_BUILD_DIR, default build).
+# build folder as it is (VORN_BUILD_DIR, default build); --changes-runs times
+# the run of changes N times, each on a fresh copy, and gives the median;
+# --own-files puts N files of the user's into documents/ of the published
+# site before the run of changes, which must not cost with them; --no-x
+# leaves out the start-up on an X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath "${VORN_BUILD_DIR:-build}")
 
 build=1
 gen=()
+changes_runs=1
+own_files=0
+no_x=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --small) gen+=(--scale 0.025) ;;
     --no-build) build=0 ;;
+    --changes-runs) changes_runs=$2; shift ;;
+    --own-files) own_files=$2; shift ;;
+    --no-x) no_x=1 ;;
     *) gen+=("$1") ;;
     esac
     shift
@@ -95,12 +106,24 @@ rm -rf "$work/copy"
 
 # One process changed, on a copy of the published site and of the database
 # as the publish left it: the database's output folder points at the copy.
-cp -r "$site" "$work/published"
-home=$(fresh_home)
-cp "$work/published.db" "$home/VORN.MDB"
-sqlite3 "$home/VORN.MDB" "UPDATE [System Settings] SET [OnLine Files] = '$work/published'"
-read -r _ one_ms _ one_kb _ < <(drive "$home" one "$(sqlite3 "$work/bench.db" 'SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Approved]=1')")
-rm -rf "$work/published"
+if [ "$own_files" -gt 0 ]; then
+    mkdir -p "$work/own"
+    (cd "$work/own" && seq -f 'notes%06g.html' "$own_files" | xargs touch)
+fi
+one_all=()
+one_kb=0
+for _ in $(seq "$changes_runs"); do
+    cp -r "$site" "$work/published"
+    [ "$own_files" -gt 0 ] && cp -r "$work/own/." "$work/published/documents/"
+    home=$(fresh_home)
+    cp "$work/published.db" "$home/VORN.MDB"
+    sqlite3 "$home/VORN.MDB" "UPDATE [System Settings] SET [OnLine Files] = '$work/published'"
+    read -r _ ms _ kb _ < <(drive "$home" one "$(sqlite3 "$work/bench.db" 'SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Approved]=1')")
+    one_all+=("$ms")
+    [ "$kb" -gt "$one_kb" ] && one_kb=$kb
+    rm -rf "$work/published"
+done
+one_ms=$(printf '%s\n' "${one_all[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)) }')
 
 # The status scan, reporting only.
 home=$(fresh_home)
@@ -113,7 +136,7 @@ read -r _ start_ms _ start_kb _ < <(drive "$home" startup)
 # The same on an X server with a window manager, as a user sees it.
 x_ms=""
 x_kb=0
-if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
+if [ $no_x -eq 0 ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
     # Xvfb picks a free display and names it on the descriptor given.
     exec 3> >(cat >"$work/display")
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -144,11 +167,12 @@ done
 
 awk -v pages="$pages" -v files="$files" -v bytes="$bytes" -v full="$full_ms" -v fullkb="$full_kb" \
     -v copy="$copy_ms" -v one="$one_ms" -v onekb="$one_kb" -v scan="$scan_ms" -v scankb="$scan_kb" \
-    -v st="$start_ms" -v stkb="$start_kb" -v xst="$x_ms" -v xkb="$x_kb" 'BEGIN {
+    -v st="$start_ms" -v stkb="$start_kb" -v xst="$x_ms" -v xkb="$x_kb" -v runs="$changes_runs" \
+    -v all="${one_all[*]}" 'BEGIN {
     printf "full publish:          %d pages (%d files, %.1f MB) in %d ms = %.3f ms/page, peak memory %.0f MB\n",
         pages, files, bytes / 1048576, full, (pages ? full / pages : 0), fullkb / 1024
     printf "plain copy (cp -r):    %d ms; publish / copy = %.1f\n", copy, (copy ? full / copy : 0)
-    printf "one process changed:   %d ms, peak memory %.0f MB\n", one, onekb / 1024
+    printf "one process changed:   %d ms%s, peak memory %.0f MB\n", one, (runs > 1 ? " (median of " runs ": " all ")" : ""), onekb / 1024
     printf "status scan (report):  %d ms, peak memory %.0f MB\n", scan, scankb / 1024
     printf "start-up to main window: %d ms, peak memory %.0f MB (offscreen)\n", st, stkb / 1024
     if (xst != "")

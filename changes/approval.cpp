@@ -12,6 +12,7 @@
 #include "platform/prompter.h"
 #include "platform/revisedtext.h"
 #include "platform/settings.h"
+#include "publish/written.h"
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
@@ -91,7 +92,12 @@ bool keepOldVersion(const QString& page, const QString& oldPage)
     if (oldPage.isEmpty() || !in.open(QIODevice::ReadOnly))
         return false;
     QSaveFile out(oldPage);
-    return out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size() && out.commit();
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() || !out.commit())
+        return false;
+    // It goes when the item no longer has a page.
+    publish::RecordWrittenFile(oldPage);
+    publish::SaveWrittenRecord();
+    return true;
 }
 
 QString lastPublishError(qsizetype before)

@@ -99,10 +99,19 @@ QString ReduceDateFormat(const QString& userPattern)
 
 QString GetLocalDateFormat()
 {
-    const QString pattern = QLocale().dateFormat(QLocale::ShortFormat).toLower();
+    // Worked out once for each locale: every date of a run's pages asks.
+    thread_local QLocale known = QLocale::c();
+    thread_local QString knownReduced;
+    const QLocale locale;
+    if (!knownReduced.isEmpty() && locale == known)
+        return knownReduced;
+    const QString pattern = locale.dateFormat(QLocale::ShortFormat).toLower();
     const QString reduced = ReduceDateFormat(pattern);
-    if (!reduced.isEmpty())
+    if (!reduced.isEmpty()) {
+        known = locale;
+        knownReduced = reduced;
         return reduced;
+    }
     // Asked at most once in a run: a publish from the window would otherwise
     // ask for every page. A run without a window ("/p", a cron job) has no one
     // to answer; it says so once on standard error.

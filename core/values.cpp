@@ -151,6 +151,20 @@ QString qtPattern(const QString& year)
     return QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + year;
 }
 
+// The pages' date pattern: worked out once for each locale, not for every
+// date of a run's pages.
+const QString& pagePattern()
+{
+    thread_local QLocale locale = QLocale::c();
+    thread_local QString pattern;
+    const QLocale now;
+    if (pattern.isEmpty() || !(now == locale)) {
+        pattern = qtPattern(QStringLiteral("yy"));
+        locale = now;
+    }
+    return pattern;
+}
+
 // The text with direction marks left out and every script's digits as ASCII digits.
 QString plainDigits(const QString& text)
 {
@@ -284,7 +298,7 @@ QString LocalDateText(const QDateTime& value)
 {
     if (!value.isValid() || isZeroDate(value))
         return {};
-    return QLocale::c().toString(value.date(), qtPattern(QStringLiteral("yy")));
+    return QLocale::c().toString(value.date(), pagePattern());
 }
 
 QString BoxDateText(const QDateTime& value)

@@ -1,15 +1,18 @@
 #include "pages/gone.h"
 
+#include "core/state.h"
 #include "data/dba.h"
 #include "data/records.h"
 #include "pages/documents.h"
-#include "publish/formcheck.h"
+#include "publish/docnames.h"
+#include "publish/flags.h"
 #include "publish/layout.h"
+#include "publish/page.h"
+#include "publish/written.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
+#include <QHash>
 #include <QSet>
+#include <memory>
 #include <vector>
 
 namespace vrn_pages {
@@ -18,12 +21,14 @@ using namespace publish;
 
 namespace {
 
-QSet<qint32> ids(const QString& sql)
+using Ids = std::shared_ptr<const QSet<qint32>>;
+
+Ids ids(const QString& sql)
 {
-    QSet<qint32> found;
+    auto found = std::make_shared<QSet<qint32>>();
     const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
     for (; rs && !rs->Eof(); rs->MoveNext())
-        found.insert(rs->Value(0).toInt());
+        found->insert(rs->Value(0).toInt());
     return found;
 }
 
@@ -34,109 +39,224 @@ bool any(const QString& sql)
 }
 
 // Rows whose process still exists.
-QString ofLiveProcess(const QString& table, const QString& processColumn)
+QString ofLiveProcess(const QString& table, const QString& processColumn, const QString& columns = QStringLiteral("t.[ID]"))
 {
-    return QStringLiteral("SELECT t.[ID] FROM [%1] t WHERE EXISTS (SELECT 1 FROM [Quality Procedures] p "
+    return QStringLiteral("SELECT %3 FROM [%1] t WHERE EXISTS (SELECT 1 FROM [Quality Procedures] p "
                           "WHERE p.[ID]=t.[%2])")
-        .arg(table, processColumn);
+        .arg(table, processColumn, columns);
 }
 
 const QString audited = QStringLiteral("[Audit Complete]<>0 AND [Auditor]<>'?' AND EXISTS "
                                        "(SELECT 1 FROM [Quality Procedures] p WHERE p.[ID]=a.[QP ID])");
 
-// A family of pages named by the program: the folder, the name with the item's
-// number as its one capture, and the items that have pages.
-struct Family {
-    QString folder;
-    QRegularExpression name;
-    const QSet<qint32>* live;
+// The marks that the generators put in their pages. A kind of page without
+// a mark of its own carries that of the page writer's head.
+const QByteArray FrameMark("<!--HTML_Frame()-->");
+const QByteArray ProcessMark("<!--HTML_Procedure()-->");
+const QByteArray ProcessFrameMark("<!--HTML_QPFrame()-->");
+const QByteArray ToolbarMark("<!--GenerateToolBar()-->");
+const QByteArray HistoryMark("<!--HTML_Updates()-->");
+const QByteArray AuditHistoryMark("<!--HTML_AuditHistory()-->");
+const QByteArray AuditResultsMark("<!--HTML_AuditDetail()-->");
+const QByteArray ChartListMark("<!--HTML_QPFlowChartList()-->");
+const QByteArray MeetingMark("<!--HTML_Agenda()-->");
+const QByteArray DocumentMark("<!--HTML_Document()-->");
+const QByteArray ReportMenuMark("<!--CreateSQLMenu()-->");
+const QByteArray WriterMark(PageWriterMark);
+
+// Names of the form prefix, the item's number, "_", a revision, ".html":
+// the kept old versions of approved pages.
+QString oldVersionKey(const QString& name, const QString& prefix)
+{
+    const QString html = QStringLiteral(".html");
+    if (!name.startsWith(prefix) || !name.endsWith(html))
+        return {};
+    const QStringList parts = name.mid(prefix.size(), name.size() - prefix.size() - html.size()).split(QLatin1Char('_'));
+    if (parts.size() != 2)
+        return {};
+    const QString key = NumberedName(QString(), QString())(parts[0]);
+    return NumberedName(QString(), QString())(parts[1]).isNull() ? QString() : key;
+}
+
+// One page of a fixed name.
+PageFamily single(const QString& folder, const QString& name, const QByteArray& mark, bool hasPage)
+{
+    return {folder, [name](const QString& file) { return file == name ? file : QString(); }, mark,
+            [hasPage](const QString&) { return hasPage; }};
+}
+
+PageFamily numbered(const QString& folder, const QString& prefix, const QString& suffix, const QByteArray& mark,
+                    const Ids& live)
+{
+    return {folder, NumberedName(prefix, suffix), mark,
+            [live](const QString& key) { return live->contains(key.toInt()); }};
+}
+
+// The first steps of the flow-chart pages a run writes: every step that its
+// chart's Start leads to, the Start included. A chart whose Start is gone
+// has no pages.
+Ids chartedSteps()
+{
+    struct Step {
+        qint32 next, yes, no;
+    };
+    QHash<qint32, Step> steps;
+    QList<qint32> queue;
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(ofLiveProcess(
+        QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID"),
+        QStringLiteral("t.[ID], t.[Start], t.[NextRef], t.[YesRef], t.[NoRef]")));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const qint32 id = rs->Value(0).toInt();
+        steps.insert(id, {rs->Value(2).toInt(), rs->Value(3).toInt(), rs->Value(4).toInt()});
+        if (rs->Value(1).toInt() != 0)
+            queue << id;
+    }
+    auto reached = std::make_shared<QSet<qint32>>(queue.begin(), queue.end());
+    while (!queue.isEmpty()) {
+        const auto it = steps.constFind(queue.takeLast());
+        if (it == steps.cend())
+            continue;
+        for (const qint32 to : {it->next, it->yes, it->no})
+            if (to > 0 && steps.contains(to) && !reached->contains(to)) {
+                reached->insert(to);
+                queue << to;
+            }
+    }
+    return reached;
+}
+
+// The documents that have a page: its name and the document's number.
+struct DocumentPages {
+    QSet<QString> names;
+    QSet<qint32> ids;
 };
 
-void removeFile(const QString& path)
+std::shared_ptr<const DocumentPages> documentPages()
 {
-    if (QFile::exists(path))
-        QFile::remove(path);
-}
-
-// The document pages the program wrote carry the generator's mark in their body.
-bool isDocumentPage(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(64 * 1024).contains("<!--HTML_Document()-->");
-}
-
-void removeGoneDocuments()
-{
-    QSet<QString> published;
-    dba::RecordsetPtr rs;
-    if (dba::OpenDocuments(rs, QStringLiteral("*"), QString()) > 0)
-        for (; !rs->Eof(); rs->MoveNext())
-            published.insert(PublishedDocumentPageName(dba::FetchDocuments(rs)));
-    const QString folder = GetFileName(DocumentsFolder);
-    const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
-    for (const QString& name : pages) {
-        // The kept old versions of approved documents stay with the log.
-        if (published.contains(name) || name.startsWith(QLatin1String("old_")) || !isDocumentPage(folder + name))
-            continue;
-        // A document's frame page lies beside it.
-        removeFile(folder + name);
-        removeFile(folder + QStringLiteral("f_") + name);
+    auto pages = std::make_shared<DocumentPages>();
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT [ID], [FileName], [Include in Quality Tree], [Draft] FROM [Documents]"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        dba::DocumentsRecord d;
+        d.ID = rs->Value(0).toInt();
+        d.FileName = rs->Value(1).toString();
+        d.IncludeinQualityTree = rs->Value(2).toInt() != 0;
+        d.Draft = rs->Value(3).toInt() != 0;
+        const QString name = PublishedDocumentPageName(d);
+        if (!name.isEmpty()) {
+            pages->names.insert(name);
+            pages->ids.insert(d.ID);
+        }
     }
+    return pages;
+}
+
+std::vector<PageFamily> families()
+{
+    if (GetFileName(OutputFolder).isEmpty())
+        return {};
+    const QString process = QStringLiteral("process/");
+    const QString toolbars = QStringLiteral("toolbars/");
+    const QString audit = QStringLiteral("audit/");
+    const QString charts = QStringLiteral("charts/");
+    const QString fcharts = QStringLiteral("fcharts/");
+    const QString documents = QStringLiteral("documents/");
+    const QString forms = QStringLiteral("forms/");
+    const QString html = QStringLiteral(".html");
+
+    const QString processes = QStringLiteral("SELECT [ID] FROM [Quality Procedures]");
+    const Ids all = ids(processes);
+    // A draft has no page of its own unless drafts are published; its audit
+    // form never.
+    const Ids published =
+        vrn_main::Company.IncludeDraftItems ? all : ids(processes + QStringLiteral(" WHERE [Draft]=0"));
+    const Ids approved = ids(processes + QStringLiteral(" WHERE [Draft]=0"));
+    const Ids items = ids(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")));
+    const Ids steps = ids(ofLiveProcess(QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID")));
+    const Ids charted = chartedSteps();
+    const Ids results = ids(QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited);
+    const Ids meetings = ids(QStringLiteral("SELECT [ID] FROM [Meeting]"));
+    const Ids formRows = ids(QStringLiteral("SELECT [ID] FROM [Forms]"));
+    const Ids reports = ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"));
+    const bool reportMenu = any(QStringLiteral("SELECT 1 FROM [SQLReports] WHERE [Publish]<>0"));
+    const auto docs = documentPages();
+    const Ids documentIds(docs, &docs->ids);
+
+    std::vector<PageFamily> list = {
+        numbered(process, QStringLiteral("qp"), html, ProcessMark, published),
+        numbered(process, QStringLiteral("old_hist"), html, HistoryMark, published),
+        numbered(process, QStringLiteral("old_f_hist"), html, FrameMark, published),
+        numbered(toolbars, QStringLiteral("tb_"), html, ToolbarMark, published),
+        numbered(toolbars, QStringLiteral("frame"), html, ProcessFrameMark, published),
+        numbered(toolbars, QStringLiteral("frame"), QStringLiteral("a.html"), ProcessFrameMark, approved),
+        numbered(audit, QStringLiteral("a"), html, ProcessMark, approved),
+        numbered(audit, QStringLiteral("ac"), html, AuditHistoryMark, all),
+        numbered(charts, QStringLiteral("cl"), html, ChartListMark, published),
+        numbered(audit, QStringLiteral("acp"), html, AuditResultsMark, results),
+        numbered(charts, QStringLiteral("ch"), html, WriterMark, items),
+        numbered(toolbars, QStringLiteral("framech"), html, FrameMark, items),
+        numbered(fcharts, QStringLiteral("ch"), html, WriterMark, charted),
+        numbered(fcharts, QStringLiteral("al"), html, WriterMark, charted),
+        numbered(fcharts, QStringLiteral("sl"), html, WriterMark, steps),
+        numbered(QStringLiteral("meetings/"), QStringLiteral("m"), html, MeetingMark, meetings),
+        numbered(toolbars, QStringLiteral("f_m"), html, FrameMark, meetings),
+        numbered(forms, QStringLiteral("formholder"), html, WriterMark, formRows),
+        numbered(forms, QStringLiteral("old_hist"), html, HistoryMark, formRows),
+        numbered(forms, QStringLiteral("old_f_hist"), html, FrameMark, formRows),
+        numbered(QStringLiteral("sqlreports/"), QStringLiteral("sql_"), html, WriterMark, reports),
+        numbered(toolbars, QStringLiteral("fsql"), html, FrameMark, reports),
+        single(documents, QStringLiteral("sqlmenu.html"), ReportMenuMark, reportMenu),
+        single(toolbars, QStringLiteral("f_sqlmenu.html"), FrameMark, reportMenu),
+        // A document's history goes with its page: it links the page.
+        numbered(documents, QStringLiteral("old_hist"), html, HistoryMark, documentIds),
+        numbered(documents, QStringLiteral("old_f_hist"), html, FrameMark, documentIds),
+    };
+    // The kept old versions of approved processes and documents go with
+    // their pages: they link them and their histories.
+    list.push_back({process, [](const QString& name) { return oldVersionKey(name, QStringLiteral("old_qp")); },
+                    ProcessMark, [published](const QString& key) { return published->contains(key.toInt()); }});
+    list.push_back({documents, [](const QString& name) { return oldVersionKey(name, QStringLiteral("old_doc")); },
+                    DocumentMark, [documentIds](const QString& key) { return documentIds->contains(key.toInt()); }});
+    // A document's page has the name of its file; its frame page that name
+    // after "f_". A name that is one of the site's own pages is no document's.
+    list.push_back({documents,
+                    [](const QString& name) { return DocumentFileNameProblem(name).isEmpty() ? name : QString(); },
+                    DocumentMark, [docs](const QString& key) { return docs->names.contains(key); }});
+    list.push_back({documents,
+                    [](const QString& name) {
+                        return name.startsWith(QLatin1String("f_")) ? name.mid(2) : QString();
+                    },
+                    FrameMark, [docs](const QString& key) { return docs->names.contains(key); }});
+    return list;
 }
 
 } // namespace
 
 bool AuditHasResultsPage(qint32 auditId)
 {
-    return auditId > 0 && any(QStringLiteral("SELECT 1 FROM [Audit] a WHERE a.[ID]=%1 AND ").arg(auditId) + audited);
+    if (auditId <= 0)
+        return false;
+    if (!PublishRun.PublishInProgress)
+        return any(QStringLiteral("SELECT 1 FROM [Audit] a WHERE a.[ID]=%1 AND ").arg(auditId) + audited);
+    // A run asks for every cell of its audit pages and charts: the audits
+    // with a results page are read once in each run.
+    static quint64 run = 0;
+    static Ids withPage;
+    if (!withPage || run != PublishRun.RunNumber) {
+        withPage = ids(QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited);
+        run = PublishRun.RunNumber;
+    }
+    return withPage->contains(auditId);
+}
+
+void RegisterPageFamilies()
+{
+    SetPageFamilies(QStringLiteral("pages"), families);
 }
 
 void RemovePagesOfGoneItems()
 {
-    const QSet<qint32> processes = ids(QStringLiteral("SELECT [ID] FROM [Quality Procedures]"));
-    const QSet<qint32> items = ids(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")));
-    const QSet<qint32> charts = ids(ofLiveProcess(QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID")));
-    const QSet<qint32> results = ids(QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited);
-    const QSet<qint32> meetings = ids(QStringLiteral("SELECT [ID] FROM [Meeting]"));
-    const QSet<qint32> forms = ids(QStringLiteral("SELECT [ID] FROM [Forms]"));
-    const QSet<qint32> documents = ids(QStringLiteral("SELECT [ID] FROM [Documents]"));
-    const auto named = [](const char* pattern) {
-        return QRegularExpression(QLatin1Char('^') + QLatin1String(pattern) + QLatin1Char('$'));
-    };
-    const QString base = GetFileName(OutputFolder);
-    // Without an output folder there is no site, and nothing must be looked
-    // for where the program happens to run.
-    if (base.isEmpty())
-        return;
-    const QString toolbars = GetFileName(ToolbarsFolder);
-    const std::vector<Family> families = {
-        {base + QStringLiteral("process/"), named(R"(qp(\d+)\.html)"), &processes},
-        {base + QStringLiteral("process/"), named(R"(old_(?:f_)?hist(\d+)\.html)"), &processes},
-        {toolbars, named(R"(tb_(\d+)\.html)"), &processes},
-        {toolbars, named(R"(frame(\d+)a?\.html)"), &processes},
-        {base + QStringLiteral("audit/"), named(R"(ac?(\d+)\.html)"), &processes},
-        {base + QStringLiteral("charts/"), named(R"(cl(\d+)\.html)"), &processes},
-        {base + QStringLiteral("audit/"), named(R"(acp(\d+)\.html)"), &results},
-        {base + QStringLiteral("charts/"), named(R"(ch(\d+)\.html)"), &items},
-        {toolbars, named(R"(framech(\d+)\.html)"), &items},
-        {base + QStringLiteral("fcharts/"), named(R"((?:ch|sl|al)(\d+)\.html)"), &charts},
-        {base + QStringLiteral("meetings/"), named(R"(m(\d+)\.html)"), &meetings},
-        {toolbars, named(R"(f_m(\d+)\.html)"), &meetings},
-        {FormsFolder(), named(R"(formholder(\d+)\.html)"), &forms},
-        {FormsFolder(), named(R"(old_(?:f_)?hist(\d+)\.html)"), &forms},
-        {base + QStringLiteral("documents/"), named(R"(old_(?:f_)?hist(\d+)\.html)"), &documents},
-    };
-    for (const Family& family : families) {
-        const QStringList files = QDir(family.folder).entryList({QStringLiteral("*.html")}, QDir::Files);
-        for (const QString& file : files) {
-            const QRegularExpressionMatch m = family.name.match(file);
-            if (m.hasMatch() && !family.live->contains(m.captured(1).toInt()))
-                removeFile(family.folder + file);
-        }
-    }
-    removeGoneDocuments();
+    RemoveRecordedPagesWithoutItems();
 }
 
 } // namespace vrn_pages

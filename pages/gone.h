@@ -3,21 +3,24 @@
 // deletes its row alone: the rows that name it (audits, check-list items,
 // flow-chart instructions, links, issues) stay. Such rows are shown without a
 // link, their own pages are not written, and a run removes the pages it once
-// wrote for items that are gone.
+// wrote for items that no longer have a page.
 #include <QtGlobal>
 
 namespace vrn_pages {
 
 // True when the audit has a results page: it is complete, has an auditor
-// and its process still exists.
+// and its process still exists. Read once in each publish run.
 bool AuditHasResultsPage(qint32 auditId);
 
-// Removes from the output folder the pages (with their frame and toolbar
-// pages) of processes, check-list items, flow charts, audits, meetings and
-// forms that no longer exist, and those of documents no longer published.
-// Only files named as the program names its pages are looked at; a document
-// page is removed only when its own mark shows that this program wrote it,
-// and kept old versions ("old_...") stay with the amendment log.
+// Makes the pages of processes (a draft's too, unless drafts are published),
+// check-list items, flow charts (those whose Start is gone too), audit
+// results, meetings, forms, stored reports and documents no longer published,
+// with their frame pages and kept histories, known to the sweep of the
+// output folder's record of written files (publish/written.h).
+void RegisterPageFamilies();
+
+// Removes from the output folder the pages of the record whose items no
+// longer have a page.
 void RemovePagesOfGoneItems();
 
 } // namespace vrn_pages

@@ -77,8 +77,9 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
         else
             idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(ProcessPage, u.QPID), page),
                                QStringLiteral("QP") + id, QString(), QString(), QString(), false);
+        // The old versions go with the process's page.
         const QString old = GetFileName(OldProcessPage, u.QPID, u.Revision - 1);
-        if (QFileInfo::exists(old))
+        if (found && !p.Draft && QFileInfo::exists(old))
             revisionCell = HTML_Link(vrn_main::GetRelativePath(old, page),
                                      QLatin1Char(' ') + QString::number(u.Revision), QString(), QString(),
                                      QString(), false);
@@ -94,7 +95,8 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
                                QStringLiteral("D") + id, QString(), QString(), QString(), false);
         const QString old = QStringLiteral("documents/old_doc") + id + QLatin1Char('_')
                             + QString::number(u.Revision) + QStringLiteral(".html");
-        if (existsBelowOutput(old))
+        // The old versions go with the document's page.
+        if (!name.isEmpty() && existsBelowOutput(old))
             revisionCell = revisionLink(old, u.Revision, page, QStringLiteral("Click here to view this version of the document"));
         messageType = 3;
     } else if (u.Type.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {

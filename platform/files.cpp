@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <QDateTime>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,18 +65,37 @@ bool IsReplaceFilePart(const QString& fileName)
     return form.match(fileName).hasMatch();
 }
 
-QStringList RemoveAbandonedParts(const QString& folder)
+QStringList RemoveAbandonedParts(const QString& folder, const std::function<bool(const QString& name)>& written)
 {
     QStringList removed;
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-AbandonedPartSeconds);
-    QDirIterator it(folder, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo file = it.nextFileInfo();
-        if (!IsReplaceFilePart(file.fileName()) || file.lastModified().toUTC() > before)
+    const QByteArray dir = QFile::encodeName(folder);
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        return removed;
+    const qint64 before = QDateTime::currentSecsSinceEpoch() - AbandonedPartSeconds;
+    static const QRegularExpression form(QStringLiteral("^(.+)\\.[0-9]{1,10}-[0-9]{1,10}\\.part$"));
+    QStringList due;
+    // Only the names are read here: the folder may hold many files of the user's.
+    while (const dirent* e = ::readdir(d)) {
+        const qsizetype length = qsizetype(std::strlen(e->d_name));
+        if (length < 8 || std::strcmp(e->d_name + length - 5, ".part") != 0)
             continue;
-        if (QFile::remove(file.filePath()))
-            removed << file.filePath();
+        const QString name = QFile::decodeName(QByteArray(e->d_name, length));
+        const QRegularExpressionMatch m = form.match(name);
+        if (m.hasMatch())
+            due << name;
+    }
+    ::closedir(d);
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const QString& name : due) {
+        if (!written(form.match(name).captured(1)))
+            continue;
+        const QByteArray path = QFile::encodeName(base + name);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || qint64(st.st_mtime) > before)
+            continue;
+        if (::unlink(path.constData()) == 0)
+            removed << base + name;
     }
     return removed;
 }

@@ -2,6 +2,8 @@
 // Whole-file writes for generated output.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -24,10 +26,13 @@ bool IsReplaceFilePart(const QString& fileName);
 // and another program may be writing one in the same folder right now.
 inline constexpr int AbandonedPartSeconds = 10 * 60;
 
-// Removes, in `folder` and every folder below it, the new files of
-// ReplaceFile that a program stopped before renaming them left behind (see
-// above); nothing of another name, nothing younger than AbandonedPartSeconds,
-// no folder or link. Returns the paths removed.
-QStringList RemoveAbandonedParts(const QString& folder);
+// Removes, in `folder` alone (not the folders below it), the new files of
+// ReplaceFile that a program stopped before renaming them left behind: files
+// named `<name>.<process id>-<number>.part` where `written(<name>)` says the
+// file of that name is one written there, untouched for AbandonedPartSeconds
+// or more; nothing of another name, no folder or link. Only the names in the
+// folder are read, and `written` is asked only about those of that form.
+// Returns the paths removed.
+QStringList RemoveAbandonedParts(const QString& folder, const std::function<bool(const QString& name)>& written);
 
 } // namespace platform

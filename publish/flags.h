@@ -95,6 +95,9 @@ struct PublishRunState {
     // The pages that the step in progress declared it means to write, each
     // with its frame page or an empty path.
     QHash<QString, QString> PagesMeant;
+    // Counts the runs: what a run works out once for all its pages is worked
+    // out again by the next.
+    quint64 RunNumber = 0;
 };
 extern PublishRunState PublishRun;
 

@@ -5,6 +5,7 @@
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/sanitize.h"
+#include "publish/written.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -152,6 +153,11 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
     }
     if (PublishRun.PublishInProgress)
         PublishRun.PagesWritten.insert(file);
+    // A page written outside a run (an approval, a report shown) joins the
+    // record at once; a run's pages join it at the run's end.
+    RecordWrittenFile(file);
+    if (!PublishRun.PublishInProgress)
+        SaveWrittenRecord();
     if (incomplete && nameOnce(file))
         AddPublishError(QStringLiteral("The page \"") + QDir::toNativeSeparators(file)
                         + QStringLiteral("\" is incomplete: it was written without the parts that the run's "

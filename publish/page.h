@@ -17,6 +17,10 @@ extern QString DraftIconPath;
 // at start-up and whenever the settings change.
 void HTML_Init();
 
+// What the head of every page that HTML_WritePage builds (not a raw one)
+// holds: the mark of the page writer.
+inline constexpr char PageWriterMark[] = "function checkAge()";
+
 // Writes a page whole or not at all, replacing the file at `path` (lower case
 // below the output folder), in UTF-8 with CR LF line ends. `title` is plain
 // text; `body` is HTML. An empty `stylesheet` links the style scheme's

@@ -4,7 +4,6 @@
 #include "core/registry.h"
 #include "data/dba.h"
 #include "data/records.h"
-#include "platform/files.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/formcheck.h"
@@ -18,6 +17,7 @@
 #include "publish/sqlreports.h"
 #include "publish/toolbar.h"
 #include "publish/tree.h"
+#include "publish/written.h"
 #include "users/rights.h"
 
 #include <QCoreApplication>
@@ -302,7 +302,11 @@ void putBackSiteFiles()
 }
 
 struct InProgress {
-    InProgress() { PublishRun.PublishInProgress = true; }
+    InProgress()
+    {
+        PublishRun.PublishInProgress = true;
+        ++PublishRun.RunNumber;
+    }
     ~InProgress()
     {
         PublishRun.PublishInProgress = false;
@@ -415,8 +419,6 @@ bool PublishQualitySystem(bool all, bool notify)
         runStep(QStringLiteral("Output folders"), [] { EnsureOutputLayout(); });
         if (checkSiteFiles)
             runStep(QStringLiteral("Site files"), [] { putBackSiteFiles(); });
-        // New files that a stopped run left beside the pages and images.
-        runStep(QStringLiteral("Leftover files"), [] { platform::RemoveAbandonedParts(GetFileName(OutputFolder)); });
         runStep(QStringLiteral("Main toolbar"), [] { GenerateToolBar(ToolbarFlags{}, -1, QString(), 0); });
         // The plan's next audits exist before any page is written, and make
         // the pages that show them due in this run.
@@ -437,6 +439,9 @@ bool PublishQualitySystem(bool all, bool notify)
         runStep(QStringLiteral("Forms"), [&] { UpdateForms(notifying); });
         if (notifying)
             runStep(QStringLiteral("Notices"), [] { notifyAndSend(); });
+        // What the run wrote joins the output folder's record, and the new
+        // files that a stopped run left beside them go.
+        runStep(QStringLiteral("Record of written files"), [] { FinishWrittenRecord(); });
     }
     vrn_main::UpdateStatus(QStringLiteral("Ready"), 0, 0, false, false, QString(), 0);
 

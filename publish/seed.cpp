@@ -3,6 +3,7 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/written.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
 
@@ -28,7 +29,10 @@ QString copyFile(const QString& from, const QString& to)
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
-    return platform::ReplaceFile(to, bytes);
+    const QString error = platform::ReplaceFile(to, bytes);
+    if (error.isEmpty())
+        RecordWrittenFile(to);
+    return error;
 }
 
 // Makes a folder and those above it; the error text, empty on success.
@@ -156,7 +160,9 @@ bool CopyFolder(const QString& source, const QString& destination)
             != platform::Answer::Retry)
             return false;
     }
-    return copyLevel(from, to) == Outcome::Done;
+    const bool done = copyLevel(from, to) == Outcome::Done;
+    SaveWrittenRecord();
+    return done;
 }
 
 QStringList PutBackSiteFiles(QStringList& failures)

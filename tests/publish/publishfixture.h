@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "data/records.h"
 #include "publish/page.h"
+#include "publish/written.h"
 #include "goldendates.h"
 #include "testsupport.h"
 
@@ -70,8 +71,12 @@ inline QStringList filesBelow(const QString& folder)
 {
     QStringList out;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString file = QDir(folder).relativeFilePath(it.next());
+        // The run's record of what it wrote is no page.
+        if (file != QLatin1String(publish::WrittenRecordName))
+            out << file;
+    }
     out.sort();
     return out;
 }

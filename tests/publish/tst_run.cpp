@@ -378,14 +378,21 @@ void TestRun::abandonedPartsAreRemoved()
     const QString toolbar = GetFileName(SchemeFolder) + QStringLiteral("/toolbar/");
     const QStringList abandoned = {toolbar + QStringLiteral("back2.gif.4242-7.part"),
                                    out() + QStringLiteral("/index.html.31337-0.part"),
-                                   out() + QStringLiteral("/process/qp1.html.99-12.part")};
+                                   out() + QStringLiteral("/toolbars/f_publish.html.99-12.part")};
     const QStringList kept = {toolbar + QStringLiteral("back2.gif.part"), out() + QStringLiteral("/notes.part"),
                               out() + QStringLiteral("/forms/plan.part.12-3"),
                               out() + QStringLiteral("/forms/plan.12-3.parts"),
                               out() + QStringLiteral("/forms/plan.x12-3.part"),
-                              out() + QStringLiteral("/forms/.12-3.part")};
+                              out() + QStringLiteral("/forms/.12-3.part"),
+                              // Names of the right form: in a folder the run never
+                              // writes, and of a file the run does not write.
+                              out() + QStringLiteral("/userdata/x.12-3.part"),
+                              // No run wrote a page of process 1 here.
+                              out() + QStringLiteral("/process/qp1.html.99-12.part"),
+                              out() + QStringLiteral("/forms/plan.2024-03.part")};
     const QString young = out() + QStringLiteral("/tree.html.4243-1.part");
     const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * platform::AbandonedPartSeconds);
+    QVERIFY(QDir().mkpath(out() + QStringLiteral("/userdata")));
     for (const QString& path : abandoned + kept + QStringList{young}) {
         QFile f(path);
         QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));

@@ -18,6 +18,8 @@
 #include "data/records.h"
 #include "meetings/meetings.h"
 #include "meetings/wizard.h"
+#include "pages/documents.h"
+#include "platform/files.h"
 #include "platform/prompter.h"
 #include "publish/changes.h"
 #include "publish/flags.h"
@@ -161,13 +163,14 @@ qint32 ownedDocument()
         "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
 }
 
-void saveProcess(qint32 id)
+void saveProcess(qint32 id, bool draft = false)
 {
     dba::QualityProceduresRecord stored;
     stored.ID = id;
     QVERIFY(stored.ID > 0 && dba::GetQualityProcedures(stored));
     vrn_quality::ProcessEdits edits = vrn_quality::EditsAsStored(stored);
     edits.title += QStringLiteral(" (changed)");
+    edits.draft = draft;
     const QDateTime now = dba::Now();
     vrn_changes::ChangeSummary summary;
     summary.revision = vrn_quality::RevisionOnSave(stored);
@@ -178,7 +181,7 @@ void saveProcess(qint32 id)
     QVERIFY(vrn_quality::SaveChanged(stored, edits, summary, QStringLiteral("ADMIN"), now).saved);
 }
 
-void documentSaved()
+void saveDocument(bool inTree)
 {
     dba::DocumentsRecord stored;
     stored.ID = ownedDocument();
@@ -187,7 +190,7 @@ void documentSaved()
     edits.title = stored.DocumentTitle + QStringLiteral(" (changed)");
     edits.fileName = stored.FileName;
     edits.draft = stored.Draft;
-    edits.includeInTree = stored.IncludeinQualityTree;
+    edits.includeInTree = stored.IncludeinQualityTree && inTree;
     edits.details = stored.Details + QStringLiteral("<P>One more line.</P>");
     const QDateTime now = dba::Now();
     vrn_changes::ChangeSummary summary;
@@ -197,6 +200,17 @@ void documentSaved()
     summary.details = QStringLiteral("Text added. ");
     summary.stampedAt = now;
     QCOMPARE(vrn_quality::SaveDocument(stored, edits, summary, QStringLiteral("ADMIN"), now), QString());
+}
+
+void documentSaved()
+{
+    saveDocument(true);
+}
+
+// The document keeps its row and history, and loses its page.
+void documentTakenOutOfTree()
+{
+    saveDocument(false);
 }
 
 void formSaved()
@@ -212,6 +226,11 @@ void formSaved()
 void processSaved()
 {
     saveProcess(busyProcess());
+}
+
+void processMadeDraft()
+{
+    saveProcess(busyProcess(), true);
 }
 
 // Saved, then approved by all its owners before the next run.
@@ -330,6 +349,15 @@ void userSaved()
     QVERIFY(vrn_users::StoreUser(user));
 }
 
+// An auditor whose plan was published is one no longer.
+void auditorRemoved()
+{
+    dba::UserRecord user;
+    QVERIFY(dba::GetUser(user, QStringLiteral("[Auditor]=1")));
+    user.Auditor = false;
+    QVERIFY(vrn_users::StoreUser(user));
+}
+
 void listSaved()
 {
     // An audit status renamed in the list editor.
@@ -423,6 +451,28 @@ void sqlReportAdded()
     QTest::mouseClick(editor->Command1[0], Qt::LeftButton);
     publish::frmSQL::instance()->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The report the base site published, deleted from the report list.
+void sqlReportDeleted()
+{
+    const qint32 id = number(QStringLiteral("SELECT MIN([ID]) FROM [SQLReports]"));
+    QVERIFY(id > 0);
+    publish::DeleteSQLReport(id);
+    publish::Changed(vrn_main::Change::SqlReportSaved);
+}
+
+// A chart's Start gone (data of an older version): its other steps stay,
+// and the chart has no pages.
+void flowChartStartDeleted()
+{
+    const qint32 process = busyProcess();
+    const qint32 start = number(
+        QStringLiteral("SELECT MIN([ID]) FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1").arg(process));
+    QVERIFY(start > 0);
+    QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(process)) > 1);
+    QCOMPARE(dba::DeleteFlowChart(start), 1);
+    publish::Changed(vrn_main::Change::ProcessFlowChart, process);
 }
 
 // The process is linked from another process's page, charted, audited and
@@ -547,6 +597,7 @@ private slots:
     void sameSiteAsAFullRun_data();
     void sameSiteAsAFullRun();
     void changesIntoAnEmptyFolder();
+    void usersFilesSurviveTheSweep();
     void cleanup();
 
 private:
@@ -604,6 +655,10 @@ void TestRunOfChanges::initTestCase()
     const qint32 busy = busyProcess();
     QVERIFY(busy > 0 && busy != process);
     QCOMPARE(dba::DBAConnection->Execute(link.arg(process).arg(QLatin1Char('P')).arg(busy).arg(QLatin1Char('P'))), 1);
+    QCOMPARE(dba::DBAConnection->Execute(QStringLiteral(
+                 "INSERT INTO [SQLReports] ([Description], [SQL], [Publish]) "
+                 "VALUES ('Open audits', 'SELECT [ID] FROM [Audit] WHERE [Audit Complete]=0', 1)")),
+             1);
     publishInto(true);
     dba::DBAConnection->Close();
     baseSite_ = work_.filePath(QStringLiteral("published"));
@@ -671,6 +726,11 @@ void TestRunOfChanges::sameSiteAsAFullRun_data()
     QTest::newRow("related files linked") << Change([this] { relatedFilesLinked(site()); });
     QTest::newRow("pictures missing") << Change(picturesMissing);
     QTest::newRow("login renamed") << Change(loginRenamed);
+    QTest::newRow("process made a draft") << Change(processMadeDraft);
+    QTest::newRow("document taken out of the tree") << Change(documentTakenOutOfTree);
+    QTest::newRow("auditor removed") << Change(auditorRemoved);
+    QTest::newRow("SQL report deleted") << Change(sqlReportDeleted);
+    QTest::newRow("flow chart's start deleted") << Change(flowChartStartDeleted);
 }
 
 void TestRunOfChanges::sameSiteAsAFullRun()
@@ -761,6 +821,84 @@ void TestRunOfChanges::changesIntoAnEmptyFolder()
     QVERIFY(QFileInfo::exists(site() + QStringLiteral("/index.html")));
     QCOMPARE(filesBelow(site()), filesBelow(baseSite_));
     QVERIFY2(status.last.contains(QStringLiteral("the whole Quality System was published")), qPrintable(status.last));
+}
+
+// The output folder is the user's too. A run of changes after a process, a
+// document and a meeting are deleted removes their pages, and nothing else:
+// the user's files named like pages (marked as the program marks its pages
+// or not), a page the user made their own, a folder linked in from elsewhere,
+// and half-written files of names the run does not write stay.
+void TestRunOfChanges::usersFilesSurviveTheSweep()
+{
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("own.db")));
+    const qint32 process = busyProcess();
+    const qint32 live = number(QStringLiteral("SELECT MAX([ID]) FROM [Quality Procedures] WHERE [Draft]=0"));
+    dba::DocumentsRecord document;
+    document.ID = number(QStringLiteral(
+        "SELECT MIN([ID]) FROM [Documents] WHERE [Draft]=0 AND [Include in Quality Tree]<>0"));
+    QVERIFY(dba::GetDocuments(document));
+    const QString page = vrn_pages::PublishedDocumentPageName(document);
+    const qint32 meeting = number(QStringLiteral("SELECT MIN([ID]) FROM [Meeting]"));
+    QVERIFY(process > 0 && live != process && !page.isEmpty() && meeting > 0);
+    const QString p = QString::number(process);
+    const QStringList gone = {QStringLiteral("process/qp") + p + QStringLiteral(".html"),
+                              QStringLiteral("toolbars/frame") + p + QStringLiteral(".html"),
+                              QStringLiteral("audit/a") + p + QStringLiteral(".html"),
+                              QStringLiteral("documents/") + page, QStringLiteral("documents/f_") + page};
+    for (const QString& file : gone)
+        QVERIFY2(QFileInfo::exists(site() + QLatin1Char('/') + file), qPrintable(file));
+
+    // The meetings folder lies elsewhere, linked into the site.
+    const QString outside = work_.filePath(QStringLiteral("outside-meetings"));
+    QVERIFY(QDir().rename(site() + QStringLiteral("/meetings"), outside));
+    QVERIFY(QFile::link(outside, site() + QStringLiteral("/meetings")));
+    const QString meetingPage = outside + QStringLiteral("/m%1.html").arg(meeting);
+    QVERIFY(QFileInfo::exists(meetingPage));
+
+    struct Own {
+        QString file;
+        QByteArray text;
+    };
+    const QByteArray frame("<HTML><HEAD><!--HTML_Frame()--></HEAD></HTML>");
+    const std::vector<Own> own = {
+        {QStringLiteral("documents/f_copied.html"), frame},
+        {QStringLiteral("documents/copied.html"), "<BODY><!--HTML_Document()--><P>Kept copy</P></BODY>"},
+        {QStringLiteral("process/qp99999.html"), "<BODY><!--HTML_Procedure()--></BODY>"},
+        {QStringLiteral("process/qp99998.html"), "<P>Notes</P>"},
+        {QStringLiteral("toolbars/f_m99999.html"), frame},
+        {QStringLiteral("audit/auditor_ghost.html"), "<!--PublishAuditPlan2()-->"},
+        // A page of the process that goes, which the user made their own.
+        {QStringLiteral("toolbars/tb_") + p + QStringLiteral(".html"), "<P>Our own toolbar</P>"},
+        {QStringLiteral("userdata/x.12-3.part"), "data"},
+        {QStringLiteral("forms/plan.2024-03.part"), "plan"},
+        {QStringLiteral("process/notes.txt.4242-1.part"), "notes"},
+    };
+    // A half-written page of a stopped run.
+    const QString abandoned = site() + QStringLiteral("/process/qp%1.html.4242-9.part").arg(live);
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * platform::AbandonedPartSeconds);
+    for (const Own& o : own)
+        QVERIFY(QDir().mkpath(QFileInfo(site() + QLatin1Char('/') + o.file).path())
+                && testsupport::WriteFile(site() + QLatin1Char('/') + o.file, o.text));
+    for (const QString& file : QStringList{abandoned} + QStringList{site() + QStringLiteral("/userdata/x.12-3.part"),
+                                                                    site() + QStringLiteral("/forms/plan.2024-03.part"),
+                                                                    site() + QStringLiteral("/process/notes.txt.4242-1.part")}) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    vrn_quality::DeleteProcess(process);
+    QVERIFY(vrn_quality::DeleteDocument(document.ID));
+    QVERIFY(vrn_meetings::DeleteMeeting(meeting));
+    publishInto(false);
+
+    for (const QString& file : gone)
+        QVERIFY2(!QFileInfo::exists(site() + QLatin1Char('/') + file), qPrintable(file));
+    QVERIFY(!QFileInfo::exists(abandoned));
+    for (const Own& o : own)
+        QVERIFY2(readAll(site() + QLatin1Char('/') + o.file) == o.text, qPrintable(o.file));
+    QVERIFY(QFileInfo::exists(meetingPage));
 }
 
 void TestRunOfChanges::cleanup()

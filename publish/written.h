@@ -1,0 +1,66 @@
+#pragma once
+// The output folder is the user's too: the program keeps a record of the
+// files it wrote there, and removes only files of that record. The record is
+// one text file in the output folder (WrittenRecordName), so that it goes
+// with the site when the folder is moved or another database publishes into
+// it: a first line that names the form (WrittenRecordHeading), then one file
+// a line, as its path below the output folder with "/" separators, in the
+// letter case it was written with. A folder without a record (a site
+// published by an older version) starts one with the next run; nothing that
+// the record does not name is ever removed.
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace publish {
+
+inline constexpr char WrittenRecordName[] = ".vorn-written";
+inline constexpr char WrittenRecordHeading[] = "VORN files written 1";
+
+// Notes that the file at `path` (a full path below the output folder) was
+// written whole; a path outside the output folder is not noted. The note
+// joins the record with the next SaveWrittenRecord.
+void RecordWrittenFile(const QString& path);
+
+// Adds the files noted since the last save to the record in the output
+// folder, and leaves out those removed. The record is read anew first, so
+// that what another program's run added meanwhile stays.
+void SaveWrittenRecord();
+
+// One kind of page that the program names after its item: the folder below
+// the output folder ("process/"), the item's key in a file name of the kind
+// (a null string for any other name), the mark that every page of the kind
+// carries, and whether the item of a key has such a page now.
+struct PageFamily {
+    QString folder;
+    std::function<QString(const QString& name)> key;
+    QByteArray mark;
+    std::function<bool(const QString& key)> hasPage;
+};
+
+// The page families of one feature: `families` is asked once in each sweep
+// (where it reads what has pages), and replaces what `owner` set before.
+void SetPageFamilies(const QString& owner, std::function<std::vector<PageFamily>()> families);
+
+// A family of pages named by a prefix, the item's number and a suffix
+// ("qp" 12 ".html"); the key is the number.
+std::function<QString(const QString&)> NumberedName(const QString& prefix, const QString& suffix = QStringLiteral(".html"));
+
+// Removes the files of the record whose names are those of a page family
+// and whose items no longer have such a page, each only when it still
+// carries the family's mark, is a file (no link) and lies in a folder inside
+// the output folder. Only the files of the record are looked at, so the cost
+// follows what is gone, not what else lies in the folder. The files removed,
+// and those no longer there or no longer the program's, leave the record.
+// Returns the paths removed, below the output folder.
+QStringList RemoveRecordedPagesWithoutItems();
+
+// Saves the record, then removes the new files that a stopped run left
+// beside the files of the record (platform::RemoveAbandonedParts), in the
+// folders the record names only.
+void FinishWrittenRecord();
+
+} // namespace publish
