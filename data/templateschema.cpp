@@ -4,19 +4,15 @@
 
 namespace dba {
 
-namespace {
-
-// The script without its "--" comments (the tables' script describes its
-// conventions in them, in the words of a column definition).
-QString withoutSqlComments(const QString& script)
+QStringList SqlScriptStatements(const QString& script)
 {
-    QString out;
-    out.reserve(script.size());
+    QStringList out;
+    QString cur;
     QChar quote;
     for (qsizetype i = 0; i < script.size(); ++i) {
         const QChar c = script[i];
         if (!quote.isNull()) {
-            out += c;
+            cur += c;
             if (c == quote)
                 quote = QChar();
             continue;
@@ -24,24 +20,30 @@ QString withoutSqlComments(const QString& script)
         if (c == QLatin1Char('-') && i + 1 < script.size() && script[i + 1] == QLatin1Char('-')) {
             while (i < script.size() && script[i] != QLatin1Char('\n'))
                 ++i;
-            out += QLatin1Char('\n');
+            cur += QLatin1Char('\n');
             continue;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
             quote = c;
         else if (c == QLatin1Char('['))
             quote = QLatin1Char(']');
-        out += c;
+        if (c == QLatin1Char(';')) {
+            if (!cur.trimmed().isEmpty())
+                out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
     }
+    if (!cur.trimmed().isEmpty())
+        out << cur.trimmed();
     return out;
 }
-
-} // namespace
 
 TemplateSchema ReadTemplateSchema(const QString& tablesSql, const QString& viewsSql)
 {
     TemplateSchema s;
-    static const QRegularExpression table(QStringLiteral(R"(CREATE\s+TABLE\s+\[([^\]]+)\]\s*\((.*?)\)\s*;)"),
+    static const QRegularExpression table(QStringLiteral(R"(^CREATE\s+TABLE\s+\[([^\]]+)\]\s*\((.*)\)$)"),
                                           QRegularExpression::CaseInsensitiveOption
                                               | QRegularExpression::DotMatchesEverythingOption);
     // One column definition a line: its name, then its type and constraints.
@@ -49,8 +51,12 @@ TemplateSchema ReadTemplateSchema(const QString& tablesSql, const QString& views
                                            QRegularExpression::MultilineOption);
     static const QRegularExpression yesNo(QStringLiteral(R"(^INTEGER\s+NOT\s+NULL\b)"),
                                           QRegularExpression::CaseInsensitiveOption);
-    for (auto t = table.globalMatch(withoutSqlComments(tablesSql)); t.hasNext();) {
-        const QRegularExpressionMatch m = t.next();
+    static const QRegularExpression view(QStringLiteral(R"(^CREATE\s+VIEW\s+\[([^\]]+)\])"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : SqlScriptStatements(tablesSql)) {
+        const QRegularExpressionMatch m = table.match(statement);
+        if (!m.hasMatch())
+            continue;
         const QString name = m.captured(1).toLower();
         QSet<QString>& all = s.columns[name];
         QSet<QString>& flags = s.yesNo[name];
@@ -61,10 +67,9 @@ TemplateSchema ReadTemplateSchema(const QString& tablesSql, const QString& views
                 flags.insert(col.captured(1).toLower());
         }
     }
-    static const QRegularExpression view(QStringLiteral(R"(CREATE\s+VIEW\s+\[([^\]]+)\])"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    for (auto v = view.globalMatch(withoutSqlComments(viewsSql)); v.hasNext();)
-        s.views.insert(v.next().captured(1).toLower());
+    for (const QString& statement : SqlScriptStatements(viewsSql))
+        if (const QRegularExpressionMatch m = view.match(statement); m.hasMatch())
+            s.views.insert(m.captured(1).toLower());
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace dba {
 
@@ -21,6 +22,10 @@ struct TemplateSchema {
         return yesNo.value(table.toLower()).contains(column.toLower());
     }
 };
+
+// The statements of an SQL script, split at semicolons outside quotes and
+// brackets, without their "--" comments.
+QStringList SqlScriptStatements(const QString& script);
 
 // The template's schema, read once from the scripts compiled in.
 const TemplateSchema& Template();
