@@ -61,7 +61,7 @@ bool ItemApproved(qint32 itemId, int kind)
 void AddDefaultApprovers(qint32 itemId, bool process)
 {
     dba::RecordsetPtr rs;
-    if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("[DefaultApprove] = True")) == 0)
+    if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("[DefaultApprove]") + dba::JetIs(true)) == 0)
         return;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const dba::UserRecord u = dba::FetchUser(rs);

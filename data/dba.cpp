@@ -1,4 +1,5 @@
 #include "data/dba.h"
+#include "data/templateschema.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 
@@ -65,16 +66,13 @@ void AddMissingIndexes()
     } catch (const platform::DbError&) {
         DBAConnection->ErrorsClear();
         try {
-            platform::Transaction tx(*DBAConnection);
-            DBAConnection->Execute(QStringLiteral("DROP VIEW [Actions_IJ_Groups]"));
-            DBAConnection->Execute(QStringLiteral(
+            RemakeView(QStringLiteral("Actions_IJ_Groups"), QStringLiteral(
                 "CREATE VIEW [Actions_IJ_Groups] AS SELECT X.[ID] AS [ID], X.[Completion Date] AS [Completion Date], "
                 "X.[Person Actioned] AS [Person Actioned], X.[Action Details] AS [Action Details], "
                 "X.[Agenda ID] AS [Agenda ID], X.[Complete] AS [Complete], X.[ActionType] AS [ActionType], "
                 "X.[Audit] AS [Audit], X.[Audit Issue ID] AS [Audit Issue ID], G.[Group Name] AS [Group Name], "
                 "G.[Graphic File] AS [Graphic File], X.[Outcome] AS [Outcome], X.[Closed] AS [Closed] "
                 "FROM [Actions] AS X INNER JOIN [Groups] AS G ON G.[ID] = X.[ActionType] AND G.[Group Type] = 'ACT'"));
-            tx.Commit();
         } catch (const platform::DbError&) {
             DBAConnection->ErrorsClear();
         }
@@ -89,64 +87,6 @@ void AddMissingIndexes()
         }
     }
     MendYesNoViews();
-}
-
-QString MendYesNoTests(const QString& sql, const QSet<QString>& yesNoColumns)
-{
-    // A column, bracketed or not and perhaps after its table's alias, then
-    // "=" or "<>" and True, -1 or 1.
-    static const QRegularExpression test(
-        QStringLiteral(R"(((?:(?:\[[^\]]+\]|\w+)\.)?(\[[^\]]+\]|\w+))\s*(=|<>)\s*(True|-1|1)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype from = 0;
-    for (auto it = test.globalMatch(sql); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString column = m.captured(2);
-        if (column.startsWith(QLatin1Char('[')))
-            column = column.mid(1, column.size() - 2);
-        if (!yesNoColumns.contains(column.toLower()))
-            continue;
-        out += QStringView(sql).mid(from, m.capturedStart(0) - from);
-        out += m.captured(1) + (m.captured(3) == QLatin1String("=") ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));
-        from = m.capturedEnd(0);
-    }
-    if (from == 0)
-        return sql;
-    return out + sql.mid(from);
-}
-
-void MendYesNoViews()
-{
-    // A view made by another tool (or by hand) may test a Yes/No column
-    // against True or 1, which leaves out the rows that hold -1 or any other
-    // non-zero value; it is made again with the test "<> 0".
-    try {
-        QSet<QString> yesNo;
-        const RecordsetPtr columns = DBAConnection->OpenRecordset(QStringLiteral(
-            "SELECT DISTINCT C.name FROM sqlite_master AS T, pragma_table_info(T.name) AS C "
-            "WHERE T.type = 'table' AND C.type = 'INTEGER' AND C.\"notnull\" = 1 AND C.pk = 0"));
-        for (; !columns->Eof(); columns->MoveNext())
-            yesNo.insert(columns->Value(0).toString().toLower());
-        const RecordsetPtr views =
-            DBAConnection->OpenRecordset(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
-        std::vector<std::pair<QString, QString>> mended;
-        for (; !views->Eof(); views->MoveNext()) {
-            const QString sql = views->Value(1).toString();
-            const QString fixed = MendYesNoTests(sql, yesNo);
-            if (fixed != sql)
-                mended.emplace_back(views->Value(0).toString(), fixed);
-        }
-        for (const auto& [name, sql] : mended) {
-            platform::Transaction tx(*DBAConnection);
-            DBAConnection->Execute(QStringLiteral("DROP VIEW [") + name + QLatin1Char(']'));
-            DBAConnection->Execute(sql);
-            tx.Commit();
-        }
-    } catch (const platform::DbError&) {
-        // A database that may not be written keeps its views.
-        DBAConnection->ErrorsClear();
-    }
 }
 
 QString SQLQuote(const QString& text)

@@ -29,11 +29,11 @@ bool OpenConnection(const QString& connectionString, const QString& password);
 // Adds to the open database the indexes that a database made from an older
 // template lacks; a database that may not be written is left as it is.
 void AddMissingIndexes();
-// Views that test a Yes/No column with "= True", "= 1" or "= -1" (or "<>")
-// are made again with "<> 0" ("= 0"), so that any non-zero value is Yes.
+// The template's own views that test a Yes/No column with "= True", "= 1"
+// or "= -1" (or "<>") are made again with "<> 0" ("= 0"), so that any
+// non-zero value is Yes; every other view is left as it is (see
+// data/templateschema.h).
 void MendYesNoViews();
-// The view text with those tests mended; yesNoColumns in lower case.
-QString MendYesNoTests(const QString& sql, const QSet<QString>& yesNoColumns);
 
 // Every apostrophe doubled, nothing else changed.
 QString SQLQuote(const QString& text);

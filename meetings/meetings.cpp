@@ -143,7 +143,7 @@ bool DeleteAgendaItem(qint32 agendaId)
     return true;
 }
 
-void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details)
+bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details)
 {
     dba::AgendaRecord a;
     a.ID = agendaId;
@@ -153,11 +153,13 @@ void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contri
     a.Details = details;
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
-    dba::UpdateAgenda(a);
+    if (dba::UpdateAgenda(a) != 1)
+        return false;
     publish::Changed(vrn_main::Change::MeetingSaved);
+    return true;
 }
 
-QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& e)
+QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& e, bool* saved)
 {
     dba::AttendeesRecord a;
     a.ID = attendeeId;
@@ -180,8 +182,11 @@ QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries&
     }
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
-    if (dba::UpdateAttendees(a) == 1)
+    const bool written = dba::UpdateAttendees(a) == 1;
+    if (written)
         publish::Changed(vrn_main::Change::MeetingSaved);
+    if (saved)
+        *saved = written;
     return current;
 }
 
@@ -194,7 +199,7 @@ qint32 NewAgendaAction(qint32 agendaId)
     return dba::InsertActions(a, true);
 }
 
-void SaveAction(qint32 actionId, const QString& details, const QString& person, const QDateTime& due,
+bool SaveAction(qint32 actionId, const QString& details, const QString& person, const QDateTime& due,
                 qint32 actionType)
 {
     dba::ActionsRecord stored;
@@ -208,8 +213,10 @@ void SaveAction(qint32 actionId, const QString& details, const QString& person, 
     if (actionType > 0)
         a.ActionType = actionType;
     a.NewRecord = false;
-    dba::UpdateChanged(dba::ActionsTable(), stored, a);
+    if (dba::UpdateChanged(dba::ActionsTable(), stored, a) != 1)
+        return false;
     publish::Changed(vrn_main::Change::ActionSaved);
+    return true;
 }
 
 bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& outcome)

@@ -56,8 +56,9 @@ inline QString YesNo(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral
 // Deletes an agenda item and the actions raised under it (not those of an
 // audit that happens to share the number) in one transaction.
 bool DeleteAgendaItem(qint32 agendaId);
-// Writes the dialog's entries over the stored item; sets the meeting index flag.
-void SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details);
+// Writes the dialog's entries over the stored item; sets the meeting index
+// flag. False when nothing was written (the database's message was shown).
+bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details);
 
 struct AttendeeEntries {
     QString name;
@@ -68,16 +69,18 @@ struct AttendeeEntries {
 };
 // Writes the entries over the stored attendee. A meeting has one
 // chairperson: asking for a second one leaves the mark off and returns the
-// name of the current one (empty otherwise).
-QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& entries);
+// name of the current one (empty otherwise). `saved`, when given, tells
+// whether the row was written (the database's message was shown if not).
+QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& entries, bool* saved = nullptr);
 
 // ---- actions
 // A new outstanding action of an agenda item, due on the default date; its [ID].
 qint32 NewAgendaAction(qint32 agendaId);
 // Writes what the dialog changed in the stored action: an invalid due date
 // keeps the stored one, a type of 0 or less keeps the stored type.
-// Sets the action points flag.
-void SaveAction(qint32 actionId, const QString& details, const QString& person, const QDateTime& due,
+// Sets the action points flag. False when nothing was written (the
+// database's message was shown).
+bool SaveAction(qint32 actionId, const QString& details, const QString& person, const QDateTime& due,
                 qint32 actionType);
 // Marks the action complete on `closed` with the outcome; True when its row was written.
 bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& outcome);

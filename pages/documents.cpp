@@ -17,6 +17,9 @@
 #include "publish/revision.h"
 #include "publish/tables.h"
 
+#include <QMultiHash>
+
+#include <map>
 #include <vector>
 
 namespace vrn_pages {
@@ -79,11 +82,90 @@ QString PublishedDocumentPageName(const dba::DocumentsRecord& document)
     return DocumentPageName(document);
 }
 
-bool HTML_Document(const dba::DocumentsRecord& d)
+namespace {
+
+// Documents by the name of their page, to find those that would take a file
+// of another document once for all of them.
+class PageOwners {
+public:
+    explicit PageOwners(std::vector<dba::DocumentsRecord> documents) : documents_(std::move(documents))
+    {
+        for (std::size_t i = 0; i < documents_.size(); ++i)
+            if (const QString name = DocumentPageName(documents_[i]); !name.isEmpty())
+                byPage_.insert(name, i);
+    }
+
+    // See SharedPageProblem.
+    QString problem(const dba::DocumentsRecord& document) const
+    {
+        const QString mine = DocumentPageName(document);
+        if (mine.isEmpty())
+            return QString();
+        const QString frame = QStringLiteral("f_") + mine;
+        std::map<qint32, QString> shared; // by [ID], for one order
+        const auto note = [&](const QString& page, const auto& why) {
+            for (const std::size_t i : byPage_.values(page)) {
+                const dba::DocumentsRecord& other = documents_[i];
+                if (other.ID != document.ID)
+                    shared.emplace(other.ID, QStringLiteral("document %1 (\"%2\"): %3")
+                                                 .arg(other.ID)
+                                                 .arg(other.FileName, why(other.ID)));
+            }
+        };
+        note(mine, [&](qint32) { return QStringLiteral("both are published as \"%1\"").arg(mine); });
+        if (mine.startsWith(QLatin1String("f_")))
+            note(mine.mid(2), [&](qint32 id) {
+                return QStringLiteral("\"%1\" is the frame page of document %2").arg(mine).arg(id);
+            });
+        note(frame, [&](qint32 id) {
+            return QStringLiteral("its frame page \"%1\" is the page of document %2").arg(frame).arg(id);
+        });
+        if (shared.empty())
+            return QString();
+        QStringList parts;
+        for (const auto& [id, text] : shared)
+            parts << text;
+        return QStringLiteral("The file name \"%1\" of document %2 takes a file of %3. Two documents cannot share "
+                              "one file (letter case does not count): give one of them another file name.")
+            .arg(document.FileName)
+            .arg(document.ID)
+            .arg(parts.join(QStringLiteral("; ")));
+    }
+
+private:
+    std::vector<dba::DocumentsRecord> documents_;
+    QMultiHash<QString, std::size_t> byPage_;
+};
+
+// The documents whose pages the run writes, with no more than it needs to
+// tell their file names apart.
+PageOwners publishedPageOwners()
 {
-    // A stored name that could leave the folder or take one of the site's own
-    // pages is skipped and reported, never written.
-    const QString problem = publish::DocumentFileNameProblem(d.FileName);
+    std::vector<dba::DocumentsRecord> rows;
+    dba::RecordsetPtr rs;
+    if (dba::OpenDocuments(rs, QStringLiteral("[ID], [FileName], [Draft]"),
+                           QStringLiteral("[Include In Quality Tree]<>False"), QStringLiteral("[ID]"))
+        > 0)
+        for (; !rs->Eof(); rs->MoveNext()) {
+            dba::DocumentsRecord d;
+            d.ID = rs->Value(QStringLiteral("ID")).toInt();
+            d.FileName = rs->Value(QStringLiteral("FileName")).toString();
+            d.IncludeinQualityTree = true;
+            d.Draft = rs->Value(QStringLiteral("Draft")).toLongLong() != 0;
+            if (!PublishedDocumentPageName(d).isEmpty())
+                rows.push_back(std::move(d));
+        }
+    return PageOwners(std::move(rows));
+}
+
+// The page of one document, unless its name could leave the folder, take one
+// of the site's own pages or take a file of another document in `published`:
+// then it is skipped and reported, never written.
+bool writeDocumentPage(const dba::DocumentsRecord& d, const PageOwners& published)
+{
+    QString problem = publish::DocumentFileNameProblem(d.FileName);
+    if (problem.isEmpty())
+        problem = published.problem(d);
     if (!problem.isEmpty()) {
         publish::AddPublishError(QStringLiteral("Document %1 (%2): %3").arg(d.ID).arg(d.FileName, problem));
         return false;
@@ -155,6 +237,18 @@ bool HTML_Document(const dba::DocumentsRecord& d)
     });
 }
 
+} // namespace
+
+QString SharedPageProblem(const dba::DocumentsRecord& document, const std::vector<dba::DocumentsRecord>& others)
+{
+    return PageOwners(others).problem(document);
+}
+
+bool HTML_Document(const dba::DocumentsRecord& d)
+{
+    return writeDocumentPage(d, publishedPageOwners());
+}
+
 void PublishDocuments()
 {
     Trapped("PublishDocuments", [] {
@@ -165,9 +259,12 @@ void PublishDocuments()
         if (PublishRun.DocumentsOnly)
             criteria += QStringLiteral(" AND [ID] IN (")
                         + LinkingToProcesses(QStringLiteral("D"), *PublishRun.DocumentsOnly) + QLatin1Char(')');
+        // Every document of the tree, also outside a run of changes: a
+        // document whose file another one takes is written by neither.
+        const PageOwners published = publishedPageOwners();
         for (const dba::DocumentsRecord& d : documents(criteria, QStringLiteral("[Document Title]"))) {
             const NamedRunItem named(QStringLiteral("document %1").arg(d.ID));
-            HTML_Document(d);
+            writeDocumentPage(d, published);
         }
     });
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace vrn_pages {
 
 // The document's page in the documents folder, named by its [FileName], and
@@ -29,5 +31,12 @@ QString DocumentPageName(const dba::DocumentsRecord& document);
 // and its name is one a page may take. Empty otherwise, so that no page links
 // to a page that does not exist.
 QString PublishedDocumentPageName(const dba::DocumentsRecord& document);
+
+// Two documents never share one file: why `document`, under its [FileName],
+// would take a file of one of `others` (the same page name, letter case
+// ignored, or the frame page "f_" + the other's name, either way round),
+// naming each; empty when it takes none. A row of `others` with the same
+// [ID] is the document itself.
+QString SharedPageProblem(const dba::DocumentsRecord& document, const std::vector<dba::DocumentsRecord>& others);
 
 } // namespace vrn_pages

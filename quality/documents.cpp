@@ -5,6 +5,7 @@
 #include "data/changecontrol.h"
 #include "data/dba.h"
 #include "data/engine.h"
+#include "pages/documents.h"
 #include "platform/database.h"
 #include "publish/docnames.h"
 #include "publish/flags.h"
@@ -35,6 +36,9 @@ dba::DocumentsRecord NewDocumentRecord(const QString& title, const QString& user
 qint32 AddDocument(const QString& title, const QString& userName, const QDateTime& now)
 {
     dba::DocumentsRecord d = NewDocumentRecord(title, userName, now);
+    const QString stem = d.FileName.chopped(5);
+    for (int n = 2; n < 1000 && !DocumentFileNameTaken(0, d.FileName).isEmpty(); ++n)
+        d.FileName = stem + QStringLiteral("_%1.html").arg(n);
     const qint32 id = dba::InsertDocuments(d, true);
     if (id <= 0)
         return id;
@@ -58,9 +62,28 @@ QString FileNameWithExtension(const QString& typed)
     return typed + QStringLiteral(".html");
 }
 
+QString DocumentFileNameTaken(qint32 documentId, const QString& fileName)
+{
+    std::vector<dba::DocumentsRecord> others;
+    dba::RecordsetPtr rs;
+    if (dba::OpenDocuments(rs, QStringLiteral("[ID], [FileName]"), QStringLiteral("[ID]<>%1").arg(documentId),
+                           QStringLiteral("[ID]"))
+        > 0)
+        for (; !rs->Eof(); rs->MoveNext()) {
+            dba::DocumentsRecord other;
+            other.ID = rs->Value(QStringLiteral("ID")).toInt();
+            other.FileName = rs->Value(QStringLiteral("FileName")).toString();
+            others.push_back(std::move(other));
+        }
+    dba::DocumentsRecord d;
+    d.ID = documentId;
+    d.FileName = fileName;
+    return vrn_pages::SharedPageProblem(d, others);
+}
+
 bool StoreFixedFileName(qint32 documentId, const QString& fileName)
 {
-    if (!publish::DocumentFileNameProblem(fileName).isEmpty())
+    if (!publish::DocumentFileNameProblem(fileName).isEmpty() || !DocumentFileNameTaken(documentId, fileName).isEmpty())
         return false;
     dba::DocumentsRecord d;
     d.ID = documentId;
@@ -103,7 +126,9 @@ qint32 DocumentRevisionOnSave(const dba::DocumentsRecord& stored)
 QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& edits,
                      const vrn_changes::ChangeSummary& summary, const QString& userName, const QDateTime& now)
 {
-    const QString nameProblem = publish::DocumentFileNameProblem(edits.fileName);
+    QString nameProblem = publish::DocumentFileNameProblem(edits.fileName);
+    if (nameProblem.isEmpty())
+        nameProblem = DocumentFileNameTaken(stored.ID, edits.fileName);
     if (!nameProblem.isEmpty())
         return nameProblem;
     dba::DocumentsRecord d = stored;

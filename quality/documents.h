@@ -12,7 +12,9 @@ namespace vrn_quality {
 // The row "New Document" inserts for a title at `now`: a draft at the
 // default revision, its page name derived from the title.
 dba::DocumentsRecord NewDocumentRecord(const QString& title, const QString& userName, const QDateTime& now);
-// Inserts it and gives the default approvers their ownership; the new [ID],
+// Inserts it (under a page name no other document's file takes, a number
+// added to the title's name where needed) and gives the default approvers
+// their ownership; the new [ID],
 // 0 or less when the insert failed.
 qint32 AddDocument(const QString& title, const QString& userName, const QDateTime& now);
 
@@ -26,6 +28,11 @@ QString FileNameWithExtension(const QString& typed);
 // Stores the fixed page name on the document's row, when it is a safe name;
 // false when nothing was written.
 bool StoreFixedFileName(qint32 documentId, const QString& fileName);
+
+// Why the document may not take `fileName`: its page or frame page would be
+// a file of another document (see vrn_pages::SharedPageProblem), naming it;
+// empty when no other document has such a name.
+QString DocumentFileNameTaken(qint32 documentId, const QString& fileName);
 
 // Why O.K. may not save a document that is not a draft: no owner, or no
 // owner who approves changes; empty when it may.
@@ -53,7 +60,7 @@ qint32 DocumentRevisionOnSave(const dba::DocumentsRecord& stored);
 // (unapproved at DocumentRevisionOnSave, [Draft] as passed) and the reset of
 // its approvers. Empty text on success, with the documents' flags raised;
 // else why nothing was written. A page name that is not safe is refused
-// before anything is written.
+// before anything is written, and so is one that another document's file takes.
 QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& edits,
                      const vrn_changes::ChangeSummary& summary, const QString& userName, const QDateTime& now);
 

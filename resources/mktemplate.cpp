@@ -1,6 +1,7 @@
 // Builds the template database from the schema and seed scripts:
 //   vorn_mktemplate OUTPUT SQL_FOLDER ADMIN_NAME ADMIN_PASSWORD
 #include "core/password.h"
+#include "data/templateschema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,43 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-// Splits a script into statements at semicolons outside quotes and comments.
-QStringList statements(const QString& script)
-{
-    QStringList out;
-    QString cur;
-    QChar quote;
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        const QChar c = script[i];
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < script.size() && script[i + 1] == QLatin1Char('-')) {
-            while (i < script.size() && script[i] != QLatin1Char('\n'))
-                ++i;
-            cur += QLatin1Char('\n');
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            quote = c;
-        else if (c == QLatin1Char('['))
-            quote = QLatin1Char(']');
-        if (c == QLatin1Char(';')) {
-            if (!cur.trimmed().isEmpty())
-                out << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
-    return out;
-}
 
 int fail(const QString& what)
 {
@@ -77,7 +41,7 @@ int main(int argc, char** argv)
             QFile f(dir.filePath(name));
             if (!f.open(QIODevice::ReadOnly))
                 return fail(QStringLiteral("cannot read ") + f.fileName());
-            for (const QString& st : statements(QString::fromUtf8(f.readAll()))) {
+            for (const QString& st : dba::SqlScriptStatements(QString::fromUtf8(f.readAll()))) {
                 QSqlQuery q(db);
                 if (!q.exec(st)) {
                     rc = fail(name + QStringLiteral(": ") + q.lastError().text() + QStringLiteral("\n") + st);

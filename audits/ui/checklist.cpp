@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/ui/boxes.h"
 #include "core/ui/placement.h"
+#include "core/ui/savedialog.h"
 #include "data/audit.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
@@ -81,12 +82,16 @@ void addItem(vrn_quality::frmProcedure* editor)
 {
     {
         frmAuditChk dialog(editor);
-        dialog.exec();
-        if (dialog.ACTION == QLatin1String("EXIT")) {
-            dba::AuditChecklistRecord item;
-            dialog.Apply(item, editor->ProcessID());
-            dba::InsertAuditChecklist(item, true);
-        }
+        vrn_main::ExecUntilSaved(
+            dialog, [&] { return dialog.ACTION == QLatin1String("EXIT"); },
+            [&] {
+                dba::AuditChecklistRecord item;
+                dialog.Apply(item, editor->ProcessID());
+                if (dba::InsertAuditChecklist(item, true) > 0)
+                    return true;
+                dialog.ACTION = QStringLiteral("ACTION");
+                return false;
+            });
     }
     FillAuditChecklistList(processOf(editor), editor->ListView4);
     setEditDelete(editor);
@@ -103,17 +108,22 @@ void editItem(vrn_quality::frmProcedure* editor)
     {
         frmAuditChk dialog(editor);
         dialog.Fill(item);
-        dialog.exec();
-        if (dialog.ACTION == QLatin1String("EXIT")) {
-            const dba::AuditChecklistRecord stored = item;
-            dialog.Apply(item, editor->ProcessID());
-            // An item left as it was is not written, so its last writer stays.
-            dba::AuditChecklistRecord unstamped = item;
-            unstamped.UserID = stored.UserID;
-            unstamped.NewRecord = stored.NewRecord;
-            if (!dba::UpdateChangedText(dba::AuditChecklistTable(), stored, unstamped).isEmpty())
-                dba::UpdateChanged(dba::AuditChecklistTable(), stored, item);
-        }
+        const dba::AuditChecklistRecord stored = item;
+        vrn_main::ExecUntilSaved(
+            dialog, [&] { return dialog.ACTION == QLatin1String("EXIT"); },
+            [&] {
+                dba::AuditChecklistRecord edited = stored;
+                dialog.Apply(edited, editor->ProcessID());
+                // An item left as it was is not written, so its last writer stays.
+                dba::AuditChecklistRecord unstamped = edited;
+                unstamped.UserID = stored.UserID;
+                unstamped.NewRecord = stored.NewRecord;
+                if (dba::UpdateChangedText(dba::AuditChecklistTable(), stored, unstamped).isEmpty()
+                    || dba::UpdateChanged(dba::AuditChecklistTable(), stored, edited) == 1)
+                    return true;
+                dialog.ACTION = QStringLiteral("ACTION");
+                return false;
+            });
     }
     FillAuditChecklistList(processOf(editor), editor->ListView4);
 }

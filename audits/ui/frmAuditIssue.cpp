@@ -152,6 +152,8 @@ void frmAuditIssue::Command2_Click(int index)
                                     platform::Icon::Exclamation, QString());
         return;
     }
+    if (index == 0 && save && !save())
+        return;
     Action = index == 0 ? QStringLiteral("1") : QStringLiteral("0");
     hide();
     done(index == 0 ? Accepted : Rejected);
@@ -187,8 +189,7 @@ bool AddAuditIssue(bool askOnCancel)
     frmAuditIssue dialog(auditId, window);
     dialog.AUDIT_ID = QString::number(id);
     dialog.FillActions();
-    dialog.exec();
-    if (dialog.Action == QLatin1String("1")) {
+    dialog.save = [&] {
         issue.ID = id;
         issue.AuditID = auditId;
         issue.Cleared = false;
@@ -196,12 +197,16 @@ bool AddAuditIssue(bool askOnCancel)
         if (dialog.Combo1->currentIndex() >= 0)
             issue.Type = dialog.Combo1->currentData().toInt();
         issue.UserID = vrn_main::Session.CurrentUserName;
-        dba::UpdateAuditIssues(issue);
+        if (dba::UpdateAuditIssues(issue) != 1)
+            return false;
         dba::AuditRecord audit;
         audit.ID = auditId;
         publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);
         return true;
-    }
+    };
+    dialog.exec();
+    if (dialog.Action == QLatin1String("1"))
+        return true;
     if (askOnCancel
         && vrn_main::Confirm(QStringLiteral("Delete Issue"),
                              QStringLiteral("By cancelling you will loose all data on this form, are you sure?")))
@@ -219,33 +224,34 @@ bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)
     dialog.Check1->setChecked(line->text(3) == QLatin1String("Cleared"));
     const QString detailsShown = dialog.Text1->toPlainText();
     dialog.FillActions();
-    dialog.exec();
-    if (dialog.Action != QLatin1String("1"))
-        return false;
-    dba::AuditIssuesRecord stored;
-    stored.ID = dialog.AUDIT_ID.toInt();
-    if (!dba::GetAuditIssues(stored)) {
-        platform::prompter().MsgBox(QStringLiteral("Error - cannot save changes."), platform::Buttons::OK,
-                                    platform::Icon::None, QString());
-        return false;
-    }
-    dba::AuditIssuesRecord issue = stored;
-    // Details left as the list showed them keep their stored form.
-    if (dialog.Text1->toPlainText() != detailsShown)
-        issue.Details = dialog.Text1->toPlainText();
-    issue.Cleared = dialog.Check1->isChecked();
-    if (dialog.Combo1->currentIndex() >= 0)
-        issue.Type = dialog.Combo1->currentData().toInt();
-    // An issue left as it was is not written, so its last writer stays.
-    if (dba::UpdateChangedText(dba::AuditIssuesTable(), stored, issue).isEmpty())
+    dialog.save = [&] {
+        dba::AuditIssuesRecord stored;
+        stored.ID = dialog.AUDIT_ID.toInt();
+        if (!dba::GetAuditIssues(stored)) {
+            platform::prompter().MsgBox(QStringLiteral("Error - cannot save changes."), platform::Buttons::OK,
+                                        platform::Icon::None, QString());
+            return false;
+        }
+        dba::AuditIssuesRecord issue = stored;
+        // Details left as the list showed them keep their stored form.
+        if (dialog.Text1->toPlainText() != detailsShown)
+            issue.Details = dialog.Text1->toPlainText();
+        issue.Cleared = dialog.Check1->isChecked();
+        if (dialog.Combo1->currentIndex() >= 0)
+            issue.Type = dialog.Combo1->currentData().toInt();
+        // An issue left as it was is not written, so its last writer stays.
+        if (dba::UpdateChangedText(dba::AuditIssuesTable(), stored, issue).isEmpty())
+            return true;
+        issue.UserID = vrn_main::Session.CurrentUserName;
+        if (dba::UpdateChanged(dba::AuditIssuesTable(), stored, issue) != 1)
+            return false;
+        dba::AuditRecord audit;
+        audit.ID = issue.AuditID;
+        publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);
         return true;
-    issue.UserID = vrn_main::Session.CurrentUserName;
-    if (dba::UpdateChanged(dba::AuditIssuesTable(), stored, issue) != 1)
-        return false;
-    dba::AuditRecord audit;
-    audit.ID = issue.AuditID;
-    publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);
-    return true;
+    };
+    dialog.exec();
+    return dialog.Action == QLatin1String("1");
 }
 
 } // namespace vrn_audits

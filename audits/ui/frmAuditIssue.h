@@ -46,6 +46,9 @@ public:
     std::array<QPushButton*, 2> Command2{};
     QString AUDIT_ID;
     QString Action = QStringLiteral("-1");
+    // Saves the issue when O.K. is pressed; false when nothing was saved (the
+    // reason was shown): the window then stays open with what was typed.
+    std::function<bool()> save;
 
 protected:
     void reject() override {}

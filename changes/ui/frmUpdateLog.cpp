@@ -1,4 +1,5 @@
 #include "changes/ui/frmUpdateLog.h"
+#include "core/ui/savedialog.h"
 
 #include "changes/updatelog.h"
 #include "core/helpers.h"
@@ -124,9 +125,15 @@ void EditUpdateLogEntry(qint32 id, bool isNew, QWidget* parent)
     dialog.Label2->setText(UpdateTypeName(row.Type));
     dialog.Text2->setPlainText(row.Details);
     dialog.Text3->setText(row.UserID);
-    dialog.exec();
-    if (dialog.Action == QLatin1String("1"))
-        SaveUpdateLogEntry(id, dialog.Text1_2->text(), dialog.Text2->toPlainText());
+    const QString shown = dialog.Action;
+    vrn_main::ExecUntilSaved(
+        dialog, [&] { return dialog.Action == QLatin1String("1"); },
+        [&] {
+            if (SaveUpdateLogEntry(id, dialog.Text1_2->text(), dialog.Text2->toPlainText()))
+                return true;
+            dialog.Action = shown;
+            return false;
+        });
 }
 
 } // namespace vrn_changes

@@ -4,6 +4,7 @@
 #include "changes/ui/frmOwner.h"
 #include "core/helpers.h"
 #include "core/ui/placement.h"
+#include "core/ui/savedialog.h"
 #include "data/forms.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
@@ -88,24 +89,30 @@ bool AddOwnership(qint32 itemId, int kind, bool hideApprove, QWidget* parent)
         const QString letter = OwnerTypeLetter(kind);
         auto dlg = std::make_unique<frmOwner>(parent);
         dlg->Check1[0]->setVisible(!hideApprove);
-        dlg->exec();
-        if (dlg->ACTION != QLatin1String("1"))
-            return false;
-
-        dba::OwnershipRecord owner;
-        owner.User = dlg->Combo1->currentText();
-        owner.Scope = dlg->Details();
-        takeApproval(owner, *dlg, itemId, kind);
-        owner.NotifiedofChanges = dlg->Check1[1]->isChecked();
-        owner.TrainingNeed = dlg->Check2->isChecked();
-        owner.Trained = true;
-        dlg->KnowledgeId(owner.TrainingGroup);
-        owner.ProcedureID = itemId;
-        owner.Type = letter;
-        owner.NoAuditing = false;
-        if (RefuseDuplicateOwner(itemId, owner.User, letter))
-            return false;
-        return dba::InsertOwnership(owner, true) != 0;
+        // A save that failed (the database held by another user) shows the
+        // window again with what was typed.
+        bool written = false;
+        vrn_main::ExecUntilSaved(
+            *dlg, [&] { return dlg->ACTION == QLatin1String("1"); },
+            [&] {
+                dlg->ACTION = QStringLiteral("0");
+                dba::OwnershipRecord owner;
+                owner.User = dlg->Combo1->currentText();
+                owner.Scope = dlg->Details();
+                takeApproval(owner, *dlg, itemId, kind);
+                owner.NotifiedofChanges = dlg->Check1[1]->isChecked();
+                owner.TrainingNeed = dlg->Check2->isChecked();
+                owner.Trained = true;
+                dlg->KnowledgeId(owner.TrainingGroup);
+                owner.ProcedureID = itemId;
+                owner.Type = letter;
+                owner.NoAuditing = false;
+                if (RefuseDuplicateOwner(itemId, owner.User, letter))
+                    return true;
+                written = dba::InsertOwnership(owner, true) != 0;
+                return written;
+            });
+        return written;
     } catch (const std::exception& e) {
         platform::Message(QString::fromUtf8(e.what()));
         return false;
@@ -135,22 +142,30 @@ bool EditOwnership(int kind, qint32 itemId, const QString& user, bool hideApprov
         const int levelIndex = hasLevel ? dlg->Combo2->findText(level.GroupName, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
         dlg->Combo2->setCurrentIndex(levelIndex >= 0 || dlg->Combo2->count() == 0 ? levelIndex : 0);
         dlg->Check1[0]->setVisible(!hideApprove);
-        dlg->exec();
-        if (dlg->ACTION != QLatin1String("1"))
-            return false;
-
-        const QString newUser = dlg->Combo1->currentText();
-        // A new name must not give the user a second row for the item.
-        if (newUser.compare(user, Qt::CaseInsensitive) != 0 && RefuseDuplicateOwner(itemId, newUser, letter))
-            return false;
-        owner.User = newUser;
-        owner.Scope = dlg->Details();
-        takeApproval(owner, *dlg, itemId, kind);
-        owner.NotifiedofChanges = dlg->Check1[1]->isChecked();
-        owner.TrainingNeed = dlg->Check2->isChecked();
-        dlg->KnowledgeId(owner.TrainingGroup);
-        owner.Type = letter;
-        return dba::UpdateOwnership(owner, ownerCriteria(itemId, user, letter)) == 1;
+        // A save that failed (the database held by another user) shows the
+        // window again with what was typed.
+        const dba::OwnershipRecord stored = owner;
+        bool written = false;
+        vrn_main::ExecUntilSaved(
+            *dlg, [&] { return dlg->ACTION == QLatin1String("1"); },
+            [&] {
+                dlg->ACTION = QStringLiteral("0");
+                const QString newUser = dlg->Combo1->currentText();
+                // A new name must not give the user a second row for the item.
+                if (newUser.compare(user, Qt::CaseInsensitive) != 0 && RefuseDuplicateOwner(itemId, newUser, letter))
+                    return true;
+                owner = stored;
+                owner.User = newUser;
+                owner.Scope = dlg->Details();
+                takeApproval(owner, *dlg, itemId, kind);
+                owner.NotifiedofChanges = dlg->Check1[1]->isChecked();
+                owner.TrainingNeed = dlg->Check2->isChecked();
+                dlg->KnowledgeId(owner.TrainingGroup);
+                owner.Type = letter;
+                written = dba::UpdateOwnership(owner, ownerCriteria(itemId, user, letter)) == 1;
+                return written;
+            });
+        return written;
     } catch (const std::exception& e) {
         platform::Message(QString::fromUtf8(e.what()));
         return false;

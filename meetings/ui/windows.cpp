@@ -4,6 +4,7 @@
 #include "core/ui/docwindow.h"
 #include "core/ui/pickers.h"
 #include "core/ui/placement.h"
+#include "core/ui/savedialog.h"
 #include "core/ui/windowfit.h"
 #include "data/records.h"
 #include "meetings/meetings.h"
@@ -473,11 +474,13 @@ void EditAgendaItem(qint32 agendaId, bool isNew)
     }
     FillActionList(agendaId, 0, dialog.ListView1, false);
     enableEditDelete(dialog.ListView1, dialog.Command2[1], dialog.Command2[2]);
-    dialog.exec();
-    if (dialog.Action == QLatin1String("1"))
-        SaveAgendaItem(agendaId, dialog.Text1[1]->text(), dialog.Combo1->currentText(),
-                       dialog.Text1_3->toPlainText());
-    else if (isNew)
+    const bool saved = vrn_main::ExecUntilSaved(
+        dialog, [&] { return dialog.Action == QLatin1String("1"); },
+        [&] {
+            return SaveAgendaItem(agendaId, dialog.Text1[1]->text(), dialog.Combo1->currentText(),
+                                  dialog.Text1_3->toPlainText());
+        });
+    if (!saved && isNew)
         DeleteAgendaItem(agendaId);
     vrn_main::SaveColumnWidths(dialog.ListView1);
 }
@@ -540,24 +543,32 @@ void EditAttendee(qint32 attendeeId, qint32 meetingId, bool isNew)
         dialog.Check3->setChecked(a.Appologies);
         dialog.Check4->setChecked(a.Chairperson);
     }
-    dialog.exec();
-    if (dialog.Action == QLatin1String("1")) {
-        AttendeeEntries e;
-        e.name = dialog.Combo1->currentText();
-        e.cfi = dialog.Check1->isChecked();
-        e.attended = dialog.Check2->isChecked();
-        e.apologies = dialog.Check3->isChecked();
-        e.chairperson = dialog.Check4->isChecked();
-        const QString current = SaveAttendee(attendeeId, meetingId, e);
-        if (!current.isEmpty())
-            platform::prompter().MsgBox(current + QStringLiteral(" is currently marked as chairperson for this "
-                                                                 "meeting.\r\n\r\nPlease deselect this person as "
-                                                                 "chairperson, before selecting another."),
-                                        platform::Buttons::OK, platform::Icon::Information,
-                                        QStringLiteral("Chair person"));
-    } else if (isNew) {
+    const QString shown = dialog.Action;
+    const bool saved = vrn_main::ExecUntilSaved(
+        dialog, [&] { return dialog.Action == QLatin1String("1"); },
+        [&] {
+            AttendeeEntries e;
+            e.name = dialog.Combo1->currentText();
+            e.cfi = dialog.Check1->isChecked();
+            e.attended = dialog.Check2->isChecked();
+            e.apologies = dialog.Check3->isChecked();
+            e.chairperson = dialog.Check4->isChecked();
+            bool written = false;
+            const QString current = SaveAttendee(attendeeId, meetingId, e, &written);
+            if (!written) {
+                dialog.Action = shown;
+                return false;
+            }
+            if (!current.isEmpty())
+                platform::prompter().MsgBox(current + QStringLiteral(" is currently marked as chairperson for this "
+                                                                     "meeting.\r\n\r\nPlease deselect this person "
+                                                                     "as chairperson, before selecting another."),
+                                            platform::Buttons::OK, platform::Icon::Information,
+                                            QStringLiteral("Chair person"));
+            return true;
+        });
+    if (!saved && isNew)
         dba::DeleteAttendees(attendeeId);
-    }
 }
 
 // ------------------------------------------------------------ commands

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/state.h"
 #include "core/ui/placement.h"
+#include "core/ui/savedialog.h"
 #include "platform/prompter.h"
 #include "publish/changes.h"
 #include "publish/page.h"
@@ -257,31 +258,37 @@ void ListView3_DblClick(frmProcedure* editor)
             dialog.Fill({row->text(FlowColText), row->text(FlowColYes), row->text(FlowColNo), row->text(FlowColNext),
                          row->text(FlowColNote)},
                         stored.FlowChartItemType);
-            dialog.exec();
-            if (dialog.ACTION == QLatin1String("SAVE")) {
-                const frmFlow::Values typed = dialog.Typed();
-                dba::FlowChartRecord edited;
-                edited.ID = FlowRefValue(dialog.StoreID).value_or(0);
-                edited.ProcedureID = editor->ProcessID();
-                edited.NewRecord = false;
-                edited.YesRef = FlowRefValue(typed.yes).value_or(0);
-                edited.NoRef = FlowRefValue(typed.no).value_or(0);
-                edited.NextRef = FlowRefValue(typed.next).value_or(0);
-                edited.Text = typed.text;
-                edited.UserID = vrn_main::Session.CurrentUserName;
-                edited.Note = typed.note;
-                edited.FlowChartItemType = qint16(dialog.SelectedItemType(stored.FlowChartItemType));
-                edited.Start = IsStartRow(row);
-                // The list keeps what was typed only once the row took it.
-                if (dba::UpdateFlowChart(edited) == 1) {
+            // A save that failed (the database held by another user) shows
+            // the window again with what was typed.
+            vrn_main::ExecUntilSaved(
+                dialog, [&] { return dialog.ACTION == QLatin1String("SAVE"); },
+                [&] {
+                    const frmFlow::Values typed = dialog.Typed();
+                    dba::FlowChartRecord edited;
+                    edited.ID = FlowRefValue(dialog.StoreID).value_or(0);
+                    edited.ProcedureID = editor->ProcessID();
+                    edited.NewRecord = false;
+                    edited.YesRef = FlowRefValue(typed.yes).value_or(0);
+                    edited.NoRef = FlowRefValue(typed.no).value_or(0);
+                    edited.NextRef = FlowRefValue(typed.next).value_or(0);
+                    edited.Text = typed.text;
+                    edited.UserID = vrn_main::Session.CurrentUserName;
+                    edited.Note = typed.note;
+                    edited.FlowChartItemType = qint16(dialog.SelectedItemType(stored.FlowChartItemType));
+                    edited.Start = IsStartRow(row);
+                    // The list keeps what was typed only once the row took it.
+                    if (dba::UpdateFlowChart(edited) != 1) {
+                        dialog.ACTION = QString();
+                        return false;
+                    }
                     publish::Changed(vrn_main::Change::ProcessFlowChart, edited.ProcedureID);
                     row->setText(FlowColText, typed.text);
                     row->setText(FlowColYes, typed.yes);
                     row->setText(FlowColNext, typed.next);
                     row->setText(FlowColNo, typed.no);
                     row->setText(FlowColNote, typed.note);
-                }
-            }
+                    return true;
+                });
         }
         afterChange(editor);
     } catch (const std::exception& e) {

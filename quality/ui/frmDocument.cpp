@@ -352,11 +352,17 @@ void frmDocument::Command1_Click(int index)
     }
 }
 
+QString frmDocument::fileNameProblem() const
+{
+    const QString problem = publish::DocumentFileNameProblem(Text2->text());
+    return problem.isEmpty() ? DocumentFileNameTaken(DocumentID(), Text2->text()) : problem;
+}
+
 void frmDocument::preview()
 {
-    // No page is written under a name that could leave the documents folder
-    // or replace one of the site's own pages.
-    const QString problem = publish::DocumentFileNameProblem(Text2->text());
+    // No page is written under a name that could leave the documents folder,
+    // replace one of the site's own pages or another document's file.
+    const QString problem = fileNameProblem();
     if (!problem.isEmpty()) {
         message(problem, platform::Icon::Exclamation);
         return;

@@ -84,6 +84,8 @@ private:
     void fillLinks();
     void fixFileName();
     void preview();
+    // Why the typed file name may not be saved; empty when it may.
+    QString fileNameProblem() const;
     bool savePath();
     bool filling_ = false;
 };

@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/state.h"
 #include "core/ui/pickers.h"
+#include "core/ui/savedialog.h"
 #include "data/changecontrol.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
@@ -347,14 +348,20 @@ bool OpenModal_Forms(qint32 formId, bool show, bool isNew)
     }
     frmForms dialog;
     PopulateFormsForm(dialog, form);
-    dialog.exec();
-    if (dialog.Tag == QLatin1String("1")) {
-        const auto row = ReadFormsForm(dialog, formId);
-        // A saved form reaches the published pages with the next run.
-        if (row && StoreForm(*row))
-            return true;
-        return false;
-    }
+    // Entries that cannot be read or saved show the window again as it was left.
+    const QString shown = dialog.Tag;
+    const bool saved = vrn_main::ExecUntilSaved(
+        dialog, [&] { return dialog.Tag == QLatin1String("1"); },
+        [&] {
+            const auto row = ReadFormsForm(dialog, formId);
+            // A saved form reaches the published pages with the next run.
+            if (row && StoreForm(*row))
+                return true;
+            dialog.Tag = shown;
+            return false;
+        });
+    if (saved)
+        return true;
     if (isNew)
         dba::DeleteForms(formId);
     return false;

@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "core/state.h"
 #include "core/ui/pickers.h"
+#include "core/ui/savedialog.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "quality/purposes.h"
@@ -231,13 +232,20 @@ void DisplayPurposeStandard(qint32 purposeId, bool isNew)
         w.Text2->setText(purpose.Title);
         w.Text3->setText(purpose.CertificateNo);
         FillStandardListview(purposeId, w.ListView1, &w, true);
-        w.exec();
-        if (w.ACTION.toInt() == 1) {
-            purpose.Title = w.Text2->text();
-            purpose.CertificateNo = w.Text3->text();
-            purpose.UserID = vrn_main::Session.CurrentUserName;
-            dba::UpdatePurpose(purpose, byId(purposeId));
-        } else if (isNew) {
+        // A save that failed (the database held by another user) shows the
+        // window again with what was typed.
+        const bool saved = vrn_main::ExecUntilSaved(
+            w, [&] { return w.ACTION.toInt() == 1; },
+            [&] {
+                purpose.Title = w.Text2->text();
+                purpose.CertificateNo = w.Text3->text();
+                purpose.UserID = vrn_main::Session.CurrentUserName;
+                if (dba::UpdatePurpose(purpose, byId(purposeId)) == 1)
+                    return true;
+                w.ACTION = QStringLiteral("0");
+                return false;
+            });
+        if (!saved && isNew) {
             // The clauses confirmed for it go too: nothing else can reach them.
             DeletePurposeWithClauses(purposeId);
         }
@@ -360,15 +368,20 @@ void DisplayPurposeItem(qint32 clauseId, qint32 purposeId, bool isNew)
         w.Text1_5->setPlainText(clause.Notes);
         const QString title = shown ? shown->Text2->text() : QString();
         w.setWindowTitle(QLatin1Char('[') + title + QLatin1Char(']'));
-        w.exec();
-        if (w.ACTION.toInt() == 1) {
-            clause.Clause = w.Text1_2->text();
-            clause.Title = w.Text1_3->text();
-            clause.Explanantion = w.Text1_4->toPlainText();
-            clause.Notes = w.Text1_5->toPlainText();
-            clause.PurposeID = purposeId;
-            dba::UpdatePurposeItem(clause, byId(clauseId));
-        } else if (isNew) {
+        const bool saved = vrn_main::ExecUntilSaved(
+            w, [&] { return w.ACTION.toInt() == 1; },
+            [&] {
+                clause.Clause = w.Text1_2->text();
+                clause.Title = w.Text1_3->text();
+                clause.Explanantion = w.Text1_4->toPlainText();
+                clause.Notes = w.Text1_5->toPlainText();
+                clause.PurposeID = purposeId;
+                if (dba::UpdatePurposeItem(clause, byId(clauseId)) == 1)
+                    return true;
+                w.ACTION = QStringLiteral("0");
+                return false;
+            });
+        if (!saved && isNew) {
             dba::DeletePurposeItem(clauseId);
         }
         refillShown(purposeId);

@@ -186,6 +186,16 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors_data()
         << "UPDATE [Flow Chart] SET [NextRef] = [ID], [YesRef] = 0, [NoRef] = 0 WHERE [ID] = (SELECT MIN([ID]) FROM "
            "[Flow Chart] WHERE [Start] = 1 AND [Procedure ID] = 4)"
         << "" << QStringList{"of process 4 has no end: its instructions loop"};
+    const QString twoDocuments = QStringLiteral(
+        "UPDATE [Documents] SET [Include in Quality Tree] = 1, [Draft] = 0 WHERE [ID] IN (1, 2);"
+        "UPDATE [Documents] SET [FileName] = '%1' WHERE [ID] = 1;"
+        "UPDATE [Documents] SET [FileName] = '%2' WHERE [ID] = 2");
+    QTest::newRow("two documents in one file")
+        << twoDocuments.arg(QStringLiteral("Doc.html"), QStringLiteral("doc.html")) << ""
+        << QStringList{"Document 1 (Doc.html): ", "Document 2 (doc.html): "};
+    QTest::newRow("a document in another's frame page")
+        << twoDocuments.arg(QStringLiteral("doc2.html"), QStringLiteral("f_doc2.html")) << ""
+        << QStringList{"Document 1 (doc2.html): ", "Document 2 (f_doc2.html): "};
     QTest::newRow("refused SQL report")
         << "INSERT INTO [SQLReports] ([UserID], [Description], [SQL], [Publish]) VALUES ('ADMIN', 'Clean-up', "
            "'DELETE FROM [Audit]', 1)"

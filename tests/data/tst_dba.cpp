@@ -1,4 +1,5 @@
 #include "data/dba.h"
+#include "data/templateschema.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
 
@@ -25,7 +26,10 @@ private slots:
     void openConnectionFailsSilently();
     void openAfterFailedOpen();
     void openingAddsMissingIndexes();
-    void openingMendsYesNoTestsOfViews();
+    void mendYesNoTests_data();
+    void mendYesNoTests();
+    void openingMendsOnlyTheTemplatesViews();
+    void templateSchema();
 };
 
 void TestDba::sqlQuote_data()
@@ -221,24 +225,150 @@ void TestDba::openingAddsMissingIndexes()
     QCOMPARE(DBAConnection->LastError(), QString());
 }
 
-// A view that tests a Yes/No column against True or 1 (as other tools write
-// them) is made again when the database is opened, so that -1 counts as Yes;
-// tests of other columns stay as they are.
-void TestDba::openingMendsYesNoTestsOfViews()
+// The Yes/No tests of a view text: only a column that is Yes/No in the
+// template's schema where the text finds it, only a test that stands alone,
+// never text in quotes or a comment.
+void TestDba::mendYesNoTests_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("mended");
+    const QString from = QStringLiteral("SELECT D.[ID] FROM [Documents] AS D WHERE ");
+    QTest::newRow("= True, = 1, = -1, <> 1")
+        << from + "D.[Approved] = True AND D.[Draft]=1 OR ([Include in Quality Tree] = -1) AND D.Draft <> 1"
+        << from + "D.[Approved] <> 0 AND D.[Draft] <> 0 OR ([Include in Quality Tree] <> 0) AND D.Draft = 0";
+    QTest::newRow("not a Yes/No column") << from + "D.[Revision] = 1" << QString();
+    QTest::newRow("in quotes") << from + "D.[Changes] = 'Draft = 1' AND \"Draft = 1\" = 0" << QString();
+    QTest::newRow("in a comment") << from + "D.[ID] > 0 -- AND Draft = 1\n" << QString();
+    QTest::newRow("part of a sum") << from + "D.[Revision] + D.[Draft] = 1 AND D.[Draft] = 1 * 2" << QString();
+    QTest::newRow("other numbers") << from + "D.[Draft] = 10 OR D.[Draft] = 1.5 OR D.[Draft] = 0" << QString();
+    QTest::newRow("alias of a table where the name is text")
+        << "SELECT A.[ID] FROM [Audit] AS A, [User] U WHERE A.[Auditor] = 1 OR U.[Auditor] = True"
+        << "SELECT A.[ID] FROM [Audit] AS A, [User] U WHERE A.[Auditor] = 1 OR U.[Auditor] <> 0";
+    QTest::newRow("unqualified, Yes/No in one table and text in another")
+        << "SELECT A.[ID] FROM [Audit] AS A INNER JOIN [User] AS U ON U.[Name] = A.[Auditor] WHERE [Auditor] = 1"
+        << QString();
+    QTest::newRow("unqualified beside a table the template does not know")
+        << "SELECT [ID] FROM [Documents] JOIN [MyTable] USING ([ID]) WHERE [Draft] = 1" << QString();
+    QTest::newRow("sub-query alias") << "SELECT S.[ID] FROM (SELECT * FROM [Documents]) AS S WHERE S.[Draft] = 1"
+                                     << QString();
+}
+
+void TestDba::mendYesNoTests()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, mended);
+    QCOMPARE(MendYesNoTests(sql, Template()), mended.isEmpty() ? sql : mended);
+}
+
+// Opening a database mends the Yes/No tests of the template's own views, so
+// that -1 reads as Yes, and keeps the triggers a user put on them; a user's
+// own views, tables and triggers stay exactly as they were.
+void TestDba::openingMendsOnlyTheTemplatesViews()
 {
     testsupport::TemplateCopy copy(false);
-    copy.exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [Include in Quality Tree], [Draft]) "
-                             "VALUES (1, 'Manual', -1, 0), (2, 'Guide', 1, 7), (3, 'Old', 0, 0)"));
-    copy.exec(QStringLiteral("CREATE VIEW [TreeDocuments] AS SELECT D.[ID] AS [ID] FROM [Documents] AS D "
-                             "WHERE D.[Include in Quality Tree]=True AND ([Draft] <> 1) AND D.[ID] = 1 OR D.[ID] = 2"));
-    copy.exec(QStringLiteral("CREATE VIEW [Drafts] AS SELECT [ID] FROM [Documents] WHERE Draft = -1"));
+    copy.exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [Approved], [Draft], [Revision], "
+                             "[Include in Quality Tree], [Changes]) VALUES (1, 'Manual', -1, 0, 1, -1, 'Draft = 1'), "
+                             "(2, 'Guide', 7, 7, 1, 1, ''), (3, 'Old', 0, 0, 1, 0, '')"));
+    copy.exec(QStringLiteral("INSERT INTO [Ownership] ([Procedure ID], [Type], [Approves Changes]) "
+                             "VALUES (1, 'D', -1), (2, 'D', 1), (3, 'D', 0)"));
+    copy.exec(QStringLiteral("INSERT INTO [Audit] ([ID], [Auditor], [Audit Complete]) VALUES (1, 'jo', -1), (2, '1', 0)"));
+    // The template's views as another tool wrote them, one with a user's trigger.
+    const QString docs = QStringLiteral(
+        "CREATE VIEW [Docs_IJ_Ownership] AS SELECT D.[ID] AS [ID], D.[Changes] AS [Changes] FROM [Documents] AS D "
+        "INNER JOIN [Ownership] AS O ON O.[Procedure ID] = D.[ID] AND O.[Type] = 'D' "
+        "WHERE D.[Approved] = True AND O.[Approves Changes]=1 AND ([Draft] <> 1) AND D.[Changes] <> 'Approved = True' "
+        "AND D.[Revision] = 1");
+    const QString docsTrigger = QStringLiteral(
+        "CREATE TRIGGER [DocsDelete] INSTEAD OF DELETE ON [Docs_IJ_Ownership] "
+        "BEGIN DELETE FROM [Documents] WHERE [ID] = old.[ID]; END");
+    const QString audits = QStringLiteral("CREATE VIEW [QP_IJ_Audits] AS SELECT A.[ID] AS [AuditID] FROM [Audit] AS A "
+                                          "WHERE A.[Auditor] = 1 OR A.[Audit Complete] = True");
+    copy.exec(QStringLiteral("DROP VIEW [Docs_IJ_Ownership]"));
+    copy.exec(docs);
+    copy.exec(docsTrigger);
+    copy.exec(QStringLiteral("DROP VIEW [QP_IJ_Audits]"));
+    copy.exec(audits);
+    // The user's own: views on the template's tables, a table with a column
+    // that looks like a Yes/No one, a view with an INSTEAD OF trigger.
+    const QStringList own{
+        QStringLiteral("CREATE VIEW [MyApproved] AS SELECT [ID] FROM [Documents] WHERE [Approved] = True"),
+        QStringLiteral("CREATE VIEW [MyTree] AS SELECT D.[ID] FROM [Documents] AS D WHERE D.[Include in Quality Tree] = 1"),
+        QStringLiteral("CREATE VIEW [MyNotes] AS SELECT [ID] FROM [Documents] WHERE [Changes] = 'Draft = 1'"),
+        QStringLiteral("CREATE TABLE [Stock] ([ID] INTEGER PRIMARY KEY, [Qty] INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE VIEW [OneEach] AS SELECT [ID] FROM [Stock] WHERE Qty = 1"),
+        QStringLiteral("CREATE VIEW [MyDrafts] AS SELECT [ID], [Draft] FROM [Documents] WHERE Draft = -1"),
+        QStringLiteral("CREATE TRIGGER [MyDraftsInsert] INSTEAD OF INSERT ON [MyDrafts] "
+                       "BEGIN INSERT INTO [Documents] ([ID], [Draft]) VALUES (new.[ID], new.[Draft]); END"),
+    };
+    for (const QString& statement : own)
+        copy.exec(statement);
+    copy.exec(QStringLiteral("INSERT INTO [Stock] VALUES (1, 1), (2, 2)"));
+    const QStringList ownViews{QStringLiteral("MyApproved"), QStringLiteral("MyTree"), QStringLiteral("MyNotes"),
+                               QStringLiteral("OneEach"), QStringLiteral("MyDrafts")};
+    auto rowsOf = [&](const QString& view) {
+        return copy.scalar(QStringLiteral("SELECT group_concat([ID]) FROM (SELECT * FROM [%1] ORDER BY 1)").arg(view));
+    };
+    QStringList ownRows;
+    for (const QString& view : ownViews)
+        ownRows << rowsOf(view);
+    QCOMPARE(ownRows, (QStringList{QString(), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"),
+                                   QString()}));
+    const QString schema = QStringLiteral("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master "
+                                          "WHERE name IN ('MyApproved', 'MyTree', 'MyNotes', 'Stock', 'OneEach', "
+                                          "'MyDrafts', 'MyDraftsInsert') ORDER BY name)");
+    const QString ownSchema = copy.scalar(schema);
+
     QVERIFY(OpenConnection(QStringLiteral("DBQ=") + copy.path(), QString()));
-    QCOMPARE(copy.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'TreeDocuments'")),
-             QStringLiteral("CREATE VIEW [TreeDocuments] AS SELECT D.[ID] AS [ID] FROM [Documents] AS D "
-                            "WHERE D.[Include in Quality Tree] <> 0 AND ([Draft] = 0) AND D.[ID] = 1 OR D.[ID] = 2"));
-    QCOMPARE(copy.scalar(QStringLiteral("SELECT group_concat([ID]) FROM [TreeDocuments]")), QStringLiteral("1,2"));
-    QCOMPARE(copy.scalar(QStringLiteral("SELECT group_concat([ID]) FROM [Drafts]")), QStringLiteral("2"));
     QCOMPARE(DBAConnection->LastError(), QString());
+    QString mended = docs;
+    mended.replace(QStringLiteral("D.[Approved] = True"), QStringLiteral("D.[Approved] <> 0"))
+        .replace(QStringLiteral("O.[Approves Changes]=1"), QStringLiteral("O.[Approves Changes] <> 0"))
+        .replace(QStringLiteral("([Draft] <> 1)"), QStringLiteral("([Draft] = 0)"));
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Docs_IJ_Ownership'")), mended);
+    QCOMPARE(rowsOf(QStringLiteral("Docs_IJ_Ownership")), QStringLiteral("1"));
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'DocsDelete'")), docsTrigger);
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'QP_IJ_Audits'")),
+             QString(audits).replace(QStringLiteral("= True"), QStringLiteral("<> 0")));
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT group_concat([AuditID]) FROM [QP_IJ_Audits]")), QStringLiteral("1,2"));
+
+    QCOMPARE(copy.scalar(schema), ownSchema);
+    for (qsizetype i = 0; i < ownViews.size(); ++i)
+        QCOMPARE(rowsOf(ownViews[i]), ownRows[i]);
+    // The kept trigger still works on the view made again.
+    copy.exec(QStringLiteral("DELETE FROM [Docs_IJ_Ownership] WHERE [ID] = 1"));
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM [Documents] WHERE [ID] = 1")), QStringLiteral("0"));
+    DBAConnection->Close();
+}
+
+// The template's schema as the program reads it: its tables' Yes/No columns
+// and its views' names, nothing from the comments.
+void TestDba::templateSchema()
+{
+    const TemplateSchema& t = Template();
+    QVERIFY(t.IsYesNo(QStringLiteral("Documents"), QStringLiteral("Draft")));
+    QVERIFY(t.IsYesNo(QStringLiteral("user"), QStringLiteral("DefaultApprove")));
+    QVERIFY(t.IsYesNo(QStringLiteral("User"), QStringLiteral("Auditor")));
+    QVERIFY(!t.IsYesNo(QStringLiteral("Audit"), QStringLiteral("Auditor")));
+    QVERIFY(!t.IsYesNo(QStringLiteral("Documents"), QStringLiteral("Revision")));
+    QVERIFY(!t.IsYesNo(QStringLiteral("Documents"), QStringLiteral("ID")));
+    QVERIFY(t.columns.value(QStringLiteral("documents")).contains(QStringLiteral("revision")));
+    QVERIFY(t.views.contains(QStringLiteral("docs_ij_ownership")));
+    QVERIFY(t.views.contains(QStringLiteral("actions_ij_groups")));
+    // Every table and view of the template file built beside the program.
+    testsupport::TemplateCopy copy(false);
+    QCOMPARE(qsizetype(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt()),
+             t.views.size());
+    QCOMPARE(qsizetype(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                                  "AND name NOT LIKE 'sqlite%'")).toInt()),
+             t.columns.size());
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master AS T, pragma_table_info(T.name) AS C "
+                                        "WHERE T.type = 'table' AND C.\"notnull\" = 1 AND C.pk = 0")).toInt(),
+             [&] {
+                 int n = 0;
+                 for (const auto& cols : t.yesNo)
+                     n += int(cols.size());
+                 return n;
+             }());
 }
 
 QTEST_GUILESS_MAIN(TestDba)

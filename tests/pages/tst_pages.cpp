@@ -42,6 +42,8 @@ private slots:
     void hostileTitleIsTextEverywhere();
     void unsafeDocumentNameIsSkippedAndReported();
     void documentsWithoutPagesAreNotLinked();
+    void documentsSharingAFileAreNeitherWritten_data();
+    void documentsSharingAFileAreNeitherWritten();
     void processesFlagRewritesOnlyItsPages();
     void changedProcessRewritesItsPagesAndItsLinkers_data();
     void changedProcessRewritesItsPagesAndItsLinkers();
@@ -234,6 +236,47 @@ void TestPages::documentsWithoutPagesAreNotLinked()
     QVERIFY(log.contains(QStringLiteral("<TD vAlign=top Align=center>D5</TD>")));
     QVERIFY(!log.contains(QStringLiteral("hidden.html")));
     QVERIFY(log.contains(QStringLiteral("HRef=\"escape.html\">D6</A>")));
+}
+
+void TestPages::documentsSharingAFileAreNeitherWritten_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("other"); // the document that shares document 5's file; empty: none does
+    const QString insert = QStringLiteral(
+        "INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Include in Quality Tree], [Details], "
+        "[Revision], [Approved], [Draft]) VALUES (9, 'Copy', '%1', 1, 'Copied', 1, 1, 0)");
+    QTest::newRow("the same name in capitals") << insert.arg(QStringLiteral("MANUAL.html"))
+                                               << "Document 9 (MANUAL.html)";
+    QTest::newRow("a name that is the frame page's")
+        << insert.arg(QStringLiteral("f_Manual.html")) << "Document 9 (f_Manual.html)";
+    QTest::newRow("documents without a page share nothing")
+        << "UPDATE [Documents] SET [FileName] = 'manual.html' WHERE [ID] IN (7, 8)" << "";
+}
+
+// Two documents under one file (from older data) are both left out and
+// named; neither page is written over the other, every other page is.
+void TestPages::documentsSharingAFileAreNeitherWritten()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, other);
+    exec(sql);
+    publish::PublishRun.PublishErrors.clear();
+    PublishDocuments();
+    const QStringList& errors = publish::PublishRun.PublishErrors;
+    QVERIFY(QFile::exists(site_->out() + QStringLiteral("/documents/escape.html")));
+    if (other.isEmpty()) {
+        QCOMPARE(errors, QStringList());
+        QVERIFY(site_->page(QStringLiteral("documents/manual.html")).contains(QStringLiteral("Our manual")));
+        return;
+    }
+    QCOMPARE(errors.size(), 2);
+    // Each is named with the other.
+    QVERIFY2(errors.filter(QStringLiteral("Document 5 (Manual.html)")).filter(QStringLiteral("document 9")).size() == 1,
+             qPrintable(errors.join('\n')));
+    QVERIFY2(errors.filter(other).filter(QStringLiteral("document 5 (\"Manual.html\")")).size() == 1,
+             qPrintable(errors.join('\n')));
+    for (const char* page : {"manual.html", "f_manual.html", "f_f_manual.html"})
+        QVERIFY2(!QFile::exists(site_->out() + QStringLiteral("/documents/") + QLatin1String(page)), page);
 }
 
 void TestPages::hostileTitleIsTextEverywhere()

@@ -28,6 +28,8 @@ private slots:
     void changedSaveIsOneTransaction_data();
     void changedSaveIsOneTransaction();
     void deleteRaisesTheListingFlags();
+    void newDocumentTakesAFileNoOtherHas();
+    void defaultApproverStoredAsMinusOne();
     void formEditsReadBack_data();
     void formEditsReadBack();
 
@@ -168,6 +170,38 @@ void TestDocuments::deleteRaisesTheListingFlags()
     QVERIFY(publish::RepublishFlags.RepublishDocumentIndex);
     QVERIFY(publish::RepublishFlags.RepublishApprovalList);
     QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Documents]")), QStringLiteral("0"));
+}
+
+// Two documents never share one file: a new one's name from its title gets
+// a number where another document's page or frame page has it.
+void TestDocuments::newDocumentTakesAFileNoOtherHas()
+{
+    db_->exec(QStringLiteral("INSERT INTO [Documents] ([ID], [FileName]) VALUES (40, 'f_guide_3.html')"));
+    QStringList names;
+    for (int i = 0; i < 4; ++i) {
+        const qint32 id = AddDocument(QStringLiteral("Guide"), QStringLiteral("ANN"), dba::Now());
+        QVERIFY(id > 0);
+        names << db_->scalar(QStringLiteral("SELECT [FileName] FROM [Documents] WHERE [ID] = %1").arg(id));
+    }
+    QCOMPARE(names, (QStringList{"Guide.html", "Guide_2.html", "Guide_4.html", "Guide_5.html"}));
+    QVERIFY(DocumentFileNameTaken(0, QStringLiteral("GUIDE_2.HTML")).contains(QStringLiteral("Guide_2.html")));
+    QVERIFY(DocumentFileNameTaken(0, QStringLiteral("guide_3.html")).contains(QStringLiteral("document 40")));
+    QVERIFY(DocumentFileNameTaken(0, QStringLiteral("guide_6.html")).isEmpty());
+}
+
+// Yes is any value but 0: a default approver written by another tool (-1)
+// approves a new document like one written by this program (1).
+void TestDocuments::defaultApproverStoredAsMinusOne()
+{
+    db_->exec(QStringLiteral("INSERT INTO [User] ([Name], [DefaultApprove]) VALUES ('ONE', 1), ('MINUS', -1), "
+                             "('NONE', 0)"));
+    const qint32 id = AddDocument(QStringLiteral("Policy"), QStringLiteral("ANN"), dba::Now());
+    QVERIFY(id > 0);
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT group_concat([User], ',') FROM (SELECT [User] FROM [Ownership] "
+                                        "WHERE [Procedure ID] = %1 AND [Type] = 'D' AND [Approves Changes] <> 0 "
+                                        "AND [User] IN ('ONE', 'MINUS', 'NONE') ORDER BY [User])")
+                             .arg(id)),
+             QStringLiteral("MINUS,ONE"));
 }
 
 void TestDocuments::formEditsReadBack_data()

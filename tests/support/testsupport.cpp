@@ -155,12 +155,14 @@ SpoiltDatabase::SpoiltDatabase(const QString& fault, const QString& file)
         ok_ = WriteFile(file, NoiseBytes(64 * 1024));
     } else if (fault == QLatin1String("empty file")) {
         ok_ = WriteFile(file, QByteArray());
-    } else if (fault == QLatin1String("locked")) {
+    } else if (fault == QLatin1String("locked") || fault == QLatin1String("write-locked")) {
         before_ = FileDigest(file);
         name_ = QStringLiteral("spoilt-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(file);
-        ok_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        ok_ = db.open()
+              && QSqlQuery(db).exec(fault == QLatin1String("locked") ? QStringLiteral("BEGIN EXCLUSIVE")
+                                                                     : QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
     before_ = FileDigest(file);

@@ -35,10 +35,10 @@ QByteArray NoiseBytes(int size);
 // A fingerprint of a file's bytes; "<missing>" when it cannot be read.
 QByteArray FileDigest(const QString& path);
 
-// A database file spoilt as a user's machine may spoil it: "missing file",
-// "random bytes", "empty file", or "locked" (another program holds it in an
-// exclusive transaction until the object goes). The file's fingerprint is
-// taken before the lock: closing any handle on the file would drop the lock.
+// A database file spoilt as a user's machine may spoil it: "missing file", "random bytes",
+// "empty file", "locked" (another program holds it in an exclusive transaction until the object
+// goes) or "write-locked" (another user saving: it may be read, not written, until then). The
+// file's fingerprint is taken before the lock: closing any handle on the file would drop the lock.
 class SpoiltDatabase {
 public:
     SpoiltDatabase(const QString& fault, const QString& file);

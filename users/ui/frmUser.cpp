@@ -238,6 +238,8 @@ void frmUser::ok()
             }
         }
     }
+    if (save && !save())
+        return;
     Action = QStringLiteral("1");
     hide();
 }
@@ -372,8 +374,10 @@ void EditUser(const QString& userName)
                 }
             }
         }
-        w.exec();
-        if (w.Action == QLatin1String("1")) {
+        // The save runs while the window is open: a save that meets the
+        // database held by another user leaves it open with what was typed.
+        const auto write = [&]() -> bool {
+            user = stored;
             user.Name = w.typedName();
             if (!w.Text1[1]->text().isEmpty()) {
                 const QString hash = vrn_main::HashPassword(w.Text1[1]->text());
@@ -407,13 +411,26 @@ void EditUser(const QString& userName)
                     if (const auto column = area.cells[std::size_t(c)])
                         user.*column = w.ListView1->topLevelItem(r)->text(c + 1) == True;
             }
-            if (StoreUser(stored, user) && user.ID == me) {
+            if (!StoreUser(stored, user))
+                return false;
+            if (user.ID == me) {
                 // The signed-in user's own changes hold from now on, not from the next login.
                 SetAccess(user);
                 vrn_main::SignIn(user.Name, user.FullName);
                 dba::SetSignedInUser(user.Name);
             }
-        }
+            return true;
+        };
+        w.save = [&write] {
+            try {
+                return write();
+            } catch (const std::exception& e) {
+                platform::Message(QStringLiteral("There was error while trying to edit user...\r\n")
+                                  + QString::fromUtf8(e.what()));
+                return false;
+            }
+        };
+        w.exec();
     } catch (const std::exception& e) {
         platform::Message(QStringLiteral("There was error while trying to edit user...\r\n")
                           + QString::fromUtf8(e.what()));

@@ -43,6 +43,10 @@ public:
     // The login as stored: a box left as it was given keeps it, even one
     // longer than the box's typing limit.
     QString storedName;
+    // Saves what the window holds once O.K. has checked it; false when
+    // nothing was saved (the reason was shown), and the window then stays
+    // open with what was typed, so that O.K. can be pressed again.
+    std::function<bool()> save;
 
     // The login the user name box stands for.
     QString typedName() const;

@@ -422,11 +422,18 @@ void nameTheLoginEverywhere(const testsupport::TemplateCopy& db, const QString& 
     db.exec(QStringLiteral("INSERT INTO [Ownership] ([User]) VALUES ('%1X')").arg(login));
 }
 
-void renameInEditor(const QString& from, const QString& to)
+// O.K. on the login renamed; a save that failed leaves the editor open with
+// the typed login (given back in `kept`), and Cancel then closes it.
+void renameInEditor(const QString& from, const QString& to, QString* kept = nullptr)
 {
-    onModal<vrn_users::frmUser>([to](vrn_users::frmUser* w) {
+    onModal<vrn_users::frmUser>([to, kept](vrn_users::frmUser* w) {
         w->Text1[0]->setText(to);
         w->Command1[0]->click();
+        if (!w->isVisible())
+            return;
+        if (kept)
+            *kept = w->Text1[0]->text();
+        w->Command1[1]->click();
     });
     vrn_users::EditUser(from);
 }
@@ -458,7 +465,9 @@ void TestEditorsKeepRows::renameThatFailsChangesNothing()
                         "BEGIN SELECT RAISE(ABORT, 'training rows are locked'); END"));
     const QStringList named = cellsHolding(file, Login);
     platform::ScopedScriptedPrompter boxes;
-    renameInEditor(Login, QStringLiteral("QMGR"));
+    QString kept;
+    renameInEditor(Login, QStringLiteral("QMGR"), &kept);
+    QCOMPARE(kept, QStringLiteral("QMGR"));
     QCOMPARE(boxes->messages().size(), 1);
     QVERIFY2(boxes->messages().first().startsWith(QStringLiteral("The user could not be saved; nothing has been "
                                                                  "changed.")),

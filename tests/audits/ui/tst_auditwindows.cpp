@@ -9,6 +9,7 @@
 #include "audits/ui/frmAuditIssue.h"
 #include "audits/ui/register.h"
 #include "core/registry.h"
+#include "data/dba.h"
 #include "core/services.h"
 #include "meetings/ui/actions.h"
 #include "platform/prompter.h"
@@ -62,6 +63,7 @@ private slots:
     void cleanup();
     void unscheduledAuditCompleted();
     void issueWithActionAddedEditedDeleted();
+    void issueSaveUnderALockKeepsTheWindow();
     void checklistItemsInTheEditor();
     void historyNewestFirst();
     void checklistItemOkKeepsItsLevels_data();
@@ -241,6 +243,35 @@ void TestAuditWindows::issueWithActionAddedEditedDeleted()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Actions]")), QStringLiteral("0"));
     QCOMPARE(edited.size(), 1);
     ActionHooks() = {};
+}
+
+// A save that meets another user's write lock keeps the issue window open
+// with what was typed, as the message says; O.K. once the lock is gone saves it.
+void TestAuditWindows::issueSaveUnderALockKeepsTheWindow()
+{
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(AddUnscheduledAudit(5));
+    frmAuditCompletion* w = frmAuditCompletion::instance();
+    w->SSTab1->setCurrentIndex(1);
+    bool stayed = false;
+    QString kept;
+    onModal<frmAuditIssue>([&](frmAuditIssue* d) {
+        d->Text1->setPlainText(QStringLiteral("Calibration overdue"));
+        d->Combo1->setCurrentIndex(d->Combo1->findText(QStringLiteral("Minor")));
+        testsupport::SpoiltDatabase lock(QStringLiteral("write-locked"), site_->db().path());
+        QVERIFY(lock.ok());
+        d->Command2[0]->click();
+        stayed = d->isVisible();
+        kept = d->Text1->toPlainText() + QLatin1Char('|') + d->Combo1->currentText();
+        lock.releaseLock();
+        d->Command2[0]->click();
+    });
+    w->Command2[0]->click();
+    QVERIFY(stayed);
+    QCOMPARE(kept, QStringLiteral("Calibration overdue|Minor"));
+    QCOMPARE(prompter->messages(), QStringList{QString(dba::AnotherUserIsWriting)});
+    QCOMPARE(count(QStringLiteral("SELECT [Type] || '|' || [Details] FROM [Audit Issues]")),
+             QStringLiteral("50|Calibration overdue"));
 }
 
 void TestAuditWindows::checklistItemsInTheEditor()

@@ -204,10 +204,21 @@ void TestFrmDocument::fileNameFixAndRefusedNames_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("open");
-    QTest::newRow("Policy with Cancel") << "Policy" << 1 << "Policy.html" << false;
-    QTest::newRow("Policy.HTML left alone") << "Policy.HTML" << 1 << "Doc.html" << false;
-    QTest::newRow("parent folder refused") << "../x.html" << 0 << "Doc.html" << true;
-    QTest::newRow("document index refused") << "docindex.html" << 0 << "Doc.html" << true;
+    QTest::addColumn<QString>("reason"); // in the refusal
+    QTest::newRow("Policy with Cancel") << "Policy" << 1 << "Policy.html" << false << "";
+    QTest::newRow("Policy.HTML left alone") << "Policy.HTML" << 1 << "Doc.html" << false << "";
+    QTest::newRow("parent folder refused") << "../x.html" << 0 << "Doc.html" << true << "may not name a folder";
+    QTest::newRow("document index refused") << "docindex.html" << 0 << "Doc.html" << true << "site's own pages";
+    // Another document's file: the same name in other letters, its frame
+    // page's name, or a name whose frame page is the other's page.
+    QTest::newRow("other document's name in capitals")
+        << "GUIDE.html" << 0 << "Doc.html" << true << "document 5 (\"guide.html\"): both are published as \"guide.html\"";
+    QTest::newRow("other document's frame page")
+        << "f_guide.html" << 0 << "Doc.html" << true << "\"f_guide.html\" is the frame page of document 5";
+    QTest::newRow("another document's name inside") << "my_guide.html" << 0 << "my_guide.html" << false << "";
+    QTest::newRow("name of the other's page with a frame on it")
+        << "Guide2.html" << 0 << "Doc.html" << true << "its frame page \"f_guide2.html\" is the page of document 6";
+    QTest::newRow("own stored name again") << "doc.HTML" << 0 << "doc.HTML" << false << "";
 }
 
 void TestFrmDocument::fileNameFixAndRefusedNames()
@@ -216,8 +227,10 @@ void TestFrmDocument::fileNameFixAndRefusedNames()
     QFETCH(int, button);
     QFETCH(QString, stored);
     QFETCH(bool, open);
+    QFETCH(QString, reason);
     db_->exec(QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Revision], [Draft], "
-                             "[Approved]) VALUES (4, 'Doc', 'Doc.html', 1, 1, 0)"));
+                             "[Approved]) VALUES (4, 'Doc', 'Doc.html', 1, 1, 0), (5, 'Guide', 'guide.html', 1, 1, 0), "
+                             "(6, 'Frame', 'f_Guide2.html', 1, 0, 1)"));
     OpenDocumentForm(4, false);
     frmDocument* w = frmDocument::instance();
     QVERIFY(w);
@@ -227,7 +240,7 @@ void TestFrmDocument::fileNameFixAndRefusedNames()
     if (button == 0)
         answerSummary(QStringLiteral("Renamed."));
     QTest::mouseClick(w->Command1[button], Qt::LeftButton);
-    QCOMPARE(scalar(QStringLiteral("SELECT [FileName] FROM [Documents]")), stored);
+    QCOMPARE(scalar(QStringLiteral("SELECT [FileName] FROM [Documents] WHERE [ID] = 4")), stored);
     QCOMPARE(frmDocument::instance() != nullptr, open);
     if (typed == QLatin1String("Policy")) {
         QCOMPARE(boxes->messages().first(),
@@ -236,6 +249,8 @@ void TestFrmDocument::fileNameFixAndRefusedNames()
     }
     if (open) {
         QVERIFY(boxes->messages().last().startsWith(QStringLiteral("The document could not be saved")));
+        QVERIFY2(boxes->messages().last().contains(reason), qPrintable(boxes->messages().last()));
+        QCOMPARE(w->Text2->text(), typed);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("0"));
         // No page is previewed under a refused name either.
         QTest::mouseClick(w->Command1[2], Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "core/password.h"
 #include "core/ui/pickers.h"
 #include "core/state.h"
+#include "data/dba.h"
 #include "data/user.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -79,6 +80,7 @@ private slots:
     void deletionRefusals_data();
     void deletionRefusals();
     void editorWritesTheGridAndOwnRightsAtOnce();
+    void saveUnderALockKeepsTheEditor();
     void commandsTestTheirRight();
     void openUserThroughThePicker();
     void loginLongerThanItsBoxShowsWhole();
@@ -258,6 +260,37 @@ void TestUserManagement::editorWritesTheGridAndOwnRightsAtOnce()
     QCOMPARE(u.EscalationTime, qint16(2));
     // The signed-in user's own change holds now.
     QVERIFY(!AccessFlags.uOptions);
+}
+
+// A login rename that meets another user's write lock keeps the editor open
+// with what was typed, as the message says; O.K. once the lock is gone saves it.
+void TestUserManagement::saveUnderALockKeepsTheEditor()
+{
+    testsupport::TemplateCopy db;
+    signInAsAdministrator();
+    testsupport::AddUser(testsupport::LoginUser(QStringLiteral("mary"), QStringLiteral("pw"), QStringLiteral("Mary Jones")));
+    platform::ScopedScriptedPrompter prompter;
+    bool stayed = false;
+    QString kept;
+    testsupport::onModal<frmUser>([&](frmUser* w) {
+        w->Text1[0]->setText(QStringLiteral("maryj"));
+        w->Text1[2]->setText(QStringLiteral("Mary Jones-Smith"));
+        testsupport::SpoiltDatabase lock(QStringLiteral("write-locked"), db.path());
+        QVERIFY(lock.ok());
+        w->Command1[0]->click();
+        stayed = w->isVisible();
+        kept = w->Text1[0]->text() + QLatin1Char('|') + w->Text1[2]->text();
+        lock.releaseLock();
+        w->Command1[0]->click();
+    });
+    EditUser(QStringLiteral("mary"));
+    QVERIFY(stayed);
+    QCOMPARE(kept, QStringLiteral("maryj|Mary Jones-Smith"));
+    QCOMPARE(prompter->messages().size(), 1);
+    QVERIFY2(prompter->messages().first().endsWith(QString(dba::AnotherUserIsWriting)),
+             qPrintable(prompter->messages().first()));
+    QCOMPARE(user(QStringLiteral("maryj")).FullName, QStringLiteral("Mary Jones-Smith"));
+    QCOMPARE(user(QStringLiteral("mary")).ID, 0);
 }
 
 void TestUserManagement::commandsTestTheirRight()
