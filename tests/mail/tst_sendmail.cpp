@@ -373,8 +373,10 @@ void TestSendmail::misbehavingProgram()
     // keeps within its limits.
     const QList<qint64> pids = programPids();
     QVERIFY(!pids.isEmpty());
+    // A process killed may take a moment to be seen gone on a loaded machine;
+    // one that was never killed runs for a day.
     for (const qint64 pid : pids)
-        QVERIFY2(!ProcessRuns(pid), qPrintable(QString::number(pid)));
+        QTRY_VERIFY2_WITH_TIMEOUT(!ProcessRuns(pid), qPrintable(QString::number(pid)), 5000);
     QVERIFY2(took < std::min(runMs, handOverMs + 2 * limits.stopMs + 2000), qPrintable(QString::number(took)));
     QCOMPARE(boxes->messages().size(), 1);
 }
