@@ -78,6 +78,8 @@ void writeChart(qint32 itemId)
 {
     const QString path = GetFileName(ItemChartPage, itemId);
     const QString framePath = GetFileName(ItemChartPage, itemId, 0, true);
+    // Declared before its values are read: a value that cannot be read leaves the chart named.
+    MeanToWrite(path, framePath);
     vrn_main::UpdateStatus(QStringLiteral("Publishing Chart"), 0, 0, true);
     const std::vector<dba::ACL_IJ_CLC_IJ_AUDITRecord> rows = measuredValues(itemId);
     const qint32 n = qint32(rows.size());
@@ -176,6 +178,7 @@ void HTML_ChartIndex()
 {
     try {
         const QString path = GetFileName(ChartIndex);
+        MeanToWrite(path, GetFileName(ChartIndex, -1, 0, true));
         PageText b;
         b.line("<!--HTML_ChartIndex()-->")
             .line("<H1>Index of Graphs</H1>")

@@ -375,6 +375,7 @@ void PublishAuditPlan2(const QString& auditor)
         const QString path = overall ? publish::GetFileName(publish::AuditPlanPage) : AuditorPlanPath(auditor);
         const QString frame =
             overall ? publish::GetFileName(publish::AuditPlanPage, -1, 0, true) : AuditorFramePath(auditor);
+        publish::MeanToWrite(path, frame);
         const StatusIcons icons;
         PageText body;
         body.line("<!--PublishAuditPlan2()-->")
@@ -478,10 +479,12 @@ void PublishAuditPlan3()
 {
     try {
         dba::RecordsetPtr rs;
-        if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("Auditor <> False"), QStringLiteral("Name")) <= 0)
+        // The names alone: another column of a user's row that cannot be
+        // read keeps no plan from being written.
+        if (dba::OpenUser(rs, QStringLiteral("[Name]"), QStringLiteral("Auditor <> False"), QStringLiteral("Name")) <= 0)
             return;
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QString name = dba::FetchUser(rs).Name;
+            const QString name = rs->Value(QStringLiteral("Name")).toString();
             // An empty name would stand for the overall plan and schedule again.
             if (!name.isEmpty())
                 PublishAuditPlan2(name);

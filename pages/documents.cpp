@@ -262,9 +262,33 @@ void PublishDocuments()
         // Every document of the tree, also outside a run of changes: a
         // document whose file another one takes is written by neither.
         const PageOwners published = publishedPageOwners();
-        for (const dba::DocumentsRecord& d : documents(criteria, QStringLiteral("[Document Title]"))) {
-            const NamedRunItem named(QStringLiteral("document %1").arg(d.ID));
-            writeDocumentPage(d, published);
+        // The names first, and each row read whole only when its page is
+        // declared: a row that cannot be read leaves its page named, and the
+        // others are written. A name that takes another's file is named as such.
+        std::vector<dba::DocumentsRecord> named;
+        dba::RecordsetPtr rs;
+        if (dba::OpenDocuments(rs, QStringLiteral("[ID], [FileName]"), criteria, QStringLiteral("[Document Title]")) > 0)
+            for (; !rs->Eof(); rs->MoveNext()) {
+                dba::DocumentsRecord d;
+                d.ID = rs->Value(QStringLiteral("ID")).toInt();
+                d.FileName = rs->Value(QStringLiteral("FileName")).toString();
+                named.push_back(std::move(d));
+            }
+        rs.reset();
+        const QString folder = GetFileName(DocumentsFolder);
+        for (dba::DocumentsRecord& d : named) {
+            const NamedRunItem item(QStringLiteral("document %1").arg(d.ID));
+            const QString name = DocumentPageName(d);
+            if (!name.isEmpty() && publish::DocumentFileNameProblem(d.FileName).isEmpty()
+                && published.problem(d).isEmpty())
+            {
+                MeanToWrite(folder + name, folder + QStringLiteral("f_") + name);
+                MeanToWriteHistory(d.ID, DocumentHistory);
+            }
+            Trapped("HTML_Document", [&] {
+                if (dba::GetDocuments(d))
+                    writeDocumentPage(d, published);
+            });
         }
     });
 }

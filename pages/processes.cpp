@@ -328,6 +328,7 @@ void PublishProcedures()
             const NamedRunItem named(QStringLiteral("process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(ProcessPage, p.ID))));
             MeanToWrite(GetFileName(ProcessPage, p.ID), framePath(p.ID, false));
             MeanToWrite(GetFileName(ToolbarPage, p.ID));
+            MeanToWriteHistory(p.ID, ProcessHistory);
             HTML_Procedure(p, GetFileName(ProcessPage, p.ID), false);
             ++written;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Processes..."), written - 1, qint32(rows.size()), true);

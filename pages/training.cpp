@@ -54,11 +54,19 @@ void noRequirements(PageText& b)
     b.raw(HTML_TrainingDefinitions());
 }
 
+QString pageOf(const QString& file) { return GetFileName(DocumentsFolder) + file; }
+QString frameOf(const QString& file) { return GetFileName(DocumentsFolder, -1, 0, true) + file; }
+
+// A page declared before its rows are read: a row that cannot be read leaves it named.
+void mean(const QString& file)
+{
+    MeanToWrite(pageOf(file), frameOf(file));
+}
+
 void write(const QString& file, const QString& body, const QString& title)
 {
-    const QString page = GetFileName(DocumentsFolder) + file;
-    HTML_WritePage(page, body, title, QString(), false, true, QStringLiteral("indexes"));
-    HTML_Frame(page, GetFileName(DocumentsFolder, -1, 0, true) + file);
+    HTML_WritePage(pageOf(file), body, title, QString(), false, true, QStringLiteral("indexes"));
+    HTML_Frame(pageOf(file), frameOf(file));
 }
 
 void rowDone()
@@ -71,6 +79,7 @@ void rowDone()
 void HTML_TNA(bool competence)
 {
     Trapped("HTML_TNA", [=] {
+        mean(competence ? QStringLiteral("compet.html") : QStringLiteral("tna.html"));
         const QString folder = GetFileName(DocumentsFolder);
         PageText b;
         b.line("<!--HTML_TNA()-->");
@@ -126,6 +135,7 @@ void HTML_TNA(bool competence)
 void HTML_TrainingRequirements()
 {
     Trapped("HTML_TrainingRequirements", [] {
+        mean(QStringLiteral("treq.html"));
         PageText b;
         b.line("<!--HTML_TrainingRequirements()-->");
         b.line("<H1>Training Requirements</H1>");

@@ -127,7 +127,19 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
         b.raw(notified.Cell(u.ID, messageType, page));
 }
 
+QString historyFramePath(qint32 itemId, qint32 kind)
+{
+    return GetFileName(OutputFolder) + QString::fromLatin1(HistoryKinds[kind].folder) + QStringLiteral("/old_f_hist")
+           + QString::number(itemId) + QStringLiteral(".html");
+}
+
 } // namespace
+
+void MeanToWriteHistory(qint32 itemId, qint32 kind)
+{
+    if (kind >= 0 && kind <= 2)
+        MeanToWrite(HistoryPagePath(itemId, kind), historyFramePath(itemId, kind));
+}
 
 QString HistoryPagePath(qint32 itemId, qint32 kind)
 {
@@ -210,8 +222,7 @@ qint32 HTML_Updates(qint32 itemId, qint32 kind, const QString& year, const QStri
         } else {
             HTML_WritePage(page, b.html(), QString::fromLatin1(HistoryKinds[kind].title), QString(), false, true,
                            QStringLiteral("indexes"));
-            HTML_Frame(page, GetFileName(OutputFolder) + QString::fromLatin1(HistoryKinds[kind].folder)
-                                 + QStringLiteral("/old_f_hist") + QString::number(itemId) + QStringLiteral(".html"));
+            HTML_Frame(page, historyFramePath(itemId, kind));
         }
     });
     return count;

@@ -20,5 +20,8 @@ qint32 HTML_Updates(qint32 itemId, qint32 kind, const QString& year, const QStri
 
 // The full path of an item's history page.
 QString HistoryPagePath(qint32 itemId, qint32 kind);
+// In a publish run, declares the history page of an item (and its frame)
+// that the item's page brings with it.
+void MeanToWriteHistory(qint32 itemId, qint32 kind);
 
 } // namespace vrn_pages

@@ -34,6 +34,12 @@ QString formatOf(const dba::FormsRecord& f)
     return format;
 }
 
+// The page that holds a scalable form's file.
+QString holderPage(qint32 formId)
+{
+    return FormsFolder() + QStringLiteral("formholder%1.html").arg(formId);
+}
+
 QString registerDate(const QDateTime& d)
 {
     return vrn_main::LocalDateText(d);
@@ -83,7 +89,19 @@ void HTML_FormsReg()
                   QStringLiteral("Click here to view actual files"), QString(), QString(), false);
     b.line("<H1>%1 %2</H1>", raw(folderLink), name);
 
+    const QString page = docs + QStringLiteral("appforms.html");
+    const QString frame = GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("appforms.html");
     dba::RecordsetPtr rs;
+    // The register and the holder page of each form with a file, declared
+    // before the rows are read whole: a row that cannot be read leaves them named.
+    MeanToWrite(page, frame);
+    if (dba::OpenForms(rs, QStringLiteral("[ID], [File Name], [Scalable]"), QStringLiteral("(Discontinued = false)"))
+        > 0)
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString file = FormFilePath(rs->Value(QStringLiteral("File Name")).toString());
+            if (rs->Value(QStringLiteral("Scalable")).toLongLong() != 0 && !file.isEmpty() && QFileInfo(file).isFile())
+                MeanToWrite(holderPage(rs->Value(QStringLiteral("ID")).toInt()));
+        }
     std::vector<dba::FormsRecord> forms;
     if (dba::OpenForms(rs, QStringLiteral("*"), QStringLiteral("(Discontinued = false)"),
                        QStringLiteral("[GroupID] , ID"))
@@ -124,10 +142,9 @@ void HTML_FormsReg()
         }
         b.add(" </TABLE>");
     }
-    const QString page = docs + QStringLiteral("appforms.html");
     HTML_FrameOf(HTML_WritePage(page, b.html(), QStringLiteral("Approved ") + name, QString(), false, true,
                                 QStringLiteral("indexes")),
-                 page, GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("appforms.html"));
+                 page, frame);
 }
 
 QString HTML_Form(qint32 formId, const QString& basePath)
@@ -172,7 +189,7 @@ QString HTML_Form(qint32 formId, const QString& basePath)
         if (!owners.isEmpty())
             b.line("<br>%1<br>", raw(owners));
     }
-    const QString holder = FormsFolder() + QStringLiteral("formholder%1.html").arg(f.ID);
+    const QString holder = holderPage(f.ID);
     const QString source = RelativeFileAddress(file, holder);
     const QString kind = f.FileName.right(3);
     static const QStringList images = {QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("bmp"),

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <exception>
+#include <vector>
 
 namespace publish {
 
@@ -283,11 +284,18 @@ void PublishSQLReports()
 {
     try {
         platform::RecordsetPtr rs;
-        if (dba::OpenSQLReports(rs, QStringLiteral("*"), QStringLiteral("[Publish]") + dba::JetIs(true)) < 1)
+        if (dba::OpenSQLReports(rs, QStringLiteral("[ID]"), QStringLiteral("[Publish]") + dba::JetIs(true)) < 1)
             return;
+        std::vector<qint32> ids;
         for (; !rs->Eof(); rs->MoveNext())
-            RunSQLReport(dba::FetchSQLReports(rs).ID, false);
+            ids.push_back(rs->Value(QStringLiteral("ID")).toInt());
         rs->Close();
+        // Each page is declared before its row is read: a report that cannot
+        // be read or run leaves its page named.
+        for (const qint32 id : ids) {
+            MeanToWrite(reportPath(id));
+            RunSQLReport(id, false);
+        }
         // The menu was written before the reports ran: now it can list the
         // reports that have a page.
         CreateSQLMenu();

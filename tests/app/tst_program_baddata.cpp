@@ -315,6 +315,8 @@ void TestProgramBadData::pagesAFaultKeepsOutAreNamed_data()
     QTest::newRow("dropped view") << "DROP VIEW [FlowChart_OLJ_Groups]" << "";
     QTest::newRow("renamed column") << "ALTER TABLE [Meeting] RENAME COLUMN [Venue] TO [Place]"
                                     << "meetings/m2.html";
+    QTest::newRow("unreadable document row") << "UPDATE [Documents] SET [Last Edited] = 'soon' WHERE [ID] = 2"
+                                             << "documents/doc2.html";
 }
 
 // Against a good run's pages: every page a fault keeps out of a new site is
