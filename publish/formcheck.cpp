@@ -85,15 +85,24 @@ dba::UpdatesRecord raiseRevision(dba::FormsRecord form, const QDateTime& fileDat
 
 qint32 UpdateForms(bool notify)
 {
-    std::vector<dba::FormsRecord> forms;
+    // Each form is read whole on its own: a row that cannot be read (a value
+    // another program wrote into the wrong column) is left as it is, since
+    // writing it back would reset every column after the one that failed.
+    std::vector<qint32> ids;
     dba::RecordsetPtr rs;
-    if (dba::OpenForms(rs, QStringLiteral("*")) > 0)
+    if (dba::OpenForms(rs, QStringLiteral("[ID]")) > 0)
         for (; !rs->Eof(); rs->MoveNext())
-            forms.push_back(dba::FetchForms(rs));
+            ids.push_back(rs->Value(0).toInt());
     rs.reset();
 
     qint32 raised = 0;
-    for (const dba::FormsRecord& form : forms) {
+    for (const qint32 id : ids) {
+        dba::FormsRecord form;
+        form.ID = id;
+        if (!dba::GetForms(form)) {
+            AddPublishError(QStringLiteral("The form %1 could not be read: its file was not checked.").arg(id));
+            continue;
+        }
         try {
             const QDateTime fileDate = FormFileDate(FormFilePath(form.FileName));
             if (!fileDate.isValid() || fileDate == form.FileDate)

@@ -32,6 +32,7 @@ private slots:
     void formFilePaths();
     void changedFileRaisesTheRevisionOnce();
     void failingFormIsReportedAndTheCheckGoesOn();
+    void unreadableFormIsLeftAsItIs();
     void registerAndHolderPages();
     void emptyRegister();
     void holderPageEmbedsByFileType_data();
@@ -150,6 +151,28 @@ void TestForms::failingFormIsReportedAndTheCheckGoesOn()
     QVERIFY(PublishRun.PublishErrors.first().contains(QStringLiteral("leave.pdf")));
     // The refused form wrote no amendment-log row; the next one went on.
     QCOMPARE(site_->db().scalar(QStringLiteral("SELECT group_concat([QP ID]) FROM [Updates]")), QStringLiteral("4"));
+}
+
+void TestForms::unreadableFormIsLeftAsItIs()
+{
+    // A row another program spoilt: its group is text. Its file changed, but
+    // the row is not written back from what could be read of it.
+    addForm(3, QStringLiteral("Leave"), QStringLiteral("leave.pdf"), 0, true);
+    addForm(4, QStringLiteral("Travel"), QStringLiteral("travel.pdf"), 0, false);
+    site_->db().exec(QStringLiteral("UPDATE [Forms] SET [GroupID] = 'none' WHERE [ID] = 3"));
+    writeFormFile(QStringLiteral("leave.pdf"), QStringLiteral("2026-02-03 10:11:12"));
+    writeFormFile(QStringLiteral("travel.pdf"), QStringLiteral("2026-02-03 10:11:12"));
+    const QString before = site_->db().scalar(QStringLiteral("SELECT [Revision] || '|' || [Scalable] || '|' || "
+                                                              "[Description] || '|' || [FileDate] FROM [Forms] "
+                                                              "WHERE [ID] = 3"));
+    PublishRun.PublishErrors.clear();
+    platform::ScopedScriptedPrompter boxes;
+    QCOMPARE(UpdateForms(false), 1);
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT [Revision] || '|' || [Scalable] || '|' || [Description] || "
+                                               "'|' || [FileDate] FROM [Forms] WHERE [ID] = 3")),
+             before);
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT group_concat([QP ID]) FROM [Updates]")), QStringLiteral("4"));
+    QCOMPARE(PublishRun.PublishErrors.filter(QStringLiteral("The form 3 could not be read")).size(), 1);
 }
 
 void TestForms::registerAndHolderPages()
