@@ -256,6 +256,9 @@ void RegisterPageFamilies()
 
 void RemovePagesOfGoneItems()
 {
+    // The sweep reads whole tables once: kept, they would stay beside the
+    // run's other kept results until its end, for nothing.
+    platform::ResultsNotKept once(dba::DBAConnection.get());
     RemoveRecordedPagesWithoutItems();
 }
 

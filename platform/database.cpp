@@ -1043,7 +1043,7 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
             }
         }
     }
-    if (rows && *rows && !cacheKey.isEmpty()) {
+    if (rows && *rows && !cacheKey.isEmpty() && notKeptScopes_ == 0) {
         // Bounded by a rough count of bytes: a result too big to keep
         // is not kept, and a run that reads more starts afresh.
         constexpr qsizetype MaxCachedBytes = qsizetype(96) << 20;
@@ -1081,6 +1081,18 @@ QueryCache::~QueryCache()
 {
     if (conn_ && --conn_->cacheScopes_ == 0)
         conn_->forgetCachedResults();
+}
+
+ResultsNotKept::ResultsNotKept(Connection* connection) : conn_(connection)
+{
+    if (conn_)
+        ++conn_->notKeptScopes_;
+}
+
+ResultsNotKept::~ResultsNotKept()
+{
+    if (conn_)
+        --conn_->notKeptScopes_;
 }
 
 // -------------------------------------------------------------- Transaction

@@ -172,6 +172,7 @@ public:
 private:
     friend class Transaction;
     friend class QueryCache;
+    friend class ResultsNotKept;
     struct CachedResult {
         std::shared_ptr<const Recordset::Header> header;
         std::shared_ptr<const Recordset::Rows> rows;
@@ -198,6 +199,7 @@ private:
     // The results a QueryCache keeps, by statement and bound values.
     quint64 changes_ = 0;
     int cacheScopes_ = 0;
+    int notKeptScopes_ = 0;
     QHash<QString, CachedResult> cached_;
     qsizetype cachedBytes_ = 0;
     // The handle of an SQLite database (null for other drivers) and the
@@ -224,6 +226,21 @@ public:
     ~QueryCache();
     QueryCache(const QueryCache&) = delete;
     QueryCache& operator=(const QueryCache&) = delete;
+
+private:
+    Connection* conn_;
+};
+
+// While it lives, what the connection reads is not added to the results a
+// QueryCache keeps (those kept before still serve): for a step that reads
+// whole tables once, whose rows would only crowd out what the rest of the run
+// looks up again.
+class ResultsNotKept {
+public:
+    explicit ResultsNotKept(Connection* connection);
+    ~ResultsNotKept();
+    ResultsNotKept(const ResultsNotKept&) = delete;
+    ResultsNotKept& operator=(const ResultsNotKept&) = delete;
 
 private:
     Connection* conn_;

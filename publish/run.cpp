@@ -25,6 +25,7 @@
 #include <QHash>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <exception>
 #include <functional>
@@ -415,7 +416,7 @@ bool PublishQualitySystem(bool all, bool notify)
     {
         InProgress busy;
         CountedMessages counted;
-        platform::QueryCache cache(dba::DBAConnection.get());
+        std::optional<platform::QueryCache> cache(std::in_place, dba::DBAConnection.get());
         runStep(QStringLiteral("Output folders"), [] { EnsureOutputLayout(); });
         if (checkSiteFiles)
             runStep(QStringLiteral("Site files"), [] { putBackSiteFiles(); });
@@ -425,6 +426,11 @@ bool PublishQualitySystem(bool all, bool notify)
         if (all || RepublishFlags.RepublishAuditPlan)
             runRegisteredStep(QStringLiteral("Scheduling audits"));
         runSections(all);
+        // The rows the sections kept serve the sections; the steps after
+        // them read other tables, and would otherwise hold the sections' rows
+        // beside their own until the end of the run.
+        cache.reset();
+        cache.emplace(dba::DBAConnection.get());
         // Every run, so that no page of a deleted item outlives it.
         runRegisteredStep(QStringLiteral("Pages of gone items"));
         runStep(QStringLiteral("SQL reports"), [] { PublishSQLReports(); });

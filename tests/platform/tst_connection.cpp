@@ -345,6 +345,18 @@ void TestConnection::keptResultsServeRepeatedReads()
         QCOMPARE(second->Value(0), db.conn.OpenRecordset(all)->Value(0));
         second->Close();
         QCOMPARE(db.conn.OpenRecordset(all)->RecordCount(), 2);
+
+        // What is read while results are not kept is asked anew each time,
+        // and what was kept before still answers.
+        const QString fresh = QStringLiteral("SELECT COUNT(*) FROM [Groups] WHERE [Group Name] = 'fresh';");
+        {
+            platform::ResultsNotKept once(&db.conn);
+            QCOMPARE(firstValue(db.conn, fresh), 0);
+            QCOMPARE(firstValue(db.conn, count), 0);
+        }
+        db.file.exec(insertGroup(QStringLiteral("fresh")));
+        QCOMPARE(firstValue(db.conn, fresh), 1);
+        QCOMPARE(firstValue(db.conn, fresh), 1);
     }
     QCOMPARE(firstValue(db.conn, count), 1);
 }
