@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace publish {
@@ -1273,6 +1274,11 @@ void parseFragment(const QString& html, Visit visit)
 {
     const QByteArray utf8 = forParser(html).toUtf8();
     GumboOptions options = kGumboDefaultOptions;
+    // The parser reads some of its own new memory before writing it (seen
+    // with long runs of reopened formatting): zeroed memory makes what it
+    // reads, and so the page, the same on every run.
+    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
+    options.deallocator = [](void*, void* ptr) { std::free(ptr); };
     options.fragment_context = GUMBO_TAG_DIV;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
     // A recorded error copies the whole stack of open elements: none is
