@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <memory>
 #include <stdexcept>
 
 namespace testsupport {
@@ -34,8 +35,16 @@ QProcessEnvironment ProgramEnvironment(const QString& home)
 
 QString IsolateEnvironment()
 {
-    static QTemporaryDir home;
-    const QString h = home.path();
+    // A test program that starts itself again (and may kill that child)
+    // gives the child a home inside its own, so that what a killed child
+    // could not remove goes with the parent's.
+    static const QByteArray parentHome = qgetenv("VORN_TEST_HOME");
+    static const std::unique_ptr<QTemporaryDir> home =
+        parentHome.isEmpty()
+            ? std::make_unique<QTemporaryDir>()
+            : std::make_unique<QTemporaryDir>(QString::fromLocal8Bit(parentHome) + QStringLiteral("/child-XXXXXX"));
+    const QString h = home->path();
+    qputenv("VORN_TEST_HOME", h.toLocal8Bit());
     QDir(h).mkpath(QStringLiteral(".config"));
     QDir(h).mkpath(QStringLiteral(".local/share"));
     QDir(h).mkpath(QStringLiteral("odbc"));
