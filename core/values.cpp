@@ -282,7 +282,16 @@ QString DateText(const QDate& day)
 
 QString DateBoxPattern()
 {
-    return boxPattern(boxLayout(), QStringLiteral("yyyy"));
+    // Worked out once for each locale, like the pages' pattern: a run writes
+    // many thousands of dates.
+    thread_local QLocale locale = QLocale::c();
+    thread_local QString pattern;
+    const QLocale now;
+    if (pattern.isEmpty() || !(now == locale)) {
+        pattern = boxPattern(boxLayout(), QStringLiteral("yyyy"));
+        locale = now;
+    }
+    return pattern;
 }
 
 QString DateBoxMask()

@@ -8,6 +8,7 @@
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/page.h"
+#include "publish/runsets.h"
 #include "publish/written.h"
 
 #include <QHash>
@@ -21,16 +22,7 @@ using namespace publish;
 
 namespace {
 
-using Ids = std::shared_ptr<const QSet<qint32>>;
-
-Ids ids(const QString& sql)
-{
-    auto found = std::make_shared<QSet<qint32>>();
-    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
-    for (; rs && !rs->Eof(); rs->MoveNext())
-        found->insert(rs->Value(0).toInt());
-    return found;
-}
+using Ids = RunIdSet;
 
 bool any(const QString& sql)
 {
@@ -48,6 +40,7 @@ QString ofLiveProcess(const QString& table, const QString& processColumn, const 
 
 const QString audited = QStringLiteral("[Audit Complete]<>0 AND [Auditor]<>'?' AND EXISTS "
                                        "(SELECT 1 FROM [Quality Procedures] p WHERE p.[ID]=a.[QP ID])");
+const QString auditsWithResults = QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited;
 
 // The marks that the generators put in their pages. A kind of page without
 // a mark of its own carries that of the page writer's head.
@@ -92,25 +85,38 @@ PageFamily numbered(const QString& folder, const QString& prefix, const QString&
             [live](const QString& key) { return live->contains(key.toInt()); }};
 }
 
-// The first steps of the flow-chart pages a run writes: every step that its
-// chart's Start leads to, the Start included. A chart whose Start is gone
-// has no pages.
-Ids chartedSteps()
+// The steps of live processes' flow charts, and the first steps of the
+// flow-chart pages a run writes among them: every step that its chart's
+// Start leads to, the Start included. A chart whose Start is gone has no
+// pages. One read of the table serves both.
+struct ChartSteps {
+    Ids all;
+    Ids charted;
+};
+
+ChartSteps chartSteps()
 {
     struct Step {
         qint32 next, yes, no;
     };
     QHash<qint32, Step> steps;
     QList<qint32> queue;
-    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(ofLiveProcess(
-        QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID"),
-        QStringLiteral("t.[ID], t.[Start], t.[NextRef], t.[YesRef], t.[NoRef]")));
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
-        const qint32 id = rs->Value(0).toInt();
-        steps.insert(id, {rs->Value(2).toInt(), rs->Value(3).toInt(), rs->Value(4).toInt()});
-        if (rs->Value(1).toInt() != 0)
-            queue << id;
+    {
+        platform::ResultsNotKept once(dba::DBAConnection.get());
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(ofLiveProcess(
+            QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID"),
+            QStringLiteral("t.[ID], t.[Start], t.[NextRef], t.[YesRef], t.[NoRef]")));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const qint32 id = rs->Value(0).toInt();
+            steps.insert(id, {rs->Value(2).toInt(), rs->Value(3).toInt(), rs->Value(4).toInt()});
+            if (rs->Value(1).toInt() != 0)
+                queue << id;
+        }
     }
+    auto all = std::make_shared<QSet<qint32>>();
+    all->reserve(steps.size());
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+        all->insert(it.key());
     auto reached = std::make_shared<QSet<qint32>>(queue.begin(), queue.end());
     while (!queue.isEmpty()) {
         const auto it = steps.constFind(queue.takeLast());
@@ -122,7 +128,7 @@ Ids chartedSteps()
                 queue << to;
             }
     }
-    return reached;
+    return {all, reached};
 }
 
 // The documents that have a page: its name and the document's number.
@@ -164,20 +170,19 @@ std::vector<PageFamily> families()
     const QString forms = QStringLiteral("forms/");
     const QString html = QStringLiteral(".html");
 
-    const QString processes = QStringLiteral("SELECT [ID] FROM [Quality Procedures]");
-    const Ids all = ids(processes);
+    const Ids all = RunIds(QStringLiteral("SELECT [ID] FROM [Quality Procedures]"));
     // A draft has no page of its own unless drafts are published; its audit
     // form never.
-    const Ids published =
-        vrn_main::Company.IncludeDraftItems ? all : ids(processes + QStringLiteral(" WHERE [Draft]=0"));
-    const Ids approved = ids(processes + QStringLiteral(" WHERE [Draft]=0"));
-    const Ids items = ids(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")));
-    const Ids steps = ids(ofLiveProcess(QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID")));
-    const Ids charted = chartedSteps();
-    const Ids results = ids(QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited);
-    const Ids meetings = ids(QStringLiteral("SELECT [ID] FROM [Meeting]"));
-    const Ids formRows = ids(QStringLiteral("SELECT [ID] FROM [Forms]"));
-    const Ids reports = ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"));
+    const Ids published = RunIds(PublishedProcessesSql());
+    const Ids approved = RunIds(QStringLiteral("SELECT [ID] FROM [Quality Procedures] WHERE [Draft]=0"));
+    const Ids items = RunIds(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")));
+    const ChartSteps chart = chartSteps();
+    const Ids& steps = chart.all;
+    const Ids& charted = chart.charted;
+    const Ids results = RunIds(auditsWithResults);
+    const Ids meetings = RunIds(QStringLiteral("SELECT [ID] FROM [Meeting]"));
+    const Ids formRows = RunIds(QStringLiteral("SELECT [ID] FROM [Forms]"));
+    const Ids reports = RunIds(QStringLiteral("SELECT [ID] FROM [SQLReports]"));
     const bool reportMenu = any(QStringLiteral("SELECT 1 FROM [SQLReports] WHERE [Publish]<>0"));
     const auto docs = documentPages();
     const Ids documentIds(docs, &docs->ids);
@@ -240,13 +245,7 @@ bool AuditHasResultsPage(qint32 auditId)
         return any(QStringLiteral("SELECT 1 FROM [Audit] a WHERE a.[ID]=%1 AND ").arg(auditId) + audited);
     // A run asks for every cell of its audit pages and charts: the audits
     // with a results page are read once in each run.
-    static quint64 run = 0;
-    static Ids withPage;
-    if (!withPage || run != PublishRun.RunNumber) {
-        withPage = ids(QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited);
-        run = PublishRun.RunNumber;
-    }
-    return withPage->contains(auditId);
+    return RunIds(auditsWithResults)->contains(auditId);
 }
 
 void RegisterPageFamilies()

@@ -1,6 +1,6 @@
 #include "publish/html.h"
 
-#include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace publish {
 
@@ -77,11 +77,19 @@ bool harmlessScheme(const QString& name)
 // is a drive).
 QString schemeOf(const QString& address)
 {
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
-    const QRegularExpressionMatch m = scheme.match(address);
-    if (!m.hasMatch() || m.capturedLength(1) == 1)
+    const auto letter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (address.isEmpty() || !letter(address.front().unicode()))
         return QString();
-    return m.captured(1).toLower();
+    qsizetype end = 1;
+    while (end < address.size()) {
+        const char16_t c = address[end].unicode();
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '.' && c != '-')
+            break;
+        ++end;
+    }
+    if (end == 1 || end == address.size() || address[end] != QLatin1Char(':'))
+        return QString();
+    return address.left(end).toLower();
 }
 
 } // namespace
@@ -154,7 +162,7 @@ QString UrlEscape(const QString& address)
         const bool inPage = address.startsWith(QLatin1Char('#'));
         if (inPage)
             encoded += QLatin1Char('#');
-        const QByteArray utf8 = address.mid(inPage ? 1 : 0).toUtf8();
+        const QByteArray utf8 = QStringView(address).sliced(inPage ? 1 : 0).toUtf8();
         for (const char byte : utf8) {
             if (plainInPath(uchar(byte)))
                 encoded += QLatin1Char(byte);
@@ -189,6 +197,20 @@ QString fill(const QString& markup, std::initializer_list<QString> pieces)
 }
 
 } // namespace detail
+
+QByteArray Utf8Of(std::initializer_list<QStringView> parts)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    qsizetype room = 0;
+    for (const QStringView part : parts)
+        room += encoder.requiredSpace(part.size());
+    QByteArray bytes(room, Qt::Uninitialized);
+    char* end = bytes.data();
+    for (const QStringView part : parts)
+        end = encoder.appendToBuffer(end, part);
+    bytes.truncate(end - bytes.constData());
+    return bytes;
+}
 
 PageText& PageText::text(const QString& plain)
 {

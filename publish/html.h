@@ -84,6 +84,10 @@ Html fragment(const char (&markup)[N], const Args&... args)
 
 // The text of a page, built line by line. Only a literal is taken as markup;
 // any other text goes in escaped unless it is handed over by raw().
+// The parts one after the other in UTF-8, made in one buffer without a
+// joined copy of the text first.
+QByteArray Utf8Of(std::initializer_list<QStringView> parts);
+
 class PageText {
 public:
     // The system's own markup with its arguments, as in fragment().

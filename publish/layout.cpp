@@ -2,6 +2,8 @@
 
 #include "core/state.h"
 #include "data/records.h"
+#include "publish/flags.h"
+#include "publish/runsets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -116,9 +118,19 @@ QString StripPublishPath(const QString& path)
 
 bool ProcessPagePublished(qint32 id)
 {
+    if (id <= 0)
+        return false;
+    if (PublishRun.PublishInProgress)
+        return RunIds(PublishedProcessesSql())->contains(id);
     dba::QualityProceduresRecord p;
     p.ID = id;
-    return id > 0 && dba::GetQualityProcedures(p) && (!p.Draft || vrn_main::Company.IncludeDraftItems);
+    return dba::GetQualityProcedures(p) && (!p.Draft || vrn_main::Company.IncludeDraftItems);
+}
+
+QString PublishedProcessesSql()
+{
+    return vrn_main::Company.IncludeDraftItems ? QStringLiteral("SELECT [ID] FROM [Quality Procedures]")
+                                               : QStringLiteral("SELECT [ID] FROM [Quality Procedures] WHERE [Draft]=0");
 }
 
 QString FitFileStem(const QString& stem, qsizetype extra)
@@ -153,11 +165,17 @@ QString RelativeFileAddress(const QString& target, const QString& base)
 
 QString GroupPictureAddress(const QString& graphicFile, const QString& base)
 {
-    const QString folder = GetFileName(OutputFolder);
-    if (folder.isEmpty() || graphicFile.trimmed().isEmpty())
+    if (graphicFile.trimmed().isEmpty())
         return QString();
-    const QString file = folder + slashes(graphicFile);
-    return QFileInfo(file).isFile() ? RelativeFileAddress(file, base) : QString();
+    // A list's pictures stand on many of a run's pages: each is looked for
+    // once a run from each folder.
+    return RunText(QStringLiteral("picture\n") + graphicFile + QLatin1Char('\n') + base, [&] {
+        const QString folder = GetFileName(OutputFolder);
+        if (folder.isEmpty())
+            return QString();
+        const QString file = folder + slashes(graphicFile);
+        return QFileInfo(file).isFile() ? RelativeFileAddress(file, base) : QString();
+    });
 }
 
 QString NormalisePagePath(const QString& path)

@@ -77,6 +77,9 @@ QString GroupPictureAddress(const QString& graphicFile, const QString& base);
 // Whether a publish run writes the page of process `id`: the process exists
 // and is no draft, or drafts are published. A link to it is made only then.
 bool ProcessPagePublished(qint32 id);
+// The statement that reads the numbers of the processes whose pages a run
+// writes.
+QString PublishedProcessesSql();
 
 // The longest name a page is given, in bytes: the file systems of an output
 // folder take 255, and the page writer first writes a page beside it under

@@ -104,10 +104,13 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
     }
     const QString file = NormalisePagePath(path);
 
-    PageText page;
-    if (rawPage) {
-        page.rawLine(body);
-    } else {
+    // The body is written as it is between the head and the foot, never
+    // copied into a page text of its own: a page of many megabytes (the chart
+    // index of a large system) would otherwise be held twice, then a third
+    // time as UTF-8.
+    PageText head;
+    PageText foot;
+    if (!rawPage) {
         QString screen = stylesheet;
         QString print = stylesheet;
         if (stylesheet.isEmpty()) {
@@ -115,38 +118,38 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
             screen = vrn_main::GetRelativePath(scheme + QStringLiteral("/screen.css"), file);
             print = vrn_main::GetRelativePath(scheme + QStringLiteral("/print.css"), file);
         }
-        page.line("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">");
-        page.line("<HTML>");
-        page.line(" <HEAD>");
-        page.line("  <META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">");
-        page.line("  <TITLE>%1</TITLE>", title);
-        page.line("  <LINK REL=\"STYLESHEET\" HREF=\"%1\" MEDIA=\"SCREEN\" TYPE=\"Text/css\">", url(screen));
-        page.line("  <LINK REL=\"STYLESHEET\" HREF=\"%1\" MEDIA=\"PRINT\" TYPE=\"Text/css\">", url(print));
-        page.line("  <SCRIPT>");
-        page.line("  <!--");
-        page.add(PageScript);
-        page.line("  -->");
-        page.line("  </SCRIPT>");
-        page.line(" </HEAD>");
+        head.line("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">");
+        head.line("<HTML>");
+        head.line(" <HEAD>");
+        head.line("  <META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">");
+        head.line("  <TITLE>%1</TITLE>", title);
+        head.line("  <LINK REL=\"STYLESHEET\" HREF=\"%1\" MEDIA=\"SCREEN\" TYPE=\"Text/css\">", url(screen));
+        head.line("  <LINK REL=\"STYLESHEET\" HREF=\"%1\" MEDIA=\"PRINT\" TYPE=\"Text/css\">", url(print));
+        head.line("  <SCRIPT>");
+        head.line("  <!--");
+        head.add(PageScript);
+        head.line("  -->");
+        head.line("  </SCRIPT>");
+        head.line(" </HEAD>");
         if (bodyClass.isEmpty())
-            page.line(" <BODY>");
+            head.line(" <BODY>");
         else
-            page.line(" <BODY Class=%1>", raw(bodyClass));
-        page.rawLine(body);
+            head.line(" <BODY Class=%1>", raw(bodyClass));
         if (footer) {
             const QDateTime now = dba::Now();
-            page.line("  <DIV class=\"SameAsBackground\"><Br><Br><Small>Published on %1 at %2 by %3</Small></DIV>",
+            foot.line("  <DIV class=\"SameAsBackground\"><Br><Br><Small>Published on %1 at %2 by %3</Small></DIV>",
                       vrn_main::LocalDateText(now), now.time().toString(QStringLiteral("hh:mm")),
                       vrn_main::Session.CurrentUserFullName);
-            page.line("");
+            foot.line("");
         }
-        page.line(" </BODY>");
-        page.line("</HTML>");
+        foot.line(" </BODY>");
+        foot.line("</HTML>");
     }
+    const QByteArray bytes = Utf8Of({head.html(), body, u"\r\n", foot.html()});
 
     const bool incomplete = PublishRun.PublishInProgress && PublishRun.ErrorMessages > PublishRun.ErrorMessagesBefore;
     PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
-    const QString error = platform::ReplaceFile(file, page.html().toUtf8());
+    const QString error = platform::ReplaceFile(file, bytes);
     if (!error.isEmpty()) {
         notWritten(file, error);
         return false;
@@ -244,13 +247,15 @@ QString HTML_Link(const QString& href, const QString& text, const QString& title
         address = address.toLower();
     if (absolute && !address.startsWith(QLatin1Char('#')))
         address = folder + address;
-    // The text is HTML; the tooltip is what a reader sees of it.
-    const QString shown = text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('&')) ? HtmlToPlainLine(text) : text;
+    // The text is HTML; the tooltip, unless given, is what a reader sees of it.
+    const auto shown = [&text] {
+        return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('&')) ? HtmlToPlainLine(text) : text;
+    };
     PageText a;
     a.add("<A");
     if (!target.isEmpty())
         a.add(" Target=\"%1\"", attr(target));
-    a.add(" Title=\"%1\"", attr(title.isEmpty() ? QStringLiteral("Click here to go to ") + shown : title));
+    a.add(" Title=\"%1\"", attr(title.isEmpty() ? QStringLiteral("Click here to go to ") + shown() : title));
     if (!cls.isEmpty())
         a.add(" Class=\"%1\"", attr(cls));
     a.add(" HRef=\"%1\">%2</A>", url(address), raw(text));

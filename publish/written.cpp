@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <optional>
 
 namespace publish {
@@ -73,25 +76,46 @@ Record& recordOf(const QString& base)
     return r;
 }
 
-// Calls `each` with every file of the record text, in its order.
+// Calls `each` with every file of the record text, in its order, as the
+// record's own UTF-8 bytes: a site's record names tens of thousands of
+// files, and each run looks at them all. `each` returns false to stop.
 template <class Each>
 void forEachLine(const QByteArray& text, Each each)
 {
-    qsizetype from = 0;
-    while (from < text.size()) {
-        qsizetype end = text.indexOf('\n', from);
-        if (end < 0)
-            end = text.size();
-        if (end > from)
-            each(QString::fromUtf8(text.constData() + from, end - from));
-        from = end + 1;
+    const char* from = text.constData();
+    const char* const end = from + text.size();
+    while (from < end) {
+        const char* line = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
+        if (!line)
+            line = end;
+        if (line > from && !each(QByteArrayView(from, line - from)))
+            return;
+        from = line + 1;
     }
 }
 
 // The folder of a path below the output folder, with its closing "/".
+QByteArrayView folderOf(QByteArrayView relative)
+{
+    return relative.first(relative.lastIndexOf('/') + 1);
+}
+
 QString folderOf(const QString& relative)
 {
     return relative.left(relative.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The UTF-8 forms of `files`, kept in `store`, to be looked up by the
+// record's lines as they are.
+QSet<QByteArrayView> utf8Set(const QSet<QString>& files, std::vector<QByteArray>& store)
+{
+    QSet<QByteArrayView> set;
+    set.reserve(files.size());
+    for (const QString& file : files) {
+        store.push_back(file.toUtf8());
+        set.insert(store.back());
+    }
+    return set;
 }
 
 bool insideFolder(const QString& folder, const QString& inside)
@@ -152,29 +176,39 @@ void SaveWrittenRecord()
     Record& r = recordOf(base);
     if (r.added.isEmpty() && r.dropped.isEmpty())
         return;
-    QSet<QString> missing = r.added;
+    std::vector<QByteArray> store;
+    store.reserve(size_t(r.added.size() + r.dropped.size()));
+    QSet<QByteArrayView> missing = utf8Set(r.added, store);
+    const QSet<QByteArrayView> dropped = utf8Set(r.dropped, store);
     bool dropping = false;
-    forEachLine(r.text, [&](const QString& file) {
+    forEachLine(r.text, [&](QByteArrayView file) {
         missing.remove(file);
-        dropping = dropping || r.dropped.contains(file);
+        dropping = dropping || dropped.contains(file);
+        return !dropping && (!missing.isEmpty() || !dropped.isEmpty());
     });
     if (missing.isEmpty() && !dropping) {
         r.added.clear();
         r.dropped.clear();
         return;
     }
-    QStringList lines;
-    forEachLine(r.text, [&](const QString& file) {
-        if (!r.dropped.contains(file))
-            lines << file;
+    std::vector<std::string_view> lines;
+    forEachLine(r.text, [&](QByteArrayView file) {
+        if (!dropped.contains(file))
+            lines.emplace_back(file.data(), size_t(file.size()));
+        return true;
     });
-    for (const QString& file : std::as_const(missing))
-        if (!r.dropped.contains(file))
-            lines << file;
-    lines.sort();
-    QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (lines.isEmpty())
-        text.clear();
+    for (const QByteArrayView file : std::as_const(missing))
+        if (!dropped.contains(file))
+            lines.emplace_back(file.data(), size_t(file.size()));
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    qsizetype size = 0;
+    for (const std::string_view line : lines)
+        size += qsizetype(line.size()) + 1;
+    QByteArray text;
+    text.reserve(size);
+    for (const std::string_view line : lines)
+        text.append(line.data(), qsizetype(line.size())).append('\n');
     // A record that cannot be written leaves the one before it: what it would
     // have added is then never removed, which is the safe side.
     if (!platform::ReplaceFile(recordPath(base), QByteArray(WrittenRecordHeading) + '\n' + text).isEmpty())
@@ -227,27 +261,38 @@ QStringList RemoveRecordedPagesWithoutItems()
     for (const PageFamily& f : all)
         byFolder[f.folder].push_back(&f);
 
-    QStringList gone;
-    const auto look = [&](const QString& relative) {
-        if (r.dropped.contains(relative))
-            return;
-        const auto it = byFolder.constFind(folderOf(relative));
-        if (it == byFolder.cend())
-            return;
-        const QString name = relative.mid(it.key().size());
+    // The families of the folder of the line before: the record is sorted,
+    // so its lines of one folder mostly follow each other.
+    QByteArrayView lastFolder;
+    const std::vector<const PageFamily*>* kinds = nullptr;
+    bool looked = false;
+    const auto look = [&](QByteArrayView line) {
+        const QByteArrayView folder = folderOf(line);
+        if (!looked || folder != lastFolder) {
+            looked = true;
+            lastFolder = folder;
+            const auto it = byFolder.constFind(QString::fromUtf8(folder));
+            kinds = it == byFolder.cend() ? nullptr : &*it;
+        }
+        if (!kinds)
+            return true;
+        const QString name = QString::fromUtf8(line.sliced(folder.size()));
         bool claimed = false;
         QList<QByteArray> marks;
-        for (const PageFamily* f : *it) {
+        for (const PageFamily* f : *kinds) {
             const QString key = f->key(name);
             if (key.isNull())
                 continue;
             if (f->hasPage(key))
-                return;
+                return true;
             claimed = true;
             marks << f->mark;
         }
         if (!claimed)
-            return;
+            return true;
+        const QString relative = QString::fromUtf8(line);
+        if (r.dropped.contains(relative))
+            return true;
         switch (removeIfOurs(base + relative, marks, inside)) {
         case Found::Removed:
             removed << relative;
@@ -260,10 +305,14 @@ QStringList RemoveRecordedPagesWithoutItems()
         case Found::Kept:
             break;
         }
+        return true;
     };
     forEachLine(r.text, look);
-    for (const QString& relative : QSet<QString>(r.added))
-        look(relative);
+    for (const QString& relative : QSet<QString>(r.added)) {
+        // The folder looked at before lay in the bytes of the last one.
+        looked = false;
+        look(relative.toUtf8());
+    }
     SaveWrittenRecord();
     return removed;
 }
@@ -277,7 +326,15 @@ void FinishWrittenRecord()
     const QString inside = QFileInfo(base).canonicalFilePath();
     const Record& r = recordOf(base);
     QSet<QString> folders{QString()};
-    forEachLine(r.text, [&](const QString& file) { folders.insert(folderOf(file)); });
+    QByteArrayView lastFolder;
+    forEachLine(r.text, [&](QByteArrayView file) {
+        const QByteArrayView folder = folderOf(file);
+        if (folder != lastFolder) {
+            lastFolder = folder;
+            folders.insert(QString::fromUtf8(folder));
+        }
+        return true;
+    });
     for (const QString& file : r.added)
         folders.insert(folderOf(file));
     // The names written in a folder are gathered only when a half-written
@@ -292,13 +349,15 @@ void FinishWrittenRecord()
                 names.emplace();
                 if (folder.isEmpty())
                     names->insert(QLatin1String(WrittenRecordName));
-                const auto add = [&](const QString& file) {
+                const QByteArray folderBytes = folder.toUtf8();
+                forEachLine(r.text, [&](QByteArrayView file) {
+                    if (folderOf(file) == folderBytes)
+                        names->insert(QString::fromUtf8(file.sliced(folderBytes.size())));
+                    return true;
+                });
+                for (const QString& file : r.added)
                     if (folderOf(file) == folder)
                         names->insert(file.mid(folder.size()));
-                };
-                forEachLine(r.text, add);
-                for (const QString& file : r.added)
-                    add(file);
             }
             return names->contains(name);
         });

@@ -42,6 +42,7 @@ private slots:
     void escaping();
     void urlEscape_data();
     void urlEscape();
+    void utf8OfParts();
     void pageText_data();
     void pageText();
     void headerCells_data();
@@ -370,6 +371,10 @@ void TestPage::urlEscape_data()
     QTest::newRow("other schemes refused") << "data:text/html,<script>x</script>" << "#";
     QTest::newRow("blank before a scheme makes it a path") << " javascript:alert(1)" << "%20javascript:alert(1)";
     QTest::newRow("tab inside a scheme makes it a path") << "java\tscript:alert(1)" << "java%09script:alert(1)";
+    QTest::newRow("a scheme with digits and marks refused") << "svn+ssh.2://host/x" << "#";
+    QTest::newRow("a colon after a folder is in a path") << "process/qp1.html:2" << "process/qp1.html:2";
+    QTest::newRow("a scheme cannot start with a digit") << "1javascript:alert(1)" << "1javascript:alert(1)";
+    QTest::newRow("a colon alone") << ":x" << ":x";
 }
 
 void TestPage::urlEscape()
@@ -377,6 +382,17 @@ void TestPage::urlEscape()
     QFETCH(QString, address);
     QFETCH(QString, expected);
     QCOMPARE(UrlEscape(address), expected);
+}
+
+void TestPage::utf8OfParts()
+{
+    // A pair of surrogates split between two parts is one character.
+    const QString high = QStringLiteral("a") + QChar(0xD83D);
+    const QString low = QChar(0xDE00) + QStringLiteral("b");
+    QCOMPARE(Utf8Of({high, low}), QStringLiteral("a\U0001F600b").toUtf8());
+    const QString text = QStringLiteral("Qualit\u00E4t \u0141\u00F3d\u017A \U0001F600\r\n").repeated(1000);
+    QCOMPARE(Utf8Of({text, u"", text}), (text + text).toUtf8());
+    QCOMPARE(Utf8Of({}), QByteArray());
 }
 
 void TestPage::pageText_data()

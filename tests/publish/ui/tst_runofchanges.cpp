@@ -28,6 +28,7 @@
 #include "publish/run.h"
 #include "publish/seed.h"
 #include "publish/ui/frmSQL.h"
+#include "publish/written.h"
 #include "quality/documents.h"
 #include "quality/flowtab.h"
 #include "quality/forms.h"
@@ -52,6 +53,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -888,10 +890,32 @@ void TestRunOfChanges::usersFilesSurviveTheSweep()
         QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
     }
 
+    // The record as a hand or another tool may leave it: out of order, a
+    // line twice.
+    const QString recordFile = site() + QLatin1Char('/') + QLatin1String(publish::WrittenRecordName);
+    QList<QByteArray> recorded = readAll(recordFile).split('\n');
+    QCOMPARE(recorded.takeFirst(), QByteArray(publish::WrittenRecordHeading));
+    recorded.removeAll(QByteArray());
+    QVERIFY(recorded.size() > 100);
+    std::reverse(recorded.begin(), recorded.end());
+    recorded.insert(recorded.size() / 2, recorded.front());
+    QVERIFY(testsupport::WriteFile(recordFile, QByteArray(publish::WrittenRecordHeading) + '\n'
+                                                   + recorded.join('\n') + '\n'));
+
     vrn_quality::DeleteProcess(process);
     QVERIFY(vrn_quality::DeleteDocument(document.ID));
     QVERIFY(vrn_meetings::DeleteMeeting(meeting));
     publishInto(false);
+
+    // The record names each file once, in order, and no longer the gone pages.
+    QList<QByteArray> after = readAll(recordFile).split('\n');
+    QCOMPARE(after.takeFirst(), QByteArray(publish::WrittenRecordHeading));
+    QCOMPARE(after.takeLast(), QByteArray());
+    QVERIFY(std::is_sorted(after.begin(), after.end()));
+    QVERIFY(std::adjacent_find(after.begin(), after.end()) == after.end());
+    QVERIFY(after.contains("index.html"));
+    for (const QString& file : gone)
+        QVERIFY2(!after.contains(file.toUtf8()), qPrintable(file));
 
     for (const QString& file : gone)
         QVERIFY2(!QFileInfo::exists(site() + QLatin1Char('/') + file), qPrintable(file));
