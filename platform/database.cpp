@@ -607,7 +607,8 @@ void Connection::SetStatementLog(std::function<void(const QString&)> log)
     statementLog() = std::move(log);
 }
 
-std::vector<bool> Connection::YesNoColumns(const QString& jetSql) const
+std::vector<bool> Connection::YesNoColumns(
+    const QString& jetSql, const std::function<bool(const QString& table, const QString& column)>& isYesNo) const
 {
     std::vector<bool> yesNo;
     if (!IsOpen())
@@ -637,7 +638,8 @@ std::vector<bool> Connection::YesNoColumns(const QString& jetSql) const
                                           nullptr, &notNull, &primaryKey, nullptr)
             != SQLITE_OK)
             continue;
-        yesNo[std::size_t(i)] = declared && qstricmp(declared, "INTEGER") == 0 && notNull && !primaryKey;
+        yesNo[std::size_t(i)] = declared && qstricmp(declared, "INTEGER") == 0 && notNull && !primaryKey
+                                && isYesNo(QString::fromUtf8(table), QString::fromUtf8(column));
     }
     sqlite3_finalize(stmt);
     return yesNo;

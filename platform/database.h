@@ -156,9 +156,12 @@ public:
     // single statement that reads (NotAQueryText).
     qint64 Execute(const QString& jetSql, RecordsetPtr* rows = nullptr, const QVariantList& values = {});
     // For each column of the query's result: true when it comes straight from
-    // a Yes/No column of a table (in the template's schema an INTEGER NOT NULL
-    // column that is not the key). All false where the driver cannot tell.
-    std::vector<bool> YesNoColumns(const QString& jetSql) const;
+    // a column of a table that `isYesNo` names as Yes/No (given the table's
+    // and the column's names) and that is declared INTEGER NOT NULL, not the
+    // key. A user's own tables hold numbers of that type too. All false where
+    // the driver cannot tell.
+    std::vector<bool> YesNoColumns(const QString& jetSql,
+                                   const std::function<bool(const QString& table, const QString& column)>& isYesNo) const;
     // The key the engine gave the last row inserted on this connection.
     qint64 LastInsertId() const { return lastInsertId_; }
     // Grows with every statement on this connection that may change the

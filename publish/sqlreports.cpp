@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "data/records.h"
+#include "data/templateschema.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/html.h"
@@ -129,7 +130,9 @@ QString writeReportPage(const dba::SQLReportsRecord& report)
     try {
         const platform::ConnectionPtr connection = openReportConnection();
         rs = connection->OpenRecordset(report.SQL);
-        yesNo = connection->YesNoColumns(report.SQL);
+        yesNo = connection->YesNoColumns(report.SQL, [](const QString& table, const QString& column) {
+            return dba::Template().IsYesNo(table, column);
+        });
     } catch (const platform::DbError& e) {
         return SQLReportErrorText(e.description());
     }

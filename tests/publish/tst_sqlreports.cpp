@@ -340,6 +340,20 @@ void TestSQLReports::yesNoColumnsShowAsBooleans()
     QVERIFY2(text.contains(QStringLiteral("    <TD>1</TD>\r\n    <TD>True</TD>\r\n    <TD>0</TD>\r\n    <TD>0</TD>")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("    <TD>2</TD>\r\n    <TD>False</TD>\r\n    <TD>0</TD>\r\n    <TD>0</TD>")));
+
+    // A table of the user's own holds whole numbers of the same type: they
+    // stay numbers, through a view of the user's too.
+    site_->db().exec(QStringLiteral("CREATE TABLE [Stock] ([ID] INTEGER PRIMARY KEY, [Qty] INTEGER NOT NULL)"));
+    site_->db().exec(QStringLiteral("INSERT INTO [Stock] ([ID], [Qty]) VALUES (1, 5)"));
+    site_->db().exec(QStringLiteral("CREATE VIEW [StockView] AS SELECT [Qty] FROM [Stock]"));
+    const qint32 own = addReport(QStringLiteral("SELECT s.[Qty], v.[Qty] AS [Seen], p.[Approved] FROM [Stock] s, "
+                                                "[StockView] v, [Quality Procedures] p WHERE p.[ID] = 1"),
+                                 false, true);
+    RunSQLReport(own, false);
+    QCOMPARE(boxes->messages(), QStringList());
+    const QString ownText = page(QStringLiteral("sqlreports/sql_%1.html").arg(own));
+    QVERIFY2(ownText.contains(QStringLiteral("    <TD>5</TD>\r\n    <TD>5</TD>\r\n    <TD>True</TD>")),
+             qPrintable(ownText));
 }
 
 QTEST_GUILESS_MAIN(TestSQLReports)
