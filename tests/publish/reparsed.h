@@ -8,16 +8,22 @@
 
 #include <cstdlib>
 
+// The parser's options with zeroed memory, as the sanitizer gives the
+// parser: it reads some of its new memory before writing it.
+inline GumboOptions ZeroedGumboOptions()
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
+    options.deallocator = [](void*, void* ptr) { std::free(ptr); };
+    return options;
+}
+
 // Parses the HTML and hands the root of the fragment to `visit`.
 template <class Visit>
 void Reparsed(const QString& html, Visit visit)
 {
     const QByteArray utf8 = html.toUtf8();
-    GumboOptions options = kGumboDefaultOptions;
-    // Zeroed memory, as the sanitizer gives the parser: it reads some of its
-    // new memory before writing it.
-    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
-    options.deallocator = [](void*, void* ptr) { std::free(ptr); };
+    GumboOptions options = ZeroedGumboOptions();
     options.fragment_context = GUMBO_TAG_DIV;
     options.max_errors = 0;
     GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));

@@ -21,6 +21,7 @@
 #include "publish/page.h"
 #include "publish/run.h"
 #include "publish/seed.h"
+#include "../reparsed.h"
 #include "testsupport.h"
 #include "users/rights.h"
 
@@ -35,7 +36,6 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
-#include <gumbo.h>
 
 namespace {
 
@@ -86,9 +86,10 @@ void collect(const GumboNode* node, QStringList& addresses)
 QStringList addressesOf(const QByteArray& html)
 {
     QStringList addresses;
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), size_t(html.size()));
+    const GumboOptions options = ZeroedGumboOptions();
+    GumboOutput* output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
     collect(output->root, addresses);
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    gumbo_destroy_output(&options, output);
     return addresses;
 }
 
