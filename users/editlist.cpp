@@ -1,7 +1,9 @@
 #include "users/editlist.h"
 
 #include "core/helpers.h"
+#include "data/dba.h"
 #include "data/forms.h"
+#include "data/transaction.h"
 #include "platform/prompter.h"
 #include "users/lists.h"
 #include "core/changes.h"
@@ -70,32 +72,17 @@ InUse ItemInUse(int kind, qint32 id)
     return InUse::No;
 }
 
-void SaveListRows(int kind, const std::vector<ListRow>& rows)
+bool SaveListRows(int kind, const std::vector<ListRow>& rows)
 {
     const QString code = GroupTypeCode(kind);
+    // The deletions are looked at first, with their messages, so that no
+    // message waits for the user while the database is held.
+    std::vector<const ListRow*> writes;
     for (const ListRow& row : rows) {
-        if (row.mark == QLatin1String("New") || row.mark == QLatin1String("N+I")) {
-            dba::GroupsRecord g;
-            g.GroupName = row.name;
-            g.GroupType = code;
-            g.GraphicFile = row.mark == QLatin1String("N+I") ? row.picture : QString();
-            dba::InsertGroups(g, true);
-        } else if (row.mark == QLatin1String("Img")) {
-            dba::GroupsRecord g;
-            g.ID = row.id.toInt();
-            // An item another user deleted meanwhile is skipped.
-            if (!dba::GetGroups(g))
-                continue;
-            const dba::GroupsRecord stored = g;
-            g.GroupName = row.name;
-            g.GraphicFile = row.picture;
-            g.UserID = vrn_main::Session.CurrentUserName;
-            dba::UpdateChanged(dba::GroupsTable(), stored, g);
-        } else if (row.mark == QLatin1String("Del")) {
+        if (row.mark == QLatin1String("Del")) {
             if (row.id.isEmpty())
                 continue;
-            const qint32 id = row.id.toInt();
-            const InUse use = ItemInUse(kind, id);
+            const InUse use = ItemInUse(kind, row.id.toInt());
             if (use == InUse::Yes) {
                 platform::Message(QStringLiteral("The following item is in use in the Quality System "
                                                  "and could therefore not be deleted: \r\n")
@@ -109,11 +96,55 @@ void SaveListRows(int kind, const std::vector<ListRow>& rows)
                                   + row.name);
                 continue;
             }
-            dba::DeleteGroups(id);
+        } else if (row.mark != QLatin1String("New") && row.mark != QLatin1String("N+I")
+                   && row.mark != QLatin1String("Img")) {
+            continue;
         }
+        writes.push_back(&row);
     }
-    if (!rows.empty())
-        vrn_main::NoteChange(vrn_main::Change::ListSaved);
+    if (writes.empty())
+        return true;
+
+    // All the list's changes or none: a save that meets another user's lock
+    // leaves the list as it was, and the same rows can be saved again.
+    bool told = false;
+    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+        const auto failed = [&told] {
+            told = true;
+            throw platform::DbError(QStringLiteral("The list could not be written."));
+        };
+        for (const ListRow* row : writes) {
+            if (row->mark == QLatin1String("Del")) {
+                c.Execute(QStringLiteral("DELETE FROM [Groups] WHERE [ID] = ?"), nullptr, {row->id.toInt()});
+            } else if (row->mark == QLatin1String("Img")) {
+                dba::GroupsRecord g;
+                g.ID = row->id.toInt();
+                // An item another user deleted meanwhile is skipped.
+                if (!dba::GetGroups(g))
+                    continue;
+                const dba::GroupsRecord stored = g;
+                g.GroupName = row->name;
+                g.GraphicFile = row->picture;
+                g.UserID = vrn_main::Session.CurrentUserName;
+                if (dba::UpdateChanged(dba::GroupsTable(), stored, g) == 0)
+                    failed();
+            } else {
+                dba::GroupsRecord g;
+                g.GroupName = row->name;
+                g.GroupType = code;
+                g.GraphicFile = row->mark == QLatin1String("N+I") ? row->picture : QString();
+                if (dba::InsertGroups(g, true) <= 0)
+                    failed();
+            }
+        }
+    });
+    if (!error.isEmpty()) {
+        if (!told)
+            dba::ShowDbError(error);
+        return false;
+    }
+    vrn_main::NoteChange(vrn_main::Change::ListSaved);
+    return true;
 }
 
 QString StoredPicturePath(const QString& path)

@@ -23,10 +23,12 @@ enum class InUse { No, Yes, Unknown };
 // (after the database's error text) when a lookup failed.
 InUse ItemInUse(int kind, qint32 id);
 
-// Writes the rows in list order: inserts, picture updates and deletions. A
-// deletion is refused, with the in-use message, while the item is in use or
-// when that could not be found out.
-void SaveListRows(int kind, const std::vector<ListRow>& rows);
+// Writes the rows in list order, all in one transaction: inserts, picture
+// updates and deletions. A deletion is refused, with the in-use message,
+// while the item is in use or when that could not be found out. False, after
+// the database's message and with nothing written, when the rows could not
+// be written (another user holding the database).
+bool SaveListRows(int kind, const std::vector<ListRow>& rows);
 
 // The stored form of a picture's path: below the output folder, the rest of
 // the path after it; elsewhere the path as chosen.

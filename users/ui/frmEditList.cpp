@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/ui/placement.h"
+#include "core/ui/savedialog.h"
 #include "platform/prompter.h"
 #include "users/editlist.h"
 #include "users/lists.h"
@@ -175,13 +176,18 @@ QString EditList(int kind, QWidget* parent)
             if (QFileInfo::exists(path))
                 w.ListView1->topLevelItem(position - 1)->setIcon(0, loadPicture(path));
         }
-        w.exec();
-        std::vector<ListRow> rows;
-        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* r = w.ListView1->topLevelItem(i);
-            rows.push_back({r->text(Item), r->text(Status), r->text(Id), r->text(Picture)});
-        }
-        SaveListRows(kind, rows);
+        // A save that meets another user's lock shows the list again as it
+        // was left, so that it can be saved again.
+        vrn_main::ExecUntilSaved(
+            w, [] { return true; },
+            [&] {
+                std::vector<ListRow> rows;
+                for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
+                    const QTreeWidgetItem* r = w.ListView1->topLevelItem(i);
+                    rows.push_back({r->text(Item), r->text(Status), r->text(Id), r->text(Picture)});
+                }
+                return SaveListRows(kind, rows);
+            });
         if (const QTreeWidgetItem* selected = w.ListView1->currentItem())
             result = selected->text(Item);
     } catch (const std::exception& e) {

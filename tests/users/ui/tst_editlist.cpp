@@ -1,6 +1,7 @@
 // The lookup-list editor: marks, saving, refusals of items still in use.
 #include "app/ui/frmMain.h"
 #include "core/state.h"
+#include "data/dba.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
 #include "ui/modal.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 using namespace vrn_users;
 
@@ -51,6 +53,7 @@ private slots:
     void inUseTestOfEachKind_data();
     void inUseTestOfEachKind();
     void failedInUseTestKeepsTheItem();
+    void saveUnderALockKeepsTheList();
     void emptyListAndItemsAddedThenDeleted();
     void pictures();
 };
@@ -133,6 +136,44 @@ void TestEditList::failedInUseTestKeepsTheItem()
     QCOMPARE(names(db, QStringLiteral("ACT")), (QStringList{"Preventive", "Other name"}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT [Graphic File] FROM [Groups] WHERE [ID]=%1").arg(other)),
              QStringLiteral("grafix/o.gif"));
+}
+
+// A save that meets another user's write lock writes none of the list's
+// changes and shows the list again as it was left; O.K. once the lock is
+// gone saves them all, once.
+void TestEditList::saveUnderALockKeepsTheList()
+{
+    testsupport::TemplateCopy db;
+    addItem(db, QStringLiteral("ACT"), QStringLiteral("Kept"));
+    addItem(db, QStringLiteral("ACT"), QStringLiteral("Spare"));
+    platform::ScopedScriptedPrompter prompter;
+    prompter->inputs = {QStringLiteral("Added")};
+    std::optional<testsupport::SpoiltDatabase> lock;
+    QStringList shownAgain;
+    QStringList storedMeanwhile;
+    testsupport::onModal<frmEditList>([&](frmEditList* w) {
+        w->Command1[0]->click();
+        w->ListView1->setCurrentItem(w->ListView1->topLevelItem(1));
+        w->Command1[1]->click();
+        lock.emplace(QStringLiteral("write-locked"), db.path());
+        QVERIFY(lock->ok());
+        testsupport::onModal<frmEditList>([&](frmEditList* again) {
+            for (int i = 0; i < again->ListView1->topLevelItemCount(); ++i)
+                shownAgain << again->ListView1->topLevelItem(i)->text(0) + QLatin1Char('/')
+                                  + again->ListView1->topLevelItem(i)->text(1);
+            storedMeanwhile = names(db, QStringLiteral("ACT"));
+            lock->releaseLock();
+            again->Command1[2]->click();
+        });
+        w->Command1[2]->click();
+    });
+    EditList(ActionTypes, nullptr);
+    QCOMPARE(shownAgain, (QStringList{"Kept/OK", "Spare/Del", "Added/New"}));
+    QCOMPARE(storedMeanwhile, (QStringList{"Kept", "Spare"}));
+    QCOMPARE(prompter->messages().size(), 1);
+    QVERIFY2(prompter->messages().first().endsWith(QString(dba::AnotherUserIsWriting)),
+             qPrintable(prompter->messages().first()));
+    QCOMPARE(names(db, QStringLiteral("ACT")), (QStringList{"Kept", "Added"}));
 }
 
 void TestEditList::emptyListAndItemsAddedThenDeleted()
