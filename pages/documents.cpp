@@ -15,6 +15,7 @@
 #include "publish/page.h"
 #include "publish/storedtext.h"
 #include "publish/revision.h"
+#include "publish/runsets.h"
 #include "publish/tables.h"
 
 #include <QMultiHash>
@@ -74,15 +75,17 @@ QString DocumentPageName(const dba::DocumentsRecord& document)
     return FitFileStem(name.left(stem), name.size() - stem + 2) + name.mid(stem);
 }
 
-QString PublishedDocumentPageName(const dba::DocumentsRecord& document)
+
+namespace {
+
+// The document's page name when its row alone lets a run write a page.
+QString pageNameIfPublished(const dba::DocumentsRecord& document)
 {
     if (!document.IncludeinQualityTree || (document.Draft && !vrn_main::Company.IncludeDraftItems)
         || !publish::DocumentFileNameProblem(document.FileName).isEmpty())
         return QString();
     return DocumentPageName(document);
 }
-
-namespace {
 
 // Documents by the name of their page, to find those that would take a file
 // of another document once for all of them.
@@ -132,6 +135,8 @@ public:
             .arg(parts.join(QStringLiteral("; ")));
     }
 
+    const std::vector<dba::DocumentsRecord>& documents() const { return documents_; }
+
 private:
     std::vector<dba::DocumentsRecord> documents_;
     QMultiHash<QString, std::size_t> byPage_;
@@ -152,10 +157,24 @@ PageOwners publishedPageOwners()
             d.FileName = rs->Value(QStringLiteral("FileName")).toString();
             d.IncludeinQualityTree = true;
             d.Draft = rs->Value(QStringLiteral("Draft")).toLongLong() != 0;
-            if (!PublishedDocumentPageName(d).isEmpty())
+            if (!pageNameIfPublished(d).isEmpty())
                 rows.push_back(std::move(d));
         }
     return PageOwners(std::move(rows));
+}
+
+// The documents of the tree that a run leaves without a page, since another
+// one takes their file: read once a run.
+publish::RunIdSet sharingAFile()
+{
+    return publish::RunIdsMadeBy(QStringLiteral("documents sharing a file"), [] {
+        const PageOwners owners = publishedPageOwners();
+        QSet<qint32> ids;
+        for (const dba::DocumentsRecord& d : owners.documents())
+            if (!owners.problem(d).isEmpty())
+                ids.insert(d.ID);
+        return ids;
+    });
 }
 
 // The page of one document, unless its name could leave the folder, take one
@@ -238,6 +257,16 @@ bool writeDocumentPage(const dba::DocumentsRecord& d, const PageOwners& publishe
 }
 
 } // namespace
+
+QString PublishedDocumentPageName(const dba::DocumentsRecord& document)
+{
+    const QString name = pageNameIfPublished(document);
+    // A run writes no page for a document whose file another one takes, and
+    // so links none.
+    if (name.isEmpty() || (PublishRun.PublishInProgress && sharingAFile()->contains(document.ID)))
+        return QString();
+    return name;
+}
 
 QString SharedPageProblem(const dba::DocumentsRecord& document, const std::vector<dba::DocumentsRecord>& others)
 {

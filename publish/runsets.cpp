@@ -51,6 +51,17 @@ RunIdSet RunIds(const QString& sql)
     return *it;
 }
 
+RunIdSet RunIdsMadeBy(const QString& key, const std::function<QSet<qint32>()>& make)
+{
+    RunSets* sets = runSets();
+    if (!sets)
+        return std::make_shared<const QSet<qint32>>(make());
+    auto it = sets->ids.find(key);
+    if (it == sets->ids.end())
+        it = sets->ids.insert(key, std::make_shared<const QSet<qint32>>(make()));
+    return *it;
+}
+
 QString RunText(const QString& key, const std::function<QString()>& make)
 {
     RunSets* sets = runSets();

@@ -15,6 +15,9 @@ using RunIdSet = std::shared_ptr<const QSet<qint32>>;
 // The read's rows are not kept in the run's cache: only the set is.
 RunIdSet RunIds(const QString& sql);
 
+// The numbers that `make` gives for `key`, made once in each run.
+RunIdSet RunIdsMadeBy(const QString& key, const std::function<QSet<qint32>()>& make);
+
 // The text that `make` gives for `key`, made once in each run.
 QString RunText(const QString& key, const std::function<QString()>& make);
 

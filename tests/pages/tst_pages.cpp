@@ -261,14 +261,24 @@ void TestPages::documentsSharingAFileAreNeitherWritten()
     QFETCH(QString, other);
     exec(sql);
     publish::PublishRun.PublishErrors.clear();
+    // As in a run, which works out once which documents share a file.
+    publish::PublishRun.PublishInProgress = true;
+    ++publish::PublishRun.RunNumber;
     PublishDocuments();
+    HTML_DocumentIndex(true);
+    publish::PublishRun.PublishInProgress = false;
+    publish::PublishRun.PagesMeant.clear();
     const QStringList& errors = publish::PublishRun.PublishErrors;
     QVERIFY(QFile::exists(site_->out() + QStringLiteral("/documents/escape.html")));
+    const QString index = site_->page(QStringLiteral("documents/docindex.html"));
+    QVERIFY(index.contains(QStringLiteral("escape.html")));
     if (other.isEmpty()) {
         QCOMPARE(errors, QStringList());
         QVERIFY(site_->page(QStringLiteral("documents/manual.html")).contains(QStringLiteral("Our manual")));
         return;
     }
+    // The index links neither: no page of theirs is written.
+    QVERIFY2(!index.contains(QStringLiteral("manual.html"), Qt::CaseInsensitive), qPrintable(index));
     QCOMPARE(errors.size(), 2);
     // Each is named with the other.
     QVERIFY2(errors.filter(QStringLiteral("Document 5 (Manual.html)")).filter(QStringLiteral("document 9")).size() == 1,
