@@ -78,15 +78,6 @@ QString DocumentPageName(const dba::DocumentsRecord& document)
 
 namespace {
 
-// The document's page name when its row alone lets a run write a page.
-QString pageNameIfPublished(const dba::DocumentsRecord& document)
-{
-    if (!document.IncludeinQualityTree || (document.Draft && !vrn_main::Company.IncludeDraftItems)
-        || !publish::DocumentFileNameProblem(document.FileName).isEmpty())
-        return QString();
-    return DocumentPageName(document);
-}
-
 // Documents by the name of their page, to find those that would take a file
 // of another document once for all of them.
 class PageOwners {
@@ -157,7 +148,7 @@ PageOwners publishedPageOwners()
             d.FileName = rs->Value(QStringLiteral("FileName")).toString();
             d.IncludeinQualityTree = true;
             d.Draft = rs->Value(QStringLiteral("Draft")).toLongLong() != 0;
-            if (!pageNameIfPublished(d).isEmpty())
+            if (!DocumentPageNameIfPublished(d).isEmpty())
                 rows.push_back(std::move(d));
         }
     return PageOwners(std::move(rows));
@@ -258,9 +249,17 @@ bool writeDocumentPage(const dba::DocumentsRecord& d, const PageOwners& publishe
 
 } // namespace
 
+QString DocumentPageNameIfPublished(const dba::DocumentsRecord& document)
+{
+    if (!document.IncludeinQualityTree || (document.Draft && !vrn_main::Company.IncludeDraftItems)
+        || !publish::DocumentFileNameProblem(document.FileName).isEmpty())
+        return QString();
+    return DocumentPageName(document);
+}
+
 QString PublishedDocumentPageName(const dba::DocumentsRecord& document)
 {
-    const QString name = pageNameIfPublished(document);
+    const QString name = DocumentPageNameIfPublished(document);
     // A run writes no page for a document whose file another one takes, and
     // so links none.
     if (name.isEmpty() || (PublishRun.PublishInProgress && sharingAFile()->contains(document.ID)))

@@ -30,7 +30,11 @@ QString DocumentPageName(const dba::DocumentsRecord& document);
 // document is in the quality tree, not a draft unless drafts are included,
 // and its name is one a page may take. Empty otherwise, so that no page links
 // to a page that does not exist.
+// In a run, also empty while another document takes the same file.
 QString PublishedDocumentPageName(const dba::DocumentsRecord& document);
+// The same, whether or not another document takes the file: the page that
+// stays the document's own while the two are told apart.
+QString DocumentPageNameIfPublished(const dba::DocumentsRecord& document);
 
 // Two documents never share one file: why `document`, under its [FileName],
 // would take a file of one of `others` (the same page name, letter case

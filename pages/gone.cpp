@@ -148,7 +148,9 @@ std::shared_ptr<const DocumentPages> documentPages()
         d.FileName = rs->Value(1).toString();
         d.IncludeinQualityTree = rs->Value(2).toInt() != 0;
         d.Draft = rs->Value(3).toInt() != 0;
-        const QString name = PublishedDocumentPageName(d);
+        // A page left by an earlier run stays while another document takes
+        // the same file: it is still one of theirs.
+        const QString name = DocumentPageNameIfPublished(d);
         if (!name.isEmpty()) {
             pages->names.insert(name);
             pages->ids.insert(d.ID);

@@ -600,6 +600,7 @@ private slots:
     void sameSiteAsAFullRun();
     void changesIntoAnEmptyFolder();
     void usersFilesSurviveTheSweep();
+    void sharedFileKeepsTheEarlierPage();
     void cleanup();
 
 private:
@@ -923,6 +924,36 @@ void TestRunOfChanges::usersFilesSurviveTheSweep()
     for (const Own& o : own)
         QVERIFY2(readAll(site() + QLatin1Char('/') + o.file) == o.text, qPrintable(o.file));
     QVERIFY(QFileInfo::exists(meetingPage));
+}
+
+// Two documents under one file (from older data): the run writes and links
+// the page of neither, and the page an earlier run left stays, still the
+// file of one of them, until they are told apart.
+void TestRunOfChanges::sharedFileKeepsTheEarlierPage()
+{
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("shared.db")));
+    dba::DocumentsRecord document;
+    document.ID = number(QStringLiteral(
+        "SELECT MIN([ID]) FROM [Documents] WHERE [Draft]=0 AND [Include in Quality Tree]<>0"));
+    QVERIFY(dba::GetDocuments(document));
+    const QString page = vrn_pages::PublishedDocumentPageName(document);
+    const QString file = site() + QStringLiteral("/documents/") + page;
+    const QByteArray before = readAll(file);
+    QVERIFY(!page.isEmpty() && !before.isEmpty());
+    QVERIFY(site() + QStringLiteral("/documents/docindex.html") != file);
+    QVERIFY(readAll(site() + QStringLiteral("/documents/docindex.html")).contains("\"" + page.toUtf8() + "\""));
+    QCOMPARE(dba::DBAConnection->Execute(
+                 QStringLiteral("INSERT INTO [Documents] ([Document Title], [FileName], [Include in Quality Tree], "
+                                "[Details], [Revision], [Approved], [Draft]) VALUES ('Copy', ?, 1, 'Copied', 1, 1, 0)"),
+                 nullptr, {page.toUpper()}),
+             1);
+    platform::ScopedScriptedPrompter boxes;
+    publishInto(true);
+    QCOMPARE(readAll(file), before);
+    const QByteArray index = readAll(site() + QStringLiteral("/documents/docindex.html"));
+    QVERIFY(!index.isEmpty());
+    QVERIFY2(!index.toLower().contains("\"" + page.toUtf8() + "\""), index.constData());
 }
 
 void TestRunOfChanges::cleanup()
