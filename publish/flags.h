@@ -88,7 +88,8 @@ struct PublishRunState {
     // while one was shown lacks what the message was about.
     int ErrorMessages = 0;
     int ErrorMessagesBefore = 0;
-    // The pages the run wrote, and those it named as not written or as
+    // The pages the run wrote outside the output folder (those inside are
+    // the record's notes), and those it named as not written or as
     // incomplete (each is named once), by their paths as written.
     QSet<QString> PagesWritten;
     QSet<QString> PagesNamed;

@@ -81,7 +81,7 @@ void notWritten(const QString& path, const QString& cause)
 
 bool writtenInRun(const QString& file)
 {
-    return !PublishRun.PublishInProgress || PublishRun.PagesWritten.contains(file);
+    return !PublishRun.PublishInProgress || WrittenInThisRun(file) || PublishRun.PagesWritten.contains(file);
 }
 
 } // namespace
@@ -154,11 +154,11 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
         notWritten(file, error);
         return false;
     }
-    if (PublishRun.PublishInProgress)
-        PublishRun.PagesWritten.insert(file);
     // A page written outside a run (an approval, a report shown) joins the
-    // record at once; a run's pages join it at the run's end.
-    RecordWrittenFile(file);
+    // record at once; a run's pages join it at the run's end. The run knows
+    // its pages by their notes; one outside the output folder is kept apart.
+    if (!RecordWrittenFile(file) && PublishRun.PublishInProgress)
+        PublishRun.PagesWritten.insert(file);
     if (!PublishRun.PublishInProgress)
         SaveWrittenRecord();
     if (incomplete && nameOnce(file))

@@ -317,6 +317,7 @@ struct InProgress {
         PublishRun.PagesWritten.clear();
         PublishRun.PagesNamed.clear();
         PublishRun.PagesMeant.clear();
+        ForgetRunNotes();
     }
 };
 

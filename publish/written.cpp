@@ -1,5 +1,6 @@
 #include "publish/written.h"
 
+#include "publish/flags.h"
 #include "publish/layout.h"
 #include "platform/files.h"
 
@@ -26,7 +27,15 @@ struct Record {
     QByteArray text;
     qint64 size = -1;
     QDateTime modified;
-    QSet<QString> added;
+    // The files noted: the run that wrote each (0 outside a run), and
+    // whether the record on disk may still lack it. A run's notes are also
+    // its list of the pages it wrote, kept once for both.
+    struct Note {
+        quint64 run = 0;
+        bool unsaved = true;
+    };
+    QHash<QString, Note> added;
+    bool unsaved = false;
     QSet<QString> dropped;
 };
 
@@ -107,7 +116,8 @@ QString folderOf(const QString& relative)
 
 // The UTF-8 forms of `files`, kept in `store`, to be looked up by the
 // record's lines as they are.
-QSet<QByteArrayView> utf8Set(const QSet<QString>& files, std::vector<QByteArray>& store)
+template <class Files>
+QSet<QByteArrayView> utf8Set(const Files& files, std::vector<QByteArray>& store)
 {
     QSet<QByteArrayView> set;
     set.reserve(files.size());
@@ -116,6 +126,33 @@ QSet<QByteArrayView> utf8Set(const QSet<QString>& files, std::vector<QByteArray>
         set.insert(store.back());
     }
     return set;
+}
+
+// The path of a file below the output folder `base`; empty for any other.
+QString relativeTo(const QString& base, const QString& path)
+{
+    const QString file = QDir::fromNativeSeparators(path);
+    if (base.isEmpty() || file.size() <= base.size() || !file.startsWith(base, Qt::CaseInsensitive))
+        return QString();
+    const QString relative = file.mid(base.size());
+    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1String("../")))
+        return QString();
+    return relative;
+}
+
+// The notes saved, and no longer a run's in progress, are let go.
+void forgetSavedNotes(Record& r)
+{
+    const bool running = PublishRun.PublishInProgress;
+    for (auto it = r.added.begin(); it != r.added.end();) {
+        it->unsaved = false;
+        if (!running || it->run != PublishRun.RunNumber)
+            it = r.added.erase(it);
+        else
+            ++it;
+    }
+    r.unsaved = false;
+    r.dropped.clear();
 }
 
 bool insideFolder(const QString& folder, const QString& inside)
@@ -150,22 +187,40 @@ Found removeIfOurs(const QString& path, const QList<QByteArray>& marks, const QS
 
 } // namespace
 
-void RecordWrittenFile(const QString& path)
+bool RecordWrittenFile(const QString& path)
 {
     const QString base = GetFileName(OutputFolder);
-    const QString file = QDir::fromNativeSeparators(path);
-    if (base.isEmpty() || file.size() <= base.size() || !file.startsWith(base, Qt::CaseInsensitive))
-        return;
-    const QString relative = file.mid(base.size());
-    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1String("../")))
-        return;
+    const QString relative = relativeTo(base, path);
+    if (relative.isEmpty())
+        return false;
     Record& r = record();
     if (r.base != base) {
         r = Record{};
         r.base = base;
     }
-    r.added.insert(relative);
+    Record::Note& note = r.added[relative];
+    note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
+    note.unsaved = true;
+    r.unsaved = true;
     r.dropped.remove(relative);
+    return true;
+}
+
+bool WrittenInThisRun(const QString& path)
+{
+    if (!PublishRun.PublishInProgress)
+        return false;
+    const Record& r = record();
+    const QString relative = relativeTo(r.base, path);
+    const auto it = relative.isEmpty() ? r.added.cend() : r.added.constFind(relative);
+    return it != r.added.cend() && it->run == PublishRun.RunNumber;
+}
+
+void ForgetRunNotes()
+{
+    Record& r = record();
+    for (auto it = r.added.begin(); it != r.added.end();)
+        it = it->unsaved ? std::next(it) : r.added.erase(it);
 }
 
 void SaveWrittenRecord()
@@ -174,11 +229,15 @@ void SaveWrittenRecord()
     if (base.isEmpty())
         return;
     Record& r = recordOf(base);
-    if (r.added.isEmpty() && r.dropped.isEmpty())
+    if (!r.unsaved && r.dropped.isEmpty())
         return;
+    QStringList unsaved;
+    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
+        if (it->unsaved)
+            unsaved << it.key();
     std::vector<QByteArray> store;
-    store.reserve(size_t(r.added.size() + r.dropped.size()));
-    QSet<QByteArrayView> missing = utf8Set(r.added, store);
+    store.reserve(size_t(unsaved.size() + r.dropped.size()));
+    QSet<QByteArrayView> missing = utf8Set(unsaved, store);
     const QSet<QByteArrayView> dropped = utf8Set(r.dropped, store);
     bool dropping = false;
     forEachLine(r.text, [&](QByteArrayView file) {
@@ -187,8 +246,7 @@ void SaveWrittenRecord()
         return !dropping && (!missing.isEmpty() || !dropped.isEmpty());
     });
     if (missing.isEmpty() && !dropping) {
-        r.added.clear();
-        r.dropped.clear();
+        forgetSavedNotes(r);
         return;
     }
     std::vector<std::string_view> lines;
@@ -213,8 +271,7 @@ void SaveWrittenRecord()
     // have added is then never removed, which is the safe side.
     if (!platform::ReplaceFile(recordPath(base), QByteArray(WrittenRecordHeading) + '\n' + text).isEmpty())
         return;
-    r.added.clear();
-    r.dropped.clear();
+    forgetSavedNotes(r);
     r.text = text;
     const QFileInfo file(recordPath(base));
     r.size = file.size();
@@ -308,7 +365,7 @@ QStringList RemoveRecordedPagesWithoutItems()
         return true;
     };
     forEachLine(r.text, look);
-    for (const QString& relative : QSet<QString>(r.added)) {
+    for (const QString& relative : r.added.keys()) {
         // The folder looked at before lay in the bytes of the last one.
         looked = false;
         look(relative.toUtf8());
@@ -335,8 +392,8 @@ void FinishWrittenRecord()
         }
         return true;
     });
-    for (const QString& file : r.added)
-        folders.insert(folderOf(file));
+    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
+        folders.insert(folderOf(it.key()));
     // The names written in a folder are gathered only when a half-written
     // file of that form lies there.
     for (const QString& folder : std::as_const(folders)) {
@@ -355,9 +412,9 @@ void FinishWrittenRecord()
                         names->insert(QString::fromUtf8(file.sliced(folderBytes.size())));
                     return true;
                 });
-                for (const QString& file : r.added)
-                    if (folderOf(file) == folder)
-                        names->insert(file.mid(folder.size()));
+                for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
+                    if (folderOf(it.key()) == folder)
+                        names->insert(it.key().mid(folder.size()));
             }
             return names->contains(name);
         });

@@ -21,9 +21,14 @@ inline constexpr char WrittenRecordName[] = ".vorn-written";
 inline constexpr char WrittenRecordHeading[] = "VORN files written 1";
 
 // Notes that the file at `path` (a full path below the output folder) was
-// written whole; a path outside the output folder is not noted. The note
-// joins the record with the next SaveWrittenRecord.
-void RecordWrittenFile(const QString& path);
+// written whole; a path outside the output folder is not noted (false). The
+// note joins the record with the next SaveWrittenRecord.
+bool RecordWrittenFile(const QString& path);
+
+// Whether the run in progress noted the file at `path` as written.
+bool WrittenInThisRun(const QString& path);
+// Lets go of the notes of a run that ended, once they are in the record.
+void ForgetRunNotes();
 
 // Adds the files noted since the last save to the record in the output
 // folder, and leaves out those removed. The record is read anew first, so
