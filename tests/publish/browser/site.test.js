@@ -56,7 +56,12 @@ async function frameNamed(page, name) {
   throw new Error(`no frame "${name}"`);
 }
 
+// The images of the frame that did not load. Those still loading (a button
+// whose picture a click just swapped) are waited for first: a picture that
+// cannot load ends its load too, and is named.
 async function imagesLoaded(frame) {
+  await frame.waitForFunction(() => Array.from(document.images).every((i) => i.complete), null,
+    { timeout: 10000 }).catch(() => {});
   return frame.$$eval('img', (imgs) => imgs.filter((i) => !(i.complete && i.naturalWidth > 0))
     .map((i) => i.getAttribute('src')));
 }
