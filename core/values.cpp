@@ -151,18 +151,32 @@ QString qtPattern(const QString& year)
     return QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + year;
 }
 
-// The pages' date pattern: worked out once for each locale, not for every
-// date of a run's pages.
+// A date pattern worked out once for each locale, not for every date of a
+// run's pages: a run writes many thousands of dates.
+class PatternPerLocale {
+public:
+    explicit PatternPerLocale(QString (*make)()) : make_(make) {}
+    const QString& get()
+    {
+        const QLocale now;
+        if (pattern_.isEmpty() || !(now == locale_)) {
+            pattern_ = make_();
+            locale_ = now;
+        }
+        return pattern_;
+    }
+
+private:
+    QString (*make_)();
+    QLocale locale_ = QLocale::c();
+    QString pattern_;
+};
+
+// The pages' date pattern.
 const QString& pagePattern()
 {
-    thread_local QLocale locale = QLocale::c();
-    thread_local QString pattern;
-    const QLocale now;
-    if (pattern.isEmpty() || !(now == locale)) {
-        pattern = qtPattern(QStringLiteral("yy"));
-        locale = now;
-    }
-    return pattern;
+    thread_local PatternPerLocale pattern([] { return qtPattern(QStringLiteral("yy")); });
+    return pattern.get();
 }
 
 // The text with direction marks left out and every script's digits as ASCII digits.
@@ -282,16 +296,8 @@ QString DateText(const QDate& day)
 
 QString DateBoxPattern()
 {
-    // Worked out once for each locale, like the pages' pattern: a run writes
-    // many thousands of dates.
-    thread_local QLocale locale = QLocale::c();
-    thread_local QString pattern;
-    const QLocale now;
-    if (pattern.isEmpty() || !(now == locale)) {
-        pattern = boxPattern(boxLayout(), QStringLiteral("yyyy"));
-        locale = now;
-    }
-    return pattern;
+    thread_local PatternPerLocale pattern([] { return boxPattern(boxLayout(), QStringLiteral("yyyy")); });
+    return pattern.get();
 }
 
 QString DateBoxMask()

@@ -4,6 +4,7 @@
 #include "publish/flags.h"
 
 #include <QHash>
+#include <functional>
 
 namespace publish {
 
@@ -26,15 +27,30 @@ RunSets* runSets()
     return &sets;
 }
 
-RunIdSet readIds(const QString& sql)
+// The value kept under `key` in the run's `kept`, made by `make` the first
+// time it is asked for in the run; outside a run, made anew each time.
+template <class T>
+T keptForRun(QHash<QString, T> RunSets::*kept, const QString& key, const std::function<T()>& make)
 {
-    auto found = std::make_shared<QSet<qint32>>();
+    RunSets* sets = runSets();
+    if (!sets)
+        return make();
+    QHash<QString, T>& values = sets->*kept;
+    auto it = values.find(key);
+    if (it == values.end())
+        it = values.insert(key, make());
+    return *it;
+}
+
+QSet<qint32> readIds(const QString& sql)
+{
+    QSet<qint32> found;
     if (!dba::DBAConnection)
         return found;
     platform::ResultsNotKept once(dba::DBAConnection.get());
     const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
     for (; rs && !rs->Eof(); rs->MoveNext())
-        found->insert(rs->Value(0).toInt());
+        found.insert(rs->Value(0).toInt());
     return found;
 }
 
@@ -42,35 +58,18 @@ RunIdSet readIds(const QString& sql)
 
 RunIdSet RunIds(const QString& sql)
 {
-    RunSets* sets = runSets();
-    if (!sets)
-        return readIds(sql);
-    auto it = sets->ids.find(sql);
-    if (it == sets->ids.end())
-        it = sets->ids.insert(sql, readIds(sql));
-    return *it;
+    return RunIdsMadeBy(sql, [&sql] { return readIds(sql); });
 }
 
 RunIdSet RunIdsMadeBy(const QString& key, const std::function<QSet<qint32>()>& make)
 {
-    RunSets* sets = runSets();
-    if (!sets)
-        return std::make_shared<const QSet<qint32>>(make());
-    auto it = sets->ids.find(key);
-    if (it == sets->ids.end())
-        it = sets->ids.insert(key, std::make_shared<const QSet<qint32>>(make()));
-    return *it;
+    return keptForRun<RunIdSet>(&RunSets::ids, key,
+                                [&make] { return std::make_shared<const QSet<qint32>>(make()); });
 }
 
 QString RunText(const QString& key, const std::function<QString()>& make)
 {
-    RunSets* sets = runSets();
-    if (!sets)
-        return make();
-    auto it = sets->texts.find(key);
-    if (it == sets->texts.end())
-        it = sets->texts.insert(key, make());
-    return *it;
+    return keptForRun(&RunSets::texts, key, make);
 }
 
 } // namespace publish

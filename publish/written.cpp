@@ -35,7 +35,6 @@ struct Record {
         bool unsaved = true;
     };
     QHash<QString, Note> added;
-    bool unsaved = false;
     QSet<QString> dropped;
 };
 
@@ -56,16 +55,23 @@ QString recordPath(const QString& base)
     return base + QLatin1String(WrittenRecordName);
 }
 
-// The record of the output folder `base`, read again only when the file
-// changed since (another program's run); notes made for another folder (the
-// setting changed since) are let go.
-Record& recordOf(const QString& base)
+// The record's state for the output folder `base`: notes made for another
+// folder (the setting changed since) are let go.
+Record& recordFor(const QString& base)
 {
     Record& r = record();
     if (r.base != base) {
         r = Record{};
         r.base = base;
     }
+    return r;
+}
+
+// The record of the output folder `base`, read again only when the file
+// changed since (another program's run).
+Record& recordOf(const QString& base)
+{
+    Record& r = recordFor(base);
     const QFileInfo file(recordPath(base));
     const qint64 size = file.exists() ? file.size() : -1;
     const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
@@ -151,7 +157,6 @@ void forgetSavedNotes(Record& r)
         else
             ++it;
     }
-    r.unsaved = false;
     r.dropped.clear();
 }
 
@@ -193,15 +198,10 @@ bool RecordWrittenFile(const QString& path)
     const QString relative = relativeTo(base, path);
     if (relative.isEmpty())
         return false;
-    Record& r = record();
-    if (r.base != base) {
-        r = Record{};
-        r.base = base;
-    }
+    Record& r = recordFor(base);
     Record::Note& note = r.added[relative];
     note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
     note.unsaved = true;
-    r.unsaved = true;
     r.dropped.remove(relative);
     return true;
 }
@@ -229,12 +229,12 @@ void SaveWrittenRecord()
     if (base.isEmpty())
         return;
     Record& r = recordOf(base);
-    if (!r.unsaved && r.dropped.isEmpty())
-        return;
     QStringList unsaved;
     for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
         if (it->unsaved)
             unsaved << it.key();
+    if (unsaved.isEmpty() && r.dropped.isEmpty())
+        return;
     std::vector<QByteArray> store;
     store.reserve(size_t(unsaved.size() + r.dropped.size()));
     QSet<QByteArrayView> missing = utf8Set(unsaved, store);
