@@ -23,9 +23,6 @@ private slots:
     void initTestCase()
     {
         testsupport::IsolateEnvironment();
-        // The plan's month pages are named and headed by the month names of
-        // the locale ("a_mar.html", "Sept"); the golden pages hold the UK ones.
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
     void init();
     void cleanup();
@@ -96,6 +93,7 @@ void TestPlans::cleanup()
     vrn_main::Features().Clear();
     vrn_main::InstallClock({});
     site_.reset();
+    QLocale::setDefault(QLocale::system());
 }
 
 // A run of the audit plan, overdue audits and auditor list sections.
@@ -109,6 +107,10 @@ bool TestPlans::publishAuditSections()
 
 void TestPlans::publishSchedulesAndWritesPages()
 {
+    // The plan's month pages are named and headed by the month names of the
+    // locale ("a_mar.html", "Sept"); the golden pages hold the UK ones. The
+    // other tests run in the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     platform::ScopedScriptedPrompter prompter;
     QVERIFY(publishAuditSections());
     QVERIFY(prompter->messages().isEmpty());
