@@ -1,7 +1,5 @@
 #include "mail/mailrun.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace vrn_mail {
@@ -33,52 +31,35 @@ qint64 MailRun::RemainingMs(qint64 ceiling) const
     return std::clamp<qint64>(deadline_.remainingTime(), 0, ceiling);
 }
 
-void MailRun::NoteUnsent(qint32 id, const QString& cause)
+void UnsentNotices::NoteUnsent(qint32 id, const QString& cause)
 {
-    if (!causes_.contains(id))
-        causes_.insert(id, cause);
+    if (!causes.contains(id))
+        causes.insert(id, cause);
 }
 
-void MailRun::NoteUnsent(const QHash<qint32, QString>& causes)
+void UnsentNotices::NoteNotOffered(qint32 id, qint32 at, const QString& cause)
 {
-    for (auto it = causes.cbegin(); it != causes.cend(); ++it)
+    if (!notOffered.contains(id))
+        notOffered << id;
+    if (stoppedAt == 0 && stopCause.isEmpty()) {
+        stoppedAt = at;
+        stopCause = at == 0 ? cause : QString();
+    }
+}
+
+void UnsentNotices::Add(const UnsentNotices& other)
+{
+    for (auto it = other.causes.cbegin(); it != other.causes.cend(); ++it)
         NoteUnsent(it.key(), it.value());
+    for (const qint32 id : other.notOffered)
+        NoteNotOffered(id, other.stoppedAt, other.stopCause);
 }
 
-QString NotOfferedCause(const QString& earlierCause)
+QString UnsentNotices::NotOfferedReason() const
 {
-    return QStringLiteral("it was not offered, since the sending stopped before it: ") + earlierCause;
-}
-
-QString OutputExcerpt(const QByteArray& output, bool more)
-{
-    // Enough to read what went wrong; a program that writes a megabyte must
-    // not make a report line of a megabyte.
-    constexpr qsizetype MaxLines = 2;
-    constexpr qsizetype MaxChars = 300;
-    QStringList lines;
-    bool cut = more;
-    for (const QByteArray& raw : output.split('\n')) {
-        QString line = QString::fromLocal8Bit(raw.left(2 * MaxChars));
-        cut = cut || raw.size() > 2 * MaxChars;
-        for (QChar& c : line)
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-                c = QLatin1Char(' ');
-        line = line.simplified();
-        if (line.isEmpty())
-            continue;
-        if (lines.size() == MaxLines) {
-            cut = true;
-            break;
-        }
-        lines << line;
-    }
-    QString text = lines.join(QStringLiteral(" / "));
-    if (text.size() > MaxChars) {
-        text.truncate(MaxChars);
-        cut = true;
-    }
-    return cut && !text.isEmpty() ? text + QStringLiteral("...") : text;
+    if (stoppedAt != 0)
+        return QStringLiteral("since the sending stopped at the notice %1").arg(stoppedAt);
+    return QStringLiteral("since the sending stopped: ") + stopCause;
 }
 
 } // namespace vrn_mail

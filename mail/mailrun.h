@@ -4,6 +4,7 @@
 // nothing of one sending is left for the next.
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace vrn_mail {
@@ -27,6 +28,29 @@ QString DurationText(qint64 ms);
 // The cause of the notices a quiet run's mail had not sent at its limit.
 QString RunLimitCause(int runMs);
 
+// What a sending did not send, and why. A notice that was tried, or that
+// failed for itself, has its own cause; the notices never offered because
+// the sending stopped are named together, with why it stopped: the notice
+// whose failure stopped it, or a cause no notice is to blame for (the server
+// or the mail program could not be reached, no sender, the run's limit).
+struct UnsentNotices {
+    QHash<qint32, QString> causes;
+    QList<qint32> notOffered;
+    qint32 stoppedAt = 0;
+    QString stopCause;
+
+    // The first cause noted for a notice stays.
+    void NoteUnsent(qint32 id, const QString& cause);
+    // The sending stopped before `id`: at the notice `at`, or, when `at` is
+    // 0, for `cause`. The first reason noted stays.
+    void NoteNotOffered(qint32 id, qint32 at, const QString& cause = QString());
+    void Add(const UnsentNotices& other);
+    // Why the notices never offered were not: "since the sending stopped ...".
+    QString NotOfferedReason() const;
+    QString Cause(qint32 id) const { return causes.value(id); }
+    bool Offered(qint32 id) const { return !notOffered.contains(id) || causes.contains(id); }
+};
+
 class MailRun {
 public:
     // A quiet run's mail ends within the limits' runMs; any other has no
@@ -41,26 +65,14 @@ public:
     qint64 RemainingMs(qint64 ceiling) const;
     QString LimitCause() const { return RunLimitCause(limits_.runMs); }
 
-    // Why a notice was not sent; the first cause noted for a notice stays.
-    void NoteUnsent(qint32 id, const QString& cause);
-    void NoteUnsent(const QHash<qint32, QString>& causes);
-    QString Cause(qint32 id) const { return causes_.value(id); }
+    UnsentNotices& Unsent() { return unsent_; }
+    const UnsentNotices& Unsent() const { return unsent_; }
 
 private:
     bool quiet_;
     MailLimits limits_;
     QDeadlineTimer deadline_;
-    QHash<qint32, QString> causes_;
+    UnsentNotices unsent_;
 };
-
-// The cause of a notice that was never offered because the sending stopped
-// at an earlier one, with that one's cause.
-QString NotOfferedCause(const QString& earlierCause);
-
-// What a mail program said, as it is named in a cause: its first two lines
-// that hold text, control characters taken out, at most a few hundred
-// characters. It ends in "..." when something was left out, also when
-// `more` says the output went on beyond what was kept of it.
-QString OutputExcerpt(const QByteArray& output, bool more = false);
 
 } // namespace vrn_mail

@@ -172,13 +172,22 @@ QString GetEmailAddress(const QString& loginName)
 namespace {
 
 // A quiet run names every notice it was to send and did not, with why: its
-// owner has no box to read and must learn it from the run.
+// owner has no box to read and must learn it from the run. Each failure is
+// named once: the notices never offered because the sending stopped are
+// named together, with why it stopped.
 void reportUnsent(const std::vector<dba::NotificationLogRecord>& before, const MailRun& run)
 {
+    const UnsentNotices& unsent = run.Unsent();
+    QStringList notOffered;
     for (dba::NotificationLogRecord row : before) {
         if (dba::GetNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) && row.Success)
             continue;
-        QString cause = run.Cause(row.ID);
+        const QString notice = QStringLiteral("%1 to %2 (\"%3\")").arg(row.ID).arg(row.Recipient, GetEmailSubject(row));
+        if (!unsent.Offered(row.ID)) {
+            notOffered << notice;
+            continue;
+        }
+        QString cause = unsent.Cause(row.ID);
         if (cause.isEmpty())
             cause = QStringLiteral("the mail system did not take it");
         const QString fate =
@@ -188,10 +197,16 @@ void reportUnsent(const std::vector<dba::NotificationLogRecord>& before, const M
                                      .arg(row.Attempts)
                                      .arg(MaxAttempts)
                                : QStringLiteral("it stays queued for the next run");
-        publish::AddPublishError(QStringLiteral("The notice %1 to %2 (\"%3\") was not sent: %4; %5.")
-                                     .arg(row.ID)
-                                     .arg(row.Recipient, GetEmailSubject(row), cause, fate));
+        publish::AddPublishError(QStringLiteral("The notice %1 was not sent: %2; %3.").arg(notice, cause, fate));
     }
+    if (notOffered.size() == 1)
+        publish::AddPublishError(QStringLiteral("The notice %1 was not sent: it was not offered, %2; it stays queued "
+                                                "for the next run.")
+                                     .arg(notOffered.first(), unsent.NotOfferedReason()));
+    else if (notOffered.size() > 1)
+        publish::AddPublishError(QStringLiteral("The notices %1 were not sent: they were not offered, %2; they stay "
+                                                "queued for the next run.")
+                                     .arg(notOffered.join(QStringLiteral(", ")), unsent.NotOfferedReason()));
 }
 
 } // namespace
@@ -236,13 +251,15 @@ void SendEmail(const MailLimits& limits)
         break;
     case Smtp:
         if (SmtpClient* client = CurrentSmtpClient()) {
+            // A quiet run names what went wrong in its report, once: no box.
+            client->SetQuiet(quietRun);
             client->SendSMTP();
             // A quiet run waits for the conversation, so that what it did not
             // send is known before the run ends, and ends it at the limit.
             if (quietRun) {
                 if (!client->WaitForFinished(int(run.RemainingMs(limits.runMs))))
                     client->Abandon(run.LimitCause());
-                run.NoteUnsent(client->UnsentCauses());
+                run.Unsent().Add(client->Unsent());
             }
         }
         break;

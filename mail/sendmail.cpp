@@ -1,6 +1,7 @@
 #include "mail/sendmail.h"
 
 #include "core/helpers.h"
+#include "core/outsidetext.h"
 #include "mail/address.h"
 #include "mail/message.h"
 #include "mail/queue.h"
@@ -9,18 +10,21 @@
 #include "platform/settings.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,35 +69,107 @@ bool makePipe(Fd& readEnd, Fd& writeEnd)
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// A write to a pipe whose reader is gone fails with EPIPE instead of
-// raising SIGPIPE, which would end the whole program.
-ssize_t writeWithoutSignal(int fd, const char* data, std::size_t size)
+// The message as a file without a name, written whole and read from its
+// start: the mail program's standard input. A program that outlives a run
+// killed meanwhile still reads the whole message, never a part of it; the
+// file goes with the last descriptor of it.
+bool messageFile(Fd& file, const QByteArray& message)
 {
-    sigset_t pipeSignal;
-    sigset_t before;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
-    const ssize_t n = ::write(fd, data, size);
-    const int error = errno;
-    if (n < 0 && error == EPIPE && !alreadyPending) {
-        const timespec now{0, 0};
-        sigtimedwait(&pipeSignal, nullptr, &now);
+    file.adopt(::memfd_create("vorn-notice", MFD_CLOEXEC));
+    if (!file.isOpen())
+        return false;
+    qsizetype written = 0;
+    while (written < message.size()) {
+        const ssize_t n = ::write(file.get(), message.constData() + written, std::size_t(message.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    errno = error;
-    return n;
+    return ::lseek(file.get(), 0, SEEK_SET) == 0;
 }
 
-// Bytes written into the pipe that nobody has read yet.
-int unreadBytes(const Fd& writeEnd)
+// The program's children, by the parent each process names in /proc.
+std::set<pid_t> ownChildren()
 {
-    int n = 0;
-    return writeEnd.isOpen() && ::ioctl(writeEnd.get(), FIONREAD, &n) == 0 ? n : 0;
+    std::set<pid_t> children;
+    const pid_t self = ::getpid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
+        const QByteArray text = stat.read(1024);
+        const qsizetype close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (close >= 0 && fields.size() > 1 && fields.at(1).toInt() == self)
+            children.insert(pid);
+    }
+    return children;
 }
+
+// While it lives, the program is the reaper of what a mail program leaves
+// behind: a descendant that made a group or session of its own becomes the
+// program's child when its parent ends, and so can be waited for and ended.
+class Reaper {
+public:
+    Reaper()
+    {
+        int was = 0;
+        ::prctl(PR_GET_CHILD_SUBREAPER, &was);
+        was_ = was != 0;
+        if (!was_)
+            ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        before_ = ownChildren();
+    }
+    ~Reaper()
+    {
+        if (!was_)
+            ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+
+    // The descendants the ended mail programs left, reaped when they have
+    // ended; empty when none is left.
+    std::vector<pid_t> Adopted(pid_t program)
+    {
+        std::vector<pid_t> left;
+        for (const pid_t pid : ownChildren()) {
+            if (pid == program || before_.count(pid) != 0)
+                continue;
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == 0)
+                left.push_back(pid);
+        }
+        return left;
+    }
+    // Ends every descendant left: asked first, killed after `stopMs`; the
+    // children of each one ended become the program's in turn.
+    void EndAdopted(pid_t program, int stopMs)
+    {
+        const QDeadlineTimer asked(stopMs);
+        bool killing = false;
+        const QDeadlineTimer end(4 * qint64(stopMs) + 1000);
+        for (std::vector<pid_t> left = Adopted(program); !left.empty() && !end.hasExpired();
+             left = Adopted(program)) {
+            killing = killing || asked.hasExpired();
+            for (const pid_t pid : left)
+                ::kill(pid, killing ? SIGKILL : SIGTERM);
+            ::usleep(5000);
+        }
+    }
+
+private:
+    bool was_ = false;
+    std::set<pid_t> before_;
+};
 
 // Ends the program's whole process group: asked first, killed after
 // `stopMs`, reaped within `stopMs` more.
@@ -120,20 +196,22 @@ void endGroup(pid_t pid, int stopMs)
 }
 
 // Why the hand-over failed; empty when the program read the whole message
-// and ended with status 0. The program runs in a process group of its own,
-// which is ended when the program is still running after `limitMs`
-// (`timedOut` is then the cause); the whole takes at most `limitMs` plus
-// twice `stopMs`.
+// and ended with status 0. `offered` says whether the program was started
+// with the message at all. The program runs in a process group of its own;
+// when it, or anything it started, is still running after `limitMs`, all of
+// it is ended (`timedOut` is then the cause when the program itself was
+// still running). The whole takes at most `limitMs` plus a few `stopMs`.
 QString handOver(const QString& program, const QStringList& arguments, const QByteArray& message, qint64 limitMs,
-                 int stopMs, const QString& timedOut)
+                 int stopMs, const QString& timedOut, bool& offered)
 {
-    Fd inRead, inWrite, outRead, outWrite;
-    if (!makePipe(inRead, inWrite) || !makePipe(outRead, outWrite))
+    offered = false;
+    Fd input, outRead, outWrite;
+    if (!messageFile(input, message) || !makePipe(outRead, outWrite))
         return QStringLiteral("it could not be started (") + errorText(errno) + QLatin1Char(')');
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inRead.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, input.get(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDERR_FILENO);
     posix_spawnattr_t attributes;
@@ -159,20 +237,20 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
     for (QByteArray& text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
+    Reaper reaper;
     pid_t pid = 0;
     const int started = ::posix_spawnp(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    inRead.reset();
     outWrite.reset();
     if (started != 0)
         return QStringLiteral("it could not be started (") + errorText(started) + QLatin1Char(')');
-    ::fcntl(inWrite.get(), F_SETFL, ::fcntl(inWrite.get(), F_GETFL) | O_NONBLOCK);
+    offered = true;
     ::fcntl(outRead.get(), F_SETFL, ::fcntl(outRead.get(), F_GETFL) | O_NONBLOCK);
 
     // The start of what it says is kept; the rest is read and dropped, so
     // that a program that writes without end neither blocks nor fills memory.
-    constexpr qsizetype Kept = 2048;
+    constexpr qsizetype Kept = vrn_main::OutsideTextBytes;
     QByteArray said;
     bool saidMore = false;
     const auto readOutput = [&] {
@@ -192,7 +270,6 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
     };
 
     const QDeadlineTimer limit(limitMs);
-    qsizetype written = 0;
     int status = 0;
     bool ended = false;
     // A child that is no longer ours to wait for (reaped elsewhere) has
@@ -204,60 +281,36 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
         ended = reaped == pid || lost;
         return ended;
     };
-    while (!limit.hasExpired()) {
-        if (reap())
-            break;
-        pollfd watched[2];
-        nfds_t count = 0;
-        if (outRead.isOpen())
-            watched[count++] = {outRead.get(), POLLIN, 0};
-        const bool toWrite = inWrite.isOpen() && written < message.size();
-        if (toWrite)
-            watched[count++] = {inWrite.get(), POLLOUT, 0};
-        // Short waits: the end of the program and the reading of the last
-        // bytes of the message give no event here.
-        const qint64 tick = toWrite || !inWrite.isOpen() ? 20 : 5;
-        ::poll(watched, count, int(std::min<qint64>(tick, std::max<qint64>(limit.remainingTime(), 0))));
+    // Short waits: the end of the program gives no event here.
+    const auto wait = [&](int ms) {
+        pollfd watched{outRead.get(), POLLIN, 0};
+        ::poll(&watched, outRead.isOpen() ? 1 : 0, int(std::min<qint64>(ms, std::max<qint64>(limit.remainingTime(), 0))));
         readOutput();
-        if (toWrite) {
-            const ssize_t n = writeWithoutSignal(inWrite.get(), message.constData() + written,
-                                                 std::size_t(message.size() - written));
-            if (n > 0)
-                written += n;
-            else if (n < 0 && errno != EAGAIN && errno != EINTR)
-                break; // the program closed its input: it ends by itself or at the limit
-        }
-        // The end of the input is given only once the program has read every
-        // byte, so that a program that ends early is known to have done so.
-        if (inWrite.isOpen() && written == message.size() && unreadBytes(inWrite) == 0)
-            inWrite.reset();
-    }
-    // Read all the message, or its unread rest is still in the pipe.
-    const qsizetype unread = inWrite.isOpen() ? message.size() - written + unreadBytes(inWrite) : 0;
-    if (!ended) {
-        // An input closed early: the program gets until the limit to end.
-        while (!limit.hasExpired() && !ended) {
-            readOutput();
-            if (!reap())
-                ::usleep(5000);
-        }
-    }
-    if (!ended) {
+    };
+    while (!limit.hasExpired() && !reap())
+        wait(5);
+    // What it left running is waited for within the same limit, then ended.
+    while (ended && !limit.hasExpired() && !reaper.Adopted(pid).empty())
+        wait(20);
+    if (!ended)
         endGroup(pid, stopMs);
+    reaper.EndAdopted(pid, stopMs);
+    if (!ended)
         return timedOut;
-    }
     readOutput();
     if (lost)
         return QStringLiteral("its end could not be learnt");
-    const QString excerpt = OutputExcerpt(said, saidMore);
+    const QString excerpt = vrn_main::NamedOutsideText(said, saidMore);
     const QString saying = excerpt.isEmpty() ? QString() : QStringLiteral(": ") + excerpt;
     if (WIFSIGNALED(status))
         return QStringLiteral("it was ended by signal %1").arg(WTERMSIG(status)) + saying;
     const int code = WEXITSTATUS(status);
-    if (unread > 0)
+    // The program shares the input's read position: what it did not read.
+    const qint64 read = ::lseek(input.get(), 0, SEEK_CUR);
+    if (read >= 0 && read < message.size())
         return QStringLiteral("it ended with status %1 before it had read the whole message (%2 of %3 bytes)")
                    .arg(code)
-                   .arg(message.size() - unread)
+                   .arg(read)
                    .arg(message.size())
                + saying;
     if (code != 0)
@@ -283,25 +336,31 @@ int SendThroughSendmail(bool htmlWithImportance, MailRun& run)
     const MailLimits& limits = run.Limits();
     const QString program = SendmailProgram();
     const QString from = SenderAddress();
-    const std::vector<dba::NotificationLogRecord> rows = PendingNotices(QStringLiteral("Recipient"));
+    UnsentNotices& unsent = run.Unsent();
+    // A quiet run names what went wrong in its report, once: no box.
+    const auto tell = [&run](const QString& message) {
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
+        if (!run.Quiet())
+            platform::prompter().MsgBox(message, platform::Buttons::OK, platform::Icon::Exclamation, QString());
+    };
+    const std::vector<dba::NotificationLogRecord> rows = PendingNotices(QStringLiteral("Recipient, [ID]"));
     // A message without a sender could neither be answered nor bounce.
     if (!rows.empty() && from.isEmpty()) {
         for (const dba::NotificationLogRecord& row : rows)
-            run.NoteUnsent(row.ID, NoSenderCause());
-        vrn_main::UpdateStatus(QStringLiteral("Ready"));
-        platform::prompter().MsgBox(NoSenderMessage(), platform::Buttons::OK, platform::Icon::Exclamation, QString());
+            unsent.NoteNotOffered(row.ID, 0, NoSenderCause());
+        tell(NoSenderMessage());
         return 0;
     }
-    // Time for the last program to be stopped and for the row to be written
-    // before the run's limit.
-    const qint64 reserve = 2 * qint64(limits.stopMs) + 200;
+    // Time for the last program and what it left to be stopped, and for the
+    // row to be written, before the run's limit.
+    const qint64 reserve = 3 * qint64(limits.stopMs) + 200;
     int sent = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         dba::NotificationLogRecord row = rows[i];
         const qint64 left = run.RemainingMs(limits.handOverMs + reserve) - reserve;
         if (left <= 0) {
             for (std::size_t j = i; j < rows.size(); ++j)
-                run.NoteUnsent(rows[j].ID, run.LimitCause());
+                unsent.NoteNotOffered(rows[j].ID, 0, run.LimitCause());
             break;
         }
         vrn_main::UpdateStatus(QStringLiteral("Sending Emails..."), qint32(i + 1), qint32(rows.size()), true);
@@ -312,7 +371,7 @@ int SendThroughSendmail(bool htmlWithImportance, MailRun& run)
             if (UnattendedMail()) {
                 row.Attempts = qint16(row.Attempts + 1);
                 WriteBack(row);
-                run.NoteUnsent(row.ID, MissingAddressCause(row.Recipient));
+                unsent.NoteUnsent(row.ID, MissingAddressCause(row.Recipient));
             }
             continue;
         }
@@ -331,32 +390,35 @@ int SendThroughSendmail(bool htmlWithImportance, MailRun& run)
                                            + QStringLiteral(" and was stopped");
         // The envelope sender is the From address, so that bounces reach it
         // and not the account the program runs under.
+        bool offered = false;
         const QString problem = handOver(
             program, {QStringLiteral("-oi"), QStringLiteral("-f"), HeaderValue(m.from), QStringLiteral("-t")},
-            BuildMessage(m, platform::CurrentDateTime()), limit, limits.stopMs, timedOut);
-        // Every try counts, the failed ones too: a notice that can never go
-        // is given up after the attempts allowed.
-        row.Attempts = qint16(row.Attempts + 1);
-        row.Success = problem.isEmpty();
-        WriteBack(row);
-        if (!problem.isEmpty()) {
-            const QString cause = QStringLiteral("the mail program ") + program + QStringLiteral(" did not take it: ") + problem;
-            run.NoteUnsent(row.ID, cause);
-            const QString earlier = QStringLiteral("the mail program ") + program
-                                    + QStringLiteral(" did not take the notice %1: ").arg(row.ID) + problem;
-            for (std::size_t j = i + 1; j < rows.size(); ++j)
-                run.NoteUnsent(rows[j].ID, NotOfferedCause(earlier));
-            vrn_main::WriteDebugLog(QStringLiteral("Error"), program + QStringLiteral(": ") + problem);
-            vrn_main::UpdateStatus(QStringLiteral("Ready"));
-            platform::prompter().MsgBox(
-                QStringLiteral("The mail program ") + program
-                    + QStringLiteral(" did not accept the notice to ") + row.Recipient + QStringLiteral(" (")
-                    + problem + QStringLiteral(").") + QStringLiteral("\r\n")
-                    + QStringLiteral("VORN will attempt to resend any unsent emails the next time you publish."),
-                platform::Buttons::OK, platform::Icon::Exclamation, QString());
-            return sent;
+            BuildMessage(m, platform::CurrentDateTime()), limit, limits.stopMs, timedOut, offered);
+        if (problem.isEmpty() || offered) {
+            // Every try counts, the failed ones too: a notice that can never
+            // go is given up after the attempts allowed.
+            row.Attempts = qint16(row.Attempts + 1);
+            row.Success = problem.isEmpty();
+            WriteBack(row);
         }
-        ++sent;
+        if (problem.isEmpty()) {
+            ++sent;
+            continue;
+        }
+        const QString cause = QStringLiteral("the mail program ") + program + QStringLiteral(" did not take it: ") + problem;
+        vrn_main::WriteDebugLog(QStringLiteral("Error"), program + QStringLiteral(": ") + problem);
+        // A program that could not be started was offered no notice: none
+        // counts an attempt, and the sending stops.
+        if (offered)
+            unsent.NoteUnsent(row.ID, cause);
+        // "it could not be started (...)": the program could not.
+        const QString notStarted = QStringLiteral("the mail program ") + program + problem.mid(2);
+        for (std::size_t j = offered ? i + 1 : i; j < rows.size(); ++j)
+            unsent.NoteNotOffered(rows[j].ID, offered ? row.ID : 0, notStarted);
+        tell(QStringLiteral("The mail program ") + program + QStringLiteral(" did not accept the notice to ")
+             + row.Recipient + QStringLiteral(" (") + problem + QStringLiteral(").") + QStringLiteral("\r\n")
+             + QStringLiteral("VORN will attempt to resend any unsent emails the next time you publish."));
+        return sent;
     }
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
     return sent;

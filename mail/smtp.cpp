@@ -31,14 +31,8 @@ QString visible(const QByteArray& command)
 // A reply of the server as the cause of a notice left unsent.
 QString answered(const QString& reply)
 {
-    return QStringLiteral("the mail server answered \"") + reply.trimmed() + QLatin1Char('"');
-}
-
-void smtpError(const QString& text)
-{
-    vrn_main::UpdateStatus(QStringLiteral("Ready"));
-    platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::Exclamation,
-                                QStringLiteral("SMTP Error"));
+    return QStringLiteral("the mail server answered \"") + vrn_main::NamedOutsideText(reply.toUtf8())
+           + QLatin1Char('"');
 }
 
 } // namespace
@@ -94,7 +88,8 @@ SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
     connect(&timer_, &QTimer::timeout, this, &SmtpClient::onTimeout);
     connect(&socket_, &QTcpSocket::readyRead, this, &SmtpClient::onReadyRead);
     connect(&socket_, &QAbstractSocket::errorOccurred, this, &SmtpClient::onSocketError);
-    connect(&socket_, &QAbstractSocket::connected, this, [this] { connected_ = Busy(); });
+    // What the server sends waits in a bounded buffer until it is read.
+    socket_.setReadBufferSize(64 * 1024);
 }
 
 SmtpClient::~SmtpClient()
@@ -105,7 +100,8 @@ SmtpClient::~SmtpClient()
 
 void SmtpClient::SendSMTP()
 {
-    std::vector<dba::NotificationLogRecord> rows = PendingNotices();
+    // In the table's order, which an attempt counted does not change.
+    std::vector<dba::NotificationLogRecord> rows = PendingNotices(QStringLiteral("[ID]"));
     if (rows.empty())
         return;
     // A new conversation replaces one still open; its rows are the new
@@ -114,13 +110,14 @@ void SmtpClient::SendSMTP()
         rows_.clear();
         finish();
     }
-    unsent_.clear();
+    unsent_ = UnsentNotices();
 
     const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
     const auto refuse = [this, &rows](const QString& message, const QString& cause) {
         for (const dba::NotificationLogRecord& row : rows)
-            noteUnsent(row.ID, cause);
-        smtpError(message);
+            unsent_.NoteNotOffered(row.ID, 0, cause);
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
+        tell(message, platform::Icon::Exclamation, QStringLiteral("SMTP Error"));
     };
     sender_ = SenderAddress();
     if (sender_.isEmpty()) {
@@ -141,11 +138,11 @@ void SmtpClient::SendSMTP()
         addresses_.push_back(GetEmailAddress(row.Recipient));
     rows_ = std::move(rows);
     index_ = 0;
-    connected_ = false;
     counted_ = false;
     expiries_ = 0;
-    buffer_.clear();
-    replyLines_.clear();
+    lines_.Clear();
+    reply_.clear();
+    replyCut_ = false;
     owed_.assign(1, false); // the greeting
     await_ = Await::Greeting;
     server_ = settings.SMTPServer.trimmed();
@@ -178,7 +175,7 @@ void SmtpClient::Abandon(const QString& cause)
         return;
     vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Abandoned: ") + cause);
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
-    finish(cause, true);
+    finish(cause);
 }
 
 void SmtpClient::send(const QByteArray& command, const QString& status, bool noop)
@@ -193,27 +190,37 @@ void SmtpClient::send(const QByteArray& command, const QString& status, bool noo
 
 void SmtpClient::onReadyRead()
 {
-    buffer_ += socket_.readAll();
-    // A reply handler that lets events run must not read the same lines twice.
+    // A reply handler that lets events run must not read the same lines
+    // twice: what arrives meanwhile waits in the socket for this loop.
     if (reading_)
         return;
     reading_ = true;
-    qsizetype end;
-    while (Busy() && (end = buffer_.indexOf('\n')) >= 0) {
-        QByteArray line = buffer_.left(end);
-        buffer_.remove(0, end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QString text = QString::fromUtf8(line);
-        // "250-..." lines continue the reply; "250 ..." or "250" ends it.
-        if (line.size() > 3 && line.at(3) == '-') {
-            replyLines_ += text + QLatin1Char(' ');
+    char chunk[16 * 1024];
+    vrn_main::OutsideLines::Line line;
+    while (Busy()) {
+        if (!lines_.Next(line)) {
+            const qint64 n = socket_.read(chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            lines_.Append(QByteArrayView(chunk, n));
             continue;
         }
-        const QString reply = replyLines_ + text;
-        replyLines_.clear();
+        // "250-..." lines continue the reply; "250 ..." or "250" ends it.
+        // However many lines come, the reply keeps its first few kilobytes.
+        const qsizetype room = vrn_main::OutsideTextBytes - reply_.size();
+        if (!reply_.isEmpty() && room > 0)
+            reply_ += ' ';
+        reply_ += QByteArrayView(line.text).first(std::clamp<qsizetype>(room - 1, 0, line.text.size()));
+        replyCut_ = replyCut_ || line.cut || line.text.size() > room - 1;
+        if (line.text.size() > 3 && line.text.at(3) == '-')
+            continue;
+        QString reply = QString::fromUtf8(reply_);
+        if (replyCut_)
+            reply += QStringLiteral("...");
+        reply_.clear();
+        replyCut_ = false;
         vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("R: ") + reply);
-        handleReply(line.left(3), reply);
+        handleReply(line.text.left(3), reply);
     }
     reading_ = false;
 }
@@ -328,8 +335,8 @@ void SmtpClient::startMessage()
         dba::NotificationLogRecord failed = row;
         failed.Attempts = qint16(failed.Attempts + 1);
         WriteBack(failed);
-        noteUnsent(row.ID, MissingAddressCause(row.Recipient)
-                               + QStringLiteral(", and the company's Email Address is not valid either"));
+        unsent_.NoteUnsent(row.ID, MissingAddressCause(row.Recipient)
+                                       + QStringLiteral(", and the company's Email Address is not valid either"));
         ++index_;
         counted_ = false;
     }
@@ -373,7 +380,6 @@ void SmtpClient::sendBody()
 void SmtpClient::reject(const QString& text)
 {
     switch (await_) {
-    case Await::MailFrom:
     case Await::RcptTo:
     case Await::Data:
     case Await::EndOfData:
@@ -391,7 +397,7 @@ void SmtpClient::settleCurrent(bool sent, const QString& reply)
     row.Attempts = qint16(row.Attempts + 1);
     WriteBack(row);
     if (!sent)
-        noteUnsent(row.ID, answered(reply));
+        unsent_.NoteUnsent(row.ID, answered(reply));
     ++index_;
     counted_ = false;
     if (index_ >= rows_.size()) {
@@ -424,9 +430,9 @@ void SmtpClient::onTimeout()
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
     finish(QStringLiteral("the mail server did not answer within ")
            + QString::number(3 * qint64(timer_.interval()) / 1000.0) + QStringLiteral(" seconds"));
-    platform::prompter().MsgBox(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
-                                               "Your email notifications may have failed."),
-                                platform::Buttons::OK, platform::Icon::None, QString());
+    tell(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
+                        "Your email notifications may have failed."),
+         platform::Icon::None);
 }
 
 void SmtpClient::onSocketError(QAbstractSocket::SocketError error)
@@ -445,8 +451,10 @@ void SmtpClient::onSocketError(QAbstractSocket::SocketError error)
         finish((noHost ? QStringLiteral("there is no connection to the mail server ")
                        : QStringLiteral("it was not possible to connect to the mail server "))
                + server_ + QStringLiteral(" (") + socket_.errorString() + QLatin1Char(')'));
-        smtpError(noHost ? QStringLiteral("There is no connection to the Mail Server")
-                         : QStringLiteral("It was not possible to connect to the mail server"));
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
+        tell(noHost ? QStringLiteral("There is no connection to the Mail Server")
+                    : QStringLiteral("It was not possible to connect to the mail server"),
+             platform::Icon::Exclamation, QStringLiteral("SMTP Error"));
         return;
     }
     serverTrouble(QStringLiteral("the connection to the mail server broke off (") + socket_.errorString()
@@ -457,56 +465,44 @@ void SmtpClient::serverTrouble(const QString& cause)
 {
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
     finish(cause);
-    platform::prompter().MsgBox(
-        QStringLiteral("An error occurred on the SMTP Server.  Some of your emails may not have been sent.\r\n"
-                       "VORN will attempt to resend any unsent emails the next time you publish."),
-        platform::Buttons::OK, platform::Icon::None, QString());
+    tell(QStringLiteral("An error occurred on the SMTP Server.  Some of your emails may not have been sent.\r\n"
+                        "VORN will attempt to resend any unsent emails the next time you publish."),
+         platform::Icon::None);
 }
 
 void SmtpClient::endWithStatus(const QString& status)
 {
-    vrn_main::UpdateStatus(status);
+    vrn_main::UpdateStatus(vrn_main::NamedOutsideText(status.toUtf8()));
     finish(answered(status));
 }
 
-void SmtpClient::noteUnsent(qint32 id, const QString& cause)
+void SmtpClient::tell(const QString& message, platform::Icon icon, const QString& title)
 {
-    if (!unsent_.contains(id))
-        unsent_.insert(id, cause);
+    if (!quiet_)
+        platform::prompter().MsgBox(message, platform::Buttons::OK, icon, title);
 }
 
-void SmtpClient::finish(const QString& cause, bool sameForAll)
+void SmtpClient::finish(const QString& cause)
 {
     if (await_ == Await::Nothing)
         return;
     std::size_t next = index_;
-    // A try that began (the server took the connection and the row's
-    // message was under way) and broke off counts, whatever broke it.
-    const bool trying = connected_ && index_ < rows_.size()
-                        && (await_ == Await::Greeting || await_ == Await::Helo || await_ == Await::MailFrom
-                            || await_ == Await::RcptTo || await_ == Await::Data || await_ == Await::EndOfData);
-    if (trying && !cause.isEmpty()) {
-        if (!counted_) {
-            dba::NotificationLogRecord row = rows_[index_];
-            row.Attempts = qint16(row.Attempts + 1);
-            WriteBack(row);
-            counted_ = true;
-        }
-        noteUnsent(rows_[index_].ID, cause);
+    qint32 at = 0;
+    if (counted_ && index_ < rows_.size() && !cause.isEmpty()) {
+        unsent_.NoteUnsent(rows_[index_].ID, cause);
+        at = rows_[index_].ID;
         ++next;
     }
-    const QString rest = cause.isEmpty() ? QStringLiteral("the conversation with the mail server ended before it")
-                         : sameForAll || !connected_ ? cause
-                                                     : NotOfferedCause(cause);
+    const QString why =
+        cause.isEmpty() ? QStringLiteral("the conversation with the mail server ended before them") : cause;
     for (std::size_t i = next; i < rows_.size(); ++i)
-        noteUnsent(rows_[i].ID, rest);
+        unsent_.NoteNotOffered(rows_[i].ID, at, why);
     timer_.stop();
     await_ = Await::Nothing;
     owed_.clear();
     rows_.clear();
     addresses_.clear();
     index_ = 0;
-    connected_ = false;
     counted_ = false;
     socket_.abort();
     emit finished();

@@ -3,10 +3,12 @@
 // message per row, driven by the socket's replies and a reply timer. The main
 // window's registration owns one client; the "/p" run uses the same one and
 // waits for it before the program ends.
+#include "core/outsidetext.h"
 #include "data/notificationlog.h"
+#include "mail/mailrun.h"
+#include "platform/prompter.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -30,12 +32,14 @@ public:
     // Waits (running events) until the conversation has ended; False when it
     // had not ended after `limitMs`.
     bool WaitForFinished(int limitMs);
-    // Ends the conversation at once; the notices it had not settled are noted
-    // as unsent with the cause, and the one it was trying counts an attempt.
+    // Ends the conversation at once; the notice it was trying (one whose
+    // recipient the server was given) is noted unsent with the cause, the
+    // notices after it as never offered.
     void Abandon(const QString& cause);
-    // Why each notice of the last conversation was not sent, by its [ID]:
-    // the first cause noted for a notice stays.
-    const QHash<qint32, QString>& UnsentCauses() const { return unsent_; }
+    // What the last conversation did not send, and why.
+    const UnsentNotices& Unsent() const { return unsent_; }
+    // A quiet conversation shows no box: its caller names what went wrong.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
     // How long a command may go unanswered before a NOOP asks again; after
     // the third such wait the conversation gives up.
@@ -64,17 +68,20 @@ private:
     void settleCurrent(bool sent, const QString& reply = QString());
     void serverTrouble(const QString& cause);
     void endWithStatus(const QString& status);
-    // Ends the conversation. When it ends with a cause, the row it was
-    // trying counts its attempt and is noted unsent with the cause; the rows
-    // after it, never offered, are noted as such (with the cause alone when
-    // `sameForAll` or when no server was reached).
-    void finish(const QString& cause = QString(), bool sameForAll = false);
-    void noteUnsent(qint32 id, const QString& cause);
+    // Ends the conversation. When it ends with a cause while a notice was
+    // offered (its recipient given to the server, its attempt counted then),
+    // that notice is noted unsent with the cause and the rows after it as
+    // never offered; before any was offered, every row is noted as never
+    // offered, for the cause, and none counts an attempt.
+    void finish(const QString& cause = QString());
+    void tell(const QString& message, platform::Icon icon, const QString& title = QString());
 
     QTcpSocket socket_;
     QTimer timer_;
-    QByteArray buffer_;
-    QString replyLines_;
+    vrn_main::OutsideLines lines_;
+    // The lines of the reply being read, joined; at most a few kilobytes.
+    QByteArray reply_;
+    bool replyCut_ = false;
     bool reading_ = false;
     // One entry per command still to be answered, in order; True for a NOOP
     // sent while waiting, whose answer is taken for nothing else.
@@ -86,11 +93,10 @@ private:
     std::size_t index_ = 0;
     QString to_;
     bool addressMissing_ = false;
-    // The server took the connection: from then on the current row is tried.
-    bool connected_ = false;
     // The current row's attempt is written already.
     bool counted_ = false;
-    QHash<qint32, QString> unsent_;
+    UnsentNotices unsent_;
+    bool quiet_ = false;
     QString server_;
     QString sender_;
 };

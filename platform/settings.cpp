@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSet>
 #include <QTemporaryFile>
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
@@ -76,6 +77,60 @@ void reportUnwritable(const QString& file, const QString& reason)
              .arg(QDir::toNativeSeparators(file), reason));
 }
 
+// A section or value name as the store's file writes it: "%20" for a
+// blank, "%U0142" for a character beyond Latin-1, "\\" for "/".
+QString unescapedName(QByteArrayView name)
+{
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = name.at(i);
+        bool ok = false;
+        if (c == '%' && i + 5 < name.size() && name.at(i + 1) == 'U') {
+            const ushort u = QByteArray(name.sliced(i + 2, 4).data(), 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(u);
+                i += 5;
+                continue;
+            }
+        }
+        if (c == '%' && i + 2 < name.size()) {
+            const ushort b = QByteArray(name.sliced(i + 1, 2).data(), 2).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(b);
+                i += 2;
+                continue;
+            }
+        }
+        out += c == '\\' ? QLatin1Char('/') : QLatin1Char(c);
+    }
+    return out;
+}
+
+// The text of a value as its line in the file has it, after the "=": the
+// store's own reading takes a text with a comma for a list and loses the
+// blanks around each comma. Empty when no line holds the value.
+std::optional<QString> writtenText(const QString& file, const QString& section, const QString& key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString wanted = storeKey(section, key);
+    QString current;
+    std::optional<QString> found;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            current = unescapedName(QByteArrayView(line).sliced(1, (close < 0 ? line.size() : close) - 1));
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0 && current + QLatin1Char('/') + unescapedName(line.left(eq).trimmed()) == wanted)
+            found = QString::fromUtf8(line.mid(eq + 1).trimmed());
+    }
+    return found;
+}
+
 QString storeFile(const QString& appTitle)
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle)
@@ -96,9 +151,13 @@ QString GetSetting(const QString& appTitle, const QString& section, const QStrin
     const QVariant v = s.value(storeKey(section, key));
     if (!v.isValid())
         return defaultValue;
-    // A hand-edited value with an unquoted comma reads as a list; give it back as written.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QStringLiteral(", "));
+    // A hand-edited value with an unquoted comma reads as a list; it is
+    // given back as written.
+    if (v.typeId() == QMetaType::QStringList) {
+        if (const std::optional<QString> written = writtenText(s.fileName(), section, key))
+            return *written;
+        return v.toStringList().join(QLatin1Char(','));
+    }
     return v.toString();
 }
 

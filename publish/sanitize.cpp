@@ -125,7 +125,7 @@ QString squeezed(const QString& address)
     return s;
 }
 
-QString schemeOf(const QString& squeezedAddress)
+QString squeezedSchemeOf(const QString& squeezedAddress)
 {
     const qsizetype colon = squeezedAddress.indexOf(QLatin1Char(':'));
     if (colon < 0)
@@ -150,7 +150,7 @@ bool addressAllowed(const QString& address, bool image)
     // is a file on another machine, fetched with the reader's credentials.
     if (s.size() >= 2 && isSlash(s[0]) && isSlash(s[1]))
         return false;
-    const QString scheme = schemeOf(s);
+    const QString scheme = squeezedSchemeOf(s);
     if (scheme.isEmpty())
         return true; // relative
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))

@@ -10,12 +10,15 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestProgram : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void publishRunWithDebugLog();
     void publishRunWithoutOutputFolderFails();
+    void runKilledDuringAHandOverSendsTheNoticeWhole();
 
 private:
     int run(const QStringList& args, QString* err = nullptr);
@@ -116,6 +119,83 @@ void TestProgram::publishRunWithoutOutputFolderFails()
     const int status = run({QStringLiteral("/p")}, &err);
     QVERIFY(status != 0);
     QVERIFY2(!err.trimmed().isEmpty(), "the reason goes to standard error");
+}
+
+// A publish run killed while the mail program has a large notice in hand:
+// the mail program still gets the whole message, and the next run, which
+// sends the notice again, gives it whole too.
+void TestProgram::runKilledDuringAHandOverSendsTheNoticeWhole()
+{
+    const QString h = home().path();
+    const QString site = h + QStringLiteral("/site");
+    QVERIFY(QDir().mkpath(site));
+    setOutputFolder(site);
+    const QString mail = h + QStringLiteral("/mail");
+    QVERIFY(QDir().mkpath(mail));
+    QCOMPARE(::mkfifo(QFile::encodeName(mail + QStringLiteral("/go")).constData(), 0600), 0);
+    QVERIFY(testsupport::WriteFile(mail + QStringLiteral("/hold"), ""));
+    // The first time, the program waits to be let go before it reads.
+    const QString mailer = mail + QStringLiteral("/mailer");
+    QVERIFY(testsupport::WriteFile(mailer, "#!/bin/sh\n"
+                                           "d=\"$(dirname \"$0\")\"\n"
+                                           "if [ -e \"$d/hold\" ]; then rm \"$d/hold\"; : > \"$d/started\"; read x < \"$d/go\"; fi\n"
+                                           "cat > \"$d/got.$$.part\" && mv \"$d/got.$$.part\" \"$d/got.$$\"\n"));
+    QFile::setPermissions(mailer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(h + QStringLiteral("/.config/VORN"));
+    QVERIFY(testsupport::WriteFile(h + QStringLiteral("/.config/VORN/VORN.ini"),
+                                   (QStringLiteral("[Settings]\nSendmail=") + mailer + QLatin1Char('\n')).toUtf8()));
+    QString body;
+    for (int i = 0; i < 20000; ++i)
+        body += QStringLiteral("line %1 of the notice\r\n").arg(i);
+    body += QStringLiteral("end of the notice");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("notice"));
+        db.setDatabaseName(db_);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = 1, [SMTP Email] = 'vorn@example.com'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE [User] SET [Email Address] = 'admin@example.com' WHERE [Name] = 'ADMIN'")));
+        q.prepare(QStringLiteral("INSERT INTO [Notification Log] ([New Record], [UserID], [Recipient], [Msg], [Date], "
+                                 "[Success], [MsgType], [Item ID], [Attempts], [Attachment]) "
+                                 "VALUES (0, 'ADMIN', 'ADMIN', ?, '2026-01-01 00:00:00', 0, 7, 1, 0, '')"));
+        q.addBindValue(body);
+        QVERIFY(q.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("notice"));
+
+    QProcessEnvironment env = testsupport::ProgramEnvironment(h);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(testsupport::BuildDir() + QStringLiteral("/vorn"), {QStringLiteral("/p")});
+    // The run publishes first; the bound is one no loaded machine reaches.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mail + QStringLiteral("/started")) || p.state() == QProcess::NotRunning,
+                             300000);
+    QVERIFY2(QFileInfo::exists(mail + QStringLiteral("/started")), p.readAllStandardError().constData());
+    p.kill();
+    QVERIFY(p.waitForFinished(60000));
+    {
+        QFile go(mail + QStringLiteral("/go"));
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.write("\n");
+    }
+    const auto got = [&] { return QDir(mail).entryList({QStringLiteral("got.*[0-9]")}, QDir::Files, QDir::Time); };
+    QTRY_VERIFY_WITH_TIMEOUT(got().size() == 1, 300000);
+
+    QString err;
+    QCOMPARE(run({QStringLiteral("/p")}, &err), 0);
+    QCOMPARE(got().size(), 2);
+    QList<QByteArray> bodies;
+    for (const QString& name : got()) {
+        QFile f(mail + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray message = f.readAll();
+        bodies << message.mid(message.indexOf("\r\n\r\n") + 4);
+        QVERIFY2(bodies.last().endsWith("end of the notice\r\n"), qPrintable(name));
+    }
+    QVERIFY2(bodies[0].size() > 400000, qPrintable(QString::number(bodies[0].size())));
+    QCOMPARE(bodies[1], bodies[0]);
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

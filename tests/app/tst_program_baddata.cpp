@@ -203,15 +203,17 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors_data()
     const QString notice = QStringLiteral("INSERT INTO [Notification Log] ([UserID], [Recipient], [Msg], [MsgType]) "
                                           "SELECT 'ADMIN', [Name], 'hello', 7 FROM [User] WHERE [Email Address] <> '' "
                                           "ORDER BY [ID] LIMIT 1");
-    const QStringList unsent{"The notice 1 to ", "(\"Notification\") was not sent"};
-    QTest::newRow("SMTP server not listening") << notice << "refused"
-                                               << (QStringList(unsent) << "It was not possible to connect to the mail server");
-    QTest::newRow("SMTP server answers 421") << notice << "421"
-                                             << (QStringList(unsent) << "An error occurred on the SMTP Server.");
+    const QStringList unsent{" 1 to ", "(\"Notification\")", " not sent: "};
+    QTest::newRow("SMTP server not listening")
+        << notice << "refused"
+        << (QStringList(unsent) << "since the sending stopped: it was not possible to connect to the mail server");
+    QTest::newRow("SMTP server answers 421")
+        << notice << "421"
+        << (QStringList(unsent) << "since the sending stopped: the mail server answered \"421 mail.example.com");
     QTest::newRow("sendmail fails") << notice << "sendmail fails"
-                                    << (QStringList(unsent) << "did not accept the notice to");
-    QTest::newRow("no valid sender address") << notice << "no sender"
-                                             << (QStringList(unsent) << "was not sent: there is no valid sender address");
+                                    << (QStringList(unsent) << "the mail program /bin/false did not take it");
+    QTest::newRow("no valid sender address")
+        << notice << "no sender" << (QStringList(unsent) << "since the sending stopped: there is no valid sender address");
 }
 
 void TestProgramBadData::faultIsNamedAndRunEndsWithErrors()

@@ -38,6 +38,7 @@ private slots:
     void misbehavingProgram_data();
     void misbehavingProgram();
     void slowReaderTakesALargeMessageWhole();
+    void whatTheProgramLeavesRunningEndsWithTheHandOver();
 
 private:
     // A mail program: a shell script in a folder of its own that first notes
@@ -204,18 +205,30 @@ void TestSendmail::quietRunNamesUnsentNotices_data()
     QTest::addColumn<int>("annAttempts");
     QTest::addColumn<QString>("zedCause");
     QTest::addColumn<int>("zedAttempts");
+    QTest::addColumn<int>("lines");
     // The program "reader" takes whatever it is given: what is not sent was
     // never handed over. A cause names what the notice's line says after
-    // "was not sent: "; "%ann" stands for the number of ann's notice.
-    QTest::newRow("no sender") << "vorn" << "" << "reader" << "there is no valid sender address; " << 0
-                               << "there is no valid sender address; " << 0;
+    // "were not sent: " or "was not sent: "; "%ann" stands for the number of
+    // ann's notice.
+    const QString noSender = QStringLiteral("they were not offered, since the sending stopped: there is no valid "
+                                            "sender address; they stay queued for the next run.");
+    QTest::newRow("no sender") << "vorn" << "" << "reader" << noSender << 0 << noSender << 0 << 1;
     QTest::newRow("the company's address as sender")
-        << "" << "quality@example.com" << "reader" << "" << 1 << "there is no user named \"zed\"; " << 1;
+        << "" << "quality@example.com" << "reader" << "" << 1 << "there is no user named \"zed\"; " << 1 << 1;
     QTest::newRow("program fails") << "vorn@example.com" << "" << "/bin/false"
                                    << "the mail program /bin/false did not take it: it ended with status 1" << 1
-                                   << "it was not offered, since the sending stopped before it: the mail program "
-                                      "/bin/false did not take the notice %ann: it ended with status 1"
-                                   << 0;
+                                   << "it was not offered, since the sending stopped at the notice %ann; it stays "
+                                      "queued for the next run."
+                                   << 0 << 2;
+    // A program that cannot be started was offered nothing: no attempt counts.
+    QTest::newRow("program missing")
+        << "vorn@example.com" << "" << "/nonexistent/sendmail"
+        << "they were not offered, since the sending stopped: the mail program /nonexistent/sendmail could not be "
+           "started (No such file or directory); they stay queued for the next run."
+        << 0
+        << "they were not offered, since the sending stopped: the mail program /nonexistent/sendmail could not be "
+           "started (No such file or directory); they stay queued for the next run."
+        << 0 << 1;
 }
 
 void TestSendmail::quietRunNamesUnsentNotices()
@@ -227,6 +240,7 @@ void TestSendmail::quietRunNamesUnsentNotices()
     QFETCH(int, annAttempts);
     QFETCH(QString, zedCause);
     QFETCH(int, zedAttempts);
+    QFETCH(int, lines);
     MailSettings(1);
     vrn_main::Company.SysSettings.SMTPEmail = smtpEmail;
     vrn_main::Company.SysSettings.EmailAddress = companyEmail;
@@ -242,16 +256,18 @@ void TestSendmail::quietRunNamesUnsentNotices()
     const QStringList errors = QuietSend();
 
     const auto check = [&](qint32 id, const QString& name, const QString& cause, int attempts) {
-        const QStringList named = errors.filter(QStringLiteral("The notice %1 to %2 ").arg(id).arg(name));
+        const QStringList named = errors.filter(QStringLiteral(" %1 to %2 (").arg(id).arg(name));
         QCOMPARE(Row(id).Attempts, qint16(attempts));
         QCOMPARE(Row(id).Success, cause.isEmpty());
         QCOMPARE(named.size(), cause.isEmpty() ? 0 : 1);
         if (!cause.isEmpty())
-            QVERIFY2(named.first().contains(QStringLiteral("was not sent: ") + cause), qPrintable(named.first()));
+            QVERIFY2(named.first().contains(QStringLiteral(" not sent: ") + cause), qPrintable(named.first()));
     };
     check(ann, QStringLiteral("ann"), annCause, annAttempts);
     check(zed, QStringLiteral("zed"), zedCause, zedAttempts);
-    QCOMPARE(errors.size(), int(!annCause.isEmpty()) + int(!zedCause.isEmpty()));
+    QCOMPARE(errors.size(), lines);
+    // Each failure is named once, in the run's report; no box.
+    QVERIFY(boxes->messages().isEmpty());
 }
 
 void TestSendmail::slowReaderTakesALargeMessageWhole()
@@ -309,6 +325,11 @@ void TestSendmail::misbehavingProgram_data()
     QTest::newRow("hangs past the run's limit")
         << hang << 10 << 0 << 60000 << 2000
         << "it was still running at the run's mail limit of 2 seconds and was stopped;" << queued;
+    // A child that leaves the program's group and session is ended too.
+    QTest::newRow("hangs with a child in a session of its own")
+        << QStringLiteral("cat >/dev/null\nsetsid sh -c 'echo $$ >> \"$0\"; exec sleep 100000' \"$(dirname "
+                          "\"$0\")/pids\" &\nwait")
+        << 10 << 0 << 1000 << 300000 << "it did not finish within 1 second and was stopped;" << queued;
     QTest::newRow("floods standard error")
         << "cat >/dev/null\nhead -c 1048576 /dev/zero | tr '\\0' x >&2\nexit 1" << 10 << 0 << 60000 << 300000
         << "it ended with status 1: xxxxxxxxxx" << queued;
@@ -359,16 +380,14 @@ void TestSendmail::misbehavingProgram()
     for (const qint32 id : later) {
         QCOMPARE(Row(id).Success, false);
         QCOMPARE(Row(id).Attempts, qint16(0));
-        const QStringList named = errors.filter(QStringLiteral("The notice %1 to ").arg(id));
-        QCOMPARE(named.size(), 1);
-        QVERIFY2(named.first().contains(QStringLiteral("was not sent: it was not offered, since the sending stopped "
-                                                       "before it: the mail program %1 did not take the notice %2: ")
-                                            .arg(mailer)
-                                            .arg(ann)),
-                 qPrintable(named.first()));
-        QVERIFY(named.first().endsWith(QStringLiteral("; it stays queued for the next run.")));
     }
-    QCOMPARE(errors.size(), 3);
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(errors.last(), QStringLiteral("The notices %1 to bob (\"Process due for approval\"), %2 to cid (\"Process due "
+                                           "for approval\") were not sent: they were not offered, since the sending "
+                                           "stopped at the notice %3; they stay queued for the next run.")
+                                .arg(later[0])
+                                .arg(later[1])
+                                .arg(ann));
     // Nothing the program started outlives the sending, and the sending
     // keeps within its limits.
     const QList<qint64> pids = programPids();
@@ -378,7 +397,32 @@ void TestSendmail::misbehavingProgram()
     for (const qint64 pid : pids)
         QTRY_VERIFY2_WITH_TIMEOUT(!ProcessRuns(pid), qPrintable(QString::number(pid)), 5000);
     QVERIFY2(took < std::min(runMs, handOverMs + 2 * limits.stopMs + 2000), qPrintable(QString::number(took)));
-    QCOMPARE(boxes->messages().size(), 1);
+    // Each failure is named once, in the run's report; no box.
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSendmail::whatTheProgramLeavesRunningEndsWithTheHandOver()
+{
+    // The program takes the message and ends; the child it leaves behind
+    // made a session of its own and hangs. The notice is sent; the child is
+    // ended at the hand-over's limit.
+    MailSettings(0);
+    const QString mailer = program(QStringLiteral(
+        "cat >/dev/null\nsetsid sh -c 'echo $$ >> \"$0\"; exec sleep 100000' \"$(dirname \"$0\")/pids\" &\nexit 0"));
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const qint32 id = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+    vrn_mail::MailLimits limits;
+    limits.handOverMs = 1000;
+    limits.stopMs = 200;
+
+    QCOMPARE(QuietSend(limits), QStringList());
+    QCOMPARE(Row(id).Success, true);
+    const QList<qint64> pids = programPids();
+    QCOMPARE(pids.size(), 2);
+    for (const qint64 pid : pids)
+        QTRY_VERIFY2_WITH_TIMEOUT(!ProcessRuns(pid), qPrintable(QString::number(pid)), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestSendmail)

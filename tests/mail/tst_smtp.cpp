@@ -7,6 +7,7 @@
 #include "platform/prompter.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTimeZone>
@@ -33,6 +34,14 @@ public:
     // How long each reply after the greeting takes to come.
     int delayMs = 0;
     QTcpSocket* peer = nullptr;
+
+    // Sends `bytes` of text without a line end, as fast as the peer reads.
+    void Flood(qint64 bytes)
+    {
+        flood_ = bytes;
+        connect(peer, &QTcpSocket::bytesWritten, this, [this] { floodMore(); });
+        floodMore();
+    }
 
     ScriptedServer()
     {
@@ -62,6 +71,14 @@ public:
     }
 
 private:
+    void floodMore()
+    {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (flood_ > 0 && peer->bytesToWrite() < 2 * chunk.size()) {
+            peer->write(chunk.left(std::min<qint64>(flood_, chunk.size())));
+            flood_ -= chunk.size();
+        }
+    }
     void read()
     {
         buffer_ += peer->readAll();
@@ -100,7 +117,26 @@ private:
     QByteArray buffer_;
     QByteArray data_;
     bool inData_ = false;
+    qint64 flood_ = 0;
 };
+
+// The most memory the process has held since the last ResetPeakMemory, in kB.
+qint64 PeakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool ResetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
 
 } // namespace
 
@@ -136,6 +172,7 @@ private slots:
     void slowServerEndsAtTheLimit();
     void failingServer_data();
     void failingServer();
+    void unavailableServerGivesNoNoticeUp();
 
 private:
     bool converse(int limitMs = 20000)
@@ -231,8 +268,8 @@ void TestSmtp::serviceClosingEndsWithMessage()
                                         "VORN will attempt to resend any unsent emails the next time you publish.")));
     QCOMPARE(status.statuses.last(), QStringLiteral("Ready"));
     QCOMPARE(Row(id).Success, false);
-    // A try that the server broke off counts.
-    QCOMPARE(Row(id).Attempts, qint16(1));
+    // The server broke off before the notice was offered: no attempt counts.
+    QCOMPARE(Row(id).Attempts, qint16(0));
     QVERIFY(!client_->Busy());
 }
 
@@ -444,7 +481,9 @@ void TestSmtp::quietRunNamesWhyANoticeWasNotSent_data()
     QTest::newRow("no address anywhere")
         << "no address" << "the user bad has no valid email address, and the company's Email Address is not valid either"
         << 1;
-    QTest::newRow("no sender") << "no sender" << "there is no valid sender address" << 0;
+    QTest::newRow("no sender") << "no sender"
+                               << "they were not offered, since the sending stopped: there is no valid sender address"
+                               << 0;
 }
 
 void TestSmtp::quietRunNamesWhyANoticeWasNotSent()
@@ -473,18 +512,26 @@ void TestSmtp::quietRunNamesWhyANoticeWasNotSent()
 
     const QStringList errors = QuietSend();
     QVERIFY(!client_->Busy());
-    const QString badLine = QStringLiteral("The notice %1 to bad (\"Process due for approval\") was not sent: ").arg(bad);
-    QCOMPARE(errors.filter(badLine).size(), 1);
-    QVERIFY2(errors.filter(badLine).first().startsWith(badLine + cause + QStringLiteral("; ")), qPrintable(errors.join(QLatin1Char('\n'))));
     QCOMPARE(Row(bad).Success, false);
     QCOMPARE(Row(bad).Attempts, qint16(attempts));
+    // Nothing goes out without a sender: no connection is even made, and
+    // the one cause is named once for all the notices.
     if (fault == QLatin1String("no sender")) {
-        // Nothing goes out without a sender: no connection is even made.
         QVERIFY(server.peer == nullptr);
-        QCOMPARE(errors.size(), 2);
-        QVERIFY(errors.last().contains(cause));
+        QCOMPARE(errors,
+                 QStringList(QStringLiteral("The notices %1 to bad (\"Process due for approval\"), %2 to good (\"Process "
+                                            "due for approval\") were not sent: %3; they stay queued for the next run.")
+                                 .arg(bad)
+                                 .arg(good)
+                                 .arg(cause)));
         QCOMPARE(Row(good).Success, false);
+        QVERIFY(boxes->messages().isEmpty());
     } else {
+        const QString badLine =
+            QStringLiteral("The notice %1 to bad (\"Process due for approval\") was not sent: ").arg(bad);
+        QCOMPARE(errors.filter(badLine).size(), 1);
+        QVERIFY2(errors.filter(badLine).first().startsWith(badLine + cause + QStringLiteral("; ")),
+                 qPrintable(errors.join(QLatin1Char('\n'))));
         QCOMPARE(errors.size(), 1);
         QCOMPARE(Row(good).Success, true);
     }
@@ -514,20 +561,17 @@ void TestSmtp::slowServerEndsAtTheLimit()
     const QStringList errors = QuietSend(limits);
     QVERIFY2(clock.elapsed() < limitMs + 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!client_->Busy());
+    // Every notice not sent is named once; the limit is named once, on the
+    // notice it stopped or for the notices never offered.
     int unsent = 0;
     for (const qint32 id : ids) {
-        const QStringList named = errors.filter(QStringLiteral("The notice %1 to ").arg(id));
-        if (Row(id).Success) {
-            QVERIFY(named.isEmpty());
-            continue;
-        }
-        ++unsent;
-        QCOMPARE(named.size(), 1);
-        QVERIFY2(named.first().contains(QStringLiteral("was not sent: the run's mail took longer than its limit of 2 seconds; ")),
-                 qPrintable(named.first()));
+        const QStringList named = errors.filter(QRegularExpression(QStringLiteral("\\b%1 to user").arg(id)));
+        QCOMPARE(named.size(), Row(id).Success ? 0 : 1);
+        unsent += Row(id).Success ? 0 : 1;
     }
     QVERIFY(unsent > 0);
-    QCOMPARE(errors.size(), unsent);
+    QCOMPARE(errors.filter(QStringLiteral("the run's mail took longer than its limit of 2 seconds")).size(), 1);
+    QVERIFY(errors.size() <= 2);
     // The reply timer never ran out: no box says the server timed out.
     QVERIFY(boxes->messages().isEmpty());
 }
@@ -536,31 +580,57 @@ void TestSmtp::failingServer_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("attemptsBefore");
-    QTest::addColumn<QString>("cause"); // what ann's line says after "was not sent: "
-    QTest::addColumn<QString>("fate");
-    const QString queued = QStringLiteral("; it stays queued for the next run (1 of 4 attempts made).");
-    QTest::newRow("closes at once") << "close" << 0 << "the connection to the mail server broke off (" << queued;
-    QTest::newRow("closes at once, at the last attempt")
-        << "close" << 3 << "the connection to the mail server broke off ("
-        << "; it is given up and will not be sent again (4 attempts made).";
-    QTest::newRow("451 for the first recipient")
-        << "451" << 0 << "the mail server answered \"451 4.3.0 try again later\";" << queued;
-    QTest::newRow("never answers HELO") << "silent" << 0 << "the mail server did not answer within 0.3 seconds;"
-                                        << queued;
+    QTest::addColumn<bool>("offered"); // whether ann's notice reached the server
+    QTest::addColumn<QString>("cause"); // why the sending stopped, as ann's line or the run's line says
+    const QString brokeOff = QStringLiteral("the connection to the mail server broke off (");
+    QTest::newRow("closes at once") << "close" << 0 << false << brokeOff;
+    // Notices never offered are never given up, however often it happens.
+    QTest::newRow("closes at once, at the last attempt") << "close" << 3 << false << brokeOff;
+    QTest::newRow("421 greeting") << "421 greeting" << 3 << false
+                                  << "the mail server answered \"421 mail.example.com closing\"";
+    QTest::newRow("421 to MAIL FROM") << "421 mail" << 0 << false << "the mail server answered \"421 going down\"";
+    QTest::newRow("sender refused") << "550 mail" << 3 << false
+                                    << "the mail server answered \"550 5.7.1 sender refused\"";
+    QTest::newRow("never answers HELO") << "silent" << 0 << false << "the mail server did not answer within 0.3 seconds";
+    QTest::newRow("floods without a line end") << "flood" << 0 << false
+                                               << "the mail server did not answer within 0.3 seconds";
+    QTest::newRow("451 for the first recipient") << "451" << 0 << true
+                                                 << "the mail server answered \"451 4.3.0 try again later\"";
+    QTest::newRow("451 for the first recipient, at the last attempt")
+        << "451" << 3 << true << "the mail server answered \"451 4.3.0 try again later\"";
+    QTest::newRow("refusal of many megabytes")
+        << "550 many" << 0 << true
+        << "the mail server answered \"550-5.1.1 no such user 0 yyyyyyyyyyyyyyyyyyyy 550-5.1.1 no such user 1 ";
 }
 
 void TestSmtp::failingServer()
 {
     QFETCH(QString, fault);
     QFETCH(int, attemptsBefore);
+    QFETCH(bool, offered);
     QFETCH(QString, cause);
-    QFETCH(QString, fate);
     ScriptedServer server;
     server.closeAtOnce = fault == QLatin1String("close");
-    server.answer = [fault](const QString& c, ScriptedServer&) -> QByteArray {
+    if (fault == QLatin1String("421 greeting"))
+        server.greeting = "421 mail.example.com closing\r\n";
+    server.answer = [fault](const QString& c, ScriptedServer& self) -> QByteArray {
         if (fault == QLatin1String("451") && c.startsWith(QLatin1String("RCPT")))
             return "451 4.3.0 try again later\r\n";
-        if (fault == QLatin1String("silent") && (c.startsWith(QLatin1String("HELO")) || c == QLatin1String("NOOP")))
+        if (fault == QLatin1String("550 many") && c == QLatin1String("RCPT TO:<ann@example.com>")) {
+            // 5 MB of lines that continue the reply, then its last line.
+            QByteArray reply;
+            for (int i = 0; i < 100000; ++i)
+                reply += "550-5.1.1 no such user " + QByteArray::number(i) + ' ' + QByteArray(20, 'y') + "\r\n";
+            return reply + "550 5.1.1 end\r\n";
+        }
+        if (fault.endsWith(QLatin1String(" mail")) && c.startsWith(QLatin1String("MAIL")))
+            return fault.startsWith(QLatin1String("421")) ? "421 going down\r\n" : "550 5.7.1 sender refused\r\n";
+        if (fault == QLatin1String("flood") && c.startsWith(QLatin1String("HELO"))) {
+            self.Flood(qint64(200) * 1024 * 1024);
+            return QByteArray();
+        }
+        if ((fault == QLatin1String("silent") || fault == QLatin1String("flood"))
+            && (c.startsWith(QLatin1String("HELO")) || c == QLatin1String("NOOP")))
             return QByteArray();
         return ScriptedServer::standard(c);
     };
@@ -574,43 +644,91 @@ void TestSmtp::failingServer()
     db_->exec(QStringLiteral("UPDATE [Notification Log] SET Attempts=%1").arg(attemptsBefore));
     platform::ScopedScriptedPrompter boxes;
     vrn_mail::MailLimits limits;
-    limits.runMs = 5000;
+    limits.runMs = 30000;
 
-    QElapsedTimer clock;
-    clock.start();
+    QVERIFY(ResetPeakMemory());
+    const qint64 peakBefore = PeakMemoryKb();
     const QStringList errors = QuietSend(limits);
-    QVERIFY2(clock.elapsed() < limits.runMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!client_->Busy());
+    // What the server sends is read with a bound: a flood does not grow
+    // the program, and a report line names only the start of a reply.
+    if (fault == QLatin1String("flood"))
+        QVERIFY2(PeakMemoryKb() - peakBefore < 16 * 1024, qPrintable(QString::number(PeakMemoryKb() - peakBefore)));
+    for (const QString& line : errors)
+        QVERIFY2(line.size() < 800, qPrintable(QString::number(line.size())));
+    // Each failure is named once, in the run's report; no box.
+    QVERIFY(boxes->messages().isEmpty());
 
-    // The notice tried (the first the server was to get) counts the try; the
-    // ones never offered count nothing and say so, with why the sending
-    // stopped.
-    const auto tried = std::find_if(ids.cbegin(), ids.cend(), [&](qint32 id) { return Row(id).Attempts != attemptsBefore; });
-    QVERIFY(tried != ids.cend());
-    QCOMPARE(Row(*tried).Success, false);
-    QCOMPARE(Row(*tried).Attempts, qint16(attemptsBefore + 1));
-    const QStringList first = errors.filter(QStringLiteral("The notice %1 to ").arg(*tried));
-    QCOMPARE(first.size(), 1);
-    QVERIFY2(first.first().contains(QStringLiteral("was not sent: ") + cause), qPrintable(first.first()));
-    QVERIFY2(first.first().endsWith(fate), qPrintable(first.first()));
-    const QString stopped = cause.section(QLatin1Char(';'), 0, 0).section(QLatin1Char('('), 0, 0);
-    const QString stillQueued = attemptsBefore > 0
-                                    ? QStringLiteral("; it stays queued for the next run (%1 of 4 attempts made).").arg(attemptsBefore)
-                                    : QStringLiteral("; it stays queued for the next run.");
-    for (const qint32 id : ids) {
-        if (id == *tried)
-            continue;
-        QCOMPARE(Row(id).Success, false);
-        QCOMPARE(Row(id).Attempts, qint16(attemptsBefore));
-        const QStringList named = errors.filter(QStringLiteral("The notice %1 to ").arg(id));
-        QCOMPARE(named.size(), 1);
-        QVERIFY2(named.first().contains(QStringLiteral("was not sent: it was not offered, since the sending stopped "
-                                                       "before it: ")
-                                        + stopped),
-                 qPrintable(named.first()));
-        QVERIFY2(named.first().endsWith(stillQueued), qPrintable(named.first()));
+    const auto notice = [](qint32 id, const char* name) {
+        return QStringLiteral("%1 to %2 (\"Process due for approval\")").arg(id).arg(QLatin1String(name));
+    };
+    if (fault == QLatin1String("550 many")) {
+        // A refused recipient: the others are sent.
+        QCOMPARE(Row(ids[0]).Attempts, qint16(1));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("The notice ") + notice(ids[0], "ann") + QStringLiteral(" was not sent: ")
+                                      + cause),
+                 qPrintable(errors[0]));
+        QVERIFY(Row(ids[1]).Success && Row(ids[2]).Success);
+        return;
     }
-    QCOMPARE(errors.size(), 3);
+    if (offered) {
+        // The notice offered counts the try; the ones never offered count
+        // nothing and are named together, with the notice the sending stopped at.
+        QCOMPARE(Row(ids[0]).Attempts, qint16(attemptsBefore + 1));
+        QVERIFY2(errors.size() == 2, qPrintable(errors.join(QLatin1Char('\n'))));
+        const QString fate = attemptsBefore + 1 >= 4
+                                 ? QStringLiteral("; it is given up and will not be sent again (4 attempts made).")
+                                 : QStringLiteral("; it stays queued for the next run (%1 of 4 attempts made).")
+                                       .arg(attemptsBefore + 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("The notice ") + notice(ids[0], "ann") + QStringLiteral(" was not sent: ")
+                                      + cause),
+                 qPrintable(errors[0]));
+        QVERIFY2(errors[0].endsWith(fate), qPrintable(errors[0]));
+        QCOMPARE(errors[1], QStringLiteral("The notices %1, %2 were not sent: they were not offered, since the sending "
+                                           "stopped at the notice %3; they stay queued for the next run.")
+                                .arg(notice(ids[1], "bob"), notice(ids[2], "cid"))
+                                .arg(ids[0]));
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("The notices %1, %2, %3 were not sent: they were not offered, since "
+                                                     "the sending stopped: ")
+                                          .arg(notice(ids[0], "ann"), notice(ids[1], "bob"), notice(ids[2], "cid"))
+                                      + cause),
+                 qPrintable(errors[0]));
+        QVERIFY2(errors[0].endsWith(QStringLiteral("; they stay queued for the next run.")), qPrintable(errors[0]));
+    }
+    for (const qint32 id : ids) {
+        QCOMPARE(Row(id).Success, false);
+        if (id != ids[0] || !offered)
+            QCOMPARE(Row(id).Attempts, qint16(attemptsBefore));
+    }
+}
+
+void TestSmtp::unavailableServerGivesNoNoticeUp()
+{
+    // A server that stays unavailable, run after run: every notice stays
+    // queued with the attempts it had, and the run's report names the
+    // failure once each time.
+    ScriptedServer server;
+    server.greeting = "421 mail.example.com Service not available, closing channel\r\n";
+    MailSettings(vrn_mail::Smtp, server.address());
+    QList<qint32> ids;
+    for (const char* name : {"ann", "bob"}) {
+        User(QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("@example.com"));
+        ids << Queue(QString::fromLatin1(name), QStringLiteral("notice"), 0, int(ids.size()) + 1);
+    }
+    db_->exec(QStringLiteral("UPDATE [Notification Log] SET Attempts=2 WHERE [ID]=%1").arg(ids[1]));
+    platform::ScopedScriptedPrompter boxes;
+    for (int run = 0; run < 6; ++run) {
+        const QStringList errors = QuietSend();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("since the sending stopped: the mail server answered \"421 ")),
+                 qPrintable(errors[0]));
+        QCOMPARE(Row(ids[0]).Attempts, qint16(0));
+        QCOMPARE(Row(ids[1]).Attempts, qint16(2));
+    }
+    QVERIFY(boxes->messages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSmtp)

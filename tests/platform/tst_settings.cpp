@@ -20,6 +20,8 @@ private slots:
     void init() { ResetSettingsStore(); }
     void missingValuesGiveTheDefault();
     void valuesAreKeptAsText();
+    void handWrittenValuesReadAsWritten_data();
+    void handWrittenValuesReadAsWritten();
     void truthValues_data();
     void truthValues();
     void unwritableStoreIsToldOnce();
@@ -51,6 +53,35 @@ void TestSettings::valuesAreKeptAsText()
     QCOMPARE(raw.value("Settings/Email Notify").toString(), QStringLiteral("True"));
     // Values do not leak between sections.
     QVERIFY(GetSetting("VORN", "Settings", "Left").isNull());
+}
+
+void TestSettings::handWrittenValuesReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("comma in a path") << QByteArray("Sendmail=/opt/mail/c,d/send") << "/opt/mail/c,d/send";
+    QTest::newRow("comma and blank") << QByteArray("Sendmail = /opt/mail/c, d/send ") << "/opt/mail/c, d/send";
+    QTest::newRow("commas only") << QByteArray("Sendmail=,,") << ",,";
+    QTest::newRow("no comma") << QByteArray("Sendmail=/usr/sbin/sendmail") << "/usr/sbin/sendmail";
+}
+
+// A value written by hand into the file (the way to set the mail program)
+// is read back exactly as it was written, whatever each value holds.
+void TestSettings::handWrittenValuesReadAsWritten()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, value);
+    const QString ini = home_ + QStringLiteral("/.config/VORN/VORN.ini");
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    QVERIFY(testsupport::WriteFile(ini, "[User]\nLastLogged=ann\n\n[Settings]\nEmail%20Notify=a,b\n" + line
+                                            + "\n\n[Other]\nSendmail=x,y\n"));
+    QCOMPARE(GetSetting("VORN", "Settings", "Sendmail"), value);
+    QCOMPARE(GetSetting("VORN", "Settings", "Email Notify"), QStringLiteral("a,b"));
+    QCOMPARE(GetSetting("VORN", "Other", "Sendmail"), QStringLiteral("x,y"));
+    // Written by the program and read again, each value as it was.
+    SaveSetting("VORN", "Settings", "Sendmail", value);
+    QCOMPARE(GetSetting("VORN", "Settings", "Sendmail"), value);
+    QFile::remove(ini);
 }
 
 void TestSettings::truthValues_data()
