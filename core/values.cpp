@@ -578,8 +578,8 @@ std::string canonicalNumber(const QString& text, const QLocale& locale, bool loc
     return i == s.size() ? out : std::string();
 }
 
-// A number too large or too small for the type is told apart from a text
-// that is no number: its box says so with its range, whatever its length.
+// A number too large for the type is told apart from a text that is no
+// number: its box says so with its range, whatever its length.
 enum class Parsed { Read, NoNumber, OutsideType };
 
 template <class T>
@@ -593,7 +593,9 @@ Parsed parseNumber(const QString& text, T& value, const QLocale& locale)
         const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
         if (r.ptr != s.data() + s.size())
             return Parsed::NoNumber;
-        if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(v)))
+        // Too large for the type; one too near zero for it stays no number.
+        if ((r.ec == std::errc::result_out_of_range && std::fabs(std::strtod(s.c_str(), nullptr)) >= 1)
+            || (r.ec == std::errc() && !std::isfinite(v)))
             return Parsed::OutsideType;
         if (r.ec != std::errc())
             return Parsed::NoNumber;

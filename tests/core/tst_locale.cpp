@@ -326,6 +326,7 @@ void TestLocale::numbersAsTyped_data()
     row("C no exponent digits", "C", "1e", false, false, 0);
     row("C empty", "C", "  ", false, false, 0);
     row("C double overflow", "C", "1e400", false, false, 0);
+    row("C double underflow", "C", "1e-400", false, false, 0);
     row("C single overflow", "C", "3.5e38", true, false, 0);
     row("C single top", "C", "3.4028235e+38", true, true, double(std::numeric_limits<float>::max()));
     row("de_DE point is a group", "de_DE", "1.000", false, true, 1000);
