@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "app/startup.h"
 #include "data/systemsettings.h"
+#include "data/transaction.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/seed.h"
@@ -12,7 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <exception>
+#include <functional>
 
 namespace vrn_main {
 
@@ -106,31 +107,46 @@ DatabaseStep ConnectDatabaseIn(const QString& folder)
     return openChosenDatabase(DatabaseFileIn(folder));
 }
 
-void SaveNewPublishSettings(const QString& path)
+namespace {
+// The settings row as `change` leaves it: stored, and only then held in memory.
+bool storeSettings(const std::function<void(dba::SystemSettingsRecord&)>& change)
 {
-    try {
-        Company.SysSettings.OnLineFiles = path;
-        Startup.PublishOK = true;
-        dba::UpdateSystemSettings(Company.SysSettings);
-    } catch (const std::exception& e) {
-        ShowShortErrorBox(QStringLiteral("SaveNewPublishSettings"), QStringLiteral("Module VRN_Startup"),
-                          5, QString::fromUtf8(e.what()));
-    }
+    dba::SystemSettingsRecord s = Company.SysSettings;
+    change(s);
+    if (!dba::SaveInOneTransaction(QStringLiteral("Could not save system settings."),
+                                   [&](platform::Connection&, const dba::Written& written) {
+                                       written(dba::UpdateSystemSettings(s));
+                                   }))
+        return false;
+    Company.SysSettings = s;
+    return true;
+}
+} // namespace
+
+bool SaveNewPublishSettings(const QString& path)
+{
+    if (!storeSettings([&](dba::SystemSettingsRecord& s) { s.OnLineFiles = path; }))
+        return false;
+    Startup.PublishOK = true;
+    return true;
 }
 
-void SetPublishFolder(const QString& folder)
+bool SetPublishFolder(const QString& folder)
 {
-    SaveNewPublishSettings(folder);
+    if (!SaveNewPublishSettings(folder))
+        return false;
     // The seeding reports its own problems; a later publish run seeds again.
     publish::EnsurePublishPathOK();
     publish::FlagAllForPublish();
+    return true;
 }
 
-void SaveCompanyDetails(const CompanyDetails& details)
+bool SaveCompanyDetails(const CompanyDetails& details)
 {
-    ApplyCompanyDetails(details, Company.SysSettings);
-    dba::UpdateSystemSettings(Company.SysSettings);
+    if (!storeSettings([&](dba::SystemSettingsRecord& s) { ApplyCompanyDetails(details, s); }))
+        return false;
     Startup.CompanySettingsOK = true;
+    return true;
 }
 
 } // namespace vrn_main

@@ -40,13 +40,16 @@ DatabaseStep CreateDatabaseIn(const QString& folder);
 // Company.SysSettings loaded.
 DatabaseStep ConnectDatabaseIn(const QString& folder);
 
+// The saves of the wizard's pages change Company.SysSettings and the status
+// flags only once the settings row is stored: false, after the box that says
+// why, leaves memory and database as they were and the page as typed.
 // Stores the output folder in the settings row (as given) and sets Startup.PublishOK.
-void SaveNewPublishSettings(const QString& path);
+bool SaveNewPublishSettings(const QString& path);
 // The output folder step: the folder stored, seeded with the site skeleton
 // when it has no home page, and every section flagged for publishing.
-void SetPublishFolder(const QString& folder);
+bool SetPublishFolder(const QString& folder);
 
 // Writes the company details into the settings row and sets Startup.CompanySettingsOK.
-void SaveCompanyDetails(const CompanyDetails& details);
+bool SaveCompanyDetails(const CompanyDetails& details);
 
 } // namespace vrn_main

@@ -2,10 +2,12 @@
 
 #include "core/helpers.h"
 #include "core/kept.h"
+#include "core/numberinput.h"
 #include "core/state.h"
 #include "data/auditviews.h"
 #include "data/dba.h"
 #include "data/forms.h"
+#include "data/transaction.h"
 #include "platform/database.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
@@ -154,45 +156,24 @@ QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process)
     return dba::FetchAudit(rs).AuditDate;
 }
 
-qint32 ReadAuditID(const QString& text, bool* tooLarge)
+QString AuditNotFoundText(qint32 auditId)
 {
-    if (tooLarge)
-        *tooLarge = false;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return -1;
-    double d = 0;
-    if (!vrn_main::ReadNumber(t, d))
-        return -2;
-    d = std::nearbyint(d);
-    if (d > std::numeric_limits<qint32>::max() || d < std::numeric_limits<qint32>::min()) {
-        if (tooLarge)
-            *tooLarge = true;
-        return -1;
-    }
-    return qint32(d);
+    return QStringLiteral("Audit Record %1 not found.\r\n\r\nCheck the audit ID on the Audit Plan.").arg(auditId);
 }
 
 qint32 AskAuditID()
 {
-    for (;;) {
-        QString answer;
-        if (!platform::prompter().InputBox(QStringLiteral("Enter the Audit ID Number"), QStringLiteral("Edit Audit"),
-                                           QString(), answer))
-            return -1;
-        bool tooLarge = false;
-        const qint32 id = ReadAuditID(answer, &tooLarge);
-        if (tooLarge) {
-            show(QStringLiteral("Overflow"));
-            return -1;
-        }
-        if (id != -2)
-            return id;
-        show(QStringLiteral("Invalid Audit ID - Please try again"));
-    }
+    qint64 id = -1;
+    vrn_main::AskWholeNumber(QStringLiteral("Enter the Audit ID Number"), QStringLiteral("Edit Audit"),
+                             QStringLiteral("Audit ID"), 1, std::numeric_limits<qint32>::max(), id, [](qint64 n) {
+                                 dba::AuditRecord audit;
+                                 audit.ID = qint32(n);
+                                 return dba::GetAudit(audit) ? QString() : AuditNotFoundText(audit.ID);
+                             });
+    return qint32(id);
 }
 
-void SaveCompletion(const CompletionEntries& e)
+bool SaveCompletion(const CompletionEntries& e)
 {
     const auto& rights = vrn_users::AccessFlags;
     dba::AuditRecord stored;
@@ -214,15 +195,12 @@ void SaveCompletion(const CompletionEntries& e)
     audit.AuditComplete = e.complete;
 
     const QDateTime now = dba::Now();
-    try {
-        std::unique_ptr<platform::Transaction> tx;
-        if (dba::DBAConnection)
-            tx = std::make_unique<platform::Transaction>(*dba::DBAConnection);
+    const bool saved = dba::SaveInOneTransaction(QStringLiteral("The audit could not be saved."),
+                                                 [&](platform::Connection&, const dba::Written& written) {
         if (found)
-            dba::UpdateChanged(dba::AuditTable(), stored, audit);
+            written(dba::UpdateChanged(dba::AuditTable(), stored, audit));
         else
             dba::UpdateAudit(audit);
-        publish::Changed(vrn_main::Change::AuditCompleted, e.processId);
         for (const CompletionLine& line : e.lines) {
             const QString pair = QStringLiteral("[Audit ID]=%1 AND [Check List ID]=%2").arg(e.auditId).arg(line.itemId);
             dba::CheckListCompletionRecord row;
@@ -234,12 +212,12 @@ void SaveCompletion(const CompletionEntries& e)
             row.OK = line.complete;
             row.Date = audit.AuditDate;
             if (!exists) {
-                dba::InsertCheckListCompletion(row);
+                written(dba::InsertCheckListCompletion(row));
             } else {
                 // A result left as it was moves nothing of its item either.
                 if (dba::UpdateChangedText(dba::CheckListCompletionTable(), before, row).isEmpty())
                     continue;
-                dba::UpdateChanged(dba::CheckListCompletionTable(), before, row);
+                written(dba::UpdateChanged(dba::CheckListCompletionTable(), before, row));
             }
 
             dba::AuditChecklistRecord item;
@@ -249,13 +227,13 @@ void SaveCompletion(const CompletionEntries& e)
             item.Breach = IsBreach(item, line.value);
             item.AuditDate = now;
             item.Measurement = line.value;
-            dba::UpdateAuditChecklist(item);
+            written(dba::UpdateAuditChecklist(item));
         }
-        if (tx)
-            tx->Commit();
-    } catch (const platform::DbError& err) {
-        dba::ShowDbError(err.description());
-    }
+    });
+    if (!saved)
+        return false;
+    publish::Changed(vrn_main::Change::AuditCompleted, e.processId);
+    return true;
 }
 
 } // namespace vrn_audits

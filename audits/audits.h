@@ -41,13 +41,12 @@ void CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit);
 // The date of the process's latest complete audit; now when there is none.
 QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process);
 
-// Asks for an audit number until the answer is a number or empty; -1 for
-// empty or Cancel.
+// Asks for the number of an audit until the answer is a whole number that
+// names one ("Audit Record <n> not found." otherwise); -1 for an empty answer
+// or Cancel.
 qint32 AskAuditID();
-
-// The audit number as the user typed it: -1 for empty, -2 for no number,
-// else the number (halves to even).
-qint32 ReadAuditID(const QString& text, bool* tooLarge = nullptr);
+// "Audit Record <id> not found." with where to look for the number.
+QString AuditNotFoundText(qint32 auditId);
 
 // What the completion window holds, as typed.
 struct CompletionLine {
@@ -70,8 +69,9 @@ struct CompletionEntries {
 // only for a user with the right to change them. An item's latest value,
 // breach and date move only when its result changed and this audit is the
 // item's latest result. Raises the flags of the audit plan and the audit
-// pages.
-void SaveCompletion(const CompletionEntries& entries);
+// pages. All of it or nothing: false after the box that says why nothing
+// was saved (another user holding the database among the causes).
+bool SaveCompletion(const CompletionEntries& entries);
 
 // The writers of the audit pages that the windows ask for at once; each is
 // empty until the pages are installed.

@@ -2,6 +2,7 @@
 // notice and statement turns a value into text, so that what one writes the
 // other reads back as the same value in every locale.
 #include "core/helpers.h"
+#include "core/numberinput.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -575,8 +578,12 @@ std::string canonicalNumber(const QString& text, const QLocale& locale, bool loc
     return i == s.size() ? out : std::string();
 }
 
+// A number too large for the type is told apart from a text that is no
+// number: its box says so with its range, whatever its length.
+enum class Parsed { Read, NoNumber, OutsideType };
+
 template <class T>
-bool readNumber(const QString& text, T& value, const QLocale& locale)
+Parsed parseNumber(const QString& text, T& value, const QLocale& locale)
 {
     for (const bool localeForm : {true, false}) {
         const std::string s = canonicalNumber(text, locale, localeForm);
@@ -584,13 +591,25 @@ bool readNumber(const QString& text, T& value, const QLocale& locale)
             continue;
         T v = 0;
         const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-        // Out of the type's range (a single above 3.4e38) is no value of it.
-        if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-            return false;
+        if (r.ptr != s.data() + s.size())
+            return Parsed::NoNumber;
+        // Too large for the type; one too near zero for it stays no number.
+        if ((r.ec == std::errc::result_out_of_range && std::fabs(std::strtod(s.c_str(), nullptr)) >= 1)
+            || (r.ec == std::errc() && !std::isfinite(v)))
+            return Parsed::OutsideType;
+        if (r.ec != std::errc())
+            return Parsed::NoNumber;
         value = v;
-        return true;
+        return Parsed::Read;
     }
-    return false;
+    return Parsed::NoNumber;
+}
+
+// Out of the type's range (a single above 3.4e38) is no value of it.
+template <class T>
+bool readNumber(const QString& text, T& value, const QLocale& locale)
+{
+    return parseNumber(text, value, locale) == Parsed::Read;
 }
 
 } // namespace
@@ -606,12 +625,28 @@ bool ReadNumber(const QString& text, float& value, const QLocale& locale)
 }
 
 namespace {
+void refuse(const QString& text)
+{
+    platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::Exclamation);
+}
+
 template <class T>
 bool readNumberBox(const QString& text, const QString& caption, T& value)
 {
-    if (readNumber(text, value, QLocale()))
+    switch (parseNumber(text, value, QLocale())) {
+    case Parsed::Read:
         return true;
-    platform::prompter().MsgBox(NotANumberText(caption), platform::Buttons::OK, platform::Icon::Exclamation);
+    case Parsed::NoNumber:
+        refuse(NotANumberText(caption));
+        return false;
+    case Parsed::OutsideType:
+        break;
+    }
+    // The type's own bounds, each to its last digit: rounded, the top of a
+    // double is no double.
+    const QLocale locale;
+    refuse(NumberOutOfRangeText(caption, localised(shortestPlain(-std::numeric_limits<T>::max()), locale),
+                                localised(shortestPlain(std::numeric_limits<T>::max()), locale)));
     return false;
 }
 } // namespace
@@ -641,11 +676,22 @@ QString NotANumberText(const QString& caption)
     return captionText(caption) + QStringLiteral(" is not a number");
 }
 
+QString NumberOutOfRangeText(const QString& caption, const QString& least, const QString& most)
+{
+    return captionText(caption) + QStringLiteral(" must be a number from %1 to %2").arg(least, most);
+}
+
 WholeNumberRead ReadWholeNumber(const QString& text, qint64 least, qint64 most, qint64& value)
 {
     double v = 0;
-    if (!readNumber(text, v, QLocale()))
+    switch (parseNumber(text, v, QLocale())) {
+    case Parsed::Read:
+        break;
+    case Parsed::NoNumber:
         return WholeNumberRead::NotANumber;
+    case Parsed::OutsideType:
+        return WholeNumberRead::OutOfRange;
+    }
     // Doubles hold every whole number up to 2^53 exactly; the ranges of the
     // boxes lie far inside.
     if (v != std::trunc(v) || v < double(least) || v > double(most))
@@ -665,14 +711,59 @@ bool ReadWholeNumberBox(const QString& text, const QString& caption, qint64 leas
     case WholeNumberRead::Read:
         return true;
     case WholeNumberRead::NotANumber:
-        platform::prompter().MsgBox(NotANumberText(caption), platform::Buttons::OK, platform::Icon::Exclamation);
+        refuse(NotANumberText(caption));
         return false;
     case WholeNumberRead::OutOfRange:
         break;
     }
-    platform::prompter().MsgBox(NotAWholeNumberText(caption, least, most), platform::Buttons::OK,
-                                platform::Icon::Exclamation);
+    refuse(NotAWholeNumberText(caption, least, most));
     return false;
+}
+
+namespace {
+// The input box of a number, asked again with the refused answer until the
+// answer is read; false on Cancel or an empty answer.
+bool askUntilRead(const QString& prompt, const QString& title, const std::function<bool(const QString&)>& read)
+{
+    QString shown;
+    for (;;) {
+        QString answer;
+        if (!platform::prompter().InputBox(prompt, title, shown, answer) || answer.trimmed().isEmpty())
+            return false;
+        if (read(answer))
+            return true;
+        shown = answer;
+    }
+}
+} // namespace
+
+bool AskWholeNumber(const QString& prompt, const QString& title, const QString& caption, qint64 least, qint64 most,
+                    qint64& value, const std::function<QString(qint64)>& refusal)
+{
+    return askUntilRead(prompt, title, [&](const QString& answer) {
+        qint64 v = 0;
+        if (!ReadWholeNumberBox(answer, caption, least, most, v))
+            return false;
+        if (refusal) {
+            const QString why = refusal(v);
+            if (!why.isEmpty()) {
+                refuse(why);
+                return false;
+            }
+        }
+        value = v;
+        return true;
+    });
+}
+
+bool AskNumber(const QString& prompt, const QString& title, const QString& caption, float& value, QString& typed)
+{
+    return askUntilRead(prompt, title, [&](const QString& answer) {
+        if (!ReadNumberBox(answer, caption, value))
+            return false;
+        typed = answer.trimmed();
+        return true;
+    });
 }
 
 } // namespace vrn_main

@@ -29,4 +29,23 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
     return error.isEmpty() ? QStringLiteral("The save failed.") : error;
 }
 
+bool SaveInOneTransaction(const QString& failure,
+                          const std::function<void(platform::Connection&, const Written& written)>& writes)
+{
+    bool told = false;
+    const QString error = WriteInOneTransaction([&](platform::Connection& c) {
+        writes(c, [&](qint64 rows) {
+            if (rows > 0)
+                return;
+            told = !c.LastError().isEmpty();
+            throw platform::DbError(failure);
+        });
+    });
+    if (error.isEmpty())
+        return true;
+    if (!told)
+        ShowDbError(error);
+    return false;
+}
+
 } // namespace dba

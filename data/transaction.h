@@ -18,4 +18,13 @@ namespace dba {
 // the user can save again.
 QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes);
 
+// A save's writes in one transaction, told to the user when they fail: True
+// once committed; else False after one box that says why nothing was saved.
+// A write hands its count of rows to `written`: none fails the save (an
+// accessor that met the database's error has shown it; a row gone is told
+// as `failure`).
+using Written = std::function<void(qint64 rows)>;
+bool SaveInOneTransaction(const QString& failure,
+                          const std::function<void(platform::Connection&, const Written& written)>& writes);
+
 } // namespace dba

@@ -9,6 +9,7 @@
 #include "publish/changes.h"
 
 #include <QLocale>
+#include <limits>
 
 namespace vrn_meetings {
 
@@ -108,10 +109,28 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         return result;
     }
     m.NextMeeting = kept(stored.NextMeeting, e.nextMeeting, next);
-    if (!readWholeNumber(e.previous, m.PreviousMeeting)) {
-        result.message = TypeMismatch;
+    // The meeting this one follows: 0 for none, else one that exists.
+    const QString previousCaption = QStringLiteral("Previous Meeting");
+    qint64 previous = 0;
+    switch (vrn_main::ReadWholeNumber(e.previous, 0, std::numeric_limits<qint32>::max(), previous)) {
+    case vrn_main::WholeNumberRead::Read:
+        break;
+    case vrn_main::WholeNumberRead::NotANumber:
+        result.message = vrn_main::NotANumberText(previousCaption);
+        return result;
+    case vrn_main::WholeNumberRead::OutOfRange:
+        result.message = vrn_main::NotAWholeNumberText(previousCaption, 0, std::numeric_limits<qint32>::max());
         return result;
     }
+    if (previous != 0 && previous != stored.PreviousMeeting) {
+        dba::MeetingRecord before;
+        before.ID = qint32(previous);
+        if (!dba::GetMeeting(before)) {
+            result.message = QStringLiteral("Meeting %1 not found.").arg(previous);
+            return result;
+        }
+    }
+    m.PreviousMeeting = qint32(previous);
     // A meeting left as it was is not written, so its last writer stays.
     if (dba::UpdateChangedText(dba::MeetingTable(), stored, m).isEmpty()) {
         result.outcome = MeetingSave::Saved;

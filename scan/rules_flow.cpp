@@ -1,12 +1,12 @@
 // Rules on the items of the processes' flow charts: how the items point to
 // each other, the process each belongs to (repaired by asking the user), and
 // the item type.
+#include "core/helpers.h"
+#include "core/numberinput.h"
 #include "data/documents.h"
 #include "platform/prompter.h"
 #include "scan/rules.h"
 
-#include <QRegularExpression>
-#include <cmath>
 #include <limits>
 
 namespace vrn_scan {
@@ -80,21 +80,6 @@ Verdict Judge(const dba::FlowChartRecord& f)
     return {Finding::Broken, QStringLiteral("Missing link to : ") + texts.join(QStringLiteral(", "))};
 }
 
-// The process number at the start of an answer, blanks skipped, rounded half
-// to even; 0 when the answer starts with no number or the number does not fit.
-qint32 ProcessNumber(const QString& answer)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch m = number.match(answer);
-    if (!m.hasMatch())
-        return 0;
-    const double rounded = std::nearbyint(m.captured(1).toDouble());
-    if (!std::isfinite(rounded) || rounded > std::numeric_limits<qint32>::max()
-        || rounded < std::numeric_limits<qint32>::min())
-        return 0;
-    return qint32(rounded);
-}
-
 } // namespace
 
 QString ScanFlowChartReferences(ScanState& scan)
@@ -159,16 +144,21 @@ QString ScanFlowChartProcedures(ScanState& scan)
             f.Row(cells, RuleFrame::Repaired(dba::DeleteFlowChart(item.ID) > 0, YesCapsText));
             return;
         }
-        QString answer;
-        platform::prompter().InputBox(
-            QStringLiteral("Please enter a Quality Procedure ID to associate with this flow chart item."), QString(),
-            QString(), answer);
-        const qint32 process = ProcessNumber(answer);
+        // Only a process that exists takes the item: any other number would
+        // leave it as lost as before.
+        qint64 process = 0;
         bool changed = false;
-        if (process != 0) {
+        if (vrn_main::AskWholeNumber(
+                QStringLiteral("Please enter a Quality Procedure ID to associate with this flow chart item."),
+                QString(), QStringLiteral("Quality Procedure ID"), 1, std::numeric_limits<qint32>::max(), process,
+                [](qint64 id) {
+                    return IdExists(QStringLiteral("Quality Procedures"), qint32(id)) == Found::Yes
+                               ? QString()
+                               : QStringLiteral("Quality Procedure %1 not found.").arg(id);
+                })) {
             // The item's other columns are written back as they were read.
             dba::FlowChartRecord moved = item;
-            moved.ProcedureID = process;
+            moved.ProcedureID = qint32(process);
             changed = dba::UpdateFlowChart(moved, QStringLiteral("[ID]=") + QString::number(item.ID)) > 0;
         }
         f.Row(cells, RuleFrame::Repaired(changed, YesCapsText));

@@ -107,12 +107,8 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows)
 
     // All the list's changes or none: a save that meets another user's lock
     // leaves the list as it was, and the same rows can be saved again.
-    bool told = false;
-    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
-        const auto failed = [&told] {
-            told = true;
-            throw platform::DbError(QStringLiteral("The list could not be written."));
-        };
+    const bool saved = dba::SaveInOneTransaction(QStringLiteral("The list could not be written."),
+                                                 [&](platform::Connection& c, const dba::Written& written) {
         for (const ListRow* row : writes) {
             if (row->mark == QLatin1String("Del")) {
                 c.Execute(QStringLiteral("DELETE FROM [Groups] WHERE [ID] = ?"), nullptr, {row->id.toInt()});
@@ -126,23 +122,18 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows)
                 g.GroupName = row->name;
                 g.GraphicFile = row->picture;
                 g.UserID = vrn_main::Session.CurrentUserName;
-                if (dba::UpdateChanged(dba::GroupsTable(), stored, g) == 0)
-                    failed();
+                written(dba::UpdateChanged(dba::GroupsTable(), stored, g));
             } else {
                 dba::GroupsRecord g;
                 g.GroupName = row->name;
                 g.GroupType = code;
                 g.GraphicFile = row->mark == QLatin1String("N+I") ? row->picture : QString();
-                if (dba::InsertGroups(g, true) <= 0)
-                    failed();
+                written(dba::InsertGroups(g, true));
             }
         }
     });
-    if (!error.isEmpty()) {
-        if (!told)
-            dba::ShowDbError(error);
+    if (!saved)
         return false;
-    }
     vrn_main::NoteChange(vrn_main::Change::ListSaved);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "core/password.h"
 #include "core/ui/boxes.h"
 #include "data/systemsettings.h"
+#include "data/transaction.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "publish/flags.h"
@@ -515,86 +516,88 @@ bool frmOptions::apply()
         return false;
     }
 
-    bool saved = false;
     dba::SystemSettingsRecord s;
     s.ID = 1;
     if (!dba::GetSystemSettings(s)) {
         platform::Message(QStringLiteral("Could not save system settings."));
-    } else {
-        // Boxes left as loaded keep the stored values, whole.
-        const dba::SystemSettingsRecord stored = s;
-        const auto kept = [](const QString& value, const QLineEdit* b) {
-            return KeptText(value, b->text(), b->maxLength());
-        };
-        s.Contact = kept(s.Contact, Text1[4]);
-        if (Address->toPlainText() != addressShown_)
-            s.Address = Address->toPlainText().left(100);
-        s.TelephoneNumber = kept(s.TelephoneNumber, Text1[2]);
-        s.FaxNumber = kept(s.FaxNumber, Text1[3]);
-        s.EmailAddress = kept(s.EmailAddress, Text1[5]);
-        s.ISORegistration = kept(s.ISORegistration, Text1[6]);
-        s.TavrinAccount = kept(s.TavrinAccount, Text1[12]);
-        // Secrets stay out of the shared row.
-        s.DatabasePassword.clear();
-        s.MAPIPassword.clear();
-        const QString oldFolder = Company.SysSettings.OnLineFiles;
-        s.OnLineFiles = kept(s.OnLineFiles, Text1[10]);
-        s.PublishURL = kept(s.PublishURL, Text1[11]);
-        s.DisableRememberPwd = Check[4]->isChecked();
-        Company.IncludeDraftItems = Check[7]->isChecked();
-        if (Combo1->currentText() != s.Scheme)
-            s.Scheme = Combo1->currentText().trimmed().toLower();
-        s.UseRevisions = Check[1]->isChecked();
-        s.CustomPage = Check[6]->isChecked();
-        for (int i = 0; i < 4; ++i)
-            if (Option1[i]->isChecked()) {
-                s.EmailSystem = qint16(i);
-                break;
-            }
-        for (int i = 0; i < 3; ++i)
-            if (Option2[i]->isChecked()) {
-                s.Importance = qint16(i);
-                break;
-            }
-        s.CustomiseMenu = Check[8]->isChecked();
-        s.HTMLFormat = Check[2]->isChecked();
-        s.MAPIUserName = kept(s.MAPIUserName, Text2);
-        s.SMTPServer = kept(s.SMTPServer, Text4);
-        s.SMTPEmail = kept(s.SMTPEmail, Text5);
-        s.IncludeDraft = Check[7]->isChecked();
-        platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Email Notify"),
-                              Check[5]->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-        if (Text8->toPlainText() != messageShown_)
-            s.PrintedMessage = Text8->toPlainText().left(150);
-        s.FCCols = columns;
-        s.FCRows = numbers[1].value;
-        s.AttemptLoop = Check[3]->isChecked();
-        s.DefaultAuditFrequency = numbers[2].value;
-        s.DefaultActionCompletion = numbers[3].value;
-        s.DefaultRevision = numbers[4].value;
-        QString* headings[7] = {&s.CustomTitle, &s.CustomScope, &s.CustomJustification, &s.CustomMain,
-                                &s.CustomLabel, &s.CustomOwnership, &s.FormsRegister};
-        for (int i = 0; i < 7; ++i)
-            *headings[i] = kept(*headings[i], Text9[i]);
-        s.ID = 1;
-        saved = dba::UpdateChanged(dba::SystemSettingsTable(), stored, s) == 1;
-        if (!saved)
-            platform::Message(QStringLiteral("Could not save system settings."));
-        Company.SysSettings = dba::WithinRanges(s);
-        Combo1->setCurrentText(s.Scheme);
-        publish::HTML_Init();
-        if (saved && s.OnLineFiles.compare(oldFolder, Qt::CaseInsensitive) != 0 && !s.OnLineFiles.isEmpty())
-            publish::EnsurePublishPathOK();
+        return false;
     }
+    // Boxes left as loaded keep the stored values, whole.
+    const dba::SystemSettingsRecord stored = s;
+    const auto kept = [](const QString& value, const QLineEdit* b) {
+        return KeptText(value, b->text(), b->maxLength());
+    };
+    s.Contact = kept(s.Contact, Text1[4]);
+    if (Address->toPlainText() != addressShown_)
+        s.Address = Address->toPlainText().left(100);
+    s.TelephoneNumber = kept(s.TelephoneNumber, Text1[2]);
+    s.FaxNumber = kept(s.FaxNumber, Text1[3]);
+    s.EmailAddress = kept(s.EmailAddress, Text1[5]);
+    s.ISORegistration = kept(s.ISORegistration, Text1[6]);
+    s.TavrinAccount = kept(s.TavrinAccount, Text1[12]);
+    // Secrets stay out of the shared row.
+    s.DatabasePassword.clear();
+    s.MAPIPassword.clear();
+    const QString oldFolder = Company.SysSettings.OnLineFiles;
+    s.OnLineFiles = kept(s.OnLineFiles, Text1[10]);
+    s.PublishURL = kept(s.PublishURL, Text1[11]);
+    s.DisableRememberPwd = Check[4]->isChecked();
+    if (Combo1->currentText() != s.Scheme)
+        s.Scheme = Combo1->currentText().trimmed().toLower();
+    s.UseRevisions = Check[1]->isChecked();
+    s.CustomPage = Check[6]->isChecked();
+    for (int i = 0; i < 4; ++i)
+        if (Option1[i]->isChecked()) {
+            s.EmailSystem = qint16(i);
+            break;
+        }
+    for (int i = 0; i < 3; ++i)
+        if (Option2[i]->isChecked()) {
+            s.Importance = qint16(i);
+            break;
+        }
+    s.CustomiseMenu = Check[8]->isChecked();
+    s.HTMLFormat = Check[2]->isChecked();
+    s.MAPIUserName = kept(s.MAPIUserName, Text2);
+    s.SMTPServer = kept(s.SMTPServer, Text4);
+    s.SMTPEmail = kept(s.SMTPEmail, Text5);
+    s.IncludeDraft = Check[7]->isChecked();
+    if (Text8->toPlainText() != messageShown_)
+        s.PrintedMessage = Text8->toPlainText().left(150);
+    s.FCCols = columns;
+    s.FCRows = numbers[1].value;
+    s.AttemptLoop = Check[3]->isChecked();
+    s.DefaultAuditFrequency = numbers[2].value;
+    s.DefaultActionCompletion = numbers[3].value;
+    s.DefaultRevision = numbers[4].value;
+    QString* headings[7] = {&s.CustomTitle, &s.CustomScope, &s.CustomJustification, &s.CustomMain,
+                            &s.CustomLabel, &s.CustomOwnership, &s.FormsRegister};
+    for (int i = 0; i < 7; ++i)
+        *headings[i] = kept(*headings[i], Text9[i]);
+    s.ID = 1;
+    // What the program holds in memory changes only with the stored row:
+    // a save that fails leaves both as they were, and the dialog as typed.
+    if (!dba::SaveInOneTransaction(QStringLiteral("Could not save system settings."),
+                                   [&](platform::Connection&, const dba::Written& written) {
+                                       written(dba::UpdateChanged(dba::SystemSettingsTable(), stored, s));
+                                   }))
+        return false;
+    Company.SysSettings = dba::WithinRanges(s);
+    Company.IncludeDraftItems = s.IncludeDraft;
+    Combo1->setCurrentText(s.Scheme);
+    publish::HTML_Init();
+    if (s.OnLineFiles.compare(oldFolder, Qt::CaseInsensitive) != 0 && !s.OnLineFiles.isEmpty())
+        publish::EnsurePublishPathOK();
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Email Notify"),
+                          Check[5]->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
     // The database password goes to the keyring, and only when it changed.
     if (Text1[8]->text() != Startup.DatabasePassword) {
         Startup.DatabasePassword = Text1[8]->text();
         RememberPassword(QStringLiteral("Database"), QStringLiteral("PWD"), Startup.DatabasePassword);
     }
     publish::Changed(vrn_main::Change::SettingsSaved);
-    if (saved)
-        cmdApply->setEnabled(false);
-    return saved;
+    cmdApply->setEnabled(false);
+    return true;
 }
 
 void frmOptions::ok()

@@ -443,6 +443,12 @@ void wizStartup::NextClick()
     Animation1->setVisible(false);
 }
 
+void wizStartup::keepPage()
+{
+    cmdNext->setEnabled(true);
+    cmdPrevious->setEnabled(true);
+}
+
 void wizStartup::next()
 {
     switch (curTab_) {
@@ -473,13 +479,22 @@ void wizStartup::next()
     case OutputFolder:
         lblPath_3->setVisible(true);
         QApplication::processEvents();
-        SetPublishFolder(QDir::fromNativeSeparators(Dir2->text()));
-        lblPath_3->setVisible(false);
-        showPage(Company);
+        {
+            const bool stored = SetPublishFolder(QDir::fromNativeSeparators(Dir2->text()));
+            lblPath_3->setVisible(false);
+            // A folder that could not be stored keeps the page, to be tried again.
+            if (stored)
+                showPage(Company);
+            else
+                keepPage();
+        }
         break;
     case Company:
-        SaveCompanyDetails({companyText(0), companyText(1), companyText(2), companyText(3),
-                            companyText(4), companyText(5)});
+        if (!SaveCompanyDetails({companyText(0), companyText(1), companyText(2), companyText(3),
+                                 companyText(4), companyText(5)})) {
+            keepPage();
+            break;
+        }
         cmdFinish->setEnabled(true);
         showPage(Complete);
         break;
@@ -524,7 +539,8 @@ void wizStartup::FinishClick()
                 platform::Buttons::OK, platform::Icon::Exclamation, QString());
             return;
         }
-        SaveCompanyDetails(d);
+        if (!SaveCompanyDetails(d))
+            return;
     }
     SaveStartupStatusToRegistry();
     ending_ = true;

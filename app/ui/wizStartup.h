@@ -68,6 +68,8 @@ private:
     void showPage(int page);
     void setUpPage(int page);
     void next();
+    // After a save that failed: the page stays as typed, Next and Previous work again.
+    void keepPage();
     void checkRequired();
     void testDatabaseFolder();
     void browse(int which);

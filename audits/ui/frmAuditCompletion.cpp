@@ -4,6 +4,7 @@
 #include "audits/ui/frmAuditIssue.h"
 #include "changes/ui/ownership.h"
 #include "core/helpers.h"
+#include "core/numberinput.h"
 #include "core/state.h"
 #include "core/ui/docwindow.h"
 #include "core/ui/pickers.h"
@@ -371,16 +372,12 @@ void frmAuditCompletion::ListView1_DblClick()
     if (!line)
         return;
     if (!line->text(2).isEmpty()) {
-        for (;;) {
-            QString answer;
-            platform::prompter().InputBox(QStringLiteral("Please enter the new value for ") + line->text(2),
-                                          QStringLiteral("Continuous Improvement"), QString(), answer);
-            float value = 0.0f;
-            if (vrn_main::ReadNumber(answer, value)) {
-                line->setText(3, answer.trimmed());
-                break;
-            }
-        }
+        float value = 0.0f;
+        QString typed;
+        if (!vrn_main::AskNumber(QStringLiteral("Please enter the new value for ") + line->text(2),
+                                 QStringLiteral("Continuous Improvement"), line->text(2), value, typed))
+            return;
+        line->setText(3, typed);
     }
     if (line->text(1) != QLatin1String("Yes"))
         line->setText(1, QStringLiteral("Yes"));
@@ -530,7 +527,8 @@ bool SaveAuditCompletion()
         l.complete = line->text(1) == QLatin1String("Yes");
         e.lines.push_back(l);
     }
-    SaveCompletion(e);
+    if (!SaveCompletion(e))
+        return false;
     dba::QualityProceduresRecord process;
     process.ID = e.processId;
     if (dba::GetQualityProcedures(process) && PageWriters().history)
@@ -546,8 +544,7 @@ void ScheduledAuditCommand()
     dba::AuditRecord audit;
     audit.ID = id;
     if (!dba::GetAudit(audit)) {
-        box(QStringLiteral("Audit Record %1 not found.\r\n\r\nCheck the audit ID on the Audit Plan.").arg(id),
-            platform::Icon::Information);
+        box(AuditNotFoundText(id), platform::Icon::Information);
         return;
     }
     ShowAuditCompletion(audit);

@@ -72,7 +72,8 @@ bool ShowAuditCompletion(const dba::AuditRecord& audit);
 // audit could be made.
 bool AddUnscheduledAudit(qint32 processId);
 // Saves what the window holds; false, with a message and nothing saved, when
-// a checklist value reads as no number.
+// a checklist value reads as no number or the save failed (the window keeps
+// what was typed, for the next O.K.).
 bool SaveAuditCompletion();
 
 // The main window's commands.

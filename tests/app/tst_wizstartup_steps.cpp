@@ -71,6 +71,7 @@ private slots:
     void dataSourceNotWritten();
     void outputFolder();
     void companyDetails();
+    void stepsUnderALockKeepMemoryAsStored();
 };
 
 void TestWizardSteps::newDatabase()
@@ -222,6 +223,43 @@ void TestWizardSteps::companyDetails()
     const CompanyDetails back = CompanyDetailsOf(Company.SysSettings);
     QCOMPARE(back.Contact, d.Contact);
     QCOMPARE(back.EmailAddress, d.EmailAddress);
+}
+
+// Each step's save under another user's write lock leaves the settings
+// held in memory and the status flags as the database holds them, and says
+// so; the same step saves once the lock is gone.
+void TestWizardSteps::stepsUnderALockKeepMemoryAsStored()
+{
+    ScopedScriptedPrompter p;
+    testsupport::TemplateCopy db;
+    Company.SysSettings.ID = 1;
+    QVERIFY(dba::GetSystemSettings(Company.SysSettings));
+    const dba::SystemSettingsRecord before = Company.SysSettings;
+    QTemporaryDir out;
+    const QString folder = out.filePath(QStringLiteral("Site"));
+    QVERIFY(QDir().mkpath(folder));
+    const CompanyDetails d{QStringLiteral("Ann"), QStringLiteral("Sons"), QStringLiteral("1 High St"),
+                           QStringLiteral("a@b.example"), QString(), QString()};
+    {
+        testsupport::SpoiltDatabase lock(QStringLiteral("write-locked"), db.path());
+        QVERIFY(lock.ok());
+        QVERIFY(!SetPublishFolder(folder));
+        QVERIFY(!SaveCompanyDetails(d));
+        QCOMPARE(p->messages(), QStringList(2, QString(dba::AnotherUserIsWriting)));
+        QCOMPARE(Company.SysSettings.OnLineFiles, before.OnLineFiles);
+        QCOMPARE(Company.SysSettings.CompanyName, before.CompanyName);
+        QVERIFY(!Startup.PublishOK && !Startup.CompanySettingsOK);
+        QVERIFY(!publish::RepublishFlags.RepublishProcesses);
+    }
+    QCOMPARE(stored(QStringLiteral("OnLine Files")), before.OnLineFiles);
+    QCOMPARE(stored(QStringLiteral("Company Name")), before.CompanyName);
+    QVERIFY(SetPublishFolder(folder));
+    QVERIFY(SaveCompanyDetails(d));
+    QCOMPARE(p->messages().size(), 2);
+    QCOMPARE(stored(QStringLiteral("OnLine Files")), folder);
+    QCOMPARE(Company.SysSettings.OnLineFiles, folder);
+    QCOMPARE(stored(QStringLiteral("Company Name")), QStringLiteral("Sons"));
+    QVERIFY(Startup.PublishOK && Startup.CompanySettingsOK);
 }
 
 QTEST_GUILESS_MAIN(TestWizardSteps)

@@ -30,10 +30,10 @@ private slots:
     void failedAuditLeavesNoRow();
     void saveSetsBreachAndKeepsLaterResults();
     void saveWithoutRightsKeepsDateAndAuditor();
+    void saveThatFailsWritesNothing();
     void lastAuditDate();
-    void readAuditId_data();
-    void readAuditId();
-    void askAuditIdAsksAgain();
+    void askAuditId_data();
+    void askAuditId();
     void deleteIssueTakesItsActions();
 
 private:
@@ -147,7 +147,7 @@ void TestAudits::saveSetsBreachAndKeepsLaterResults()
     e.status = 41;
     e.complete = true;
     e.lines = {{1, 4.5f, true}, {2, 4.9f, false}, {3, 0.0f, true}};
-    SaveCompletion(e);
+    QVERIFY(SaveCompletion(e));
     QCOMPARE(scalar(QStringLiteral("SELECT group_concat([ID] || ':' || [Measurement] || ':' || [Breach] || ':' || "
                                    "[Audit Date], ' ') FROM [Audit Checklist]")),
              QStringLiteral("1:4.5:1:2026-03-10 09:30:00 2:4.9:0:2026-03-10 09:30:00 3:0.0:0:2026-03-10 09:30:00"));
@@ -163,7 +163,7 @@ void TestAudits::saveSetsBreachAndKeepsLaterResults()
     e.auditId = older.ID;
     e.date = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
     e.lines = {{1, 9.0f, true}, {2, 8.0f, true}};
-    SaveCompletion(e);
+    QVERIFY(SaveCompletion(e));
     QCOMPARE(scalar(QStringLiteral("SELECT group_concat([Measurement], ' ') FROM [Check List Completion] WHERE "
                                    "[Audit ID]=%1").arg(older.ID)),
              QStringLiteral("9.0 8.0 0.0"));
@@ -185,10 +185,41 @@ void TestAudits::saveWithoutRightsKeepsDateAndAuditor()
     e.date = QDateTime(QDate(2026, 4, 1), QTime(0, 0));
     e.auditor = QStringLiteral("BEA");
     e.complete = true;
-    SaveCompletion(e);
+    QVERIFY(SaveCompletion(e));
     QCOMPARE(scalar(QStringLiteral("SELECT [Auditor] || '|' || [Audit Date] || '|' || [Audit Complete] FROM [Audit] "
                                    "WHERE [ID]=%1").arg(audit.ID)),
              QStringLiteral("ADMIN|2026-03-10 00:00:00|1"));
+}
+
+// A save refused at its last row writes none of its rows and says so once.
+void TestAudits::saveThatFailsWritesNothing()
+{
+    platform::ScopedScriptedPrompter prompter;
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    const dba::AuditRecord audit = MakeAuditRecord(p, QDate(2026, 3, 10), QStringLiteral("ADMIN"));
+    CreateCheckListCompletion(5, audit);
+    db_->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Audit Checklist] WHEN NEW.[ID]=2 "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QString before = scalar(QStringLiteral("SELECT (SELECT group_concat([Audit Complete]) FROM [Audit]) || '|' || "
+                                                 "(SELECT group_concat([Measurement] || ':' || [OK]) FROM "
+                                                 "[Check List Completion]) || '|' || (SELECT group_concat("
+                                                 "[Measurement]) FROM [Audit Checklist])"));
+    publish::RepublishFlags = {};
+    CompletionEntries e;
+    e.auditId = audit.ID;
+    e.processId = 5;
+    e.complete = true;
+    e.lines = {{1, 4.5f, true}, {2, 4.9f, true}};
+    QVERIFY(!SaveCompletion(e));
+    QCOMPARE(scalar(QStringLiteral("SELECT (SELECT group_concat([Audit Complete]) FROM [Audit]) || '|' || "
+                                   "(SELECT group_concat([Measurement] || ':' || [OK]) FROM "
+                                   "[Check List Completion]) || '|' || (SELECT group_concat("
+                                   "[Measurement]) FROM [Audit Checklist])")),
+             before);
+    QCOMPARE(prompter->messages().size(), 1);
+    QVERIFY2(prompter->messages().front().contains(QStringLiteral("refused")), qPrintable(prompter->messages().front()));
+    QVERIFY(!publish::RepublishFlags.RepublishAuditPlan);
 }
 
 void TestAudits::lastAuditDate()
@@ -201,34 +232,38 @@ void TestAudits::lastAuditDate()
     QCOMPARE(GetLastAuditDate(p), dba::MakeDateTime(2025, 9, 1));
 }
 
-void TestAudits::readAuditId_data()
+// The audit number is read as the other number boxes are: what is no whole
+// number or names no audit is refused, named, and asked again (cancelled here).
+void TestAudits::askAuditId_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed"); // a null text: Cancel
     QTest::addColumn<int>("id");
-    QTest::newRow("empty") << QString() << -1;
-    QTest::newRow("blank") << QStringLiteral("  ") << -1;
-    QTest::newRow("12") << QStringLiteral("12") << 12;
-    QTest::newRow("2.5 to even") << QStringLiteral("2.5") << 2;
-    QTest::newRow("3.5 to even") << QStringLiteral("3.5") << 4;
-    QTest::newRow("letters") << QStringLiteral("abc") << -2;
-    QTest::newRow("too large") << QStringLiteral("99999999999") << -1;
+    QTest::addColumn<QString>("message");
+    const QString range = QStringLiteral("Audit ID must be a whole number from 1 to 2147483647");
+    QTest::newRow("12") << QStringLiteral("12") << 12 << QString();
+    QTest::newRow("another script's digits") << QStringLiteral("١٢") << 12 << QString();
+    QTest::newRow("2.5") << QStringLiteral("2.5") << -1 << range;
+    QTest::newRow("3.5") << QStringLiteral("3.5") << -1 << range;
+    QTest::newRow("12abc") << QStringLiteral("12abc") << -1 << QStringLiteral("Audit ID is not a number");
+    QTest::newRow("too large") << QStringLiteral("99999999999") << -1 << range;
+    QTest::newRow("no such audit") << QStringLiteral("13") << -1
+                                   << QStringLiteral("Audit Record 13 not found.\r\n\r\nCheck the audit ID on the Audit Plan.");
+    QTest::newRow("empty") << QStringLiteral("") << -1 << QString();
+    QTest::newRow("Cancel") << QString() << -1 << QString();
 }
 
-void TestAudits::readAuditId()
+void TestAudits::askAuditId()
 {
-    QFETCH(QString, text);
+    QFETCH(QString, typed);
     QFETCH(int, id);
-    QCOMPARE(ReadAuditID(text), id);
-}
-
-void TestAudits::askAuditIdAsksAgain()
-{
+    QFETCH(QString, message);
+    db_->exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID]) VALUES (12, 5)"));
     platform::ScopedScriptedPrompter prompter;
-    prompter->inputs = {QStringLiteral("abc"), QStringLiteral("12")};
-    QCOMPARE(AskAuditID(), 12);
-    QCOMPARE(prompter->messages(), QStringList{QStringLiteral("Invalid Audit ID - Please try again")});
-    prompter->inputs = {QString()};
-    QCOMPARE(AskAuditID(), -1);
+    prompter->inputs = {typed, QString()};
+    QCOMPARE(AskAuditID(), id);
+    QCOMPARE(prompter->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(prompter->requests.front().text, QStringLiteral("Enter the Audit ID Number"));
+    QCOMPARE(prompter->requests.front().title, QStringLiteral("Edit Audit"));
 }
 
 void TestAudits::deleteIssueTakesItsActions()

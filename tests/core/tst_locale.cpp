@@ -1,5 +1,6 @@
 // The reduced short-date pattern and the value formatter.
 #include "core/helpers.h"
+#include "core/numberinput.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -40,6 +41,8 @@ private slots:
     void formatDataCorrectsEmptyDates();
     void dateOnlyKeepsTheCentury_data();
     void dateOnlyKeepsTheCentury();
+    void numberInputBoxes_data();
+    void numberInputBoxes();
 };
 
 void TestLocale::reduce_data()
@@ -323,6 +326,7 @@ void TestLocale::numbersAsTyped_data()
     row("C no exponent digits", "C", "1e", false, false, 0);
     row("C empty", "C", "  ", false, false, 0);
     row("C double overflow", "C", "1e400", false, false, 0);
+    row("C double underflow", "C", "1e-400", false, false, 0);
     row("C single overflow", "C", "3.5e38", true, false, 0);
     row("C single top", "C", "3.4028235e+38", true, true, double(std::numeric_limits<float>::max()));
     row("de_DE point is a group", "de_DE", "1.000", false, true, 1000);
@@ -360,7 +364,12 @@ void TestLocale::numbersAsTyped()
     ScopedScriptedPrompter p;
     double d = 7;
     QCOMPARE(ReadNumberBox(text, QStringLiteral("Target Level:"), d), single ? ReadNumber(text, d) : readable);
-    QCOMPARE(p->messages(), readable || single ? QStringList() : QStringList{QStringLiteral("Target Level is not a number")});
+    // One beyond what the box's type holds is told with the type's range.
+    const QString refusal = text == QLatin1String("1e400")
+                                ? QStringLiteral("Target Level must be a number from -1.7976931348623157e+308 to "
+                                                 "1.7976931348623157e+308")
+                                : QStringLiteral("Target Level is not a number");
+    QCOMPARE(p->messages(), readable || single ? QStringList() : QStringList{refusal});
 }
 
 void TestLocale::emptyDateIsEmptyText()
@@ -478,6 +487,75 @@ void TestLocale::dateOnlyKeepsTheCentury()
     QFETCH(QDateTime, out);
     QCOMPARE(DateOnly(in), out);
     QCOMPARE(DateOnly(in).timeSpec(), Qt::UTC);
+}
+
+// Every text a user may type or paste into an input box that asks for a
+// number, as the whole-number box of an ID (item 99 does not exist) and the
+// box of a measured value read it. A refused answer is told and asked again
+// with the answer shown; here the second asking is cancelled.
+void TestLocale::numberInputBoxes_data()
+{
+    QTest::addColumn<QString>("typed");           // a null text: Cancel
+    QTest::addColumn<qint64>("id");               // -1: none taken
+    QTest::addColumn<QString>("idMessage");
+    QTest::addColumn<QString>("value");           // the measured value as kept; empty: none taken
+    QTest::addColumn<QString>("valueMessage");
+    const QString notId = QStringLiteral("Audit ID is not a number");
+    const QString idRange = QStringLiteral("Audit ID must be a whole number from 1 to 2147483647");
+    const QString notValue = QStringLiteral("Deliveries is not a number");
+    const QString valueRange = QStringLiteral("Deliveries must be a number from -3.4028235e+38 to 3.4028235e+38");
+    QTest::newRow("number then letters") << "12abc" << qint64(-1) << notId << "" << notValue;
+    QTest::newRow("a half") << "2.5" << qint64(-1) << idRange << "2.5" << "";
+    QTest::newRow("another half") << "3.5" << qint64(-1) << idRange << "3.5" << "";
+    QTest::newRow("another script's digit") << "٣" << qint64(3) << "" << "٣" << "";
+    QTest::newRow("letters") << "abc" << qint64(-1) << notId << "" << notValue;
+    QTest::newRow("empty") << "" << qint64(-1) << "" << "" << "";
+    QTest::newRow("blanks") << "   " << qint64(-1) << "" << "" << "";
+    QTest::newRow("10,000 digits") << QString(10000, QLatin1Char('9')) << qint64(-1) << idRange << "" << valueRange;
+    QTest::newRow("an item") << " 12 " << qint64(12) << "" << "12" << "";
+    QTest::newRow("no such item") << "99" << qint64(-1) << "Item 99 not found." << "99" << "";
+    QTest::newRow("zero") << "0" << qint64(-1) << idRange << "0" << "";
+    QTest::newRow("Cancel") << QString() << qint64(-1) << "" << "" << "";
+}
+
+void TestLocale::numberInputBoxes()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, id);
+    QFETCH(QString, idMessage);
+    QFETCH(QString, value);
+    QFETCH(QString, valueMessage);
+    const auto askedAgain = [&](const platform::ScriptedPrompter& p, const QString& message) {
+        const std::size_t inputs = message.isEmpty() ? 1 : 2;
+        QCOMPARE(p.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(p.requests.size(), inputs + (message.isEmpty() ? 0 : 1));
+        if (!message.isEmpty())
+            QCOMPARE(p.requests.back().detail, typed);
+    };
+    {
+        ScopedScriptedPrompter p;
+        p->inputs = {typed, QString()};
+        qint64 taken = -1;
+        const bool read = AskWholeNumber(QStringLiteral("Enter the Audit ID Number"), QStringLiteral("Edit Audit"),
+                                         QStringLiteral("Audit ID"), 1, std::numeric_limits<qint32>::max(), taken,
+                                         [](qint64 n) {
+                                             return n == 99 ? QStringLiteral("Item %1 not found.").arg(n) : QString();
+                                         });
+        QCOMPARE(read, id != -1);
+        QCOMPARE(taken, id);
+        askedAgain(*p, idMessage);
+    }
+    {
+        ScopedScriptedPrompter p;
+        p->inputs = {typed, QString()};
+        float v = -1.0f;
+        QString kept;
+        QCOMPARE(AskNumber(QStringLiteral("Please enter the new value for Deliveries"),
+                           QStringLiteral("Continuous Improvement"), QStringLiteral("Deliveries"), v, kept),
+                 !value.isEmpty());
+        QCOMPARE(kept, value);
+        askedAgain(*p, valueMessage);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLocale)

@@ -116,8 +116,24 @@ void TestMeetings::saveMeetingEntries_data()
     QTest::newRow("next date no date") << "1" << march5 << "soon" << "0" << invalid
                                        << "Sorry, The next meeting date is not a valid date"
                                        << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
-    QTest::newRow("previous box emptied") << "1" << march5 << "00:00:00" << "" << invalid << "Type mismatch"
-                                          << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
+    // The previous meeting's number is read as every typed number is.
+    const QString notANumber = QStringLiteral("Previous Meeting is not a number");
+    const QString range = QStringLiteral("Previous Meeting must be a whole number from 0 to 2147483647");
+    const QString unchanged = QStringLiteral("2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1");
+    const struct {
+        const char* row;
+        QString typed;
+        QString message;
+    } previous[] = {{"previous box emptied", QString(), notANumber},
+                    {"previous number then letters", QStringLiteral("12abc"), notANumber},
+                    {"previous a half", QStringLiteral("2.5"), range},
+                    {"previous letters", QStringLiteral("abc"), notANumber},
+                    {"previous 10,000 digits", QString(10000, QLatin1Char('9')), range},
+                    {"previous of no meeting", QStringLiteral("٣"), QStringLiteral("Meeting 3 not found.")}};
+    for (const auto& p : previous)
+        QTest::newRow(p.row) << "1" << march5 << "00:00:00" << p.typed << invalid << p.message << unchanged;
+    QTest::newRow("previous meeting") << "1" << march5 << "00:00:00" << "٢" << saved << ""
+                                      << "2026-03-05 00:00:00|1899-12-30 00:00:00|Ann Admin|1";
     QTest::newRow("meeting deleted meanwhile") << "99" << march5 << "00:00:00" << "0"
                                                << int(MeetingSave::NotSaved) << "The meeting could not be saved"
                                                << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
@@ -132,6 +148,7 @@ void TestMeetings::saveMeetingEntries()
     QFETCH(int, outcome);
     QFETCH(QString, message);
     QFETCH(QString, stored);
+    exec(QStringLiteral("INSERT INTO [Meeting] ([ID], [Title]) VALUES (2, 'Earlier')"));
     const MeetingSave r = SaveMeetingEntries({id, QStringLiteral("It's new"), date, next, QStringLiteral("Hall"),
                                               previous, true});
     QCOMPARE(int(r.outcome), outcome);

@@ -133,21 +133,30 @@ void TestRulesFlow::rule()
 }
 
 // Items 7 and 8 of the missing process 9, each answered in turn: Yes
-// deletes; No asks for a process number, read from the start of the answer
-// and rounded half to even; no number (or Cancel) writes nothing.
+// deletes; No asks for a process number, read as every typed number is: what
+// is no whole number or names no process is refused, named and asked again;
+// Cancel or an empty answer writes nothing.
 void TestRulesFlow::procedureRepair_data()
 {
-    QTest::addColumn<QStringList>("answers"); // per item: "yes", or the text typed after No ("<cancel>")
+    QTest::addColumn<QStringList>("answers"); // per item: "yes", or the texts typed after No ("/" between, "<cancel>")
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("changes");
-    QTest::addRow("delete and 12.5") << QStringList{"yes", "12.5"} << QStringList{"YES", "YES"}
-                                     << QStringList{"-Flow Chart#7", "~Flow Chart#8 [Procedure ID]=12"};
-    QTest::addRow("13.5 and leading blanks") << QStringList{"13.5", "  7 steps"} << QStringList{"YES", "YES"}
-                                             << QStringList{"~Flow Chart#7 [Procedure ID]=14",
-                                                            "~Flow Chart#8 [Procedure ID]=7"};
-    QTest::addRow("no number, cancel") << QStringList{"abc", "<cancel>"} << QStringList{"No", "No"} << QStringList();
-    QTest::addRow("zero, beyond range") << QStringList{"0.4", "99999999999"} << QStringList{"No", "No"}
-                                        << QStringList();
+    QTest::addColumn<QStringList>("refusals");
+    const QString notANumber = QStringLiteral("Quality Procedure ID is not a number");
+    const QString range = QStringLiteral("Quality Procedure ID must be a whole number from 1 to 2147483647");
+    QTest::addRow("delete, then a process") << QStringList{"yes", "2"} << QStringList{"YES", "YES"}
+                                            << QStringList{"-Flow Chart#7", "~Flow Chart#8 [Procedure ID]=2"}
+                                            << QStringList();
+    QTest::addRow("refused until a process") << QStringList{"12abc/2.5/3.5/٣/9/ 1 ", "<cancel>"}
+                                             << QStringList{"YES", "No"}
+                                             << QStringList{"~Flow Chart#7 [Procedure ID]=1"}
+                                             << QStringList{notANumber, range, range,
+                                                            QStringLiteral("Quality Procedure 3 not found."),
+                                                            QStringLiteral("Quality Procedure 9 not found.")};
+    QTest::addRow("letters, empty") << QStringList{"abc/<cancel>", ""} << QStringList{"No", "No"} << QStringList()
+                                    << QStringList{notANumber};
+    QTest::addRow("zero, 10,000 digits") << QStringList{"0/<cancel>", QString(10000, QLatin1Char('7')) + "/<cancel>"}
+                                         << QStringList{"No", "No"} << QStringList() << QStringList{range, range};
 }
 
 void TestRulesFlow::procedureRepair()
@@ -155,6 +164,7 @@ void TestRulesFlow::procedureRepair()
     QFETCH(QStringList, answers);
     QFETCH(QStringList, cells);
     QFETCH(QStringList, changes);
+    QFETCH(QStringList, refusals);
     Seed(Chart);
     for (const QString& a : answers) {
         if (a == QLatin1String("yes")) {
@@ -162,7 +172,12 @@ void TestRulesFlow::procedureRepair()
             continue;
         }
         db_->prompter->answers.push_back(platform::Answer::No);
-        db_->prompter->inputs.push_back(a == QLatin1String("<cancel>") ? QString() : a);
+        const QStringList typed = a.split(QLatin1Char('/'));
+        for (const QString& t : typed)
+            db_->prompter->inputs.push_back(t == QLatin1String("<cancel>") ? QString() : t);
+        // Each answer but the last is refused: its box takes an answer of the queue.
+        for (qsizetype i = 1; i < typed.size(); ++i)
+            db_->prompter->answers.push_back(platform::Answer::OK);
     }
     const Picture before = TakePicture();
     const RuleOutcome out = RunRule(QStringLiteral("ScanFlowChartProcedures"), true);
@@ -172,6 +187,9 @@ void TestRulesFlow::procedureRepair()
                       tc("8") + td("Lost &lt;step&gt;") + tc("9") + Fixed(cells[1])}));
     QCOMPARE(Changes(before, TakePicture()), changes);
     QCOMPARE(out.meetingId, 0);
+    QStringList told = db_->prompter->messages();
+    told.removeIf([](const QString& m) { return m.startsWith(QLatin1String("A flow chart item was found")); });
+    QCOMPARE(told, refusals);
 }
 
 void TestRulesFlow::procedureQuestion()

@@ -64,6 +64,7 @@ private slots:
     void unscheduledAuditCompleted();
     void issueWithActionAddedEditedDeleted();
     void issueSaveUnderALockKeepsTheWindow();
+    void completionSaveUnderALockKeepsTheWindow();
     void checklistItemsInTheEditor();
     void historyNewestFirst();
     void checklistItemOkKeepsItsLevels_data();
@@ -134,15 +135,20 @@ void TestAuditWindows::unscheduledAuditCompleted()
              QStringLiteral("3"));
     QCOMPARE(w->ListView1->topLevelItemCount(), 3);
 
-    // The measured lines ask for a value (Cancel and letters ask again); the plain one does not.
+    // The measured lines ask for a value (Cancel leaves the line as it was,
+    // letters are refused and asked again); the plain one does not.
     prompter->inputs = {QString(), QStringLiteral("x"), QStringLiteral("4.5"), QStringLiteral("6")};
     w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    const QString shownValue = w->ListView1->topLevelItem(0)->text(3);
+    w->Command4->click();
+    QCOMPARE(w->ListView1->topLevelItem(0)->text(1) + w->ListView1->topLevelItem(0)->text(3), shownValue);
     w->Command4->click();
     w->ListView1->setCurrentItem(w->ListView1->topLevelItem(1));
     w->Command4->click();
     w->ListView1->setCurrentItem(w->ListView1->topLevelItem(2));
     w->Command4->click();
-    QCOMPARE(prompter->requests.size(), std::size_t(4));
+    QCOMPARE(prompter->requests.size(), std::size_t(5));
+    QCOMPARE(prompter->messages(), QStringList{QStringLiteral("Deliveries is not a number")});
     QCOMPARE(w->ListView1->topLevelItem(0)->text(3), QStringLiteral("4.5"));
     QCOMPARE(w->ListView1->topLevelItem(2)->text(1), QStringLiteral("Yes"));
     // A second completion asks whether to undo it.
@@ -272,6 +278,54 @@ void TestAuditWindows::issueSaveUnderALockKeepsTheWindow()
     QCOMPARE(prompter->messages(), QStringList{QString(dba::AnotherUserIsWriting)});
     QCOMPARE(count(QStringLiteral("SELECT [Type] || '|' || [Details] FROM [Audit Issues]")),
              QStringLiteral("50|Calibration overdue"));
+}
+
+// The completion window under another user's write lock stays open with
+// what was typed, as the message says; its next O.K. saves it, once.
+void TestAuditWindows::completionSaveUnderALockKeepsTheWindow()
+{
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(AddUnscheduledAudit(5));
+    frmAuditCompletion* w = frmAuditCompletion::instance();
+    const QString audit = w->Label3->text();
+    prompter->inputs = {QStringLiteral("4.5")};
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    w->Command4->click();
+    w->Check1->setChecked(true);
+    w->Combo1->setCurrentText(QStringLiteral("Bea"));
+    const QString stored = count(QStringLiteral("SELECT (SELECT group_concat([Audit Complete] || [Auditor]) FROM "
+                                                "[Audit]) || '|' || (SELECT group_concat([Measurement] || [OK]) "
+                                                "FROM [Check List Completion]) || '|' || (SELECT group_concat("
+                                                "[Measurement]) FROM [Audit Checklist])"));
+    prompter->clear();
+    {
+        testsupport::SpoiltDatabase lock(QStringLiteral("write-locked"), site_->db().path());
+        QVERIFY(lock.ok());
+        w->Command1[0]->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(frmAuditCompletion::instance(), w);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->Check1->isChecked());
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("Bea"));
+        QCOMPARE(w->ListView1->topLevelItem(0)->text(3) + w->ListView1->topLevelItem(0)->text(1),
+                 QStringLiteral("4.5Yes"));
+        QCOMPARE(prompter->messages(), QStringList{QString(dba::AnotherUserIsWriting)});
+        QCOMPARE(count(QStringLiteral("SELECT (SELECT group_concat([Audit Complete] || [Auditor]) FROM "
+                                      "[Audit]) || '|' || (SELECT group_concat([Measurement] || [OK]) "
+                                      "FROM [Check List Completion]) || '|' || (SELECT group_concat("
+                                      "[Measurement]) FROM [Audit Checklist])")),
+                 stored);
+    }
+    w->Command1[0]->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmAuditCompletion::instance());
+    QCOMPARE(prompter->messages().size(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) || '|' || group_concat([Audit Complete] || [Auditor]) FROM [Audit] "
+                                  "WHERE [ID]=") + audit),
+             QStringLiteral("1|1Bea"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) || '|' || group_concat([Measurement] || [OK]) FROM "
+                                  "[Check List Completion] WHERE [Check List ID]=1")),
+             QStringLiteral("1|4.51"));
 }
 
 void TestAuditWindows::checklistItemsInTheEditor()

@@ -4,6 +4,7 @@
 #include "app/ui/frmMain.h"
 #include "app/ui/frmOptions.h"
 #include "core/state.h"
+#include "data/dba.h"
 #include "data/systemsettings.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -66,6 +67,7 @@ private slots:
     void refusals();
     void largestGridAndStoredValuesBeyondIt();
     void folderChoiceWaitsForApply();
+    void saveUnderALockKeepsMemoryAsStored();
     void commandTestsTheRight();
 };
 
@@ -198,6 +200,8 @@ void TestOptions::refusals_data()
     QTest::newRow("columns not a number") << "corporate" << "abc" << "Maximum Number of Columns is not a number";
     QTest::newRow("columns beyond a page") << "corporate" << "32766"
                                            << "Maximum Number of Columns must be a whole number from 0 to 100";
+    QTest::newRow("columns of 10,000 digits") << "corporate" << QString(10000, QLatin1Char('9'))
+                                              << "Maximum Number of Columns must be a whole number from 0 to 100";
     QTest::newRow("no such style") << "../../etc" << "8"
                                    << "The style \"../../etc\" is not one of the style schemes of the published "
                                       "Quality System: classic, corporate.";
@@ -268,6 +272,45 @@ void TestOptions::largestGridAndStoredValuesBeyondIt()
                            "[Default Action Completion] = 32000 WHERE [ID] = 1"));
     const dba::SystemSettingsRecord read = dba::WithinRanges(row());
     QCOMPARE((QList<int>{read.FCCols, read.FCRows, read.DefaultActionCompletion}), (QList<int>{100, 0, 999}));
+}
+
+// O.K. under another user's write lock: the dialog stays as typed, and
+// what the program holds in memory stays as the database holds it (so a
+// Cancel now publishes where the stored row says); the next O.K. saves it.
+void TestOptions::saveUnderALockKeepsMemoryAsStored()
+{
+    testsupport::TemplateCopy db;
+    vrn_main::Company.SysSettings = row();
+    const dba::SystemSettingsRecord stored = row();
+    const bool drafts = vrn_main::Company.IncludeDraftItems;
+    const QString site = db.folder() + QStringLiteral("/OtherSite");
+    QVERIFY(QDir().mkpath(site));
+    QVERIFY(testsupport::WriteFile(site + QStringLiteral("/index.html"), "<html></html>"));
+    platform::ScopedScriptedPrompter prompter;
+    frmOptions w;
+    type(w.Text1[10], site);
+    w.Check[7]->click();
+    {
+        testsupport::SpoiltDatabase lock(QStringLiteral("write-locked"), db.path());
+        QVERIFY(lock.ok());
+        w.cmdOK->click();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(w.cmdApply->isEnabled());
+        QCOMPARE(w.Text1[10]->text(), site);
+        QCOMPARE(prompter->messages(), QStringList{QString(dba::AnotherUserIsWriting)});
+        QCOMPARE(vrn_main::Company.SysSettings.OnLineFiles, stored.OnLineFiles);
+        QCOMPARE(vrn_main::Company.SysSettings.IncludeDraft, stored.IncludeDraft);
+        QCOMPARE(vrn_main::Company.IncludeDraftItems, drafts);
+        QCOMPARE(flagsSet(), 0);
+    }
+    QCOMPARE(row().OnLineFiles, stored.OnLineFiles);
+    w.cmdOK->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(prompter->messages().size(), 1);
+    QCOMPARE(row().OnLineFiles, site);
+    QCOMPARE(vrn_main::Company.SysSettings.OnLineFiles, site);
+    QCOMPARE(vrn_main::Company.IncludeDraftItems, !drafts);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM [System Settings]")), QStringLiteral("1"));
 }
 
 void TestOptions::folderChoiceWaitsForApply()
