@@ -282,14 +282,15 @@ qint64 threadMicroseconds()
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// The least time of `runs` cleanings of the text (the least is the one that
-// other work on the machine disturbed least).
-qint64 cleaningTime(const QString& typed, int runs, QString* page)
+// The least time of `runs` trials of `times` cleanings of the text (the
+// least is the one that other work on the machine disturbed least).
+qint64 cleaningTime(const QString& typed, int times, int runs, QString* page)
 {
     qint64 least = -1;
     for (int k = 0; k < runs; ++k) {
         const qint64 start = threadMicroseconds();
-        *page = SanitizeHtml(typed);
+        for (int t = 0; t < times; ++t)
+            *page = SanitizeHtml(typed);
         const qint64 took = threadMicroseconds() - start;
         least = least < 0 ? took : std::min(least, took);
     }
@@ -334,8 +335,11 @@ void TestSanitize::largeShapes()
     const QString small = repeatedText(head, unit, tail, 64 * 1024);
     const QString large = repeatedText(head, unit, tail, 256 * 1024);
     QString page;
-    const qint64 smallTime = cleaningTime(small, 3, &page);
-    const qint64 largeTime = cleaningTime(large, 2, &page);
+    // Each measured over at least some milliseconds, so that the clock's
+    // steps and the machine's hiccups are small beside it.
+    const int times = int(std::clamp<qint64>(5000 / cleaningTime(small, 1, 1, &page), 1, 1000));
+    const qint64 smallTime = cleaningTime(small, times, 3, &page);
+    const qint64 largeTime = cleaningTime(large, times, 2, &page);
     QVERIFY2(page.size() <= 10 * large.size(),
              qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(large.size())));
     const QByteArray measured =
