@@ -746,7 +746,9 @@ private:
     {
         if (counts_.value(tag) == 0)
             return;
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+        // A block left out before the parser stops it as the block would.
+        const size_t stop = innermostUnframed();
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && size_t(k) >= stop; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && o.name == tag) {
                 truncate(k);
@@ -755,6 +757,15 @@ private:
             if (special(o))
                 return;
         }
+    }
+
+    // How many elements of the stack stand below the innermost block that is
+    // open but left out before the parser; 0 for none.
+    size_t innermostUnframed()
+    {
+        while (!unframed_.empty() && !alive(unframed_.back()))
+            unframed_.pop_back();
+        return unframed_.empty() ? 0 : unframed_.back().depth;
     }
 
     // Whether the end tag was meant for a formatting start tag that went.
@@ -932,8 +943,7 @@ private:
     // not special.
     void closeUnframedItem()
     {
-        while (!unframed_.empty() && !alive(unframed_.back()))
-            unframed_.pop_back();
+        innermostUnframed(); // the dead ones go
         if (unframed_.empty())
             return;
         const Unframed& item = unframed_.back(); // anything opened after it is in it
@@ -1225,7 +1235,14 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
                 || t.name == QLatin1String("textarea") || (inTable && tableTags.contains(t.name)))
                 return i;
             i = t.end;
-            if (t.name == QLatin1String("script")) {
+            if (t.name == QLatin1String("template")) {
+                // Its content is the template's, up to its end.
+                const qsizetype close = rawTextEnd(s, i, t.name);
+                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
+                if (closeEnd < 0)
+                    return n;
+                i = closeEnd;
+            } else if (t.name == QLatin1String("script")) {
                 const qsizetype close = scriptEnd(s, i);
                 const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
                 if (closeEnd < 0)
