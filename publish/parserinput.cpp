@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace publish {
@@ -445,14 +446,25 @@ public:
             closeUnframed(name);
             return false;
         }
+        if (name == QLatin1String("template")) {
+            // It closes whatever it holds.
+            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && counts_.value(name) > 0; --k)
+                if (stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == name) {
+                    truncate(k);
+                    break;
+                }
+            return true;
+        }
         if (IsFormattingName(name)) {
             if (matchesPhantom(name))
                 return false;
             closeFormatting(name);
-            return true;
+        } else {
+            htmlEnd(name);
         }
-        htmlEnd(name);
-        return true;
+        // The parser is not given an end tag that the block left out before
+        // it would have stopped.
+        return !std::exchange(stoppedByUnframed_, false);
     }
 
 private:
@@ -748,8 +760,12 @@ private:
             return;
         // A block left out before the parser stops it as the block would.
         const size_t stop = innermostUnframed();
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && size_t(k) >= stop; --k) {
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
+            if (size_t(k) < stop) {
+                stoppedByUnframed_ = true;
+                return;
+            }
             if (o.space == TagSpace::Html && o.name == tag) {
                 truncate(k);
                 return;
@@ -1191,6 +1207,7 @@ private:
     QHash<QString, std::vector<qint64>> phantomsByName_;
     QHash<QString, int> dropped_;
     std::vector<Unframed> unframed_; // in the order they opened
+    bool stoppedByUnframed_ = false;
     QHash<QString, std::vector<qint64>> unframedByName_;
 };
 
