@@ -433,10 +433,13 @@ public:
             return false;
         }
         // Foreign content: the nearest element of the name closes, up to the
-        // first HTML element, whose rules take over.
+        // first HTML element, whose rules take over. (A block left out
+        // before the parser, open last, is such an element.)
+        innermostUnframed();
+        const bool unframedLast = !unframed_.empty() && unframed_.back().depth == stack_.size();
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && stack_[k].space != TagSpace::Html; --k) {
             if (stack_[k].name == name) {
-                if (afterEmptyEndTag || stack_[k].nameless)
+                if (afterEmptyEndTag || stack_[k].nameless || unframedLast)
                     return false;
                 truncate(k);
                 return true;
