@@ -30,9 +30,9 @@ constexpr qsizetype MaxLooksDepth = 70;
 const QSet<QString>& allowedElements()
 {
     static const QSet<QString> names =
-        NameSet({"b",  "i",  "u",  "em", "strong", "p",  "br",  "div",   "span", "font",       "ul",
-                 "ol", "li", "table", "caption", "tr", "td",  "th", "h1",  "h2",    "h3",   "h4",         "h5",
-                 "h6", "hr", "small", "sub", "sup", "pre", "blockquote", "a",    "img"});
+        NameSet({"b",  "i",  "u",     "em",      "strong", "p",  "br", "div", "span", "font",       "ul",
+                 "ol", "li", "table", "caption", "tr",     "td", "th", "h1",  "h2",   "h3",         "h4",
+                 "h5", "h6", "hr",    "small",   "sub",    "sup", "pre", "blockquote", "a", "img"});
     return names;
 }
 

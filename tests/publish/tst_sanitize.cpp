@@ -269,10 +269,6 @@ QString formattingTags(int count)
     return s;
 }
 
-} // namespace
-
-namespace {
-
 // The processor time this thread has used, in microseconds: what cleaning
 // costs, however busy the machine is.
 qint64 threadMicroseconds()
