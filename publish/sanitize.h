@@ -18,9 +18,11 @@
 namespace publish {
 
 // The text as safe HTML. Text content is kept, line breaks as CR LF; an
-// element not on the list gives up its tags but keeps its content, unless it
-// is one that only ever holds code or embeds (SCRIPT, STYLE, IFRAME, OBJECT,
-// ...), which goes whole. The revision markers of the stored form
+// element not on the list gives up its tags but keeps its content (a FORM's
+// among them), unless it is one that only ever holds code or embeds (SCRIPT,
+// STYLE, IFRAME, OBJECT, ...) or a control whose own text is not shown as
+// text (INPUT, SELECT, TEXTAREA, BUTTON), which goes whole. What a browser
+// shows of the result is what it shows of the typed text, less these. The revision markers of the stored form
 // (<!--vorn:ins--> and the rest) are kept so that the marks can be rendered
 // after the text was made safe; every other comment goes. Control characters
 // other than tab, LF and CR go.

@@ -6,8 +6,9 @@
 #include "publish/storedtext.h"
 #include "reparsed.h"
 
-#include <QElapsedTimer>
 #include <QTest>
+
+#include <ctime>
 
 using namespace publish;
 
@@ -177,11 +178,13 @@ void TestSanitize::cleanedTwice_data()
     QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
                                           << "<P>abc</P>";
-    QTest::newRow("list item in a list item") << "<li>a<dl><li>b</li></dl></li>" << "<LI>ab</LI>";
+    QTest::newRow("list item in a list item") << "<li>a<dl><li>b</li></dl></li>" << "<LI>a</LI><LI>b</LI>";
     QTest::newRow("link in a link") << "<a href=x>a<marquee><a href=y>b</a></marquee></a>"
-                                    << "<A href=\"x\">ab</A>";
-    QTest::newRow("caption text in a table") << "<table><caption>c</caption><tr><td>x</td></tr></table>"
-                                             << "<TABLE><TR><TD>x</TD></TR></TABLE>";
+                                    << "<A href=\"x\">a</A><A href=\"y\">b</A><A href=\"x\"></A>";
+    QTest::newRow("caption in a table") << "<table><caption>c</caption><tr><td>x</td></tr></table>"
+                                        << "<TABLE><CAPTION>c</CAPTION><TR><TD>x</TD></TR></TABLE>";
+    QTest::newRow("caption after rows") << "<table><tr><td>x</td></tr><caption>c<b>d</table>e"
+                                        << "<TABLE><TR><TD>x</TD></TR><CAPTION>c<B>d</B></CAPTION></TABLE>e";
     QTest::newRow("misnested formatting") << "<b>a<i>b</b>c</i>" << "<B>a<I>b</I></B><I>c</I>";
     // SVG and MathML read as the parser reads them: no raw text inside
     // them, CDATA sections only there.
@@ -224,17 +227,14 @@ void TestSanitize::deepNesting_data()
 
 void TestSanitize::deepNesting()
 {
-    // 100,000 levels: cleaned in linear time, without a crash, innermost text
-    // kept, no deeper than a browser nests.
+    // 100,000 levels: cleaned without a crash, innermost text kept, no
+    // deeper than a browser nests. (Its time is measured in largeShapes.)
     QFETCH(QString, open);
     QFETCH(QString, close);
     const int levels = 100000;
     const QString typed = open.repeated(levels) + QStringLiteral("deep") + close.repeated(levels) + QStringLiteral("end");
-    QElapsedTimer timer;
-    timer.start();
     const QString page = SanitizeHtml(typed);
     const QString line = HtmlToPlainLine(typed);
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed()) + QStringLiteral(" ms")));
     QVERIFY(page.contains(QLatin1String("deep")));
     QVERIFY(page.contains(QLatin1String("end")));
     QVERIFY(line.contains(QLatin1String("deep")));
@@ -269,6 +269,30 @@ QString formattingTags(int count)
     return s;
 }
 
+// The processor time this thread has used, in microseconds: what cleaning
+// costs, however busy the machine is.
+qint64 threadMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The least time of `runs` trials of `times` cleanings of the text (the
+// least is the one that other work on the machine disturbed least).
+qint64 cleaningTime(const QString& typed, int times, int runs, QString* page)
+{
+    qint64 least = -1;
+    for (int k = 0; k < runs; ++k) {
+        const qint64 start = threadMicroseconds();
+        for (int t = 0; t < times; ++t)
+            *page = SanitizeHtml(typed);
+        const qint64 took = threadMicroseconds() - start;
+        least = least < 0 ? took : std::min(least, took);
+    }
+    return std::max<qint64>(least, 1);
+}
+
 } // namespace
 
 void TestSanitize::largeShapes_data()
@@ -278,36 +302,45 @@ void TestSanitize::largeShapes_data()
     QTest::addColumn<QString>("tail");
     QTest::newRow("250 formatting tags, then paragraphs") << QStringLiteral("<p>") + formattingTags(250) << "<p>x" << "";
     QTest::newRow("many attributes") << "<b" << " a%1=1" << ">x</b>";
+    QTest::newRow("many attributes, the text ending in the tag") << "<p>before</p><b" << " a%1=%1" << "";
     QTest::newRow("FONT paragraphs") << "" << "<p><font face=Arial size=2>Paragraph %1 of the procedure.</p>"
                                      << "<ul><li>end</ul>";
     QTest::newRow("FONT paragraphs, line breaks")
         << "" << "<p><font face=Arial size=2>Paragraph %1 of the procedure.</p>\r\n" << "<ul><li>end</ul>";
     QTest::newRow("formatting in cells") << "<table><tr>" << "<td><font face=Arial><b>%1</td>" << "</table>";
     QTest::newRow("foreign content") << "" << "<svg><style></svg><b>x</b><math><title></math><i>%1</i>" << "";
+    QTest::newRow("DIV nesting") << "" << "<div>" << "deep";
+    QTest::newRow("cells nesting") << "" << "<table><tr><td>" << "deep";
+    QTest::newRow("unknown elements nesting") << "" << "<x-y title='<div>'>" << "deep";
+    QTest::newRow("options never closed") << "<p>" << "<option>o%1" << "<table><tr><td>cell</table>";
+    QTest::newRow("selects in cells") << "<table><tr>" << "<td><select><option>%1</td>" << "</table>";
+    QTest::newRow("blocks the parser is not given") << "<b>" << "<center><dd><span>%1" << "</center>";
+    QTest::newRow("their end tags") << QStringLiteral("<center>").repeated(1000) + QStringLiteral("<span>").repeated(400)
+                                    << "</center>%1" << "";
 }
 
 void TestSanitize::largeShapes()
 {
-    // Each shape at two sizes, four times apart: the time grows in proportion
-    // (bounded at ten times, for a loaded machine), and what is written stays
-    // a small multiple of what was read.
+    // Each shape at two sizes, four times apart: the time grows in
+    // proportion (four times, where work that grows with the square of the
+    // size would take sixteen times), and what is written stays a small
+    // multiple of what was read.
     QFETCH(QString, head);
     QFETCH(QString, unit);
     QFETCH(QString, tail);
-    qint64 times[2] = {0, 0};
-    const qsizetype sizes[2] = {64 * 1024, 256 * 1024};
-    for (int k = 0; k < 2; ++k) {
-        const QString typed = repeatedText(head, unit, tail, sizes[k]);
-        QElapsedTimer timer;
-        timer.start();
-        const QString page = SanitizeHtml(typed);
-        times[k] = timer.elapsed();
-        QVERIFY2(page.size() <= 10 * typed.size(),
-                 qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(typed.size())));
-    }
-    const QByteArray measured = QByteArray::number(times[0]) + " ms, then " + QByteArray::number(times[1]) + " ms";
-    QVERIFY2(times[1] <= 10 * times[0] + 500, measured.constData());
-    QVERIFY2(times[1] < 15000, measured.constData());
+    const QString small = repeatedText(head, unit, tail, 64 * 1024);
+    const QString large = repeatedText(head, unit, tail, 256 * 1024);
+    QString page;
+    // Each measured over at least some milliseconds, so that the clock's
+    // steps and the machine's hiccups are small beside it.
+    const int times = int(std::clamp<qint64>(5000 / cleaningTime(small, 1, 1, &page), 1, 1000));
+    const qint64 smallTime = cleaningTime(small, times, 3, &page);
+    const qint64 largeTime = cleaningTime(large, times, 2, &page);
+    QVERIFY2(page.size() <= 10 * large.size(),
+             qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(large.size())));
+    const QByteArray measured =
+        QByteArray::number(smallTime) + " us, then " + QByteArray::number(largeTime) + " us";
+    QVERIFY2(largeTime <= 9 * smallTime, measured.constData());
 }
 
 void TestSanitize::legacyParagraphsKeepWhatFollows_data()

@@ -157,7 +157,7 @@ private slots:
 void TestSanitizeGenerated::generatedTexts()
 {
     static const QSet<QString> blocks{"b",  "i",     "u",  "em", "strong", "p",  "br", "div", "span", "font", "ul",
-                                      "ol", "li",    "table", "tbody", "tr", "td", "th", "h1",  "h2",   "h3",   "h4",
+                                      "ol", "li",    "table", "caption", "tbody", "tr", "td", "th", "h1",  "h2",   "h3",   "h4",
                                       "h5", "h6",    "hr", "small", "sub",  "sup", "pre", "blockquote", "a", "img"};
     static const QSet<QString> inlines{"b", "i", "u", "em", "strong", "br", "span", "font", "small", "sub", "sup", "img"};
     static const QSet<QString> attributes{"align", "valign", "width", "height", "class", "title", "alt", "border",

@@ -1,0 +1,1419 @@
+#include "publish/parserinput.h"
+
+#include "publish/html.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace publish {
+
+QSet<QString> NameSet(std::initializer_list<const char*> names)
+{
+    QSet<QString> set;
+    for (const char* n : names)
+        set.insert(QString::fromLatin1(n));
+    return set;
+}
+
+bool IsHtmlSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+           || c == QLatin1Char('\f');
+}
+
+bool IsHeadingName(const QString& name)
+{
+    return name.size() == 2 && name[0] == QLatin1Char('h') && name[1] >= QLatin1Char('1')
+           && name[1] <= QLatin1Char('6');
+}
+
+bool IsFormattingName(const QString& name)
+{
+    static const QSet<QString> names =
+        NameSet({"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+    return names.contains(name);
+}
+
+QString WithoutControls(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!IsStrayControl(c.unicode()))
+            out += c;
+    return out;
+}
+
+namespace {
+
+// The tags of a document's frame (HTML, HEAD, BODY, FRAMESET, FRAME) mean
+// nothing inside a fragment, and the parser stops the program on some of
+// them ("</body>" after a table in a foreign element): they go before it
+// sees them.
+//
+// The parser's work grows with its stack of open elements (many tags walk
+// it), with its list of active formatting elements (it reopens every entry
+// whose element was closed, at each block it starts) and with the attributes
+// of one tag (each is compared with those before it). So before it sees a
+// text, the tags are read here as its tokenizer reads them, and a model of
+// both structures is kept, opening, closing and reopening elements where the
+// parser does. The model bounds them, never the text:
+// - a formatting start tag that would put more than MaxFormatting entries in
+//   the list goes, and the end tag meant for it; its text stays (links do
+//   not count: one closes another, and a link is more than a look);
+// - the parser reopens formatting elements only as far as the text read so
+//   far pays for it (ReopenRate characters written for each one read) and
+//   only while the stack is shallower than ReopenDepth; the rest are closed
+//   first (an end tag is put in), so the text after them is plain;
+// - a start tag beyond MaxSourceDepth open elements, where browsers stop
+//   nesting, goes, and the end tag that matches it;
+// - a tag keeps its first MaxAttributes attributes; an end tag none; a tag
+//   that the text ends in goes (the parser drops it, after comparing its
+//   attributes);
+// Elements whose content the parser reads as raw text (SCRIPT, STYLE, ...) go
+// whole here, since nothing of them is shown (XMP's text is, and is written
+// as text); a SELECT goes up to where the parser ends it. Inside SVG and
+// MathML the parser reads them as elements like any other, and so does this.
+// Where it could disagree with the parser on what is shown, the model gives
+// way: it never drops text the parser shows.
+
+constexpr qsizetype MaxSourceDepth = 512;
+constexpr qsizetype ReopenDepth = 64;
+constexpr qsizetype ReopenRate = 2;
+constexpr qsizetype ReopenAllowance = 4096;
+constexpr int MaxAttributes = 32;
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// One tag as the tokenizer reads it, from the first character of its name.
+struct TagRead {
+    qsizetype begin = 0; // the index of its "<"
+    qsizetype end = -1;  // the index after its ">"; -1 when the text ends inside it
+    qsizetype cut = -1;  // where the attributes beyond MaxAttributes begin
+    bool selfClosing = false;
+    QString name;        // in lower case
+    QStringList attributes; // the first MaxAttributes, as "name=value", names in lower case
+
+    QString attribute(QLatin1StringView name) const
+    {
+        for (const QString& a : attributes)
+            if (a.startsWith(name) && a.size() > name.size() && a[name.size()] == QLatin1Char('='))
+                return a.mid(name.size() + 1);
+        return QString();
+    }
+    // Its length as the parser is given it.
+    qsizetype length() const { return (cut >= 0 ? cut + 1 : end) - begin; }
+    bool has(QLatin1StringView name) const
+    {
+        return std::any_of(attributes.cbegin(), attributes.cend(), [&](const QString& a) {
+            return a.startsWith(name) && a.size() > name.size() && a[name.size()] == QLatin1Char('=');
+        });
+    }
+};
+
+TagRead readTag(const QString& s, qsizetype from)
+{
+    TagRead t;
+    t.begin = from - 1;
+    const qsizetype n = s.size();
+    qsizetype i = from;
+    while (i < n && !IsHtmlSpace(s[i]) && s[i] != QLatin1Char('/') && s[i] != QLatin1Char('>'))
+        ++i;
+    t.name = s.mid(from, i - from).toLower();
+    int count = 0;
+    qsizetype nameFrom = -1, nameTo = -1, valueFrom = -1;
+    bool slash = false;
+    const auto startName = [&](qsizetype at) {
+        if (++count == MaxAttributes + 1)
+            t.cut = at;
+        nameFrom = at;
+        nameTo = -1;
+        valueFrom = -1;
+    };
+    // The attribute read ends; its value ends at valueTo (or it has none).
+    const auto finish = [&](qsizetype valueTo) {
+        if (nameFrom < 0 || count > MaxAttributes)
+            return;
+        QString a = s.mid(nameFrom, (nameTo < 0 ? valueTo : nameTo) - nameFrom).toLower() + QLatin1Char('=');
+        if (valueFrom >= 0 && valueTo >= valueFrom)
+            a += QStringView(s).mid(valueFrom, valueTo - valueFrom);
+        t.attributes << a;
+        nameFrom = -1;
+    };
+    const auto done = [&](qsizetype at, bool selfClosing) {
+        t.end = at + 1;
+        t.selfClosing = selfClosing;
+        return t;
+    };
+    enum { BeforeName, Name, AfterName, BeforeValue, Double, Single, Unquoted, AfterQuoted } state = BeforeName;
+    for (; i < n; ++i) {
+        const QChar c = s[i];
+        const bool space = IsHtmlSpace(c);
+        switch (state) {
+        case Double:
+        case Single:
+            if (c == (state == Double ? QLatin1Char('"') : QLatin1Char('\''))) {
+                finish(i);
+                state = AfterQuoted;
+            }
+            continue;
+        case Unquoted:
+            if (space || c == QLatin1Char('>')) {
+                finish(i);
+                if (c == QLatin1Char('>'))
+                    return done(i, false);
+                state = BeforeName;
+            }
+            continue;
+        case BeforeValue:
+            if (space)
+                continue;
+            if (c == QLatin1Char('>')) {
+                finish(-1);
+                return done(i, false);
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                valueFrom = i + 1;
+                state = c == QLatin1Char('"') ? Double : Single;
+            } else {
+                valueFrom = i;
+                state = Unquoted;
+            }
+            continue;
+        case Name:
+            if (!space && c != QLatin1Char('/') && c != QLatin1Char('=') && c != QLatin1Char('>'))
+                continue;
+            nameTo = i;
+            if (c == QLatin1Char('='))
+                state = BeforeValue;
+            else if (space)
+                state = AfterName;
+            else {
+                finish(-1);
+                if (c == QLatin1Char('>'))
+                    return done(i, false);
+                slash = true;
+                state = BeforeName;
+            }
+            continue;
+        case AfterName:
+            if (space)
+                continue;
+            if (c == QLatin1Char('=')) {
+                state = BeforeValue;
+                continue;
+            }
+            finish(-1);
+            state = BeforeName;
+            break;
+        case AfterQuoted:
+            if (space) {
+                state = BeforeName;
+                continue;
+            }
+            state = BeforeName;
+            break;
+        case BeforeName:
+            break;
+        }
+        // Before an attribute's name.
+        if (space) {
+            slash = false;
+            continue;
+        }
+        if (c == QLatin1Char('/')) {
+            slash = true;
+            continue;
+        }
+        if (c == QLatin1Char('>'))
+            return done(i, slash);
+        slash = false;
+        startName(i);
+        state = Name;
+    }
+    return t;
+}
+
+// Where "</name" closes a raw-text element, from from on; -1 when nothing does.
+qsizetype rawTextEnd(const QString& s, qsizetype from, const QString& name)
+{
+    const QString closing = QStringLiteral("</") + name;
+    for (qsizetype k = s.indexOf(closing, from, Qt::CaseInsensitive); k >= 0;
+         k = s.indexOf(closing, k + 1, Qt::CaseInsensitive)) {
+        const qsizetype after = k + closing.size();
+        if (after < s.size() && (IsHtmlSpace(s[after]) || s[after] == QLatin1Char('/') || s[after] == QLatin1Char('>')))
+            return k;
+    }
+    return -1;
+}
+
+// Where "</script" ends a script from `from` on, read as the tokenizer reads
+// script data: inside "<!--", a "<script" that opens another hides the next
+// "</script"; -1 when nothing ends it.
+qsizetype scriptEnd(const QString& s, qsizetype from)
+{
+    const qsizetype n = s.size();
+    // "script" at i, followed by what ends a tag's name.
+    const auto scriptAt = [&](qsizetype i) {
+        return QStringView(s).mid(i, 6).compare(QLatin1String("script"), Qt::CaseInsensitive) == 0 && i + 6 < n
+               && (IsHtmlSpace(s[i + 6]) || s[i + 6] == QLatin1Char('/') || s[i + 6] == QLatin1Char('>'));
+    };
+    enum { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash } state = Data;
+    for (qsizetype i = from; i < n; ++i) {
+        const QChar c = s[i];
+        const bool lt = c == QLatin1Char('<');
+        const bool dash = c == QLatin1Char('-');
+        switch (state) {
+        case Data:
+            if (lt && i + 1 < n && s[i + 1] == QLatin1Char('/') && scriptAt(i + 2))
+                return i;
+            if (lt && QStringView(s).mid(i + 1, 3) == QLatin1String("!--")) {
+                state = EscapedDashDash;
+                i += 3;
+            }
+            break;
+        case Escaped:
+        case EscapedDash:
+        case EscapedDashDash:
+            if (dash) {
+                state = state == Escaped ? EscapedDash : EscapedDashDash;
+            } else if (lt) {
+                if (i + 1 < n && s[i + 1] == QLatin1Char('/') && scriptAt(i + 2))
+                    return i;
+                state = Escaped;
+                if (scriptAt(i + 1)) {
+                    state = Double;
+                    i += 6;
+                }
+            } else {
+                state = state == EscapedDashDash && c == QLatin1Char('>') ? Data : Escaped;
+            }
+            break;
+        case Double:
+        case DoubleDash:
+        case DoubleDashDash:
+            if (dash) {
+                state = state == Double ? DoubleDash : DoubleDashDash;
+            } else if (lt) {
+                state = Double;
+                if (i + 1 < n && s[i + 1] == QLatin1Char('/') && scriptAt(i + 2)) {
+                    state = Escaped;
+                    i += 7;
+                }
+            } else {
+                state = state == DoubleDashDash && c == QLatin1Char('>') ? Data : Double;
+            }
+            break;
+        }
+    }
+    return -1;
+}
+
+// The end of a comment whose "<!--" starts at i.
+qsizetype commentEnd(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    const qsizetype j = i + 4;
+    if (j < n && s[j] == QLatin1Char('>'))
+        return j + 1;
+    if (j + 1 < n && s[j] == QLatin1Char('-') && s[j + 1] == QLatin1Char('>'))
+        return j + 2;
+    for (qsizetype k = j; k + 2 < n; ++k) {
+        if (s[k] != QLatin1Char('-') || s[k + 1] != QLatin1Char('-'))
+            continue;
+        if (s[k + 2] == QLatin1Char('>'))
+            return k + 3;
+        if (s[k + 2] == QLatin1Char('!') && k + 3 < n && s[k + 3] == QLatin1Char('>'))
+            return k + 4;
+    }
+    return n;
+}
+
+const QSet<QString>& rawTextElements()
+{
+    static const QSet<QString> names =
+        NameSet({"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title"});
+    return names;
+}
+
+bool isFrameTag(const QString& name)
+{
+    return name == QLatin1String("html") || name == QLatin1String("head") || name == QLatin1String("body")
+           || name == QLatin1String("frameset") || name == QLatin1String("frame");
+}
+
+enum class TagSpace : quint8 { Html, Svg, Math };
+
+// The parser's stack of open elements and list of active formatting elements
+// (see above).
+class ParserModel {
+public:
+    enum class Verdict { Keep, Drop, RawText, PlainText, Select };
+
+    // End tags to write before the token just read, which close formatting
+    // elements the parser would otherwise reopen.
+    QString before;
+
+    // Whether the token read comes right after "</>", which the parser reads
+    // as nothing: it then takes the token's name in SVG and MathML from its
+    // text, "</>" included, as empty, so that no end tag matches. (The
+    // parser is not given the "</>": the end tags that it would match are
+    // taken out instead.)
+    bool afterEmptyEndTag = false;
+
+    // Whether "<![CDATA[" opens a section here rather than a bogus comment.
+    bool cdataOpens() const { return !stack_.empty() && stack_.back().space != TagSpace::Html; }
+
+    // Whether a SELECT opened here is read as one in a table, which the
+    // table's own tags end.
+    bool inTable() const { return !tableMode().isEmpty(); }
+
+    // Whether an element of the name is open in the table's scope.
+    bool inTableScope(const QString& name) const
+    {
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (o.space != TagSpace::Html)
+                continue;
+            if (o.name == name)
+                return true;
+            if (o.name == QLatin1String("table") || o.name == QLatin1String("template") || o.name == QLatin1String("html"))
+                return false;
+        }
+        return false;
+    }
+
+    // Text that ends at `at` in the source.
+    void text(QStringView t, qsizetype at)
+    {
+        if (!stack_.empty()) {
+            const Open& top = stack_.back();
+            if (top.space != TagSpace::Html && !top.integration)
+                return; // foreign content reopens nothing
+            if (top.space == TagSpace::Html && tableRows().contains(top.name)
+                && std::all_of(t.begin(), t.end(), IsHtmlSpace))
+                return; // blanks between rows stay in the table
+        }
+        reconstruct(at);
+    }
+
+    Verdict start(const TagRead& t, qsizetype at)
+    {
+        if (!stack_.empty() && stack_.back().space != TagSpace::Html) {
+            const Open& top = stack_.back();
+            const bool htmlHere = top.integration && !(top.space == TagSpace::Math && (t.name == QLatin1String("mglyph") || t.name == QLatin1String("malignmark")));
+            if (!htmlHere) {
+                if (!breaksOut(t))
+                    return foreignStart(t);
+                // An HTML tag ends the SVG or MathML, as browsers read it.
+                // The parser keeps such a tag inside when it reads a fragment
+                // (as an older rule said): the foreign elements are closed
+                // for it.
+                while (!stack_.empty() && stack_.back().space != TagSpace::Html && !stack_.back().integration) {
+                    before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
+                    pop();
+                }
+            }
+        }
+        return htmlStart(t, at);
+    }
+
+    // Whether the end tag stays.
+    bool end(const QString& name)
+    {
+        if (int& d = dropped_[name]; d > 0) {
+            --d;
+            return false;
+        }
+        // Foreign content: the nearest element of the name closes, up to the
+        // first HTML element, whose rules take over. (A block left out
+        // before the parser, open last, is such an element.)
+        innermostUnframed();
+        const bool unframedLast = !unframed_.empty() && unframed_.back().depth == stack_.size();
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && stack_[k].space != TagSpace::Html; --k) {
+            if (stack_[k].name == name) {
+                if (afterEmptyEndTag || stack_[k].nameless || unframedLast)
+                    return false;
+                truncate(k);
+                return true;
+            }
+        }
+        if (unframed().contains(name)) {
+            closeUnframed(name);
+            return false;
+        }
+        if (name == QLatin1String("template")) {
+            // It closes whatever it holds.
+            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && counts_.value(name) > 0; --k)
+                if (stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == name) {
+                    truncate(k);
+                    break;
+                }
+            return true;
+        }
+        if (IsFormattingName(name)) {
+            if (matchesPhantom(name))
+                return false;
+            closeFormatting(name);
+        } else {
+            htmlEnd(name);
+        }
+        // The parser is not given an end tag that the block left out before
+        // it would have stopped.
+        return !std::exchange(stoppedByUnframed_, false);
+    }
+
+private:
+    struct Open {
+        QString name;
+        TagSpace space;
+        bool integration; // SVG or MathML whose content the parser reads as HTML
+        qint64 entry;     // its entry in the list; 0 for none
+        qint64 id = 0;
+        bool nameless = false; // no end tag closes it (see afterEmptyEndTag)
+    };
+    // An element whose tags the parser is not given, where it would stand:
+    // above `depth` elements of the stack, the last of them `parent`.
+    struct Unframed {
+        QString name;
+        size_t depth;
+        qint64 parent;
+        qint64 serial;
+    };
+    struct Entry {
+        QString name;
+        QString key;    // name and attributes, as the parser compares them
+        qsizetype cost; // what the parser writes when it reopens the element
+        qint64 serial;
+        bool marker;
+        bool open;
+    };
+
+    Verdict foreignStart(const TagRead& t)
+    {
+        if (t.selfClosing)
+            return Verdict::Keep;
+        if (qsizetype(stack_.size()) >= MaxSourceDepth) {
+            ++dropped_[t.name];
+            return Verdict::Drop;
+        }
+        // An element takes the space of the one it is in: SVG's "math" is
+        // SVG. Only an ANNOTATION-XML opens SVG in MathML.
+        const Open& parent = stack_.back();
+        const TagSpace space = parent.space == TagSpace::Math && parent.name == QLatin1String("annotation-xml")
+                                       && t.name == QLatin1String("svg")
+                                   ? TagSpace::Svg
+                                   : parent.space;
+        push(t.name, space, integrationPoint(t, space));
+        stack_.back().nameless = afterEmptyEndTag;
+        return Verdict::Keep;
+    }
+
+    static bool integrationPoint(const TagRead& t, TagSpace space)
+    {
+        if (space == TagSpace::Svg)
+            return t.name == QLatin1String("foreignobject") || t.name == QLatin1String("desc")
+                   || t.name == QLatin1String("title");
+        if (space != TagSpace::Math)
+            return false;
+        if (t.name == QLatin1String("annotation-xml")) {
+            const QString encoding = t.attribute(QLatin1StringView("encoding")).toLower();
+            return encoding == QLatin1String("text/html") || encoding == QLatin1String("application/xhtml+xml");
+        }
+        return t.name == QLatin1String("mi") || t.name == QLatin1String("mo") || t.name == QLatin1String("mn")
+               || t.name == QLatin1String("ms") || t.name == QLatin1String("mtext");
+    }
+
+    // HTML start tags that end foreign content.
+    static bool breaksOut(const TagRead& t)
+    {
+        static const QSet<QString> names =
+            NameSet({"b",      "big", "blockquote", "body", "br",  "center", "code", "dd",   "div",   "dl",
+                     "dt",     "em",  "embed",      "h1",   "h2",  "h3",     "h4",   "h5",   "h6",    "head",
+                     "hr",     "i",   "img",        "li",   "listing", "menu", "meta", "nobr", "ol",  "p",
+                     "pre",    "ruby", "s",         "small", "span", "strong", "strike", "sub", "sup", "table",
+                     "tt",     "u",   "ul",         "var"});
+        if (names.contains(t.name))
+            return true;
+        return t.name == QLatin1String("font")
+               && (t.has(QLatin1StringView("color")) || t.has(QLatin1StringView("face"))
+                   || t.has(QLatin1StringView("size")));
+    }
+
+    Verdict htmlStart(const TagRead& t, qsizetype at)
+    {
+        const QString& tag = t.name;
+        if (tag == QLatin1String("select"))
+            return Verdict::Select;
+        if (tag == QLatin1String("xmp")) {
+            // Raw text that is shown: it ends a paragraph as a block does.
+            popTo(QStringLiteral("p"), true);
+            reconstruct(at);
+            return Verdict::RawText;
+        }
+        if (rawTextElements().contains(tag))
+            return Verdict::RawText;
+        if (unframed().contains(tag)) {
+            // What it would close, closes.
+            closeP();
+            if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
+                closeUnframedItem();
+            if (tag != QLatin1String("form")) {
+                unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
+                unframedByName_[tag].push_back(unframed_.back().serial);
+            }
+            return Verdict::Drop;
+        }
+        // An option ends the option open before it.
+        if ((tag == QLatin1String("option") || tag == QLatin1String("optgroup")) && !stack_.empty()
+            && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("option"))
+            pop();
+        if (tag == QLatin1String("plaintext"))
+            return Verdict::PlainText;
+        if (tableParts().contains(tag))
+            return tablePart(tag);
+        if (tag == QLatin1String("table") && !stack_.empty() && tableRows().contains(stack_.back().name)
+            && stack_.back().space == TagSpace::Html) {
+            popTo(QStringLiteral("table"), false); // a table in a table's rows ends it
+        } else if (closesP().contains(tag)) {
+            popTo(QStringLiteral("p"), true);
+        }
+        if (IsHeadingName(tag) && !stack_.empty() && stack_.back().space == TagSpace::Html && IsHeadingName(stack_.back().name))
+            pop();
+        if (tag == QLatin1String("li"))
+            closeListItem({QStringLiteral("li")});
+        else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
+            closeListItem({QStringLiteral("dd"), QStringLiteral("dt")});
+        else if (tag == QLatin1String("a") && lastEntry(tag) >= 0) {
+            // A link in a link: the open one is closed first.
+            const qint64 serial = list_[size_t(lastEntry(tag))].serial;
+            closeFormatting(tag);
+            if (const qsizetype e = entryIndex(serial); e >= 0)
+                eraseEntry(e);
+            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
+                if (stack_[size_t(k)].entry == serial) {
+                    eraseAt(k);
+                    break;
+                }
+        } else if (tag == QLatin1String("nobr") && inScope(tag)) {
+            reconstruct(at);
+            closeFormatting(tag);
+        }
+        if (!noReconstruction().contains(tag))
+            reconstruct(at);
+        if (voidElements().contains(tag) || tag == QLatin1String("colgroup"))
+            return Verdict::Keep;
+        if (tag == QLatin1String("svg") || tag == QLatin1String("math")) {
+            if (t.selfClosing)
+                return Verdict::Keep;
+            if (qsizetype(stack_.size()) >= MaxSourceDepth) {
+                ++dropped_[tag];
+                return Verdict::Drop;
+            }
+            push(tag, tag == QLatin1String("svg") ? TagSpace::Svg : TagSpace::Math, false);
+            return Verdict::Keep;
+        }
+        if (IsFormattingName(tag))
+            return formattingStart(t);
+        if (qsizetype(stack_.size()) >= MaxSourceDepth) {
+            ++dropped_[tag];
+            return Verdict::Drop;
+        }
+        push(tag, TagSpace::Html, false);
+        return Verdict::Keep;
+    }
+
+    Verdict formattingStart(const TagRead& t)
+    {
+        QStringList attributes = t.attributes;
+        attributes.sort();
+        const QString key = t.name + QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
+        // At most three identical entries after the last marker: a fourth
+        // takes the place of the earliest.
+        qsizetype identical = 0, earliest = -1;
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && !list_[size_t(k)].marker; --k)
+            if (list_[size_t(k)].key == key) {
+                ++identical;
+                earliest = k;
+            }
+        // Links are not counted: a link in a link closes the first, so
+        // there is at most one between markers.
+        const bool bounded = t.name != QLatin1String("a");
+        if ((bounded && identical < 3 && entries_ >= MaxFormatting) || qsizetype(stack_.size()) >= MaxSourceDepth) {
+            const qint64 serial = ++serial_;
+            phantoms_.push_back({serial, t.name});
+            phantomsByName_[t.name].push_back(serial);
+            return Verdict::Drop;
+        }
+        if (identical >= 3)
+            eraseEntry(earliest);
+        const qint64 serial = ++serial_;
+        list_.push_back({t.name, key, t.length() + t.name.size() + 3, serial, false, true});
+        if (bounded)
+            ++entries_;
+        push(t.name, TagSpace::Html, false, serial);
+        return Verdict::Keep;
+    }
+
+    // Rows, cells and the parts between them, where the parser reads them:
+    // in a table, else not at all.
+    Verdict tablePart(const QString& tag)
+    {
+        const QString mode = tableMode();
+        if (mode.isEmpty())
+            return Verdict::Keep; // ignored
+        if (tag == QLatin1String("col") || tag == QLatin1String("colgroup"))
+            return Verdict::Keep;
+        if (qsizetype(stack_.size()) + 3 > MaxSourceDepth) {
+            ++dropped_[tag];
+            return Verdict::Drop;
+        }
+        const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
+        if (tag == QLatin1String("caption") || tag == QLatin1String("tbody") || tag == QLatin1String("thead")
+            || tag == QLatin1String("tfoot")) {
+            popUntil({"table"});
+            push(tag, TagSpace::Html, false);
+            return Verdict::Keep;
+        }
+        // TR, TD, TH
+        if (mode == QLatin1String("caption"))
+            popUntil({"table"});
+        else
+            popUntil({"table", "tbody", "thead", "tfoot", cell ? "tr" : "tbody"});
+        if (stack_.empty())
+            return Verdict::Keep;
+        if (stack_.back().name == QLatin1String("table"))
+            push(QStringLiteral("tbody"), TagSpace::Html, false);
+        if (cell && stack_.back().name != QLatin1String("tr"))
+            push(QStringLiteral("tr"), TagSpace::Html, false);
+        push(tag, TagSpace::Html, false);
+        return Verdict::Keep;
+    }
+
+    // The nearest table part open, which decides how the parser reads a row
+    // or cell; empty outside a table.
+    QString tableMode() const
+    {
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (o.space != TagSpace::Html)
+                continue;
+            if (o.name == QLatin1String("td") || o.name == QLatin1String("th") || o.name == QLatin1String("tr")
+                || o.name == QLatin1String("tbody") || o.name == QLatin1String("thead")
+                || o.name == QLatin1String("tfoot") || o.name == QLatin1String("table")
+                || o.name == QLatin1String("caption"))
+                return o.name;
+            if (o.name == QLatin1String("template"))
+                return QString();
+        }
+        return QString();
+    }
+
+    // Pops until the current node is one of the names (kept open).
+    void popUntil(std::initializer_list<const char*> names)
+    {
+        while (!stack_.empty()) {
+            const Open& o = stack_.back();
+            if (o.space == TagSpace::Html)
+                for (const char* n : names)
+                    if (o.name == QLatin1String(n))
+                        return;
+            pop();
+        }
+    }
+
+    void htmlEnd(const QString& tag)
+    {
+        if (tag == QLatin1String("br")) {
+            reconstruct(-1); // read as <br>
+            return;
+        }
+        if (tableParts().contains(tag) || tag == QLatin1String("table")) {
+            // Closes the nearest such element in the table.
+            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+                const Open& o = stack_[size_t(k)];
+                if (o.space == TagSpace::Html && o.name == tag) {
+                    truncate(k);
+                    return;
+                }
+                if (o.space == TagSpace::Html && (o.name == QLatin1String("html") || o.name == QLatin1String("template")
+                                               || (tag != QLatin1String("table") && o.name == QLatin1String("table"))))
+                    return;
+            }
+            return;
+        }
+        if (scoped().contains(tag) || IsHeadingName(tag)) {
+            popTo(tag, false);
+            return;
+        }
+        anyOtherEnd(tag);
+    }
+
+    // Any other end tag closes its element unless a special one is nearer.
+    void anyOtherEnd(const QString& tag)
+    {
+        if (counts_.value(tag) == 0)
+            return;
+        // A block left out before the parser stops it as the block would.
+        const size_t stop = innermostUnframed();
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (size_t(k) < stop) {
+                stoppedByUnframed_ = true;
+                return;
+            }
+            if (o.space == TagSpace::Html && o.name == tag) {
+                truncate(k);
+                return;
+            }
+            if (special(o))
+                return;
+        }
+    }
+
+    // How many elements of the stack stand below the innermost block that is
+    // open but left out before the parser; 0 for none.
+    size_t innermostUnframed()
+    {
+        while (!unframed_.empty() && !alive(unframed_.back()))
+            unframed_.pop_back();
+        return unframed_.empty() ? 0 : unframed_.back().depth;
+    }
+
+    // Whether the end tag was meant for a formatting start tag that went.
+    bool matchesPhantom(const QString& tag)
+    {
+        const auto it = phantomsByName_.find(tag);
+        if (it == phantomsByName_.end() || it->empty())
+            return false;
+        qint64 after = 0;
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0; --k) {
+            const Entry& e = list_[size_t(k)];
+            if (e.marker || e.name == tag) {
+                after = e.serial;
+                break;
+            }
+        }
+        if (it->back() < after)
+            return false;
+        it->pop_back();
+        return true;
+    }
+
+    // A formatting end tag, as the parser's adoption agency reads it.
+    void closeFormatting(const QString& tag)
+    {
+        if (!stack_.empty()) {
+            const Open& top = stack_.back();
+            if (top.space == TagSpace::Html && top.name == tag && entryIndex(top.entry) < 0) {
+                pop();
+                return;
+            }
+        }
+        for (int round = 0; round < 8; ++round) {
+            const qsizetype e = lastEntry(tag);
+            if (e < 0) {
+                anyOtherEnd(tag);
+                return;
+            }
+            if (!list_[size_t(e)].open) {
+                eraseEntry(e);
+                return;
+            }
+            const qint64 serial = list_[size_t(e)].serial;
+            qsizetype k = qsizetype(stack_.size()) - 1;
+            for (; k >= 0 && stack_[size_t(k)].entry != serial; --k)
+                if (scopeBoundary(stack_[size_t(k)]))
+                    return; // not in scope: ignored
+            if (k < 0) {
+                eraseEntry(e);
+                return;
+            }
+            qsizetype block = k + 1;
+            while (block < qsizetype(stack_.size()) && !special(stack_[size_t(block)]))
+                ++block;
+            if (block == qsizetype(stack_.size())) {
+                truncate(k);
+                if (const qsizetype again = entryIndex(serial); again >= 0)
+                    eraseEntry(again);
+                return;
+            }
+            // The elements between it and the block: formatting ones are
+            // reopened inside the block (at most three), others close.
+            int counter = 0;
+            for (qsizetype j = block - 1; j > k; --j) {
+                qsizetype inList = entryIndex(stack_[size_t(j)].entry);
+                if (inList >= 0 && ++counter > 3) {
+                    eraseEntry(inList);
+                    inList = -1;
+                }
+                if (inList < 0) {
+                    eraseAt(j);
+                    --block;
+                }
+            }
+            // It closes, and a copy of it opens inside the block.
+            Open copy = stack_[size_t(k)];
+            stack_.erase(stack_.begin() + k);
+            --block;
+            stack_.insert(stack_.begin() + block + 1, copy);
+        }
+    }
+
+    // Reopens the formatting elements that were closed, as far as the text
+    // pays for it and the stack has room; the others are closed for good.
+    void reconstruct(qsizetype at)
+    {
+        size_t from = list_.size();
+        while (from > 0 && !list_[from - 1].marker && !list_[from - 1].open)
+            --from;
+        if (from == list_.size())
+            return;
+        qsizetype credit = ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_;
+        size_t keep = from;
+        while (keep < list_.size() && qsizetype(stack_.size() + keep - from) < ReopenDepth
+               && list_[keep].cost <= credit) {
+            credit -= list_[keep].cost;
+            ++keep;
+        }
+        for (int guard = 0; list_.size() > keep && guard < 2 * MaxSourceDepth; ++guard) {
+            const QString tag = list_.back().name;
+            before += QStringLiteral("</") + tag + QLatin1Char('>');
+            closeFormatting(tag);
+        }
+        for (size_t k = from; k < keep && k < list_.size(); ++k) {
+            Entry& e = list_[k];
+            spent_ += e.cost;
+            e.open = true;
+            stack_.push_back({e.name, TagSpace::Html, false, e.serial, ++serial_});
+            ++counts_[e.name];
+        }
+    }
+
+    qsizetype lastEntry(const QString& tag) const
+    {
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && !list_[size_t(k)].marker; --k)
+            if (list_[size_t(k)].name == tag)
+                return k;
+        return -1;
+    }
+
+    qsizetype entryIndex(qint64 serial) const
+    {
+        if (serial == 0)
+            return -1;
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0; --k)
+            if (list_[size_t(k)].serial == serial)
+                return k;
+        return -1;
+    }
+
+    // The end tag of an element whose tags the parser is not given: what the
+    // parser would close with it is closed (a control in it, whose text is
+    // not shown, among them). A form's end tag closes nothing.
+    void closeUnframed(const QString& name)
+    {
+        std::vector<qint64>& named = unframedByName_[name];
+        while (!named.empty()) {
+            const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), named.back(),
+                                             [](const Unframed& u, qint64 serial) { return u.serial < serial; });
+            if (it == unframed_.end() || it->serial != named.back() || !alive(*it)) {
+                named.pop_back();
+                continue;
+            }
+            for (size_t k = it->depth; k < stack_.size(); ++k)
+                if (scopeBoundary(stack_[k]))
+                    return; // not in scope: ignored
+            for (size_t k = stack_.size(); k > it->depth; --k)
+                before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
+            truncate(qsizetype(it->depth));
+            // What was opened in it closes with it.
+            unframed_.erase(it, unframed_.end());
+            named.pop_back();
+            return;
+        }
+    }
+
+    // An open paragraph closes, as a block closes it.
+    void closeP()
+    {
+        if (counts_.value(QStringLiteral("p")) == 0)
+            return;
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
+                before += QStringLiteral("</p>");
+                truncate(k);
+                return;
+            }
+            if (scopeBoundary(o) || (o.space == TagSpace::Html && o.name == QLatin1String("button")))
+                return;
+        }
+    }
+
+    // A DD or DT closes the one open before it, through elements that are
+    // not special.
+    void closeUnframedItem()
+    {
+        innermostUnframed(); // the dead ones go
+        if (unframed_.empty())
+            return;
+        const Unframed& item = unframed_.back(); // anything opened after it is in it
+        if (item.name != QLatin1String("dd") && item.name != QLatin1String("dt"))
+            return;
+        for (size_t k = item.depth; k < stack_.size(); ++k)
+            if (special(stack_[k]) && stack_[k].name != QLatin1String("address") && stack_[k].name != QLatin1String("div")
+                && stack_[k].name != QLatin1String("p"))
+                return;
+        for (size_t k = stack_.size(); k > item.depth; --k)
+            before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
+        truncate(qsizetype(item.depth));
+        unframed_.pop_back();
+    }
+
+    bool alive(const Unframed& u) const
+    {
+        return u.depth <= stack_.size() && (u.depth == 0 || stack_[u.depth - 1].id == u.parent);
+    }
+
+    // Whether the entry counts towards MaxFormatting.
+    static bool counted(const Entry& e) { return !e.marker && e.name != QLatin1String("a"); }
+
+    void eraseEntry(qsizetype k)
+    {
+        if (counted(list_[size_t(k)]))
+            --entries_;
+        list_.erase(list_.begin() + k);
+    }
+
+    bool inScope(const QString& tag) const
+    {
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            if (stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == tag)
+                return true;
+            if (scopeBoundary(stack_[size_t(k)]))
+                return false;
+        }
+        return false;
+    }
+
+    void push(const QString& tag, TagSpace space, bool integration, qint64 entry = 0)
+    {
+        stack_.push_back({tag, space, integration, entry, ++serial_});
+        if (space != TagSpace::Html)
+            return;
+        ++counts_[tag];
+        if (markerElements().contains(tag)) {
+            list_.push_back({QString(), QString(), 0, ++serial_, true, false});
+        }
+    }
+
+    void pop() { eraseAt(qsizetype(stack_.size()) - 1); }
+
+    void eraseAt(qsizetype k)
+    {
+        const Open o = stack_[size_t(k)];
+        stack_.erase(stack_.begin() + k);
+        if (const qsizetype e = entryIndex(o.entry); e >= 0)
+            list_[size_t(e)].open = false;
+        if (o.space != TagSpace::Html)
+            return;
+        --counts_[o.name];
+        if (markerElements().contains(o.name))
+            clearToMarker();
+    }
+
+    void truncate(qsizetype size)
+    {
+        while (qsizetype(stack_.size()) > size)
+            pop();
+    }
+
+    // A cell, caption or embedding closes: the entries it opened go.
+    void clearToMarker()
+    {
+        qint64 marker = 0;
+        while (!list_.empty()) {
+            const Entry e = list_.back();
+            list_.pop_back();
+            if (e.marker) {
+                marker = e.serial;
+                break;
+            }
+            if (counted(e))
+                --entries_;
+        }
+        while (!phantoms_.empty() && phantoms_.back().first > marker) {
+            std::vector<qint64>& named = phantomsByName_[phantoms_.back().second];
+            if (!named.empty() && named.back() == phantoms_.back().first)
+                named.pop_back();
+            phantoms_.pop_back();
+        }
+    }
+
+    // Pops to the nearest element of the name when it is in scope.
+    void popTo(const QString& tag, bool buttonScope)
+    {
+        if (!IsHeadingName(tag) && counts_.value(tag) == 0)
+            return; // the common case, at no cost
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (o.space == TagSpace::Html && (o.name == tag || (IsHeadingName(tag) && IsHeadingName(o.name)))) {
+                truncate(k);
+                return;
+            }
+            if (tag == QLatin1String("table") ? o.name == QLatin1String("template") || o.name == QLatin1String("html")
+                                              : scopeBoundary(o)
+                                                    || (buttonScope && o.name == QLatin1String("button"))
+                                                    || (tag == QLatin1String("li")
+                                                        && (o.name == QLatin1String("ol") || o.name == QLatin1String("ul"))))
+                return;
+        }
+    }
+
+    // A new list item closes the open one it reaches through elements that
+    // are not special, and through DIV, P and ADDRESS.
+    void closeListItem(std::initializer_list<QString> items)
+    {
+        if (std::all_of(items.begin(), items.end(), [this](const QString& i) { return counts_.value(i) == 0; }))
+            return;
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (o.space == TagSpace::Html && std::find(items.begin(), items.end(), o.name) != items.end()) {
+                truncate(k);
+                return;
+            }
+            if (special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p")
+                && o.name != QLatin1String("address"))
+                return;
+        }
+    }
+
+    static bool special(const Open& o)
+    {
+        switch (o.space) {
+        case TagSpace::Html: return specialElements().contains(o.name);
+        case TagSpace::Svg: return o.integration;
+        case TagSpace::Math: return o.integration || o.name == QLatin1String("annotation-xml");
+        }
+        return false;
+    }
+
+    static bool scopeBoundary(const Open& o)
+    {
+        if (o.space != TagSpace::Html)
+            return special(o);
+        return scopeBoundaries().contains(o.name);
+    }
+
+    // Blocks whose tags the sanitizer does not write, and which the parser
+    // would let hold a list item in a list item or a block in a paragraph,
+    // which the tags it does write cannot say: they go here, so that the
+    // parser reads their content as it will be written.
+    static const QSet<QString>& unframed()
+    {
+        static const QSet<QString> names = NameSet(
+            {"address", "article", "aside", "center", "details", "dialog", "dir", "dl", "dd", "dt", "fieldset",
+             "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "main", "menu", "nav",
+             "section", "summary"});
+        return names;
+    }
+    static const QSet<QString>& markerElements()
+    {
+        static const QSet<QString> names =
+            NameSet({"td", "th", "caption", "applet", "object", "marquee", "template"});
+        return names;
+    }
+    static const QSet<QString>& tableRows()
+    {
+        static const QSet<QString> names = NameSet({"table", "tbody", "thead", "tfoot", "tr"});
+        return names;
+    }
+    static const QSet<QString>& tableParts()
+    {
+        static const QSet<QString> names =
+            NameSet({"caption", "col", "colgroup", "tbody", "thead", "tfoot", "tr", "td", "th"});
+        return names;
+    }
+    static const QSet<QString>& voidElements()
+    {
+        static const QSet<QString> names =
+            NameSet({"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "image", "img", "input",
+                     "keygen", "link", "meta", "param", "source", "track", "wbr"});
+        return names;
+    }
+    static const QSet<QString>& closesP()
+    {
+        static const QSet<QString> names = NameSet(
+            {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+             "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
+             "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table", "hr",
+             "li", "dd", "dt", "form", "plaintext"});
+        return names;
+    }
+    // Start tags after which the parser does not reopen formatting elements.
+    static const QSet<QString>& noReconstruction()
+    {
+        static const QSet<QString> names = [] {
+            QSet<QString> s = closesP();
+            s.unite(NameSet({"textarea", "iframe", "noembed", "noframes", "frameset", "frame", "rb", "rtc", "rp",
+                             "rt", "param", "source", "track", "caption", "col", "colgroup", "tbody", "td", "tfoot",
+                             "th", "thead", "tr", "head", "html", "body", "base", "basefont", "bgsound", "link",
+                             "meta", "script", "style", "template", "title"}));
+            return s;
+        }();
+        return names;
+    }
+    // End tags the parser closes when their element is in scope.
+    static const QSet<QString>& scoped()
+    {
+        static const QSet<QString> names = NameSet(
+            {"address", "article", "aside", "blockquote", "button", "center", "details", "dialog", "dir", "div",
+             "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "listing", "main", "menu",
+             "nav", "ol", "pre", "section", "summary", "ul", "p", "li", "dd", "dt", "applet", "marquee", "object"});
+        return names;
+    }
+    static const QSet<QString>& scopeBoundaries()
+    {
+        static const QSet<QString> names =
+            NameSet({"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"});
+        return names;
+    }
+    static const QSet<QString>& specialElements()
+    {
+        static const QSet<QString> names = NameSet(
+            {"address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote", "body",
+             "br", "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt",
+             "embed", "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2", "h3",
+             "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img", "input", "keygen", "li",
+             "link", "listing", "main", "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript",
+             "object", "ol", "p", "param", "plaintext", "pre", "script", "section", "select", "source", "style",
+             "summary", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr",
+             "track", "ul", "wbr", "xmp"});
+        return names;
+    }
+
+    std::vector<Open> stack_;
+    QHash<QString, int> counts_; // of each HTML name in stack_
+    std::vector<Entry> list_;
+    qsizetype entries_ = 0;      // in list_, markers and links not counted
+    qint64 serial_ = 0;
+    qsizetype spent_ = 0;        // written by reopening so far
+    std::vector<std::pair<qint64, QString>> phantoms_; // formatting start tags that went, in order
+    QHash<QString, std::vector<qint64>> phantomsByName_;
+    QHash<QString, int> dropped_;
+    std::vector<Unframed> unframed_; // in the order they opened
+    bool stoppedByUnframed_ = false;
+    QHash<QString, std::vector<qint64>> unframedByName_;
+};
+
+} // namespace
+
+// Where the parser ends a SELECT whose start tag ends at `from`: after
+// "</select>" or another "<select>", or at a tag that ends it and is read
+// again (INPUT, KEYGEN, TEXTAREA; in a table, the table's own tags). What
+// stands between is the control's own text, or tags that the parser ignores
+// there; only a SCRIPT is read as one.
+qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
+{
+    static const QSet<QString> tableTags = NameSet({"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"});
+    const bool inTable = model.inTable();
+    const qsizetype n = s.size();
+    for (qsizetype i = s.indexOf(QLatin1Char('<'), from); i >= 0; i = s.indexOf(QLatin1Char('<'), i)) {
+        const QChar next = i + 1 < n ? s[i + 1] : QChar();
+        if (next == QLatin1Char('!') && QStringView(s).mid(i + 2, 2) == QLatin1String("--")) {
+            i = commentEnd(s, i);
+        } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
+                   || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(s[i + 2]))) {
+            const qsizetype close = s.indexOf(QLatin1Char('>'), i + 2);
+            if (close < 0)
+                return n;
+            i = close + 1;
+        } else if (next == QLatin1Char('/') && i + 2 < n) {
+            const TagRead t = readTag(s, i + 2);
+            if (t.end < 0)
+                return n;
+            if (t.name == QLatin1String("select"))
+                return t.end;
+            if (inTable && tableTags.contains(t.name) && model.inTableScope(t.name))
+                return i;
+            i = t.end;
+        } else if (isAsciiLetter(next)) {
+            const TagRead t = readTag(s, i + 1);
+            if (t.end < 0)
+                return n;
+            if (t.name == QLatin1String("select"))
+                return t.end;
+            if (t.name == QLatin1String("input") || t.name == QLatin1String("keygen")
+                || t.name == QLatin1String("textarea") || (inTable && tableTags.contains(t.name)))
+                return i;
+            i = t.end;
+            if (t.name == QLatin1String("template")) {
+                // Its content is the template's, up to its end.
+                const qsizetype close = rawTextEnd(s, i, t.name);
+                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
+                if (closeEnd < 0)
+                    return n;
+                i = closeEnd;
+            } else if (t.name == QLatin1String("script")) {
+                const qsizetype close = scriptEnd(s, i);
+                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
+                if (closeEnd < 0)
+                    return n;
+                i = closeEnd;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+// The text without control characters, without the frame's tags and with the
+// tags the model takes out (see above).
+QString ParserInput(const QString& typed)
+{
+    // The parser reads a raw control character as U+FFFD; it goes instead.
+    const QString html =
+        std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return IsStrayControl(c.unicode()); })
+            ? WithoutControls(typed)
+            : typed;
+    if (!html.contains(QLatin1Char('<')))
+        return html;
+    const qsizetype n = html.size();
+    QString out;
+    out.reserve(n);
+    ParserModel model;
+    // A "<" written as text must not meet what follows a tag taken out.
+    const auto takeOut = [&out] {
+        if (out.endsWith(QLatin1Char('<'))) {
+            out.chop(1);
+            out += QStringLiteral("&lt;");
+        }
+    };
+    const auto putBefore = [&] {
+        if (model.before.isEmpty())
+            return;
+        takeOut();
+        out += model.before;
+        model.before.clear();
+    };
+    qsizetype i = 0;
+    bool emptyEndTag = false; // the token before was "</>"
+    while (i < n) {
+        const qsizetype lt = html.indexOf(QLatin1Char('<'), i);
+        const qsizetype textEnd = lt < 0 ? n : lt;
+        if (textEnd > i) {
+            emptyEndTag = false;
+            model.text(QStringView(html).mid(i, textEnd - i), textEnd);
+            putBefore();
+            out += QStringView(html).mid(i, textEnd - i);
+        }
+        if (lt < 0)
+            break;
+        i = lt;
+        model.afterEmptyEndTag = emptyEndTag;
+        emptyEndTag = false;
+        const QChar next = i + 1 < n ? html[i + 1] : QChar();
+        if (next == QLatin1Char('!') && QStringView(html).mid(i + 2, 2) == QLatin1String("--")) {
+            const qsizetype end = commentEnd(html, i);
+            out += QStringView(html).mid(i, end - i);
+            i = end;
+        } else if (next == QLatin1Char('!') && QStringView(html).mid(i + 2, 7) == QLatin1String("[CDATA[")
+                   && model.cdataOpens()) {
+            const qsizetype close = html.indexOf(QLatin1String("]]>"), i + 9);
+            const qsizetype end = close < 0 ? n : close + 3;
+            out += QStringView(html).mid(i, end - i);
+            i = end;
+        } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
+                   || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(html[i + 2]))) {
+            // A bogus comment ("</>", "<![CDATA[" in HTML among them): it
+            // ends at the first ">", and shows nothing.
+            const qsizetype close = html.indexOf(QLatin1Char('>'), i + 2);
+            emptyEndTag = close == i + 2 && next == QLatin1Char('/');
+            i = close < 0 ? n : close + 1;
+            takeOut();
+        } else if (next == QLatin1Char('/') && i + 2 < n) {
+            const TagRead t = readTag(html, i + 2);
+            if (t.end < 0) {
+                takeOut(); // a tag the text ends in is no tag
+                break;
+            }
+            i = t.end;
+            if (isFrameTag(t.name) || !model.end(t.name)) {
+                takeOut();
+                continue;
+            }
+            putBefore();
+            out += QStringLiteral("</") + t.name + QLatin1Char('>');
+        } else if (isAsciiLetter(next)) {
+            const TagRead t = readTag(html, i + 1);
+            if (t.end < 0) {
+                // The parser drops a tag the text ends in, after comparing
+                // each of its attributes with those before it.
+                takeOut();
+                break;
+            }
+            const qsizetype begin = i;
+            i = t.end;
+            if (isFrameTag(t.name)) {
+                takeOut();
+                continue;
+            }
+            const ParserModel::Verdict verdict = model.start(t, t.end);
+            putBefore();
+            switch (verdict) {
+            case ParserModel::Verdict::Drop:
+                takeOut();
+                break;
+            case ParserModel::Verdict::RawText: {
+                const qsizetype close =
+                    t.name == QLatin1String("script") ? scriptEnd(html, t.end) : rawTextEnd(html, t.end, t.name);
+                const qsizetype closeEnd = close < 0 ? -1 : readTag(html, close + 2).end;
+                i = closeEnd < 0 ? n : closeEnd;
+                takeOut();
+                // XMP's text is shown, as it was typed.
+                if (t.name == QLatin1String("xmp"))
+                    out += HtmlEscape(html.mid(t.end, (close < 0 ? n : close) - t.end));
+                break;
+            }
+            case ParserModel::Verdict::Select:
+                i = selectEnd(html, t.end, model);
+                takeOut();
+                break;
+            case ParserModel::Verdict::PlainText:
+                // Everything after it is text.
+                takeOut();
+                out += HtmlEscape(html.mid(t.end));
+                i = n;
+                break;
+            case ParserModel::Verdict::Keep:
+                if (t.cut < 0) {
+                    out += QStringView(html).mid(begin, t.end - begin);
+                } else {
+                    out += QStringView(html).mid(begin, t.cut - begin);
+                    if (out.endsWith(QLatin1Char('/')))
+                        out += QLatin1Char(' ');
+                    out += QLatin1Char('>');
+                }
+                break;
+            }
+        } else {
+            // "<" as text
+            model.text(u"<", i + 1);
+            putBefore();
+            out += QLatin1Char('<');
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace publish

@@ -1,0 +1,344 @@
+// What a reader sees of a typed text is what a reader sees of it cleaned: the
+// parser reads the typed text and the sanitizer's page, and both show the
+// same text and the same tables, rows, cells, captions, lists, list items,
+// links and images. Left out of both readings is only what the sanitizer
+// drops by design: what a browser does not show as text, embedded content,
+// the controls' own text. The texts are generated from a fixed seed
+// (formatting soup, tables, forms and controls, lists, links and images, raw
+// text and foreign content) or written as word processors and mail programs
+// write them.
+#include "publish/html.h"
+#include "publish/sanitize.h"
+
+#include "reparsed.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <vector>
+
+using namespace publish;
+
+namespace {
+
+// What a browser shows of a fragment, as the parser reads it.
+struct Shown {
+    QString text; // without blanks: a block's edges may go, its text stays
+    int tables = 0, rows = 0, cells = 0, captions = 0, lists = 0, items = 0, links = 0, images = 0;
+
+    QString counts() const
+    {
+        return QStringLiteral("tables %1 rows %2 cells %3 captions %4 lists %5 items %6 links %7 images %8")
+            .arg(tables)
+            .arg(rows)
+            .arg(cells)
+            .arg(captions)
+            .arg(lists)
+            .arg(items)
+            .arg(links)
+            .arg(images);
+    }
+};
+
+// The elements the sanitizer drops with their content, by design: what is
+// not shown as text, embedded content, and the controls.
+const QSet<QString>& notShown()
+{
+    static const QSet<QString> names{"script", "style",  "template", "noscript", "head",     "title",  "meta",
+                                     "link",   "base",   "iframe",   "object",   "embed",    "applet", "video",
+                                     "audio",  "source", "param",    "track",    "noembed",  "noframes", "frame",
+                                     "frameset", "input", "select",  "textarea", "button",   "keygen"};
+    return names;
+}
+
+// The fragment read as a browser reads it in a page of the site: in the body
+// of a document with the pages' document type (an older one, so that tables
+// and paragraphs nest as older editors wrote them), where an HTML tag in SVG
+// or MathML ends them.
+// Whether the page keeps a link's address: not one that runs code, holds a
+// document or reaches another machine through the page's own scheme.
+bool keptAddress(const QString& href)
+{
+    QString a;
+    for (const QChar c : href)
+        if (c.unicode() > 0x20 && !IsStrayControl(c.unicode()))
+            a += c.toLower();
+    if (a.startsWith(QLatin1String("//")) || a.startsWith(QLatin1String("\\\\")) || a.startsWith(QLatin1String("/\\"))
+        || a.startsWith(QLatin1String("\\/")))
+        return false;
+    for (const QChar c : a) {
+        if (c == QLatin1Char(':'))
+            return a.startsWith(QLatin1String("http:")) || a.startsWith(QLatin1String("https:"))
+                   || a.startsWith(QLatin1String("mailto:"));
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('\\'))
+            return true;
+    }
+    return true;
+}
+
+Shown shown(const QString& html)
+{
+    Shown s;
+    const QByteArray utf8 = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"><body>" + html.toUtf8();
+    GumboOptions options = ZeroedGumboOptions();
+    options.max_errors = 0;
+    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
+    const GumboNode* body = nullptr;
+    const GumboVector& top = output->root->v.element.children;
+    for (unsigned i = 0; i < top.length; ++i) {
+        const auto* n = static_cast<const GumboNode*>(top.data[i]);
+        if (n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == GUMBO_TAG_BODY)
+            body = n;
+    }
+    // The address of the link that each character and image of the text
+    // stands in (the nearest one that has an address the page keeps): a
+    // link is a run of them with one address, however the parser splits it
+    // into elements.
+    std::vector<QString> addresses;
+    QString address; // of the last character or image, empty for none
+    const auto shows = [&](bool image) {
+        const QString now = addresses.empty() ? QString() : addresses.back();
+        s.links += !now.isEmpty() && now != address;
+        s.images += image;
+        address = now;
+    };
+    std::vector<const GumboNode*> todo{body}; // nullptr: the end of a link
+    while (body && !todo.empty()) {
+        const GumboNode* n = todo.back();
+        todo.pop_back();
+        if (!n) {
+            addresses.pop_back();
+            continue;
+        }
+        if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE) {
+            for (const QChar c : QString::fromUtf8(n->v.text.text))
+                if (!IsStrayControl(c.unicode()) && !c.isSpace()) {
+                    s.text += c;
+                    shows(false);
+                }
+            continue;
+        }
+        if (n->type != GUMBO_NODE_ELEMENT || n->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+            continue; // comments, templates, SVG and MathML
+        const QString name = QString::fromUtf8(gumbo_normalized_tagname(n->v.element.tag));
+        if (n != body) {
+            if (notShown().contains(name))
+                continue;
+            s.tables += name == QLatin1String("table");
+            s.rows += name == QLatin1String("tr");
+            s.cells += name == QLatin1String("td") || name == QLatin1String("th");
+            s.captions += name == QLatin1String("caption");
+            s.lists += name == QLatin1String("ul") || name == QLatin1String("ol");
+            s.items += name == QLatin1String("li");
+            if (name == QLatin1String("img"))
+                shows(true);
+            if (const GumboAttribute* href = gumbo_get_attribute(&n->v.element.attributes, "href");
+                name == QLatin1String("a") && href && keptAddress(QString::fromUtf8(href->value))) {
+                addresses.push_back(QString::fromUtf8(href->value));
+                todo.push_back(nullptr);
+            }
+        }
+        for (unsigned i = n->v.element.children.length; i > 0; --i)
+            todo.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i - 1]));
+    }
+    gumbo_destroy_output(&options, output);
+    return s;
+}
+
+// The pieces texts are made of. "%1" is a number, so that each text's words
+// differ and their order shows.
+const QStringList Formatting{"<b>", "</b>", "<i>", "</i>", "<u>", "</u>", "<em>", "</em>", "<strong>", "</strong>",
+                             "<font color=red>", "<font face=Arial size=2>", "</font>", "<span class=k>", "</span>",
+                             "<small>", "</small>", "<s>", "</s>", "<strike>", "</strike>", "<nobr>", "</nobr>",
+                             "<code>", "</code>", "<big>", "</big>", "<tt>", "</tt>", "<sub>", "</sub>"};
+const QStringList Structure{
+    "<table border=1>", "</table>", "<caption>", "</caption>", "<tr>", "</tr>", "<td>", "</td>", "<th>", "</th>",
+    "<tbody>", "</tbody>", "<thead>", "<colgroup><col>", "<ul>", "</ul>", "<ol>", "</ol>", "<li>", "</li>",
+    "<dl>", "<dt>", "<dd>", "</dl>", "<p>", "</p>", "<div>", "</div>", "<h2>", "</h2>", "<pre>", "</pre>",
+    "<blockquote>", "</blockquote>", "<br>", "<hr>", "<center>", "</center>", "<address>",
+    "<a href=\"qp%1.html\">", "<a href=\"javascript:x(%1)\">", "<a name=n%1>", "</a>", "<img src=\"p%1.gif\">",
+    "<img src=\"cid:p%1\">", "<image src=x%1>"};
+const QStringList Forms{"<form action=\"/x\">", "</form>", "<input name=q%1 value=v%1>", "<button>", "</button>",
+                        "<select>", "</select>", "<option>", "</option>", "<optgroup label=g>", "</optgroup>",
+                        "<textarea>", "</textarea>", "<label>", "</label>", "<fieldset><legend>", "<keygen>"};
+const QStringList RawText{"<script>", "</script>", "<script><!--", "<script><!--<script>", "-->", "<style>",
+                          "</style>", "<xmp>", "</xmp>", "<title>", "</title>", "<iframe>", "</iframe>", "<noembed>",
+                          "</noembed>", "<noframes>", "</noframes>", "<noscript>", "</noscript>", "<template>",
+                          "</template>", "<!--", "<!-- c%1 -->", "<!doctype x>", "<?x?>", "</>"};
+const QStringList Foreign{"<svg>", "</svg>", "<math>", "</math>", "<mi>", "</mi>", "<foreignObject>",
+                          "</foreignObject>", "<desc>", "<annotation-xml encoding=\"text/html\">", "<![CDATA[c%1]]>",
+                          "<svg/>", "<font color=blue>", "<title>", "<style>"};
+const QStringList Texts{"w%1", " w%1 ", "\r\nw%1", "&amp;%1", "&lt;%1", "a<%1", "%1>", "&eacute;%1", "&nbsp;"};
+
+QString generated(QRandomGenerator& random)
+{
+    const auto pick = [&random](const QStringList& list) {
+        const QString p = list.at(random.bounded(qsizetype(list.size())));
+        return p.contains(QLatin1String("%1")) ? p.arg(random.bounded(1000)) : p;
+    };
+    QString s;
+    for (int k = 1 + random.bounded(40); k > 0; --k) {
+        switch (random.bounded(12)) {
+        case 0:
+        case 1:
+        case 2: s += pick(Formatting); break;
+        case 3:
+        case 4:
+        case 5: s += pick(Structure); break;
+        case 6: s += pick(Forms); break;
+        case 7: s += pick(RawText); break;
+        case 8: s += pick(Foreign); break;
+        default: s += pick(Texts); break;
+        }
+    }
+    return s;
+}
+
+// Formatting opened and closed out of order, much of it, between paragraphs,
+// list items, cells and links: what the parser reopens and nests deepest.
+QString formattingSoup(QRandomGenerator& random)
+{
+    static const QStringList blocks{"<p>", "</p>", "<div>", "</div>", "<li>", "<table><tr><td>", "<td>", "</table>",
+                                    "<a href=\"qp%1.html\">", "</a>", "<br>"};
+    const auto pick = [&random](const QStringList& list) {
+        const QString p = list.at(random.bounded(qsizetype(list.size())));
+        return p.contains(QLatin1String("%1")) ? p.arg(random.bounded(1000)) : p;
+    };
+    QString s;
+    for (int k = 20 + random.bounded(200); k > 0; --k) {
+        const int what = random.bounded(10);
+        s += what < 6 ? pick(Formatting) : what < 8 ? pick(blocks) : pick(Texts);
+    }
+    return s;
+}
+
+// What word processors, mail programs and intranet pages write.
+const QStringList Legacy{
+    // A word processor's page: conditional comments, its own elements and
+    // styles, paragraphs in spans, a list drawn with spans.
+    "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head><meta name=Generator content=\"Word\">"
+    "<!--[if gte mso 9]><xml><o:DocumentProperties><o:Author>QM</o:Author></o:DocumentProperties></xml><![endif]-->"
+    "<style><!-- p.MsoNormal {margin:0cm} --></style></head><body lang=EN-GB>"
+    "<div class=WordSection1><p class=MsoNormal><b><span style='font-size:12.0pt;font-family:\"Arial\"'>Scope"
+    "<o:p></o:p></span></b></p><p class=MsoListParagraph style='text-indent:-18.0pt;mso-list:l0 level1 lfo1'>"
+    "<![if !supportLists]><span style='font-family:Symbol'><span style='mso-list:Ignore'>&middot;"
+    "<span style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp; </span></span></span><![endif]>Check the gauge"
+    "<o:p></o:p></p><table class=MsoTableGrid border=1 cellspacing=0 cellpadding=0><tr><td width=200 valign=top>"
+    "<p class=MsoNormal>Step<o:p></o:p></p></td><td><p class=MsoNormal>Record<o:p></o:p></p></td></tr></table>"
+    "</div></body></html>",
+    // A mail program's reply: quoted text, a signature, an image by content id.
+    "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"></head><body>"
+    "<p>Agreed, see below.</p><div class=\"moz-cite-prefix\">On 3/4 QM wrote:<br></div>"
+    "<blockquote type=\"cite\"><font face=\"Verdana\">Please review <a href=\"http://intranet/qp7.html\">"
+    "process 7</a>.<br><img src=\"cid:part1.x@y\" alt=\"logo\"></font></blockquote>"
+    "<pre class=\"moz-signature\" cols=\"72\">-- \nQuality Office</pre></body></html>",
+    // Another mail program: fonts opened in every paragraph, never closed.
+    "<div dir=ltr><font face=Arial size=2><p><font color=navy>One</p><p><font color=navy>Two</p>"
+    "<p><font color=navy>Three</p><p>See <a href=\"qp7.html\">process 7</a> and <strike>old limit</strike>.</p>",
+    // An intranet page pasted whole: a form round a table, controls in it.
+    "<form action=\"/cgi-bin/x\" method=post><table border=1><caption>Table 1: Suppliers</caption>"
+    "<tr><th>Name</th><th>Rating</th></tr><tr><td>Acme</td><td><select name=r><option>A<option selected>B"
+    "</select></td></tr><tr><td>Brent</td><td><input type=text name=q value=C> (set by QA)</td></tr></table>"
+    "<p><textarea name=c>comment</textarea><input type=submit value=Save></p></form><p>after</p>",
+    // A select left open in a cell: the parser ends it at the cell's end.
+    "<table><tr><td><select><option>x</td><td>Text in next cell</td></tr></table>Text after table",
+    // Many options never closed, then a table, a list and a link.
+    "<p><select>" + QStringLiteral("<option>o").repeated(600)
+        + "</select><table border=1><tr><td>cell</td></tr></table><ul><li>item</ul><a href=\"x.html\">link</a>",
+    "<p>" + QStringLiteral("<option>o").repeated(600)
+        + "<table border=1><tr><td>cell</td></tr></table><ul><li>item</ul><a href=\"x.html\">link</a>",
+    // Twelve formatted paragraphs, then a link.
+    [] {
+        QString s;
+        for (int k = 0; k < 12; ++k)
+            s += QStringLiteral("<p><font color=#%1>%2</p>").arg(100000 + k).arg(k);
+        return s + QStringLiteral("<p>See <a href=\"qp7.html\">process 7</a> and <strike>old limit</strike>.</p>");
+    }(),
+    // An editor's page with a script and a template in it, and old markup.
+    "<center><h1>Procedure</h1></center><script type=\"text/javascript\">document.write('<table>')</script>"
+    "<noscript>Enable scripts</noscript><template><p>t</p></template><dl><dt>Term<dd>Meaning</dl>"
+    "<xmp><b>literal</b></xmp><ol start=3><li>three<li>four</ol>",
+    // Script data with an escaped script inside.
+    "<script><!--<script></script>hidden</script>shown<p>after",
+    // Text at the end of an open start tag and of a comment.
+    "<p>before</p><b a0=0 a1=1 a2=2",
+    "<p>before</p><!-- open comment",
+};
+
+} // namespace
+
+class TestSanitizeShown : public QObject {
+    Q_OBJECT
+private slots:
+    void generatedTexts();
+    void legacyTexts_data();
+    void legacyTexts();
+    void formattingSoupCleanedOnce();
+};
+
+namespace {
+
+// The page shows what the typed text shows (inline, the text only), and
+// cleaning it again gives it back.
+QByteArray differs(const QString& typed)
+{
+    const Shown before = shown(typed);
+    const QString page = SanitizeHtml(typed);
+    const Shown after = shown(page);
+    const QString inlinePage = SanitizeInlineHtml(typed);
+    const QString inlineText = shown(inlinePage).text;
+    const QString again = SanitizeHtml(page);
+    if (before.text == after.text && before.counts() == after.counts() && inlineText == before.text && again == page)
+        return QByteArray();
+    return "typed: " + typed.toUtf8() + "\npage: " + page.toUtf8() + "\nshown: " + before.text.toUtf8() + "\n"
+           + before.counts().toUtf8() + "\nshown cleaned: " + after.text.toUtf8() + "\n" + after.counts().toUtf8()
+           + "\nshown inline: " + inlineText.toUtf8() + "\ncleaned again: " + again.toUtf8();
+}
+
+} // namespace
+
+void TestSanitizeShown::generatedTexts()
+{
+    QRandomGenerator random(56);
+    for (int n = 0; n < 4000; ++n) {
+        const QString typed = generated(random);
+        const QByteArray why = differs(typed);
+        QVERIFY2(why.isEmpty(), why.constData());
+    }
+}
+
+void TestSanitizeShown::legacyTexts_data()
+{
+    QTest::addColumn<QString>("typed");
+    for (qsizetype k = 0; k < Legacy.size(); ++k)
+        QTest::newRow(QByteArray::number(k).constData()) << Legacy[k];
+}
+
+void TestSanitizeShown::legacyTexts()
+{
+    QFETCH(QString, typed);
+    const QByteArray why = differs(typed);
+    QVERIFY2(why.isEmpty(), why.constData());
+}
+
+void TestSanitizeShown::formattingSoupCleanedOnce()
+{
+    // Cleaning the page again gives it back, empty elements and all.
+    QRandomGenerator random(57);
+    for (int n = 0; n < 3000; ++n) {
+        const QString typed = formattingSoup(random);
+        const QString page = SanitizeHtml(typed);
+        const QString again = SanitizeHtml(page);
+        qsizetype same = 0;
+        while (same < page.size() && same < again.size() && page[same] == again[same])
+            ++same;
+        const qsizetype from = std::max<qsizetype>(0, same - 300);
+        QVERIFY2(again == page, ("typed: " + typed.toUtf8() + "\npage, from where cleaning again changes it: "
+                                 + page.mid(from, 400).toUtf8() + "\nagain: " + again.mid(from, 400).toUtf8())
+                                    .constData());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSanitizeShown)
+#include "tst_sanitize_shown.moc"
