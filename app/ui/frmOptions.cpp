@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace vrn_main {
 
@@ -55,11 +56,12 @@ QLineEdit* box(QWidget* parent, const QString& name, int limit)
 // A box of a number setting. It takes any text, so that what is typed is
 // what is checked against the setting's range when the dialog is applied
 // (a typing guard would drop keys: "32766" would end as "32"), and a stored
-// value shows whole.
+// value shows whole. It is as wide as the settings' values, beside its caption.
 QLineEdit* numberBox(QWidget* parent, const QString& name)
 {
     QLineEdit* e = box(parent, name, 0);
     e->setAlignment(Qt::AlignRight);
+    SizeToValues(e, QString::number(std::numeric_limits<qint16>::min()));
     return e;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "core/ui/docwindow.h"
+#include "core/ui/placement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,6 +36,8 @@ namespace {
 constexpr char FittedProperty[] = "vornFitted";
 // Set on a window whose contents were put into a scroll area.
 constexpr char ScrolledProperty[] = "vornScrolled";
+// The point a window was centred on, while it shows for the first time.
+constexpr char CentreProperty[] = "vornCentre";
 
 // What the window manager adds around a top-level window: its real frame
 // once it has one, else about a title bar and borders. A document window's
@@ -371,9 +374,26 @@ bool fit(QWidget* window, bool place)
     return true;
 }
 
+// The window a top-level window belongs to: its parent's window, or for a
+// dialog made without one, the window active when it opens, else the main
+// window.
+const QWidget* ownerOf(const QWidget* window)
+{
+    if (const QWidget* parent = window->parentWidget())
+        return parent->window();
+    if (!qobject_cast<const QDialog*>(window))
+        return nullptr;
+    if (const QWidget* active = QApplication::activeWindow(); active && active != window)
+        return active;
+    const QMdiArea* documents = DocumentArea();
+    return documents ? documents->window() : nullptr;
+}
+
 // Moves a window so that it lies wholly in its area, its caption first. A
-// top-level window the program has not placed is left to the window manager,
-// unless it belongs to another window: then it opens over that one.
+// window the program has placed keeps its place; a dialog opens centred on
+// the window it belongs to, or on the screen when it belongs to none or asks
+// for it; another top-level window opens over the window it belongs to, and
+// without one is left to the window manager.
 void placeWithinArea(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
@@ -385,17 +405,40 @@ void placeWithinArea(QWidget* window)
         return;
     const QMargins m = frameMargins(window);
     QRect frame = window->geometry().marginsAdded(m);
-    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (!window->testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog*>(window)) {
-        if (!owner || !owner->isVisible())
+    if (!window->testAttribute(Qt::WA_Moved)) {
+        const QWidget* owner = ownerOf(window);
+        const bool hasOwner = owner && owner->isVisible() && !owner->isMinimized();
+        QPoint centre;
+        if (qobject_cast<QDialog*>(window))
+            centre = hasOwner && !CentredOnScreen(window) ? owner->frameGeometry().center() : available.center();
+        else if (hasOwner)
+            centre = owner->frameGeometry().center();
+        else
             return;
-        frame.moveCenter(owner->frameGeometry().center());
+        frame.moveCenter(centre);
+        // A window that sets its own size while it shows (a message box
+        // does) stays centred there.
+        window->setProperty(CentreProperty, centre);
+        QTimer::singleShot(0, window, [window] { window->setProperty(CentreProperty, QVariant()); });
     }
-    frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())));
-    frame.moveTop(std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
-    const QRect inner = frame.marginsRemoved(m);
-    if (inner.topLeft() != window->geometry().topLeft())
+    const QRect inner = WithinArea(frame, available).marginsRemoved(m);
+    if (inner.topLeft() != window->geometry().topLeft() || !window->testAttribute(Qt::WA_Moved))
         window->setGeometry(inner);
+}
+
+// A window resized while it shows, about the centre it was given.
+void keepCentred(QWidget* window)
+{
+    const QVariant centre = window->property(CentreProperty);
+    const QRect available = area(window);
+    if (!centre.isValid() || available.isEmpty())
+        return;
+    const QMargins m = frameMargins(window);
+    QRect frame = window->geometry().marginsAdded(m);
+    frame.moveCenter(centre.toPoint());
+    const QPoint to = WithinArea(frame, available).marginsRemoved(m).topLeft();
+    if (to != window->geometry().topLeft())
+        window->move(to);
 }
 
 class WindowHabits : public QObject {
@@ -421,11 +464,17 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress)
             return helpKey(static_cast<QKeyEvent*>(event));
-        if (type != QEvent::Show && type != QEvent::WindowTitleChange && type != QEvent::Polish)
+        if (type != QEvent::Show && type != QEvent::WindowTitleChange && type != QEvent::Polish
+            && type != QEvent::Resize)
             return false;
         if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
+        if (type == QEvent::Resize) {
+            if (w->isWindow())
+                keepCentred(w);
+            return false;
+        }
         // A box shown after its window (on a page built when first opened)
         // follows the same habit.
         if (type == QEvent::Polish && (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))) {
