@@ -5,6 +5,7 @@
 #include "core/kept.h"
 #include "core/password.h"
 #include "core/ui/boxes.h"
+#include "core/ui/wrapbutton.h"
 #include "data/systemsettings.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -295,9 +296,8 @@ frmOptions::frmOptions(QWidget* parent)
     QWidget* lists = tab("Custom Lists");
     auto* ll = new QVBoxLayout(lists);
     for (int i = 0; i < 7; ++i) {
-        Command3[i] = new QPushButton(QLatin1String(listButtons[i].caption), lists);
+        Command3[i] = new WrappingButton(QLatin1String(listButtons[i].caption), lists);
         Command3[i]->setObjectName(QStringLiteral("Command3_%1").arg(i));
-        Command3[i]->setStyleSheet(QStringLiteral("text-align: left; padding: 4px"));
         const int kind = listButtons[i].kind;
         connect(Command3[i], &QPushButton::clicked, this, [this, kind] { vrn_users::EditList(kind, this); });
         ll->addWidget(Command3[i]);

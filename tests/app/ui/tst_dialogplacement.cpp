@@ -235,7 +235,7 @@ void TestDialogPlacement::fromTheMenus()
 }
 
 // Every box of the Options dialog shows its value whole without scrolling,
-// each tab in turn.
+// each tab in turn, and no box is stretched past the window's edge.
 void TestDialogPlacement::optionsValuesInSight()
 {
     frmOptions dialog;
@@ -252,8 +252,9 @@ void TestDialogPlacement::optionsValuesInSight()
             if (!box->isVisibleTo(&dialog) || box->text().isEmpty() || box->echoMode() != QLineEdit::Normal)
                 continue;
             ++looked;
+            // The text, and the box itself: no box reaches past the window's edge.
             const QRect drawn = textRect(box);
-            if (inSight(box, drawn) != drawn)
+            if (inSight(box, drawn) != drawn || inSight(box, box->rect()) != box->rect())
                 cut << QStringLiteral("%1 \"%2\" (tab %3): text at %4 of box %5, in sight %6")
                            .arg(box->objectName(), box->text(), dialog.SSTab1->tabText(i), text(drawn),
                                 text(box->rect()), text(inSight(box, box->rect())));
