@@ -706,17 +706,19 @@ void frmMain::tile(Qt::Orientation sequence)
     }
 
     // The resizable windows' share: in proportion to their number, and at
-    // least what gives each its usable size where the area has it.
+    // least what gives each its usable size where the area has it, while a
+    // quarter of the area is left where the fixed windows show their captions.
     QRect share;
     if (!sizable.isEmpty()) {
         const int count = int(sizable.size());
         const int total = int(fixed.size() + sizable.size());
         const int full = stacked ? area.width() : area.height();
-        int breadth = full * count / total;
-        while (breadth < full && !tileIn(stacked ? QRect(area.right() + 1 - breadth, area.top(), breadth, area.height())
+        const int most = fixed.isEmpty() ? full : full * 3 / 4;
+        int breadth = std::min(most, full * count / total);
+        while (breadth < most && !tileIn(stacked ? QRect(area.right() + 1 - breadth, area.top(), breadth, area.height())
                                                  : QRect(area.left(), area.bottom() + 1 - breadth, area.width(), breadth),
                                          area.size(), sizable, stacked, false))
-            breadth = std::min(full, breadth + std::max(1, full / 20));
+            breadth = std::min(most, breadth + std::max(1, full / 20));
         share = stacked ? QRect(area.right() + 1 - breadth, area.top(), breadth, area.height())
                         : QRect(area.left(), area.bottom() + 1 - breadth, area.width(), breadth);
     }

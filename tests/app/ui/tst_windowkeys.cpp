@@ -383,18 +383,24 @@ void TestWindowKeys::tileCrowded_data()
     QTest::addColumn<QSize>("main");
     QTest::addColumn<QList<QSize>>("fixed");
     QTest::addColumn<int>("sizable");
+    QTest::addColumn<QSize>("least");
     using Sizes = QList<QSize>;
     const QString stacked = QStringLiteral("mnuWindowTileHorizontal");
     const QString sideBySide = QStringLiteral("mnuWindowTileVertical");
     // The fixed windows of a small screen fill most of its area.
     const Sizes small{{640, 420}, {600, 400}, {520, 380}, {660, 430}, {560, 300}};
     const Sizes large{{650, 560}, {520, 480}, {720, 520}, {400, 300}};
-    QTest::newRow("stacked, eight at 800x600") << stacked << QSize(800, 600) << small << 3;
-    QTest::newRow("side by side, eight at 800x600") << sideBySide << QSize(800, 600) << small << 3;
-    QTest::newRow("stacked, six at 1024x768") << stacked << QSize(1024, 768) << large << 2;
-    QTest::newRow("side by side, six at 1024x768") << sideBySide << QSize(1024, 768) << large << 2;
+    QTest::newRow("stacked, eight at 800x600") << stacked << QSize(800, 600) << small << 3 << QSize(120, 80);
+    QTest::newRow("side by side, eight at 800x600") << sideBySide << QSize(800, 600) << small << 3 << QSize(120, 80);
+    QTest::newRow("stacked, six at 1024x768") << stacked << QSize(1024, 768) << large << 2 << QSize(120, 80);
+    QTest::newRow("side by side, six at 1024x768") << sideBySide << QSize(1024, 768) << large << 2 << QSize(120, 80);
     QTest::newRow("side by side, two that leave no useful room")
-        << sideBySide << QSize(1000, 700) << Sizes{{450, 500}, {450, 500}} << 2;
+        << sideBySide << QSize(1000, 700) << Sizes{{450, 500}, {450, 500}} << 2 << QSize(120, 80);
+    // Resizable windows whose contents need much of the area (a tree, a log).
+    QTest::newRow("stacked, eight at 800x600, resizable ones that need room")
+        << stacked << QSize(800, 600) << small << 3 << QSize(390, 250);
+    QTest::newRow("side by side, eight at 800x600, resizable ones that need room")
+        << sideBySide << QSize(800, 600) << small << 3 << QSize(390, 250);
 }
 
 // More windows than the area holds side by side: every window lies inside
@@ -407,6 +413,7 @@ void TestWindowKeys::tileCrowded()
     QFETCH(QSize, main);
     QFETCH(QList<QSize>, fixed);
     QFETCH(int, sizable);
+    QFETCH(QSize, least);
     auto* w = new frmMain();
     w->showNormal();
     w->resize(main);
@@ -419,7 +426,7 @@ void TestWindowKeys::tileCrowded()
         form->setWindowTitle(form->text());
         const bool resizable = s < sizable && (i % 3 == 1 || f == fixed.size());
         if (resizable) {
-            form->setMinimumSize(120, 80);
+            form->setMinimumSize(least);
             PlaceResizableDocumentWindow(form);
             ++s;
         } else {
