@@ -32,7 +32,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
-#include <limits>
 
 namespace vrn_main {
 
@@ -62,7 +61,7 @@ QLineEdit* numberBox(QWidget* parent, const QString& name)
 {
     QLineEdit* e = box(parent, name, 0);
     e->setAlignment(Qt::AlignRight);
-    SizeToValues(e, QString::number(std::numeric_limits<qint16>::min()));
+    SizeToShortNumbers(e);
     return e;
 }
 

@@ -5,6 +5,7 @@
 #include <QStyleOptionFrame>
 #include <QVariant>
 #include <algorithm>
+#include <limits>
 
 namespace vrn_main {
 
@@ -42,6 +43,11 @@ void SizeToValues(QLineEdit* box, const QString& widest)
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     box->setFixedWidth(box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width());
+}
+
+void SizeToShortNumbers(QLineEdit* box)
+{
+    SizeToValues(box, QString::number(std::numeric_limits<qint16>::min()));
 }
 
 } // namespace vrn_main

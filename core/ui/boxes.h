@@ -16,5 +16,7 @@ void ShowWhole(QLineEdit* box, const QString& text);
 // so that its value stands beside its caption rather than at the far end of
 // a box that a layout stretched, maybe past the window's edge.
 void SizeToValues(QLineEdit* box, const QString& widest);
+// The same for a box of a 16-bit number field.
+void SizeToShortNumbers(QLineEdit* box);
 
 } // namespace vrn_main

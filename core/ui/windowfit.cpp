@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vrn_main {
@@ -389,6 +390,17 @@ const QWidget* ownerOf(const QWidget* window)
     return documents ? documents->window() : nullptr;
 }
 
+// A top-level window's geometry with its frame centred on a point, if
+// given, and moved wholly into the area, its caption first.
+QRect placedIn(const QWidget* window, const QRect& available, std::optional<QPoint> centre)
+{
+    const QMargins m = frameMargins(window);
+    QRect frame = window->geometry().marginsAdded(m);
+    if (centre)
+        frame.moveCenter(*centre);
+    return WithinArea(frame, available).marginsRemoved(m);
+}
+
 // Moves a window so that it lies wholly in its area, its caption first. A
 // window the program has placed keeps its place; a dialog opens centred on
 // the window it belongs to, or on the screen when it belongs to none or asks
@@ -403,25 +415,22 @@ void placeWithinArea(QWidget* window)
     const QRect available = area(window);
     if (available.isEmpty())
         return;
-    const QMargins m = frameMargins(window);
-    QRect frame = window->geometry().marginsAdded(m);
+    std::optional<QPoint> centre;
     if (!window->testAttribute(Qt::WA_Moved)) {
         const QWidget* owner = ownerOf(window);
         const bool hasOwner = owner && owner->isVisible() && !owner->isMinimized();
-        QPoint centre;
         if (qobject_cast<QDialog*>(window))
             centre = hasOwner && !CentredOnScreen(window) ? owner->frameGeometry().center() : available.center();
         else if (hasOwner)
             centre = owner->frameGeometry().center();
         else
             return;
-        frame.moveCenter(centre);
         // A window that sets its own size while it shows (a message box
         // does) stays centred there.
-        window->setProperty(CentreProperty, centre);
+        window->setProperty(CentreProperty, *centre);
         QTimer::singleShot(0, window, [window] { window->setProperty(CentreProperty, QVariant()); });
     }
-    const QRect inner = WithinArea(frame, available).marginsRemoved(m);
+    const QRect inner = placedIn(window, available, centre);
     if (inner.topLeft() != window->geometry().topLeft() || !window->testAttribute(Qt::WA_Moved))
         window->setGeometry(inner);
 }
@@ -433,10 +442,7 @@ void keepCentred(QWidget* window)
     const QRect available = area(window);
     if (!centre.isValid() || available.isEmpty())
         return;
-    const QMargins m = frameMargins(window);
-    QRect frame = window->geometry().marginsAdded(m);
-    frame.moveCenter(centre.toPoint());
-    const QPoint to = WithinArea(frame, available).marginsRemoved(m).topLeft();
+    const QPoint to = placedIn(window, available, centre.toPoint()).topLeft();
     if (to != window->geometry().topLeft())
         window->move(to);
 }
