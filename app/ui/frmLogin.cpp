@@ -26,6 +26,7 @@ frmLogin::frmLogin(QWidget* parent)
     if (Startup.DebugMode)
         WriteDebugLog(QStringLiteral("frmLogin"), QStringLiteral("Loaded"));
     setObjectName(QStringLiteral("frmLogin"));
+    vrn_main::CentreOnScreen(this);
     setWindowTitle(platform::AppTitle());
     setModal(true);
     setFixedSize(TwipsToPixels(this, 6720), TwipsToPixels(this, 5280));

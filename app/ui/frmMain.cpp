@@ -568,14 +568,70 @@ void frmMain::fillWindowMenu()
     }
 }
 
+namespace {
+
+// The least size at which a resizable window is of use in an area: a
+// quarter of the area each way, and what its contents need.
+QSize usableSize(const QMdiSubWindow* w, const QSize& area)
+{
+    return (area / 4).expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+}
+
+// The height of a document window's caption.
+int captionHeight(const QMdiSubWindow* w)
+{
+    return w->widget() ? std::max(1, w->widget()->geometry().top()) : QFontMetrics(w->font()).height() + 8;
+}
+
+// Lays the windows out in the room, one after the other in the asked
+// direction (stacked: one above the other), in as many lines as it takes to
+// give each its usable length in the area. False when a window gets less than its usable
+// size: the room is too small for them (the windows are laid out anyway when
+// asked to).
+bool tileIn(const QRect& room, const QSize& area, const QList<QMdiSubWindow*>& windows, bool stacked, bool apply)
+{
+    if (windows.isEmpty())
+        return true;
+    const auto along = [stacked](const QSize& s) { return stacked ? s.height() : s.width(); };
+    const auto across = [stacked](const QSize& s) { return stacked ? s.width() : s.height(); };
+    QSize usable(0, 0);
+    for (const QMdiSubWindow* w : windows)
+        usable = usable.expandedTo(usableSize(w, area));
+    const int count = int(windows.size());
+    const int perLine = std::clamp(along(room.size()) / std::max(1, along(usable)), 1, count);
+    const int lines = (count + perLine - 1) / perLine;
+    const int breadth = across(room.size()) / lines;
+    const bool usableEach = breadth >= across(usable) && along(room.size()) / perLine >= along(usable);
+    if (!apply)
+        return usableEach;
+    for (int line = 0; line < lines; ++line) {
+        const int first = line * perLine;
+        const int inLine = std::min(perLine, count - first);
+        const int lineStart = line * breadth;
+        const int lineBreadth = line == lines - 1 ? across(room.size()) - lineStart : breadth;
+        int pos = 0;
+        for (int i = 0; i < inLine; ++i) {
+            const int size = i == inLine - 1 ? along(room.size()) - pos : along(room.size()) / inLine;
+            const QPoint start = room.topLeft() + (stacked ? QPoint(lineStart, pos) : QPoint(pos, lineStart));
+            windows[first + i]->setGeometry(
+                QRect(start, stacked ? QSize(lineBreadth, size) : QSize(size, lineBreadth)));
+            pos += size;
+        }
+    }
+    return usableEach;
+}
+
+} // namespace
+
 // Tile Horizontal stacks the windows one above the other (a vertical
-// sequence); Tile Vertical puts them side by side. Windows of fixed size keep
-// their size and line up from the top-left corner, in front, never over one
-// another: a row (or column) that is full starts the next one while that one
-// fits across the area, else the line goes on past the area's edge, which
-// its scroll bars reach. The others share the larger of the free strip beside
-// them and the free band below them, never over a fixed window: where neither
-// leaves useful room, the larger one is widened past the area's edge.
+// sequence); Tile Vertical puts them side by side. Every window ends inside
+// the area, windows of fixed size at their size. Where the fixed windows lie
+// side by side (or stacked) without overlap and leave the others a usable
+// strip beside them or band below them, nothing overlaps. Otherwise the
+// resizable windows take a usable share of the area in front, a column at
+// its right when stacked, a band along its foot when side by side, and the
+// fixed windows keep their places or cascade behind it, each with its
+// caption in sight to be brought to the front.
 void frmMain::tile(Qt::Orientation sequence)
 {
     QList<QMdiSubWindow*> fixed;
@@ -588,25 +644,23 @@ void frmMain::tile(Qt::Orientation sequence)
         (HasFixedSize(w) ? fixed : sizable) << w;
     }
     const QRect area = mdi_->viewport()->rect();
+    if (area.isEmpty())
+        return;
     const bool stacked = sequence == Qt::Vertical;
-    auto along = [stacked](const QSize& s) { return stacked ? s.height() : s.width(); };
-    auto across = [stacked](const QSize& s) { return stacked ? s.width() : s.height(); };
 
-    // The fixed windows in rows (side by side) or columns (stacked); when
-    // they fit the area only the other way, they go that way.
+    // The fixed windows in rows (side by side) or columns (stacked): a row
+    // (or column) that is full starts the next one.
     const auto pack = [&](bool inColumns) {
         std::vector<QRect> places;
         QPoint next = area.topLeft();
         int lineEnd = inColumns ? area.left() : area.top(); // how far the lines reach across
         const int areaAlong = inColumns ? area.bottom() + 1 : area.right() + 1;
-        const int areaAcross = inColumns ? area.right() + 1 : area.bottom() + 1;
         for (QMdiSubWindow* w : fixed) {
             const QSize s = w->size();
             const int from = inColumns ? next.y() : next.x();
             const int start = inColumns ? area.top() : area.left();
             const int length = inColumns ? s.height() : s.width();
-            const int breadth = inColumns ? s.width() : s.height();
-            if (from > start && from + length > areaAlong && lineEnd + breadth <= areaAcross)
+            if (from > start && from + length > areaAlong)
                 next = inColumns ? QPoint(lineEnd, area.top()) : QPoint(area.left(), lineEnd);
             const QRect g(next, s);
             places.push_back(g);
@@ -623,44 +677,76 @@ void frmMain::tile(Qt::Orientation sequence)
         if (std::vector<QRect> other = pack(!stacked); fits(other))
             places = other;
     }
+    const bool packed = fits(places);
     QRect taken;
+    for (const QRect& g : places)
+        taken |= g;
+
+    // Without overlap: the strip beside or the band below the fixed windows,
+    // the one that shows more; on a tie the one that follows the asked direction.
+    if (packed) {
+        QRect room = area;
+        if (!taken.isEmpty()) {
+            const QRect beside(taken.right() + 1, area.top(), area.right() - taken.right(), area.height());
+            const QRect below(area.left(), taken.bottom() + 1, area.width(), area.bottom() - taken.bottom());
+            const auto shown = [](const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); };
+            const bool besideFirst = shown(beside) > shown(below) || (shown(beside) == shown(below) && !stacked);
+            room = besideFirst ? beside : below;
+            if (!sizable.isEmpty() && !tileIn(room, area.size(), sizable, stacked, false))
+                room = besideFirst ? below : beside;
+        }
+        if (sizable.isEmpty() || tileIn(room, area.size(), sizable, stacked, false)) {
+            for (std::size_t i = 0; i < places.size(); ++i)
+                fixed[qsizetype(i)]->setGeometry(places[i]);
+            tileIn(room, area.size(), sizable, stacked, true);
+            for (QMdiSubWindow* w : fixed)
+                w->raise();
+            return;
+        }
+    }
+
+    // The resizable windows' share: in proportion to their number, and at
+    // least what gives each its usable size where the area has it, while a
+    // quarter of the area is left where the fixed windows show their captions.
+    QRect share;
+    if (!sizable.isEmpty()) {
+        const int count = int(sizable.size());
+        const int total = int(fixed.size() + sizable.size());
+        const int full = stacked ? area.width() : area.height();
+        const int most = fixed.isEmpty() ? full : full * 3 / 4;
+        int breadth = std::min(most, full * count / total);
+        while (breadth < most && !tileIn(stacked ? QRect(area.right() + 1 - breadth, area.top(), breadth, area.height())
+                                                 : QRect(area.left(), area.bottom() + 1 - breadth, area.width(), breadth),
+                                         area.size(), sizable, stacked, false))
+            breadth = std::min(most, breadth + std::max(1, full / 20));
+        share = stacked ? QRect(area.right() + 1 - breadth, area.top(), breadth, area.height())
+                        : QRect(area.left(), area.bottom() + 1 - breadth, area.width(), breadth);
+    }
+
+    // The fixed windows keep their packed places while each caption shows
+    // beside the share; else they cascade from the top-left corner, each
+    // whole in the area, with steps that keep the captions behind in sight.
+    const bool captionsShow = packed && std::all_of(places.begin(), places.end(), [&](const QRect& g) {
+        return !share.contains(QRect(g.topLeft(), QSize(g.width(), captionHeight(fixed.front()))));
+    });
+    if (!captionsShow && !fixed.isEmpty()) {
+        QSize largest(0, 0);
+        for (const QMdiSubWindow* w : fixed)
+            largest = largest.expandedTo(w->size());
+        const int step = captionHeight(fixed.front());
+        const int gaps = std::max(1, int(fixed.size()) - 1);
+        const int dx = std::clamp((area.width() - largest.width()) / gaps, 0, step);
+        const int dy = std::clamp((area.height() - largest.height()) / gaps, 0, step);
+        places.clear();
+        for (int i = 0; i < fixed.size(); ++i)
+            places.push_back(WithinArea(QRect(area.topLeft() + QPoint(i * dx, i * dy), fixed[i]->size()), area));
+    }
     for (std::size_t i = 0; i < places.size(); ++i) {
         fixed[qsizetype(i)]->setGeometry(places[i]);
-        taken |= places[i];
+        fixed[qsizetype(i)]->raise();
     }
-
-    const int useful = 150;
-    QRect room = area;
-    if (!taken.isEmpty()) {
-        // The strip beside and the band below the fixed windows, each at
-        // least of useful breadth even where that reaches past the area.
-        const QRect beside(taken.right() + 1, area.top(), std::max(useful, area.right() - taken.right()),
-                           area.height());
-        const QRect below(area.left(), taken.bottom() + 1, area.width(),
-                          std::max(useful, area.bottom() - taken.bottom()));
-        const auto shown = [&](const QRect& r) {
-            const QRect in = r & area;
-            return in.isEmpty() ? 0 : qint64(in.width()) * in.height();
-        };
-        // The one that shows more of itself in the area; on a tie the one
-        // that follows the asked direction.
-        room = shown(beside) > shown(below) || (shown(beside) == shown(below) && !stacked) ? beside : below;
-    }
-
-    const int count = int(sizable.size());
-    int pos = 0;
-    for (QMdiSubWindow* w : sizable) {
-        const int length = along(room.size());
-        int size = length / std::max(1, count);
-        if (w == sizable.last())
-            size = std::max(length - pos, 0);
-        size = std::max(size, along(w->minimumSize()));
-        const int breadth = std::max(across(room.size()), across(w->minimumSize()));
-        const QPoint start = room.topLeft() + (stacked ? QPoint(0, pos) : QPoint(pos, 0));
-        w->setGeometry(QRect(start, stacked ? QSize(breadth, size) : QSize(size, breadth)));
-        pos += size;
-    }
-    for (QMdiSubWindow* w : fixed)
+    tileIn(share, area.size(), sizable, stacked, true);
+    for (QMdiSubWindow* w : sizable)
         w->raise();
 }
 

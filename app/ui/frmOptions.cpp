@@ -5,6 +5,7 @@
 #include "core/kept.h"
 #include "core/password.h"
 #include "core/ui/boxes.h"
+#include "core/ui/wrapbutton.h"
 #include "data/systemsettings.h"
 #include "data/transaction.h"
 #include "platform/prompter.h"
@@ -56,11 +57,12 @@ QLineEdit* box(QWidget* parent, const QString& name, int limit)
 // A box of a number setting. It takes any text, so that what is typed is
 // what is checked against the setting's range when the dialog is applied
 // (a typing guard would drop keys: "32766" would end as "32"), and a stored
-// value shows whole.
+// value shows whole. It is as wide as the settings' values, beside its caption.
 QLineEdit* numberBox(QWidget* parent, const QString& name)
 {
     QLineEdit* e = box(parent, name, 0);
     e->setAlignment(Qt::AlignRight);
+    SizeToShortNumbers(e);
     return e;
 }
 
@@ -294,9 +296,8 @@ frmOptions::frmOptions(QWidget* parent)
     QWidget* lists = tab("Custom Lists");
     auto* ll = new QVBoxLayout(lists);
     for (int i = 0; i < 7; ++i) {
-        Command3[i] = new QPushButton(QLatin1String(listButtons[i].caption), lists);
+        Command3[i] = new WrappingButton(QLatin1String(listButtons[i].caption), lists);
         Command3[i]->setObjectName(QStringLiteral("Command3_%1").arg(i));
-        Command3[i]->setStyleSheet(QStringLiteral("text-align: left; padding: 4px"));
         const int kind = listButtons[i].kind;
         connect(Command3[i], &QPushButton::clicked, this, [this, kind] { vrn_users::EditList(kind, this); });
         ll->addWidget(Command3[i]);

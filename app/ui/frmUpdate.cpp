@@ -38,6 +38,7 @@ frmUpdate::frmUpdate(QWidget* parent)
         WriteDebugLog(QStringLiteral("frmUpdate"), QStringLiteral("Loaded"));
     UpdateFormLoaded = true;
     setObjectName(QStringLiteral("frmUpdate"));
+    vrn_main::CentreOnScreen(this);
     setModal(false);
     setFixedSize(TwipsToPixels(this, 6420), TwipsToPixels(this, 1905));
     setStyleSheet(QStringLiteral(

@@ -12,4 +12,11 @@ namespace vrn_main {
 // that length; a text within the limit leaves the limit as designed.
 void ShowWhole(QLineEdit* box, const QString& text);
 
+// Makes a box as wide as the widest value it takes ("-32768") and no wider,
+// so that its value stands beside its caption rather than at the far end of
+// a box that a layout stretched, maybe past the window's edge.
+void SizeToValues(QLineEdit* box, const QString& widest);
+// The same for a box of a 16-bit number field.
+void SizeToShortNumbers(QLineEdit* box);
+
 } // namespace vrn_main

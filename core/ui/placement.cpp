@@ -111,6 +111,21 @@ QRect OnScreen(const QWidget* window, const QRect& geometry)
     return WithinArea(geometry, area);
 }
 
+namespace {
+constexpr char CentreOnScreenProperty[] = "vornCentreOnScreen";
+}
+
+void CentreOnScreen(QWidget* dialog)
+{
+    if (dialog)
+        dialog->setProperty(CentreOnScreenProperty, true);
+}
+
+bool CentredOnScreen(const QWidget* dialog)
+{
+    return dialog && dialog->property(CentreOnScreenProperty).toBool();
+}
+
 double PixelsToTwips(const QWidget* w, int pixels)
 {
     const int dpi = w && w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;

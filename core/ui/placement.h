@@ -27,6 +27,11 @@ QRect WithinArea(const QRect& window, const QRect& area);
 // screen under its centre, or else the window's own.
 QRect OnScreen(const QWidget* window, const QRect& geometry);
 
+// A dialog opens centred on the window it belongs to; one marked here opens
+// centred on the screen instead. Either way it then lies wholly on the screen.
+void CentreOnScreen(QWidget* dialog);
+bool CentredOnScreen(const QWidget* dialog);
+
 double PixelsToTwips(const QWidget* w, int pixels);
 int TwipsToPixels(const QWidget* w, double twips);
 

@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "core/ui/docwindow.h"
+#include "core/ui/placement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vrn_main {
@@ -35,6 +37,8 @@ namespace {
 constexpr char FittedProperty[] = "vornFitted";
 // Set on a window whose contents were put into a scroll area.
 constexpr char ScrolledProperty[] = "vornScrolled";
+// The point a window was centred on, while it shows for the first time.
+constexpr char CentreProperty[] = "vornCentre";
 
 // What the window manager adds around a top-level window: its real frame
 // once it has one, else about a title bar and borders. A document window's
@@ -371,9 +375,37 @@ bool fit(QWidget* window, bool place)
     return true;
 }
 
+// The window a top-level window belongs to: its parent's window, or for a
+// dialog made without one, the window active when it opens, else the main
+// window.
+const QWidget* ownerOf(const QWidget* window)
+{
+    if (const QWidget* parent = window->parentWidget())
+        return parent->window();
+    if (!qobject_cast<const QDialog*>(window))
+        return nullptr;
+    if (const QWidget* active = QApplication::activeWindow(); active && active != window)
+        return active;
+    const QMdiArea* documents = DocumentArea();
+    return documents ? documents->window() : nullptr;
+}
+
+// A top-level window's geometry with its frame centred on a point, if
+// given, and moved wholly into the area, its caption first.
+QRect placedIn(const QWidget* window, const QRect& available, std::optional<QPoint> centre)
+{
+    const QMargins m = frameMargins(window);
+    QRect frame = window->geometry().marginsAdded(m);
+    if (centre)
+        frame.moveCenter(*centre);
+    return WithinArea(frame, available).marginsRemoved(m);
+}
+
 // Moves a window so that it lies wholly in its area, its caption first. A
-// top-level window the program has not placed is left to the window manager,
-// unless it belongs to another window: then it opens over that one.
+// window the program has placed keeps its place; a dialog opens centred on
+// the window it belongs to, or on the screen when it belongs to none or asks
+// for it; another top-level window opens over the window it belongs to, and
+// without one is left to the window manager.
 void placeWithinArea(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
@@ -383,19 +415,36 @@ void placeWithinArea(QWidget* window)
     const QRect available = area(window);
     if (available.isEmpty())
         return;
-    const QMargins m = frameMargins(window);
-    QRect frame = window->geometry().marginsAdded(m);
-    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (!window->testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog*>(window)) {
-        if (!owner || !owner->isVisible())
+    std::optional<QPoint> centre;
+    if (!window->testAttribute(Qt::WA_Moved)) {
+        const QWidget* owner = ownerOf(window);
+        const bool hasOwner = owner && owner->isVisible() && !owner->isMinimized();
+        if (qobject_cast<QDialog*>(window))
+            centre = hasOwner && !CentredOnScreen(window) ? owner->frameGeometry().center() : available.center();
+        else if (hasOwner)
+            centre = owner->frameGeometry().center();
+        else
             return;
-        frame.moveCenter(owner->frameGeometry().center());
+        // A window that sets its own size while it shows (a message box
+        // does) stays centred there.
+        window->setProperty(CentreProperty, *centre);
+        QTimer::singleShot(0, window, [window] { window->setProperty(CentreProperty, QVariant()); });
     }
-    frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())));
-    frame.moveTop(std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
-    const QRect inner = frame.marginsRemoved(m);
-    if (inner.topLeft() != window->geometry().topLeft())
+    const QRect inner = placedIn(window, available, centre);
+    if (inner.topLeft() != window->geometry().topLeft() || !window->testAttribute(Qt::WA_Moved))
         window->setGeometry(inner);
+}
+
+// A window resized while it shows, about the centre it was given.
+void keepCentred(QWidget* window)
+{
+    const QVariant centre = window->property(CentreProperty);
+    const QRect available = area(window);
+    if (!centre.isValid() || available.isEmpty())
+        return;
+    const QPoint to = placedIn(window, available, centre.toPoint()).topLeft();
+    if (to != window->geometry().topLeft())
+        window->move(to);
 }
 
 class WindowHabits : public QObject {
@@ -421,11 +470,17 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress)
             return helpKey(static_cast<QKeyEvent*>(event));
-        if (type != QEvent::Show && type != QEvent::WindowTitleChange && type != QEvent::Polish)
+        if (type != QEvent::Show && type != QEvent::WindowTitleChange && type != QEvent::Polish
+            && type != QEvent::Resize)
             return false;
         if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
+        if (type == QEvent::Resize) {
+            if (w->isWindow())
+                keepCentred(w);
+            return false;
+        }
         // A box shown after its window (on a page built when first opened)
         // follows the same habit.
         if (type == QEvent::Polish && (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))) {

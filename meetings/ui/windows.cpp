@@ -490,6 +490,7 @@ void EditAgendaItem(qint32 agendaId, bool isNew)
 frmAttendee::frmAttendee(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAttendee"));
+    vrn_main::CentreOnScreen(this);
     setWindowTitle(QStringLiteral("Meeting Attendee"));
     setModal(true);
     auto* outer = new QVBoxLayout(this);

@@ -92,6 +92,7 @@ int selectedRow(QTreeWidget* l)
 wizQMeet::wizQMeet(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("wizQMeet"));
+    vrn_main::CentreOnScreen(this);
     // A frame and a caption like every other dialog, so that it can be seen
     // as a window of its own and moved; its close box quits.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint

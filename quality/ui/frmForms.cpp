@@ -1,4 +1,5 @@
 #include "quality/ui/frmForms.h"
+#include "core/ui/placement.h"
 
 #include "changes/ownership.h"
 #include "changes/ui/ownership.h"
@@ -61,6 +62,7 @@ using parts::listView;
 frmForms::frmForms(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmForms"));
+    vrn_main::CentreOnScreen(this);
     setWindowTitle(QStringLiteral("Approved Forms"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* all = new QVBoxLayout(this);

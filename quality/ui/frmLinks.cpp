@@ -1,4 +1,5 @@
 #include "quality/ui/frmLinks.h"
+#include "core/ui/placement.h"
 
 #include "core/helpers.h"
 #include "core/state.h"
@@ -112,6 +113,7 @@ frmLinks::frmLinks(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmLinks"));
+    vrn_main::CentreOnScreen(this);
     vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
     setWindowTitle(QStringLiteral("Links"));
     setModal(true);

@@ -1,4 +1,5 @@
 #include "quality/ui/frmPurposeItem.h"
+#include "core/ui/placement.h"
 
 #include "core/helpers.h"
 #include "platform/prompter.h"
@@ -16,6 +17,7 @@ frmPurposeItem::frmPurposeItem(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPurposeItem"));
+    vrn_main::CentreOnScreen(this);
     vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
     setModal(true);
     auto* col = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "quality/ui/frmPurposeStandard.h"
+#include "core/ui/placement.h"
 
 #include "core/helpers.h"
 #include "core/services.h"
@@ -59,6 +60,7 @@ frmPurposeStandard::frmPurposeStandard(QWidget* parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmPurposeStandard"));
+    vrn_main::CentreOnScreen(this);
     vrn_main::WriteDebugLog(objectName(), QStringLiteral("Loaded"));
     setWindowTitle(QStringLiteral("Standard"));
     setModal(true);

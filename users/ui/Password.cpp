@@ -1,4 +1,5 @@
 #include "users/ui/Password.h"
+#include "core/ui/placement.h"
 
 #include "core/state.h"
 #include "core/helpers.h"
@@ -69,6 +70,7 @@ Password::Password(QWidget* parent)
     if (vrn_main::Startup.DebugMode)
         vrn_main::WriteDebugLog(QStringLiteral("Password"), QStringLiteral("Loaded"));
     setObjectName(QStringLiteral("Password"));
+    vrn_main::CentreOnScreen(this);
     setWindowTitle(QStringLiteral("Change Password"));
     setModal(true);
     QFont bold = font();

@@ -133,7 +133,7 @@ frmUser::frmUser(QWidget* parent)
     Text2 = new QLineEdit(frame2);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setAlignment(Qt::AlignRight);
-    Text2->setMaximumWidth(60);
+    vrn_main::SizeToShortNumbers(Text2);
     Label5 = new QLabel(QStringLiteral("(Days)"), frame2);
     fl->addWidget(Label3, 0, 0);
     fl->addWidget(Combo1, 0, 1, 1, 2);

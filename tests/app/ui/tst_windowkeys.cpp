@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegion>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -109,8 +110,8 @@ private slots:
     void fixedWindowOverMaximised();
     void tileSharesTheFreeRoom_data();
     void tileSharesTheFreeRoom();
-    void tileSixWindows_data();
-    void tileSixWindows();
+    void tileCrowded_data();
+    void tileCrowded();
 };
 
 void TestWindowKeys::initTestCase()
@@ -282,15 +283,13 @@ void TestWindowKeys::tileSharesTheFreeRoom_data()
         << vertical << Sizes{{600, 250}, {600, 250}} << 2 << "beside";
     QTest::newRow("stacked, fixed windows taller than the area together: a second column")
         << horizontal << Sizes{{300, 400}, {300, 400}, {200, 150}} << 2 << "beside";
-    QTest::newRow("no useful room left: the band below, reaching past the area")
-        << vertical << Sizes{{450, 500}, {450, 500}} << 2 << "below";
     QTest::newRow("no fixed windows: the whole area") << horizontal << Sizes{} << 3 << "whole";
 }
 
-// Tile keeps each fixed-size window whole, at its size, inside the area and
-// in front; the resizable windows share the larger free strip beside or band
-// below the fixed ones, tiled in the asked direction, never over them: where
-// the area leaves too little room, the strip or band reaches past its edge.
+// Where the fixed-size windows fit the area side by side or stacked and leave
+// room: each stays whole, at its size, inside the area and in front; the
+// resizable windows share the larger free strip beside or band below the
+// fixed ones, tiled in the asked direction, never over them.
 void TestWindowKeys::tileSharesTheFreeRoom()
 {
     QFETCH(QString, item);
@@ -343,13 +342,15 @@ void TestWindowKeys::tileSharesTheFreeRoom()
         taken |= fixedFrames[i]->geometry();
     }
     QRect room = area;
-    const int useful = 150;
     if (where == QLatin1String("beside"))
-        room = QRect(taken.right() + 1, area.top(), std::max(useful, area.right() - taken.right()), area.height());
+        room = QRect(taken.right() + 1, area.top(), area.right() - taken.right(), area.height());
     else if (where == QLatin1String("below"))
-        room = QRect(area.left(), taken.bottom() + 1, area.width(), std::max(useful, area.bottom() - taken.bottom()));
+        room = QRect(area.left(), taken.bottom() + 1, area.width(), area.bottom() - taken.bottom());
     QVERIFY2(room.width() > 0 && room.height() > 0, qPrintable(text(taken) + " in " + text(area)));
 
+    const bool oneLine = item == QLatin1String("mnuWindowTileVertical")
+                             ? room.width() / sizable >= area.width() / 4
+                             : room.height() / sizable >= area.height() / 4;
     QRect shared;
     for (QMdiSubWindow* s : sizableFrames) {
         const QRect g = s->geometry();
@@ -357,11 +358,14 @@ void TestWindowKeys::tileSharesTheFreeRoom()
         QVERIFY2(room.contains(g), qPrintable(text(g) + " outside " + text(room)));
         for (QMdiSubWindow* f : fixedFrames)
             QVERIFY2(!g.intersects(f->geometry()), qPrintable(text(g) + " under " + text(f->geometry())));
-        // In the asked direction: side by side the full height, stacked the full width.
-        if (item == QLatin1String("mnuWindowTileVertical"))
+        // In the asked direction where one line gives each a quarter of the
+        // area: side by side the full height, stacked the full width.
+        if (oneLine && item == QLatin1String("mnuWindowTileVertical"))
             QCOMPARE(QPair(g.top(), g.height()), QPair(room.top(), room.height()));
-        else
+        else if (oneLine)
             QCOMPARE(QPair(g.left(), g.width()), QPair(room.left(), room.width()));
+        for (QMdiSubWindow* other : sizableFrames)
+            QVERIFY2(other == s || !g.intersects(other->geometry()), qPrintable(text(g) + " meets " + text(other->geometry())));
         shared |= g;
     }
     QCOMPARE(shared, room);
@@ -373,81 +377,94 @@ void TestWindowKeys::tileSharesTheFreeRoom()
             QVERIFY(order.indexOf(f) > order.indexOf(s));
 }
 
-void TestWindowKeys::tileSixWindows_data()
+void TestWindowKeys::tileCrowded_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::newRow("stacked") << QStringLiteral("mnuWindowTileHorizontal");
-    QTest::newRow("side by side") << QStringLiteral("mnuWindowTileVertical");
+    QTest::addColumn<QSize>("main");
+    QTest::addColumn<QList<QSize>>("fixed");
+    QTest::addColumn<int>("sizable");
+    QTest::addColumn<QSize>("least");
+    using Sizes = QList<QSize>;
+    const QString stacked = QStringLiteral("mnuWindowTileHorizontal");
+    const QString sideBySide = QStringLiteral("mnuWindowTileVertical");
+    // The fixed windows of a small screen fill most of its area.
+    const Sizes small{{640, 420}, {600, 400}, {520, 380}, {660, 430}, {560, 300}};
+    const Sizes large{{650, 560}, {520, 480}, {720, 520}, {400, 300}};
+    QTest::newRow("stacked, eight at 800x600") << stacked << QSize(800, 600) << small << 3 << QSize(120, 80);
+    QTest::newRow("side by side, eight at 800x600") << sideBySide << QSize(800, 600) << small << 3 << QSize(120, 80);
+    QTest::newRow("stacked, six at 1024x768") << stacked << QSize(1024, 768) << large << 2 << QSize(120, 80);
+    QTest::newRow("side by side, six at 1024x768") << sideBySide << QSize(1024, 768) << large << 2 << QSize(120, 80);
+    QTest::newRow("side by side, two that leave no useful room")
+        << sideBySide << QSize(1000, 700) << Sizes{{450, 500}, {450, 500}} << 2 << QSize(120, 80);
+    // Resizable windows whose contents need much of the area (a tree, a log).
+    QTest::newRow("stacked, eight at 800x600, resizable ones that need room")
+        << stacked << QSize(800, 600) << small << 3 << QSize(390, 250);
+    QTest::newRow("side by side, eight at 800x600, resizable ones that need room")
+        << sideBySide << QSize(800, 600) << small << 3 << QSize(390, 250);
 }
 
-// Six windows of both kinds at 1024x768, more than the area holds: no fixed
-// window lies over another or under any window, even once a window behind
-// is chosen, and what does not fit goes on in the asked direction only.
-void TestWindowKeys::tileSixWindows()
+// More windows than the area holds side by side: every window lies inside
+// the area, the fixed ones at their size; the resizable ones get a usable
+// share of it (at least a quarter of its width and of its height); and each
+// window shows part of its caption, to be brought to the front with a click.
+void TestWindowKeys::tileCrowded()
 {
     QFETCH(QString, item);
-    auto* main = new frmMain();
-    main->showNormal();
-    main->resize(1024, 768);
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QFETCH(QSize, main);
+    QFETCH(QList<QSize>, fixed);
+    QFETCH(int, sizable);
+    QFETCH(QSize, least);
+    auto* w = new frmMain();
+    w->showNormal();
+    w->resize(main);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     QList<QMdiSubWindow*> all;
-    QList<QMdiSubWindow*> fixedFrames;
-    const QList<QSize> fixed{{650, 560}, {520, 480}, {720, 520}, {400, 300}};
-    for (int i = 0; i < 6; ++i) {
+    QList<QMdiSubWindow*> sizableFrames;
+    QList<QSize> sizes;
+    for (int i = 0, f = 0, s = 0; f < fixed.size() || s < sizable; ++i) {
         auto* form = new QLabel(QStringLiteral("window %1").arg(i));
         form->setWindowTitle(form->text());
-        if (i % 3 == 1) {
-            form->setMinimumSize(200, 150);
+        const bool resizable = s < sizable && (i % 3 == 1 || f == fixed.size());
+        if (resizable) {
+            form->setMinimumSize(least);
             PlaceResizableDocumentWindow(form);
+            ++s;
         } else {
-            form->setFixedSize(fixed[fixedFrames.size()]);
+            form->setFixedSize(fixed[f++]);
             PlaceDocumentWindow(form);
         }
         ShowDocumentWindow(form);
         auto* frame = qobject_cast<QMdiSubWindow*>(DocumentFrame(form));
         all << frame;
-        if (i % 3 != 1)
-            fixedFrames << frame;
+        sizes << frame->size();
+        if (resizable)
+            sizableFrames << frame;
         if (i == 1)
             frame->showMaximized();
     }
-    QList<QSize> sizes;
-    for (QMdiSubWindow* f : fixedFrames)
-        sizes << f->size();
 
-    main->menuAction(item)->trigger();
+    w->menuAction(item)->trigger();
 
-    const QRect area = main->mdiArea()->viewport()->rect();
-    const bool stacked = item == QLatin1String("mnuWindowTileHorizontal");
+    const QRect area = w->mdiArea()->viewport()->rect();
     auto text = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    const auto uncovered = [&] {
-        const QList<QMdiSubWindow*> order = main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
-        for (QMdiSubWindow* f : fixedFrames)
-            for (QMdiSubWindow* w : all)
-                if (w != f && w->geometry().intersects(f->geometry()) && order.indexOf(w) > order.indexOf(f))
-                    return text(w->geometry()) + QStringLiteral(" over ") + text(f->geometry());
-        return QString();
-    };
-    for (int i = 0; i < fixedFrames.size(); ++i) {
-        const QRect g = fixedFrames[i]->geometry();
-        QCOMPARE(g.size(), sizes[i]);
-        // Past the area's edge only in the asked direction.
-        if (stacked)
-            QVERIFY2(g.left() >= area.left() && g.right() <= area.right(), qPrintable(text(g)));
+    const QList<QMdiSubWindow*> order = w->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (int i = 0; i < all.size(); ++i) {
+        QMdiSubWindow* f = all[i];
+        const QRect g = f->geometry();
+        QVERIFY2(!f->isMaximized(), qPrintable(f->windowTitle()));
+        QVERIFY2(area.contains(g), qPrintable(f->windowTitle() + QLatin1Char(' ') + text(g) + QStringLiteral(" outside ") + text(area)));
+        if (sizableFrames.contains(f))
+            QVERIFY2(g.width() >= area.width() / 4 && g.height() >= area.height() / 4,
+                     qPrintable(f->windowTitle() + QLatin1Char(' ') + text(g) + QStringLiteral(" in ") + text(area)));
         else
-            QVERIFY2(g.top() >= area.top() && g.bottom() <= area.bottom(), qPrintable(text(g)));
-        for (QMdiSubWindow* w : all)
-            QVERIFY2(w == fixedFrames[i] || !w->geometry().intersects(g),
-                     qPrintable(text(w->geometry()) + QStringLiteral(" meets ") + text(g)));
-    }
-    QCOMPARE(uncovered(), QString());
-    // Each window chosen in turn, the one behind included.
-    for (QMdiSubWindow* w : all) {
-        main->mdiArea()->setActiveSubWindow(w);
-        QCOMPARE(uncovered(), QString());
-        QVERIFY(!w->isMaximized());
+            QCOMPARE(g.size(), sizes[i]);
+        // Its caption, less what lies in front of it.
+        QRegion caption(QRect(g.topLeft(), QSize(g.width(), f->widget()->geometry().top())));
+        for (qsizetype above = order.indexOf(f) + 1; above < order.size(); ++above)
+            caption -= order[above]->geometry();
+        QVERIFY2(!caption.isEmpty(), qPrintable(f->windowTitle() + QStringLiteral(" has its caption covered")));
     }
 }
 

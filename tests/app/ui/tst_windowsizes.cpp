@@ -212,6 +212,12 @@ QStringList cutTexts(QWidget* window)
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         if (!b->isVisibleTo(window) || b->text().isEmpty())
             continue;
+        // A button that wraps its caption shows it whole at the height the
+        // wrapped lines take.
+        if (b->hasHeightForWidth()) {
+            report(b, b->text() + QStringLiteral(" (lines)"), b->heightForWidth(b->width()), b->height());
+            continue;
+        }
         const QStyle* s = b->style();
         int needs = textWidth(b->fontMetrics(), plain(b->text()));
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
