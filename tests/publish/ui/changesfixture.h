@@ -3,23 +3,29 @@
 // share: a copy of its database opened as the shared connection, a run into
 // the output folder of its settings, and the saves of a process and a
 // document as the windows make them.
+#include "app/ui/wiring.h"
 #include "changes/changecontrol.h"
 #include "core/registry.h"
 #include "core/state.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/page.h"
 #include "publish/run.h"
 #include "publish/seed.h"
 #include "quality/documents.h"
 #include "quality/processes.h"
+#include "testsupport.h"
+#include "users/rights.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+#include <memory>
 
 namespace changesfixture {
 
@@ -129,6 +135,30 @@ inline void documentSaved()
 inline void processSaved()
 {
     saveProcess(busyProcess());
+}
+
+// Starts a test of whole runs with windows' services and a scripted
+// prompter, makes a small system of the benchmark's generator (every kind of
+// row, a few of each; `sizes` its audits, updates and actions) whose output
+// folder is `site`, and signs in its administrator with every right, so that
+// the savers may do what they are asked.
+inline void GenerateSystem(const QString& generated, const QString& site, const QStringList& sizes)
+{
+    testsupport::IsolateEnvironment();
+    vrn_main::InstallUiServices();
+    vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
+    QProcess gen;
+    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
+              QStringList{testsupport::TemplatePath(), generated, QStringLiteral("--scale"), QStringLiteral("0.005"),
+                          QStringLiteral("--users"), QStringLiteral("6"), QStringLiteral("--auditors"),
+                          QStringLiteral("3"), QStringLiteral("--meetings"), QStringLiteral("3"),
+                          QStringLiteral("--processes"), QStringLiteral("6"), QStringLiteral("--site"), site}
+                  + sizes);
+    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+    for (const auto& right : vrn_users::RightColumns())
+        vrn_users::AccessFlags.*right.flag = true;
+    vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));
+    dba::SetSignedInUser(QStringLiteral("ADMIN"));
 }
 
 // Opens a copy of a database as the shared connection, with its settings

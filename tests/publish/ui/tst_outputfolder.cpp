@@ -161,23 +161,12 @@ private:
 
 void TestOutputFolder::initTestCase()
 {
-    testsupport::IsolateEnvironment();
-    vrn_main::InstallUiServices();
-    vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
-    // A small system of the benchmark's generator: every kind of row, a few of each.
     const QString generated = work_.filePath(QStringLiteral("generated.db"));
-    QProcess gen;
-    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
-              {testsupport::TemplatePath(), generated, QStringLiteral("--scale"), QStringLiteral("0.005"),
-               QStringLiteral("--users"), QStringLiteral("6"), QStringLiteral("--auditors"), QStringLiteral("3"),
-               QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--processes"), QStringLiteral("6"),
-               QStringLiteral("--audits"), QStringLiteral("20"), QStringLiteral("--updates"), QStringLiteral("30"),
-               QStringLiteral("--actions"), QStringLiteral("10"), QStringLiteral("--site"), site()});
-    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
-    for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*right.flag = true;
-    vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));
-    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+    GenerateSystem(generated, site(),
+                   {QStringLiteral("--audits"), QStringLiteral("20"), QStringLiteral("--updates"), QStringLiteral("30"),
+                    QStringLiteral("--actions"), QStringLiteral("10")});
+    if (QTest::currentTestFailed())
+        return;
     base_ = work_.filePath(QStringLiteral("published.db"));
     openCopy(generated, base_);
     publishInto(true);

@@ -513,25 +513,12 @@ private:
 
 void TestRunOfChanges::initTestCase()
 {
-    testsupport::IsolateEnvironment();
-    vrn_main::InstallUiServices();
-    vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
     const QString generated = work_.filePath(QStringLiteral("generated.db"));
-    // A small system of the benchmark's generator: every kind of row, a few of each.
-    QProcess gen;
-    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
-              {testsupport::TemplatePath(), generated, QStringLiteral("--scale"), QStringLiteral("0.005"),
-               QStringLiteral("--users"), QStringLiteral("6"), QStringLiteral("--auditors"), QStringLiteral("3"),
-               QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--processes"), QStringLiteral("6"),
-               QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
-               QStringLiteral("--actions"), QStringLiteral("30"), QStringLiteral("--site"), site()});
-    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
-
-    // Every right, so that the savers may do what they are asked.
-    for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*right.flag = true;
-    vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));
-    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+    GenerateSystem(generated, site(),
+                   {QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
+                    QStringLiteral("--actions"), QStringLiteral("30")});
+    if (QTest::currentTestFailed())
+        return;
 
     // The site before the change, and the database as that run left it (the
     // audit plan schedules audits).
