@@ -10,6 +10,7 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/tables.h"
 
@@ -34,8 +35,8 @@ void writeFramedPage(const QString& path, const QString& framePath, const QStrin
 {
     if (path.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QDir().mkpath(QFileInfo(framePath).absolutePath());
+    MakeOutputFolder(QFileInfo(path).absolutePath());
+    MakeOutputFolder(QFileInfo(framePath).absolutePath());
     HTML_FrameOf(HTML_WritePage(path, body, title, QString(), false, true, QStringLiteral("indexes")), path,
                  framePath);
 }

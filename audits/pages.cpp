@@ -11,6 +11,7 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/storedtext.h"
 #include "publish/tables.h"
@@ -37,7 +38,7 @@ QString pageRelative(const QString& target, const QString& page) { return vrn_ma
 void writePage(const QString& path, const QString& body, const QString& title)
 {
     if (!path.isEmpty())
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        publish::MakeOutputFolder(QFileInfo(path).absolutePath());
     publish::HTML_WritePage(path, body, title, QString(), false, true, QStringLiteral("indexes"));
 }
 

@@ -602,13 +602,35 @@ void RegisterPlanPages(vrn_main::Registry& registry)
     registry.SetPublishStep(QStringLiteral("Auditor list"), [] { HTML_AuditorList(); });
     // The plan of a user who is no longer an auditor, or under another name,
     // leaves the site with its frame page.
+    // A plan goes only when its user is known to be no auditor: while the
+    // users cannot be read every plan stays, and so does the plan of a user
+    // whose [Auditor] cannot be read.
     publish::SetPageFamilies(QStringLiteral("auditor plans"), [] {
         auto tokens = std::make_shared<QSet<QString>>();
-        dba::RecordsetPtr rs;
-        if (dba::OpenUser(rs, QStringLiteral("*"), QStringLiteral("[Auditor]<>0")) > 0)
-            for (; !rs->Eof(); rs->MoveNext())
-                if (const QString name = dba::FetchUser(rs).Name; !name.isEmpty())
+        bool unread = false;
+        try {
+            const dba::RecordsetPtr rs =
+                dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [Name], [Auditor] FROM [User]"));
+            for (; rs && !rs->Eof(); rs->MoveNext()) {
+                const QString name = dba::NullToStr(rs->Value(0));
+                bool auditor = true;
+                try {
+                    auditor = dba::ToBoolean(rs->Value(1), QStringLiteral("Auditor"));
+                } catch (const platform::DbError& e) {
+                    publish::AddPublishError(
+                        QStringLiteral("The audit plan of %1 was kept: whether the user is an auditor could not be "
+                                       "read: %2")
+                            .arg(name, e.description()));
+                }
+                if (auditor && !name.isEmpty())
                     tokens->insert(auditorFileToken(name));
+            }
+        } catch (const platform::DbError& e) {
+            unread = true;
+            publish::AddPublishError(QStringLiteral("The pages of audit plans were kept: whether their users are "
+                                                    "auditors could not be read: %1")
+                                         .arg(e.description()));
+        }
         const auto named = [](const QString& prefix) {
             return [prefix](const QString& file) {
                 const QString html = QStringLiteral(".html");
@@ -617,7 +639,7 @@ void RegisterPlanPages(vrn_main::Registry& registry)
                            : QString();
             };
         };
-        const auto hasPage = [tokens](const QString& token) { return tokens->contains(token); };
+        const auto hasPage = [tokens, unread](const QString& token) { return unread || tokens->contains(token); };
         return std::vector<publish::PageFamily>{
             {QStringLiteral("audit/"), named(QStringLiteral("auditor_")), "<!--PublishAuditPlan2()-->", hasPage},
             {QStringLiteral("toolbars/"), named(QStringLiteral("f_auditor_")), "<!--HTML_Frame()-->", hasPage}};

@@ -16,13 +16,12 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/seed.h"
 #include "publish/changes.h"
 #include "publish/storedtext.h"
 
 #include <QSet>
-#include <QFile>
-#include <QSaveFile>
 #include <functional>
 #include <map>
 #include <optional>
@@ -85,15 +84,29 @@ ApprovalOutcome stopped(const Approvable& item, qint32 id, const QString& what)
     return ApprovalOutcome::Stopped;
 }
 
-// The page copied whole to the old-version page, replacing an older copy.
+// The largest page an approval copies to its old version.
+constexpr qint64 MaxKeptPageBytes = 256 * 1024 * 1024;
+
+// The page copied whole to the old-version page, replacing an older copy;
+// both are read and written through the output folder's own reader and
+// writer, so neither a link in the page's place nor one in the copy's
+// reaches outside it.
 bool keepOldVersion(const QString& page, const QString& oldPage)
 {
-    QFile in(page);
-    if (oldPage.isEmpty() || !in.open(QIODevice::ReadOnly))
+    if (oldPage.isEmpty())
         return false;
-    QSaveFile out(oldPage);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() || !out.commit())
+    const platform::ReadOutcome in = publish::ReadOutputFile(page, MaxKeptPageBytes);
+    if (!in.error.isEmpty()) {
+        publish::AddPublishError(QStringLiteral("Could not keep the old version of the page \"%1\": %2.")
+                                     .arg(QDir::toNativeSeparators(page), in.error));
         return false;
+    }
+    const QString error = publish::WriteOutputFile(oldPage, in.bytes);
+    if (!error.isEmpty()) {
+        publish::AddPublishError(QStringLiteral("Could not write the page \"%1\": %2.")
+                                     .arg(QDir::toNativeSeparators(oldPage), error));
+        return false;
+    }
     // It goes when the item no longer has a page.
     publish::RecordWrittenFile(oldPage);
     publish::SaveWrittenRecord();
@@ -183,7 +196,8 @@ ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable
                                      + lastPublishError(errorsBefore));
     if (!keepOldVersion(item.pagePath, item.oldPagePath))
         return stopped(item, id, QStringLiteral("its page could not be kept as the old version \"%1\".")
-                                     .arg(item.oldPagePath));
+                                     .arg(item.oldPagePath)
+                                     + lastPublishError(errorsBefore));
     const QString error = WriteInOneTransaction([&](platform::Connection& c) {
         recordApproval(c);
         if (c.Execute(item.approvedRow()) != 1)

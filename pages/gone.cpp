@@ -30,6 +30,37 @@ bool any(const QString& sql)
     return rs && !rs->Eof();
 }
 
+// A page goes only when its item is known to be gone. What the sweep could
+// not read keeps pages: a read that failed keeps every page of the families
+// that ask it (a null set), a row whose state could not be read the pages
+// of its item. Each is named once among the run's errors.
+class Unread {
+public:
+    // The numbers of `sql`; null, after naming `what` as kept, when they
+    // could not be read.
+    Ids ids(const QString& sql, const QString& what)
+    {
+        try {
+            return RunIds(sql);
+        } catch (const platform::DbError& e) {
+            kept(what, e.description());
+            return nullptr;
+        }
+    }
+    // The pages of `what` are all kept for `cause`.
+    void kept(const QString& what, const QString& cause)
+    {
+        if (named_.contains(what))
+            return;
+        named_.insert(what);
+        AddPublishError(QStringLiteral("The pages of %1 were kept: whether their items are gone could not be read: %2")
+                            .arg(what, cause));
+    }
+
+private:
+    QSet<QString> named_;
+};
+
 // Rows whose process still exists.
 QString ofLiveProcess(const QString& table, const QString& processColumn, const QString& columns = QStringLiteral("t.[ID]"))
 {
@@ -78,11 +109,49 @@ PageFamily single(const QString& folder, const QString& name, const QByteArray& 
             [hasPage](const QString&) { return hasPage; }};
 }
 
+// A family of numbered pages; every page of it stays while `live` is null
+// (not read).
 PageFamily numbered(const QString& folder, const QString& prefix, const QString& suffix, const QByteArray& mark,
                     const Ids& live)
 {
     return {folder, NumberedName(prefix, suffix), mark,
-            [live](const QString& key) { return live->contains(key.toInt()); }};
+            [live](const QString& key) { return !live || live->contains(key.toInt()); }};
+}
+
+// The processes by their [Draft]: all of them, those whose pages a run
+// writes, and the approved ones. A process whose [Draft] cannot be read
+// counts as both: its pages stay.
+struct Processes {
+    Ids all;
+    Ids published;
+    Ids approved;
+};
+
+Processes processes(Unread& unread)
+{
+    const QString what = QStringLiteral("processes");
+    auto all = std::make_shared<QSet<qint32>>();
+    auto approved = std::make_shared<QSet<qint32>>();
+    try {
+        platform::ResultsNotKept once(dba::DBAConnection.get());
+        const dba::RecordsetPtr rs =
+            dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [ID], [Draft] FROM [Quality Procedures]"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const qint32 id = rs->Value(0).toInt();
+            all->insert(id);
+            try {
+                if (!dba::ToBoolean(rs->Value(1), QStringLiteral("Draft")))
+                    approved->insert(id);
+            } catch (const platform::DbError& e) {
+                approved->insert(id);
+                unread.kept(QStringLiteral("process %1").arg(id), e.description());
+            }
+        }
+    } catch (const platform::DbError& e) {
+        unread.kept(what, e.description());
+        return {};
+    }
+    return {all, vrn_main::Company.IncludeDraftItems ? all : approved, approved};
 }
 
 // The steps of live processes' flow charts, and the first steps of the
@@ -94,24 +163,42 @@ struct ChartSteps {
     Ids charted;
 };
 
-ChartSteps chartSteps()
+// A step whose Start or references cannot be read keeps every page of its
+// process's chart.
+ChartSteps chartSteps(Unread& unread)
 {
     struct Step {
         qint32 next, yes, no;
     };
     QHash<qint32, Step> steps;
     QList<qint32> queue;
-    {
+    // The steps of charts that could not be read, by their process.
+    QHash<qint32, QList<qint32>> byProcess;
+    QSet<qint32> unsure;
+    try {
         platform::ResultsNotKept once(dba::DBAConnection.get());
         const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(ofLiveProcess(
             QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID"),
-            QStringLiteral("t.[ID], t.[Start], t.[NextRef], t.[YesRef], t.[NoRef]")));
+            QStringLiteral("t.[ID], t.[Start], t.[NextRef], t.[YesRef], t.[NoRef], t.[Procedure ID]")));
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const qint32 id = rs->Value(0).toInt();
-            steps.insert(id, {rs->Value(2).toInt(), rs->Value(3).toInt(), rs->Value(4).toInt()});
-            if (rs->Value(1).toInt() != 0)
-                queue << id;
+            const qint32 process = rs->Value(5).toInt();
+            byProcess[process] << id;
+            try {
+                steps.insert(id, {dba::ToLong(rs->Value(2), QStringLiteral("NextRef")),
+                                  dba::ToLong(rs->Value(3), QStringLiteral("YesRef")),
+                                  dba::ToLong(rs->Value(4), QStringLiteral("NoRef"))});
+                if (dba::ToBoolean(rs->Value(1), QStringLiteral("Start")))
+                    queue << id;
+            } catch (const platform::DbError& e) {
+                steps.insert(id, {0, 0, 0});
+                unsure.insert(process);
+                unread.kept(QStringLiteral("the flow chart of process %1").arg(process), e.description());
+            }
         }
+    } catch (const platform::DbError& e) {
+        unread.kept(QStringLiteral("flow charts"), e.description());
+        return {};
     }
     auto all = std::make_shared<QSet<qint32>>();
     all->reserve(steps.size());
@@ -128,6 +215,9 @@ ChartSteps chartSteps()
                 queue << to;
             }
     }
+    for (const qint32 process : std::as_const(unsure))
+        for (const qint32 step : byProcess.value(process))
+            reached->insert(step);
     return {all, reached};
 }
 
@@ -137,17 +227,31 @@ struct DocumentPages {
     QSet<qint32> ids;
 };
 
-std::shared_ptr<const DocumentPages> documentPages()
+// Null when the documents could not be read. A document whose state cannot
+// be read counts as published: its pages stay.
+std::shared_ptr<const DocumentPages> documentPages(Unread& unread)
 {
     auto pages = std::make_shared<DocumentPages>();
-    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
-        QStringLiteral("SELECT [ID], [FileName], [Include in Quality Tree], [Draft] FROM [Documents]"));
+    dba::RecordsetPtr rs;
+    try {
+        rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT [ID], [FileName], [Include in Quality Tree], [Draft] FROM [Documents]"));
+    } catch (const platform::DbError& e) {
+        unread.kept(QStringLiteral("documents"), e.description());
+        return nullptr;
+    }
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         dba::DocumentsRecord d;
         d.ID = rs->Value(0).toInt();
-        d.FileName = rs->Value(1).toString();
-        d.IncludeinQualityTree = rs->Value(2).toInt() != 0;
-        d.Draft = rs->Value(3).toInt() != 0;
+        d.FileName = dba::NullToStr(rs->Value(1));
+        try {
+            d.IncludeinQualityTree = dba::ToBoolean(rs->Value(2), QStringLiteral("Include in Quality Tree"));
+            d.Draft = dba::ToBoolean(rs->Value(3), QStringLiteral("Draft"));
+        } catch (const platform::DbError& e) {
+            d.IncludeinQualityTree = true;
+            d.Draft = false;
+            unread.kept(QStringLiteral("document %1").arg(d.ID), e.description());
+        }
         // A page left by an earlier run stays while another document takes
         // the same file: it is still one of theirs.
         const QString name = DocumentPageNameIfPublished(d);
@@ -172,22 +276,32 @@ std::vector<PageFamily> families()
     const QString forms = QStringLiteral("forms/");
     const QString html = QStringLiteral(".html");
 
-    const Ids all = RunIds(QStringLiteral("SELECT [ID] FROM [Quality Procedures]"));
+    Unread unread;
     // A draft has no page of its own unless drafts are published; its audit
     // form never.
-    const Ids published = RunIds(PublishedProcessesSql());
-    const Ids approved = RunIds(QStringLiteral("SELECT [ID] FROM [Quality Procedures] WHERE [Draft]=0"));
-    const Ids items = RunIds(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")));
-    const ChartSteps chart = chartSteps();
+    const Processes qps = processes(unread);
+    const Ids& all = qps.all;
+    const Ids& published = qps.published;
+    const Ids& approved = qps.approved;
+    const Ids items = unread.ids(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")),
+                                 QStringLiteral("audit checklists"));
+    const ChartSteps chart = chartSteps(unread);
     const Ids& steps = chart.all;
     const Ids& charted = chart.charted;
-    const Ids results = RunIds(auditsWithResults);
-    const Ids meetings = RunIds(QStringLiteral("SELECT [ID] FROM [Meeting]"));
-    const Ids formRows = RunIds(QStringLiteral("SELECT [ID] FROM [Forms]"));
-    const Ids reports = RunIds(QStringLiteral("SELECT [ID] FROM [SQLReports]"));
-    const bool reportMenu = any(QStringLiteral("SELECT 1 FROM [SQLReports] WHERE [Publish]<>0"));
-    const auto docs = documentPages();
-    const Ids documentIds(docs, &docs->ids);
+    const Ids results = unread.ids(auditsWithResults, QStringLiteral("audit results"));
+    const Ids meetings = unread.ids(QStringLiteral("SELECT [ID] FROM [Meeting]"), QStringLiteral("meetings"));
+    const Ids formRows = unread.ids(QStringLiteral("SELECT [ID] FROM [Forms]"), QStringLiteral("forms"));
+    const Ids reports = unread.ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"), QStringLiteral("SQL reports"));
+    bool reportMenu = true;
+    try {
+        reportMenu = any(QStringLiteral("SELECT 1 FROM [SQLReports] WHERE [Publish]<>0"));
+    } catch (const platform::DbError& e) {
+        unread.kept(QStringLiteral("SQL reports"), e.description());
+    }
+    const auto docs = documentPages(unread);
+    const Ids documentIds = docs ? Ids(docs, &docs->ids) : nullptr;
+    // Every page of a document stays while the documents could not be read.
+    const auto documentNamed = [docs](const QString& key) { return !docs || docs->names.contains(key); };
 
     std::vector<PageFamily> list = {
         numbered(process, QStringLiteral("qp"), html, ProcessMark, published),
@@ -221,19 +335,20 @@ std::vector<PageFamily> families()
     // The kept old versions of approved processes and documents go with
     // their pages: they link them and their histories.
     list.push_back({process, [](const QString& name) { return oldVersionKey(name, QStringLiteral("old_qp")); },
-                    ProcessMark, [published](const QString& key) { return published->contains(key.toInt()); }});
+                    ProcessMark, [published](const QString& key) { return !published || published->contains(key.toInt()); }});
     list.push_back({documents, [](const QString& name) { return oldVersionKey(name, QStringLiteral("old_doc")); },
-                    DocumentMark, [documentIds](const QString& key) { return documentIds->contains(key.toInt()); }});
+                    DocumentMark,
+                    [documentIds](const QString& key) { return !documentIds || documentIds->contains(key.toInt()); }});
     // A document's page has the name of its file; its frame page that name
     // after "f_". A name that is one of the site's own pages is no document's.
     list.push_back({documents,
                     [](const QString& name) { return DocumentFileNameProblem(name).isEmpty() ? name : QString(); },
-                    DocumentMark, [docs](const QString& key) { return docs->names.contains(key); }});
+                    DocumentMark, documentNamed});
     list.push_back({documents,
                     [](const QString& name) {
                         return name.startsWith(QLatin1String("f_")) ? name.mid(2) : QString();
                     },
-                    FrameMark, [docs](const QString& key) { return docs->names.contains(key); }});
+                    FrameMark, documentNamed});
     return list;
 }
 
@@ -260,7 +375,10 @@ void RemovePagesOfGoneItems()
     // The sweep reads whole tables once: kept, they would stay beside the
     // run's other kept results until its end, for nothing.
     platform::ResultsNotKept once(dba::DBAConnection.get());
-    RemoveRecordedPagesWithoutItems();
+    QStringList removed = RemoveRecordedPagesWithoutItems();
+    for (QString& page : removed)
+        page.prepend(GetFileName(OutputFolder));
+    NamePagesRemoved(removed);
 }
 
 } // namespace vrn_pages

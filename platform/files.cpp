@@ -1,10 +1,10 @@
 #include "platform/files.h"
 
-#include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -13,34 +13,215 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-QString lastError()
+QString errorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// True when the regular file at `path` (of `size` bytes) holds `bytes`.
-bool holds(const QByteArray& path, qint64 size, const QByteArray& bytes)
+QString lastError()
 {
-    if (size != bytes.size())
-        return false;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    QByteArray old(bytes.size(), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < old.size()) {
-        const ssize_t n = ::read(fd, old.data() + got, std::size_t(old.size() - got));
-        if (n <= 0)
-            break;
-        got += n;
+    return errorText(errno);
+}
+
+// A descriptor closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
     }
-    ::close(fd);
-    return got == old.size() && old == bytes;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+EntryKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::File;
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    return EntryKind::Special;
+}
+
+// A path below the root, taken apart: its folders and its last name. False
+// for a path with an empty, "." or ".." part or a NUL.
+bool split(const QString& relative, QList<QByteArray>& folders, QByteArray& name)
+{
+    const QByteArray bytes = QFile::encodeName(relative);
+    if (bytes.isEmpty() || bytes.contains('\0'))
+        return false;
+    folders = bytes.split('/');
+    for (const QByteArray& part : std::as_const(folders))
+        if (part.isEmpty() || part == "." || part == "..")
+            return false;
+    name = folders.takeLast();
+    return true;
+}
+
+const int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder `folders` below `root`, opened without following a link on the
+// way (the root itself is taken as given); made where missing when `create`.
+Fd openFolder(const QString& root, const QList<QByteArray>& folders, bool create, QString& error, bool& missing)
+{
+    missing = false;
+    const QByteArray top = QFile::encodeName(root);
+    Fd dir(::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The root is the user's choice, made as given where it is missing.
+    if (!dir.ok() && errno == ENOENT && create && QDir().mkpath(root))
+        dir.reset(::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.ok()) {
+        missing = errno == ENOENT;
+        error = QStringLiteral("the folder \"%1\" cannot be opened: %2").arg(root, lastError());
+        return Fd();
+    }
+    QByteArray way;
+    for (const QByteArray& part : folders) {
+        way += way.isEmpty() ? part : '/' + part;
+        int fd = ::openat(dir.get(), part.constData(), FolderFlags);
+        if (fd < 0 && errno == ENOENT && create && (::mkdirat(dir.get(), part.constData(), 0777) == 0 || errno == EEXIST))
+            fd = ::openat(dir.get(), part.constData(), FolderFlags);
+        if (fd < 0) {
+            const int cause = errno;
+            struct stat st {};
+            const bool there = ::fstatat(dir.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!there && cause == ENOENT) {
+                missing = true;
+                error = QStringLiteral("the folder \"%1\" is missing").arg(QFile::decodeName(way));
+            } else if (there && !S_ISDIR(st.st_mode)) {
+                error = QStringLiteral("\"%1\" on its way is %2, not a folder: nothing is written, read or removed "
+                                       "through it")
+                            .arg(QFile::decodeName(way), EntryKindText(kindOf(st.st_mode)));
+            } else {
+                error = QStringLiteral("the folder \"%1\" cannot be opened: %2").arg(QFile::decodeName(way), errorText(cause));
+            }
+            return Fd();
+        }
+        dir.reset(fd);
+    }
+    return dir;
+}
+
+// The folder of `relative` below `root` and the file's name in it.
+struct Place {
+    Fd dir;
+    QByteArray name;
+    QString error;
+    bool missing = false;
+};
+
+Place placeOf(const QString& root, const QString& relative, bool create)
+{
+    Place p;
+    QList<QByteArray> folders;
+    if (!split(relative, folders, p.name)) {
+        p.error = QStringLiteral("\"%1\" is no path below the folder").arg(relative);
+        return p;
+    }
+    p.dir = openFolder(root, folders, create, p.error, p.missing);
+    return p;
+}
+
+bool readAll(int fd, QByteArray& into, qint64 limit)
+{
+    into.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (into.size() + n > limit) {
+            errno = EFBIG;
+            return false;
+        }
+        into.append(buffer, n);
+    }
+}
+
+// The regular file `name` in `dir`, opened for reading without following a
+// link and without blocking; -1 for anything else.
+Fd openRegular(int dir, const QByteArray& name, struct stat& st, EntryKind& kind)
+{
+    Fd fd(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.ok()) {
+        const int cause = errno;
+        struct stat seen {};
+        kind = ::fstatat(dir, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) == 0 ? kindOf(seen.st_mode)
+                                                                                   : EntryKind::Missing;
+        errno = cause;
+        return Fd();
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        kind = EntryKind::Missing;
+        return Fd();
+    }
+    kind = kindOf(st.st_mode);
+    if (kind != EntryKind::File)
+        return Fd();
+    // Back to blocking reads: a regular file never blocks, and a read that
+    // is told "try again" would end the read early.
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The regular file at `relative` below `root`, opened for reading; else -1
+// and why in `error`.
+Fd openRegularBelow(const QString& root, const QString& relative, QString& error)
+{
+    Place p = placeOf(root, relative, false);
+    if (!p.dir.ok()) {
+        error = p.error;
+        return Fd();
+    }
+    struct stat st {};
+    EntryKind kind = EntryKind::Missing;
+    Fd fd = openRegular(p.dir.get(), p.name, st, kind);
+    if (!fd.ok())
+        error = kind == EntryKind::Missing ? lastError() : QStringLiteral("it is ") + EntryKindText(kind);
+    return fd;
+}
+
+// True when the regular file `name` in `dir` holds `bytes`.
+bool holds(int dir, const QByteArray& name, const QByteArray& bytes)
+{
+    struct stat st {};
+    EntryKind kind = EntryKind::Missing;
+    const Fd fd = openRegular(dir, name, st, kind);
+    if (!fd.ok() || qint64(st.st_size) != bytes.size())
+        return false;
+    QByteArray old;
+    return readAll(fd.get(), old, bytes.size()) && old == bytes;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -57,23 +238,24 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-} // namespace
-
-bool IsReplaceFilePart(const QString& fileName)
+const QRegularExpression& partForm()
 {
-    static const QRegularExpression form(QStringLiteral("^.+\\.[0-9]{1,10}-[0-9]{1,10}\\.part$"));
-    return form.match(fileName).hasMatch();
+    static const QRegularExpression form(QStringLiteral("^(.+)\\.[0-9]{1,10}-[0-9]{1,10}\\.part$"));
+    return form;
 }
 
-QStringList RemoveAbandonedParts(const QString& folder, const std::function<bool(const QString& name)>& written)
+// Removes the abandoned new files in the open folder `dir`.
+QStringList removeParts(Fd dir, const QString& shownFolder, const std::function<bool(const QString& name)>& written)
 {
     QStringList removed;
-    const QByteArray dir = QFile::encodeName(folder);
-    DIR* d = ::opendir(dir.constData());
-    if (!d)
+    const int listed = ::dup(dir.get());
+    DIR* d = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!d) {
+        if (listed >= 0)
+            ::close(listed);
         return removed;
+    }
     const qint64 before = QDateTime::currentSecsSinceEpoch() - AbandonedPartSeconds;
-    static const QRegularExpression form(QStringLiteral("^(.+)\\.[0-9]{1,10}-[0-9]{1,10}\\.part$"));
     QStringList due;
     // Only the names are read here: the folder may hold many files of the user's.
     while (const dirent* e = ::readdir(d)) {
@@ -81,62 +263,258 @@ QStringList RemoveAbandonedParts(const QString& folder, const std::function<bool
         if (length < 8 || std::strcmp(e->d_name + length - 5, ".part") != 0)
             continue;
         const QString name = QFile::decodeName(QByteArray(e->d_name, length));
-        const QRegularExpressionMatch m = form.match(name);
-        if (m.hasMatch())
+        if (partForm().match(name).hasMatch())
             due << name;
     }
     ::closedir(d);
-    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (const QString& name : due) {
-        if (!written(form.match(name).captured(1)))
+        if (!written(partForm().match(name).captured(1)))
             continue;
-        const QByteArray path = QFile::encodeName(base + name);
+        const QByteArray file = QFile::encodeName(name);
         struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || qint64(st.st_mtime) > before)
+        if (::fstatat(dir.get(), file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || qint64(st.st_mtime) > before)
             continue;
-        if (::unlink(path.constData()) == 0)
-            removed << base + name;
+        if (::unlinkat(dir.get(), file.constData(), 0) == 0)
+            removed << shownFolder + name;
     }
     return removed;
 }
 
-QString ReplaceFile(const QString& path, const QByteArray& bytes)
+} // namespace
+
+bool IsReplaceFilePart(const QString& fileName)
 {
-    const QByteArray target = QFile::encodeName(path);
+    return partForm().match(fileName).hasMatch();
+}
+
+QStringList RemoveAbandonedParts(const QString& folder, const std::function<bool(const QString& name)>& written)
+{
+    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.ok())
+        return {};
+    return removeParts(std::move(dir), folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'), written);
+}
+
+QStringList RemoveAbandonedPartsBelow(const QString& root, const QString& relative,
+                                      const std::function<bool(const QString& name)>& written)
+{
+    QString error;
+    bool missing = false;
+    QList<QByteArray> folders;
+    if (!relative.isEmpty()) {
+        QByteArray name;
+        if (!split(relative, folders, name))
+            return {};
+        folders << name;
+    }
+    Fd dir = openFolder(root, folders, false, error, missing);
+    if (!dir.ok())
+        return {};
+    return removeParts(std::move(dir), relative.isEmpty() ? QString() : relative + QLatin1Char('/'), written);
+}
+
+QString EntryKindText(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Missing:
+        return QStringLiteral("nothing");
+    case EntryKind::File:
+        return QStringLiteral("a file");
+    case EntryKind::Folder:
+        return QStringLiteral("a folder");
+    case EntryKind::Link:
+        return QStringLiteral("a symbolic link");
+    case EntryKind::Special:
+        return QStringLiteral("a special file (a FIFO, socket or device)");
+    case EntryKind::Blocked:
+        return QStringLiteral("out of reach");
+    }
+    return QString();
+}
+
+EntryInfo LookBelow(const QString& root, const QString& relative)
+{
+    EntryInfo info;
+    Place p = placeOf(root, relative, false);
+    if (!p.dir.ok()) {
+        if (!p.missing) {
+            info.kind = EntryKind::Blocked;
+            info.error = p.error;
+        }
+        return info;
+    }
+    struct stat st {};
+    if (::fstatat(p.dir.get(), p.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return info;
+    info.kind = kindOf(st.st_mode);
+    info.size = qint64(st.st_size);
+    info.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return info;
+}
+
+QString MakeFoldersBelow(const QString& root, const QString& relative)
+{
+    QList<QByteArray> folders;
+    QByteArray name;
+    if (!split(relative, folders, name))
+        return QStringLiteral("\"%1\" is no path below the folder").arg(relative);
+    folders << name;
+    QString error;
+    bool missing = false;
+    const Fd dir = openFolder(root, folders, true, error, missing);
+    return dir.ok() ? QString() : error;
+}
+
+WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
+                        const std::function<bool(EntryKind found)>& mayReplace)
+{
+    WriteOutcome out;
+    Place p = placeOf(root, relative, false);
+    if (!p.dir.ok()) {
+        out.error = p.error;
+        out.found = EntryKind::Blocked;
+        return out;
+    }
+    const int dir = p.dir.get();
     struct stat old {};
-    const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (::fstatat(dir, p.name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0)
+        out.found = kindOf(old.st_mode);
+    if (out.found == EntryKind::Folder) {
+        out.error = QStringLiteral("a folder is in its place");
+        return out;
+    }
+    if (out.found != EntryKind::Missing && !(mayReplace && mayReplace(out.found))) {
+        out.error = EntryKindText(out.found) + QStringLiteral(" that the program did not write is in its place; "
+                                                              "it was left as it is");
+        return out;
+    }
     // A page that came out as it was is left alone: no write, and its time
     // stays that of its last change.
-    if (replacing && S_ISREG(old.st_mode) && holds(target, qint64(old.st_size), bytes))
-        return QString();
+    if (out.found == EntryKind::File && holds(dir, p.name, bytes))
+        return out;
 
     // The new file is created like any other (0666 less the umask) under a
-    // name of its own beside `path`; O_EXCL never takes over another file.
+    // name of its own beside the target; O_EXCL never takes over another file.
     static std::atomic<quint32> counter{0};
     QByteArray part;
-    int fd = -1;
+    Fd fd;
     do {
-        part = target + '.' + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
-        fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EEXIST);
-    if (fd < 0)
-        return lastError();
-    const auto discard = [&](int fdToClose) {
-        const QString error = lastError();
-        if (fdToClose >= 0)
-            ::close(fdToClose);
-        ::unlink(part.constData());
-        return error;
+        part = p.name + '.' + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
+        fd.reset(::openat(dir, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    } while (!fd.ok() && errno == EEXIST);
+    if (!fd.ok()) {
+        out.error = lastError();
+        return out;
+    }
+    const auto discard = [&] {
+        out.error = lastError();
+        fd.reset();
+        ::unlinkat(dir, part.constData(), 0);
+        return out;
     };
-    if (!writeAll(fd, bytes))
-        return discard(fd);
-    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
-        return discard(fd);
-    if (::close(fd) != 0)
-        return discard(-1);
-    if (std::rename(part.constData(), target.constData()) != 0)
-        return discard(-1);
-    return QString();
+    if (!writeAll(fd.get(), bytes))
+        return discard();
+    if (out.found == EntryKind::File && (old.st_mode & S_IRUSR) && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+        return discard();
+    if (::close(fd.release()) != 0)
+        return discard();
+    if (::renameat(dir, part.constData(), dir, p.name.constData()) != 0)
+        return discard();
+    return out;
+}
+
+ReadOutcome ReadBelow(const QString& root, const QString& relative, qint64 limit)
+{
+    ReadOutcome out;
+    Place p = placeOf(root, relative, false);
+    if (!p.dir.ok()) {
+        out.kind = p.missing ? EntryKind::Missing : EntryKind::Blocked;
+        out.error = p.error;
+        return out;
+    }
+    struct stat st {};
+    const Fd fd = openRegular(p.dir.get(), p.name, st, out.kind);
+    if (!fd.ok()) {
+        if (out.kind != EntryKind::Missing)
+            out.error = QStringLiteral("it is ") + EntryKindText(out.kind) + QStringLiteral(", not a file: it was not read");
+        else
+            out.error = errno == ENOENT ? QStringLiteral("it is not there") : lastError();
+        return out;
+    }
+    if (qint64(st.st_size) > limit) {
+        out.error = QStringLiteral("it is larger than %1 bytes: it was not read").arg(limit);
+        return out;
+    }
+    if (!readAll(fd.get(), out.bytes, limit)) {
+        out.error = errno == EFBIG ? QStringLiteral("it is larger than %1 bytes: it was not read").arg(limit)
+                                   : lastError();
+        out.bytes.clear();
+    }
+    return out;
+}
+
+QString UnreadableBelow(const QString& root, const QString& relative)
+{
+    QString error;
+    openRegularBelow(root, relative, error);
+    return error;
+}
+
+RemoveOutcome RemoveBelowIf(const QString& root, const QString& relative, qint64 headBytes,
+                            const std::function<bool(const QByteArray& head)>& ours)
+{
+    Place p = placeOf(root, relative, false);
+    if (!p.dir.ok())
+        return p.missing ? RemoveOutcome::NotOurs : RemoveOutcome::Kept;
+    struct stat st {};
+    EntryKind kind = EntryKind::Missing;
+    const Fd fd = openRegular(p.dir.get(), p.name, st, kind);
+    if (!fd.ok())
+        return kind == EntryKind::File ? RemoveOutcome::Kept : RemoveOutcome::NotOurs;
+    QByteArray head(qsizetype(std::min<qint64>(headBytes, qint64(st.st_size))), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd.get(), head.data() + got, std::size_t(head.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return RemoveOutcome::Kept;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    head.truncate(got);
+    if (!ours(head))
+        return RemoveOutcome::NotOurs;
+    // Still the file that was read: another may have been put in its place.
+    struct stat now {};
+    if (::fstatat(p.dir.get(), p.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != st.st_ino
+        || now.st_dev != st.st_dev)
+        return RemoveOutcome::Kept;
+    return ::unlinkat(p.dir.get(), p.name.constData(), 0) == 0 ? RemoveOutcome::Removed : RemoveOutcome::Kept;
+}
+
+QString SetFileTimeBelow(const QString& root, const QString& relative, const QDateTime& time)
+{
+    QString error;
+    const Fd fd = openRegularBelow(root, relative, error);
+    if (!fd.ok())
+        return error;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = time_t(ms / 1000);
+    times[0].tv_nsec = long(ms % 1000) * 1000000;
+    times[1] = times[0];
+    return ::futimens(fd.get(), times) == 0 ? QString() : lastError();
+}
+
+QString ReplaceFile(const QString& path, const QByteArray& bytes)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+    // Whatever lies there is the caller's to replace; a folder never is.
+    return WriteBelow(folder, path.mid(slash + 1), bytes, [](EntryKind) { return true; }).error;
 }
 
 } // namespace platform

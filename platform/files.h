@@ -1,6 +1,8 @@
 #pragma once
-// Whole-file writes for generated output.
+// Whole-file writes for generated output, and the files below a folder
+// that others write in too (the published site).
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,5 +36,98 @@ inline constexpr int AbandonedPartSeconds = 10 * 60;
 // folder are read, and `written` is asked only about those of that form.
 // Returns the paths removed.
 QStringList RemoveAbandonedParts(const QString& folder, const std::function<bool(const QString& name)>& written);
+
+// ---- Files below a folder that others may write in too.
+// `root` is taken as given (the user chose it); every folder below it is
+// opened without following a link, and each file is looked at, read, written
+// or removed relative to the folder it lies in. So nothing that a link there
+// points at is ever read, written or removed through it, and a folder
+// swapped for a link between a look and a use cannot turn the use elsewhere.
+// `relative` is a path below `root` with "/" separators; a path with an
+// empty, "." or ".." part, or a NUL, is refused.
+
+enum class EntryKind {
+    Missing, // nothing there (or a folder on the way missing)
+    File,    // a regular file
+    Folder,
+    Link,    // a symbolic link, whatever it points at
+    Special, // a FIFO, socket or device
+    Blocked, // a folder on the way is a link or no folder, or cannot be opened
+};
+
+struct EntryInfo {
+    EntryKind kind = EntryKind::Missing;
+    qint64 size = -1;
+    qint64 modifiedNs = 0; // the time of the last change, in nanoseconds
+    QString error;         // why the entry is Blocked
+};
+
+// What lies at `relative` below `root`, looked at without following a link.
+EntryInfo LookBelow(const QString& root, const QString& relative);
+
+// A few words for the user on what lies there ("a symbolic link", "a folder").
+QString EntryKindText(EntryKind kind);
+
+// Makes the folder `relative` below `root` and those on its way, the root
+// too; the error text, empty when it is there. A link or a file on the way
+// below the root is refused.
+QString MakeFoldersBelow(const QString& root, const QString& relative);
+
+// What WriteBelow found and did.
+struct WriteOutcome {
+    QString error;                        // empty when the file was written (or held the bytes already)
+    EntryKind found = EntryKind::Missing; // what lay in its place before
+};
+
+// Writes `bytes` whole at `relative` below `root`: a new file in the same
+// folder (named as ReplaceFile names it), renamed over the target, so that a
+// link or special file in its place is replaced, never followed or opened.
+// A missing folder on the way is an error (MakeFoldersBelow makes them). What lies there is
+// replaced only when `mayReplace(kind)` says so (a missing file always
+// goes in, a folder never); a regular file that holds the bytes already is
+// left untouched; a replaced regular file keeps its permissions, unless
+// they keep its owner from reading it.
+WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
+                        const std::function<bool(EntryKind found)>& mayReplace);
+
+// What ReadBelow found and read.
+struct ReadOutcome {
+    QByteArray bytes;
+    EntryKind kind = EntryKind::Missing;
+    QString error; // empty when `bytes` holds the whole file
+};
+
+// Reads the regular file at `relative` below `root`, opened without
+// following a link and without blocking, up to `limit` bytes: anything else
+// (a link, a FIFO, a folder, a file larger than `limit`) is not read, and
+// `error` says why.
+ReadOutcome ReadBelow(const QString& root, const QString& relative, qint64 limit);
+
+// Why the regular file at `relative` below `root` cannot be opened for
+// reading (without following a link or blocking); empty when it can.
+QString UnreadableBelow(const QString& root, const QString& relative);
+
+// What RemoveBelowIf did.
+enum class RemoveOutcome {
+    Removed,
+    Kept,    // it could not be looked at or removed
+    NotOurs, // gone, no regular file, or `ours` said no
+};
+
+// Removes the regular file at `relative` below `root` when `ours` says so of
+// its first `headBytes` bytes; it is opened without following a link and
+// without blocking, and removed from its folder only while it is still the
+// file that was looked at.
+RemoveOutcome RemoveBelowIf(const QString& root, const QString& relative, qint64 headBytes,
+                            const std::function<bool(const QByteArray& head)>& ours);
+
+// Sets the time of the last change of the regular file at `relative` below
+// `root`; the error text, empty on success.
+QString SetFileTimeBelow(const QString& root, const QString& relative, const QDateTime& time);
+
+// RemoveAbandonedParts for the folder `relative` below `root`, opened
+// without following a link. Returns the paths removed, below `root`.
+QStringList RemoveAbandonedPartsBelow(const QString& root, const QString& relative,
+                                      const std::function<bool(const QString& name)>& written);
 
 } // namespace platform

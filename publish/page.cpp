@@ -4,6 +4,7 @@
 #include "data/dba.h"
 #include "publish/flags.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/sanitize.h"
 #include "publish/written.h"
 #include "platform/files.h"
@@ -62,11 +63,12 @@ bool nameOnce(const QString& file)
     return true;
 }
 
+const QString OutOfDate = QStringLiteral(" The page left there by an earlier run is out of date.");
+
 // A page an earlier run left where this run meant to write.
 QString leftBefore(const QString& file)
 {
-    return QFileInfo(file).isFile() ? QStringLiteral(" The page left there by an earlier run is out of date.")
-                                    : QString();
+    return LookInOutputFolder(file).kind == platform::EntryKind::File ? OutOfDate : QString();
 }
 
 // Names a page of the run that is not written, with the cause.
@@ -149,7 +151,10 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
 
     const bool incomplete = PublishRun.PublishInProgress && PublishRun.ErrorMessages > PublishRun.ErrorMessagesBefore;
     PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
-    const QString error = platform::ReplaceFile(file, bytes);
+    // The output folder is the user's too: its files go through its one
+    // writer. A page elsewhere (the program's own temporary folder) is
+    // simply replaced.
+    const QString error = OutputRelative(file).isEmpty() ? platform::ReplaceFile(file, bytes) : WriteOutputFile(file, bytes);
     if (!error.isEmpty()) {
         notWritten(file, error);
         return false;
@@ -166,6 +171,20 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
                         + QStringLiteral("\" is incomplete: it was written without the parts that the run's "
                                          "messages before it say could not be made."));
     return true;
+}
+
+void NamePagesRemoved(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const QString file = pageKey(path);
+        if (!PublishRun.PagesNamed.contains(file))
+            continue;
+        const QString named = QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(file) + QStringLiteral("\": ");
+        for (QString& line : PublishRun.PublishErrors)
+            if (line.startsWith(named) && line.endsWith(OutOfDate))
+                line = line.chopped(OutOfDate.size())
+                       + QStringLiteral(" The page left there by an earlier run was removed: its item has no page any more.");
+    }
 }
 
 void MeanToWrite(const QString& pagePath, const QString& framePath)

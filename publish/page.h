@@ -5,6 +5,7 @@
 #include "publish/html.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace publish {
@@ -42,6 +43,11 @@ void MeanToWrite(const QString& pagePath, const QString& framePath = QString());
 // the run has not written, with the page an earlier run left in its place as
 // out of date; the run calls it at the end of each step.
 void NamePagesNotWritten();
+
+// Among the run's errors, the pages of `paths` (full paths) named as not
+// written with an out-of-date page in their place are named as removed
+// instead: the sweep of gone items' pages removed that page.
+void NamePagesRemoved(const QStringList& paths);
 
 // Writes the frame page at `framePath` that shows the main toolbar in the
 // frame "tbar" above the page at `pagePath` in the frame "main". In a run, a

@@ -3,12 +3,12 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/written.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
-#include <cerrno>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,7 +20,9 @@ namespace {
 
 enum class Outcome { Done, Aborted };
 
-// Copies one file whole or not at all; the error text, empty on success.
+// Copies one file of the skeleton whole or not at all into the output
+// folder, where none is or where the record names it as the program's; the
+// error text, empty on success.
 QString copyFile(const QString& from, const QString& to)
 {
     QFile in(from);
@@ -29,21 +31,45 @@ QString copyFile(const QString& from, const QString& to)
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
-    const QString error = platform::ReplaceFile(to, bytes);
+    const QString error = WriteOutputFile(to, bytes, OutputWrite::SiteFile);
     if (error.isEmpty())
         RecordWrittenFile(to);
     return error;
 }
 
-// Makes a folder and those above it; the error text, empty on success.
+// Makes a folder below the output folder and those above it; the error
+// text, empty on success.
 QString makeFolder(const QString& path)
 {
-    errno = 0;
-    if (QDir().mkpath(path))
-        return QString();
-    const int cause = errno;
-    return QStringLiteral("Could not create the folder")
-           + (cause ? QStringLiteral(": ") + qt_error_string(cause) : QString()) + QLatin1Char('.');
+    const QString error = MakeOutputFolder(path);
+    return error.isEmpty() ? error : QStringLiteral("Could not create the folder: ") + error + QLatin1Char('.');
+}
+
+// What a skeleton file's place in the output folder holds: nothing, a file
+// that serves (left alone, the company's own or not), or something that does
+// not serve. That last is put back where the record names it as the
+// program's; anything else in its place is named and left as it is.
+enum class SitePlace { Empty, Serves, Unusable };
+
+SitePlace sitePlace(const QString& target, QString& cause)
+{
+    const platform::EntryInfo there = LookInOutputFolder(target);
+    switch (there.kind) {
+    case platform::EntryKind::Missing:
+        return SitePlace::Empty;
+    case platform::EntryKind::File:
+        cause = platform::UnreadableBelow(GetFileName(OutputFolder), OutputRelative(target));
+        if (cause.isEmpty())
+            return SitePlace::Serves;
+        cause = QStringLiteral("it cannot be read (") + cause + QLatin1Char(')');
+        return SitePlace::Unusable;
+    case platform::EntryKind::Blocked:
+        cause = there.error;
+        return SitePlace::Unusable;
+    default:
+        cause = QStringLiteral("it is ") + platform::EntryKindText(there.kind) + QStringLiteral(", not a file");
+        return SitePlace::Unusable;
+    }
 }
 
 platform::Answer askAfterFailure(const QString& source, const QString& destination,
@@ -72,7 +98,10 @@ Outcome copyLevel(const QString& source, const QString& destination)
             if (failure.isEmpty() && copyLevel(from, to) == Outcome::Aborted)
                 return Outcome::Aborted;
         } else if (e.isFile()) {
-            failure = copyFile(from, to);
+            // The company's own file, or one of the program's that serves, stays.
+            QString cause;
+            if (sitePlace(to, cause) == SitePlace::Empty)
+                failure = copyFile(from, to);
         }
         if (failure.isEmpty())
             continue;
@@ -138,7 +167,7 @@ bool EnsurePublishPathOK()
                                     QString());
         return false;
     }
-    if (QFileInfo::exists(GetFileName(HomePage)))
+    if (LookInOutputFolder(GetFileName(HomePage)).kind != platform::EntryKind::Missing)
         return true;
     return CopyFolder(SkeletonFolder(), GetFileName(OutputFolder));
 }
@@ -177,9 +206,15 @@ QStringList PutBackSiteFiles(QStringList& failures)
         const QString source = files.next();
         const QString below = source.mid(from.size() + 1);
         const QString target = to + below;
-        if (QFileInfo::exists(target))
+        QString cause;
+        const SitePlace place = sitePlace(target, cause);
+        if (place == SitePlace::Serves)
             continue;
-        QString failure = makeFolder(QFileInfo(target).absolutePath());
+        QString failure;
+        if (place == SitePlace::Unusable && !InWrittenRecord(target))
+            failure = cause + QStringLiteral(", and the program did not put it there: it was left as it is.");
+        if (failure.isEmpty())
+            failure = makeFolder(QFileInfo(target).absolutePath());
         if (failure.isEmpty())
             failure = copyFile(source, target);
         if (failure.isEmpty())
@@ -192,20 +227,26 @@ QStringList PutBackSiteFiles(QStringList& failures)
     return putBack;
 }
 
+QStringList OutputLayoutFolders()
+{
+    return {QStringLiteral("toolbars"), QStringLiteral("process"),  QStringLiteral("audit"),
+            QStringLiteral("charts"),   QStringLiteral("fcharts"),  QStringLiteral("indexes"),
+            QStringLiteral("documents"), QStringLiteral("meetings"), QStringLiteral("sqlreports"),
+            QStringLiteral("forms")};
+}
+
 bool EnsureOutputLayout()
 {
-    static const char* const folders[] = {"toolbars", "process", "audit",    "charts",
-                                          "fcharts",  "indexes", "documents", "meetings",
-                                          "sqlreports", "forms"};
     const QString base = GetFileName(OutputFolder);
     if (base.isEmpty())
         return false;
     bool all = true;
-    for (const char* f : folders) {
-        const QString path = base + QLatin1String(f);
-        if (!QDir().mkpath(path)) {
-            AddPublishError(QStringLiteral("Could not create the folder \"")
-                            + QDir::toNativeSeparators(path) + QStringLiteral("\"."));
+    for (const QString& f : OutputLayoutFolders()) {
+        const QString path = base + f;
+        const QString error = MakeOutputFolder(path);
+        if (!error.isEmpty()) {
+            AddPublishError(QStringLiteral("Could not create the folder \"") + QDir::toNativeSeparators(path)
+                            + QStringLiteral("\": ") + error + QLatin1Char('.'));
             all = false;
         }
     }

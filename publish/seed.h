@@ -30,17 +30,25 @@ QString OutputFolderProblem();
 // copy failed or was aborted.
 bool EnsurePublishPathOK();
 
-// Copies every file and folder of `source` into `destination` (which must
-// exist), creating folders and replacing files. Each failure asks Abort,
-// Retry or Ignore. False when the source cannot be listed or the user aborted.
+// Copies every file and folder of `source` into `destination` (the output
+// folder, which must exist), creating folders; a file already in the
+// destination stays (the company's own or a customised one). Each failure
+// asks Abort, Retry or Ignore. False when the source cannot be listed or the
+// user aborted.
 bool CopyFolder(const QString& source, const QString& destination);
 
 // The skeleton's files (style sheets, pictures, help) that are missing from
-// the output folder, put back from the skeleton; a file the output folder
-// holds is never replaced, so a customised one stays. Returns the files put
-// back, below the output folder; each that could not be put back goes into
-// `failures` with its cause.
+// the output folder, or there but no readable regular file, put back from
+// the skeleton: a readable file the output folder holds is never replaced,
+// so a customised one stays, and one that does not serve is replaced only
+// where the record names it as the program's (anything else in its place is
+// named and left as it is). Returns the files put back, below the output
+// folder; each that could not be put back goes into `failures` with its
+// cause.
 QStringList PutBackSiteFiles(QStringList& failures);
+
+// The folders below the output folder that pages are written into.
+QStringList OutputLayoutFolders();
 
 // Creates the folders below the output folder that pages are written into;
 // each folder that cannot be made goes into PublishRun.PublishErrors. True when all exist.

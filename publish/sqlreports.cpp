@@ -7,6 +7,7 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/seed.h"
 #include "publish/tables.h"
@@ -122,7 +123,7 @@ QString writeReportPage(const dba::SQLReportsRecord& report)
         const QString problem = OutputFolderProblem();
         if (!problem.isEmpty())
             return problem;
-        QDir().mkpath(QFileInfo(NormalisePagePath(reportPath(report.ID))).path());
+        MakeOutputFolder(QFileInfo(NormalisePagePath(reportPath(report.ID))).path());
     }
 
     platform::RecordsetPtr rs;

@@ -4,10 +4,11 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/sqlreports.h"
 
-#include <QFile>
+#include <QDir>
 #include <vector>
 
 namespace publish {
@@ -206,12 +207,14 @@ void DateTree(const QDateTime& published)
 {
     if (vrn_main::Company.SysSettings.CustomiseMenu)
         return;
-    QFile tree(GetFileName(OutputFolder) + QStringLiteral("tree.html"));
-    if (!tree.exists())
+    const QString tree = GetFileName(OutputFolder) + QStringLiteral("tree.html");
+    if (LookInOutputFolder(tree).kind == platform::EntryKind::Missing)
         return;
-    if (!tree.open(QIODevice::ReadWrite) || !tree.setFileTime(published, QFileDevice::FileModificationTime))
-        AddPublishError(QStringLiteral("Could not date the page \"") + tree.fileName() + QStringLiteral("\": ")
-                        + tree.errorString());
+    // Dated without following a link or opening anything but a regular file.
+    const QString error = platform::SetFileTimeBelow(GetFileName(OutputFolder), QStringLiteral("tree.html"), published);
+    if (!error.isEmpty())
+        AddPublishError(QStringLiteral("Could not date the page \"") + QDir::toNativeSeparators(tree)
+                        + QStringLiteral("\": ") + error);
 }
 
 } // namespace publish

@@ -2,12 +2,11 @@
 
 #include "publish/flags.h"
 #include "publish/layout.h"
+#include "publish/seed.h"
 #include "platform/files.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QDirIterator>
 #include <QHash>
 #include <algorithm>
 #include <cstring>
@@ -25,8 +24,18 @@ namespace {
 struct Record {
     QString base;
     QByteArray text;
+    bool looked = false;
+    platform::EntryKind kind = platform::EntryKind::Missing;
     qint64 size = -1;
-    QDateTime modified;
+    qint64 modifiedNs = 0;
+    // Why the record could not be read (then nothing is removed, and the
+    // record is left as it is), or written.
+    QString problem;
+    QString writeError;
+    // The lines left out as read (no file the program writes), and whether
+    // the file differs from what was kept of it (left-out lines, CR ends).
+    qsizetype badLines = 0;
+    bool rewrite = false;
     // The files noted: the run that wrote each (0 outside a run), and
     // whether the record on disk may still lack it. A run's notes are also
     // its list of the pages it wrote, kept once for both.
@@ -37,6 +46,10 @@ struct Record {
     QHash<QString, Note> added;
     QSet<QString> dropped;
 };
+
+// A record larger than this is no record of ours: the record of a site of
+// 94,000 pages holds 2.5 MB.
+constexpr qint64 MaxRecordBytes = 32 * 1024 * 1024;
 
 Record& record()
 {
@@ -55,6 +68,49 @@ QString recordPath(const QString& base)
     return base + QLatin1String(WrittenRecordName);
 }
 
+// The folders the program writes files into, below the output folder, with
+// their closing "/" (the output folder itself as ""): those of the pages and
+// those of the skeleton. The record names files in these alone.
+const QSet<QByteArray>& foldersWritten()
+{
+    static const QSet<QByteArray> folders = [] {
+        QSet<QByteArray> set{QByteArray()};
+        for (const QString& folder : OutputLayoutFolders())
+            set.insert(folder.toUtf8() + '/');
+        const QString skeleton = QDir::fromNativeSeparators(SkeletonFolder());
+        QDirIterator it(skeleton, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            set.insert(it.next().mid(skeleton.size() + 1).toUtf8() + '/');
+        return set;
+    }();
+    return folders;
+}
+
+// Whether a line of the record names a file the program may have written: a
+// relative path in one of its folders, without "." or ".." parts, control
+// characters or anything that is not UTF-8.
+bool isRecordLine(QByteArrayView line)
+{
+    if (line.isEmpty() || line.front() == '/' || line.back() == '/')
+        return false;
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\')
+            return false;
+    qsizetype from = 0;
+    while (from <= line.size()) {
+        qsizetype to = line.indexOf('/', from);
+        if (to < 0)
+            to = line.size();
+        const QByteArrayView part = line.sliced(from, to - from);
+        if (part.isEmpty() || part == "." || part == "..")
+            return false;
+        from = to + 1;
+    }
+    if (!foldersWritten().contains(line.first(line.lastIndexOf('/') + 1).toByteArray()))
+        return false;
+    return QString::fromUtf8(line).toUtf8() == line;
+}
+
 // The record's state for the output folder `base`: notes made for another
 // folder (the setting changed since) are let go.
 Record& recordFor(const QString& base)
@@ -67,27 +123,61 @@ Record& recordFor(const QString& base)
     return r;
 }
 
+// Keeps of the record's text after its heading the lines that name files
+// the program writes, without CR ends.
+void takeLines(Record& r, QByteArrayView all)
+{
+    r.text.reserve(all.size());
+    const char* from = all.data();
+    const char* const end = from + all.size();
+    while (from < end) {
+        const char* stop = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
+        if (!stop)
+            stop = end;
+        QByteArrayView line(from, stop - from);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (isRecordLine(line))
+            r.text.append(line.data(), line.size()).append('\n');
+        else if (!line.isEmpty())
+            ++r.badLines;
+        from = stop + 1;
+    }
+    r.rewrite = r.text.size() != all.size();
+}
+
 // The record of the output folder `base`, read again only when the file
-// changed since (another program's run).
+// changed since (another program's run). A record that is no regular file,
+// is too large or lacks the heading is not read, and is left as it is.
 Record& recordOf(const QString& base)
 {
     Record& r = recordFor(base);
-    const QFileInfo file(recordPath(base));
-    const qint64 size = file.exists() ? file.size() : -1;
-    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
-    if (size == r.size && modified == r.modified)
+    const platform::EntryInfo file = platform::LookBelow(base, QLatin1String(WrittenRecordName));
+    if (r.looked && file.kind == r.kind && file.size == r.size && file.modifiedNs == r.modifiedNs)
         return r;
-    r.size = size;
-    r.modified = modified;
+    r.looked = true;
+    r.kind = file.kind;
+    r.size = file.size;
+    r.modifiedNs = file.modifiedNs;
     r.text.clear();
-    QFile f(file.filePath());
-    if (size < 0 || !f.open(QIODevice::ReadOnly))
+    r.problem.clear();
+    r.badLines = 0;
+    r.rewrite = false;
+    if (file.kind == platform::EntryKind::Missing)
         return r;
-    QByteArray all = f.readAll();
-    const qsizetype firstLine = all.indexOf('\n');
+    const platform::ReadOutcome read = platform::ReadBelow(base, QLatin1String(WrittenRecordName), MaxRecordBytes);
+    if (!read.error.isEmpty()) {
+        r.problem = read.error;
+        return r;
+    }
+    const qsizetype firstLine = read.bytes.indexOf('\n');
     // A file of that name without the heading is no record of ours.
-    if (firstLine >= 0 && all.left(firstLine).trimmed() == WrittenRecordHeading)
-        r.text = std::move(all.remove(0, firstLine + 1));
+    if (firstLine < 0 || read.bytes.left(firstLine).trimmed() != WrittenRecordHeading) {
+        r.problem = QStringLiteral("it does not begin with the line \"%1\": it is no record of this program")
+                        .arg(QLatin1String(WrittenRecordHeading));
+        return r;
+    }
+    takeLines(r, QByteArrayView(read.bytes).sliced(firstLine + 1));
     return r;
 }
 
@@ -134,16 +224,15 @@ QSet<QByteArrayView> utf8Set(const Files& files, std::vector<QByteArray>& store)
     return set;
 }
 
-// The path of a file below the output folder `base`; empty for any other.
+// The path of a file below the output folder `base` that the record may
+// name; empty for any other.
 QString relativeTo(const QString& base, const QString& path)
 {
     const QString file = QDir::fromNativeSeparators(path);
-    if (base.isEmpty() || file.size() <= base.size() || !file.startsWith(base, Qt::CaseInsensitive))
+    if (base.isEmpty() || file.size() <= base.size() || !file.startsWith(base))
         return QString();
     const QString relative = file.mid(base.size());
-    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1String("../")))
-        return QString();
-    return relative;
+    return isRecordLine(relative.toUtf8()) ? relative : QString();
 }
 
 // The notes saved, and no longer a run's in progress, are let go.
@@ -160,34 +249,13 @@ void forgetSavedNotes(Record& r)
     r.dropped.clear();
 }
 
-bool insideFolder(const QString& folder, const QString& inside)
+// Whether one of `marks` is in the head of a page.
+bool marked(const QByteArray& head, const QList<QByteArray>& marks)
 {
-    return !folder.isEmpty() && (folder == inside || folder.startsWith(inside + QLatin1Char('/')));
-}
-
-enum class Found { Removed, Kept, NotOurs };
-
-// Removes the recorded file at `path` when it is still the program's page of
-// the kind: a file (no link), in a folder that really lies inside the output
-// folder (`inside`, its canonical path), carrying one of `marks`.
-Found removeIfOurs(const QString& path, const QList<QByteArray>& marks, const QString& inside)
-{
-    const QFileInfo file(path);
-    if (file.isSymLink() || !file.isFile())
-        return Found::NotOurs;
-    if (!insideFolder(QFileInfo(file.absolutePath()).canonicalFilePath(), inside))
-        return Found::NotOurs;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Found::Kept;
-    const QByteArray head = f.read(64 * 1024);
-    f.close();
-    bool marked = false;
     for (const QByteArray& mark : marks)
-        marked = marked || head.contains(mark);
-    if (!marked)
-        return Found::NotOurs;
-    return QFile::remove(path) ? Found::Removed : Found::Kept;
+        if (head.contains(mark))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -229,11 +297,15 @@ void SaveWrittenRecord()
     if (base.isEmpty())
         return;
     Record& r = recordOf(base);
+    // A record that could not be read is left as it is: what this run adds
+    // is then never removed, which is the safe side.
+    if (!r.problem.isEmpty())
+        return;
     QStringList unsaved;
     for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
         if (it->unsaved)
             unsaved << it.key();
-    if (unsaved.isEmpty() && r.dropped.isEmpty())
+    if (unsaved.isEmpty() && r.dropped.isEmpty() && !r.rewrite)
         return;
     std::vector<QByteArray> store;
     store.reserve(size_t(unsaved.size() + r.dropped.size()));
@@ -245,7 +317,7 @@ void SaveWrittenRecord()
         dropping = dropping || dropped.contains(file);
         return !dropping && (!missing.isEmpty() || !dropped.isEmpty());
     });
-    if (missing.isEmpty() && !dropping) {
+    if (missing.isEmpty() && !dropping && !r.rewrite) {
         forgetSavedNotes(r);
         return;
     }
@@ -269,13 +341,39 @@ void SaveWrittenRecord()
         text.append(line.data(), qsizetype(line.size())).append('\n');
     // A record that cannot be written leaves the one before it: what it would
     // have added is then never removed, which is the safe side.
-    if (!platform::ReplaceFile(recordPath(base), QByteArray(WrittenRecordHeading) + '\n' + text).isEmpty())
+    const platform::WriteOutcome written =
+        platform::WriteBelow(base, QLatin1String(WrittenRecordName), QByteArray(WrittenRecordHeading) + '\n' + text,
+                             [](platform::EntryKind found) { return found == platform::EntryKind::File; });
+    r.writeError = written.error;
+    if (!written.error.isEmpty())
         return;
     forgetSavedNotes(r);
     r.text = text;
-    const QFileInfo file(recordPath(base));
-    r.size = file.size();
-    r.modified = file.lastModified();
+    r.rewrite = false;
+    const platform::EntryInfo file = platform::LookBelow(base, QLatin1String(WrittenRecordName));
+    r.kind = file.kind;
+    r.size = file.size;
+    r.modifiedNs = file.modifiedNs;
+}
+
+bool InWrittenRecord(const QString& path)
+{
+    const QString base = GetFileName(OutputFolder);
+    const QString relative = relativeTo(base, path);
+    if (relative.isEmpty())
+        return false;
+    const Record& r = recordOf(base);
+    if (!r.problem.isEmpty() || r.dropped.contains(relative))
+        return false;
+    if (r.added.contains(relative))
+        return true;
+    const QByteArray line = relative.toUtf8();
+    bool found = false;
+    forEachLine(r.text, [&](QByteArrayView file) {
+        found = file == line;
+        return !found;
+    });
+    return found;
 }
 
 void SetPageFamilies(const QString& owner, std::function<std::vector<PageFamily>()> list)
@@ -305,9 +403,9 @@ QStringList RemoveRecordedPagesWithoutItems()
     const QString base = GetFileName(OutputFolder);
     if (base.isEmpty())
         return removed;
-    const QString inside = QFileInfo(base).canonicalFilePath();
     Record& r = recordOf(base);
-    if (inside.isEmpty() || (r.text.isEmpty() && r.added.isEmpty()))
+    // Without a record that could be read nothing is known to be the program's.
+    if (!r.problem.isEmpty() || (r.text.isEmpty() && r.added.isEmpty()))
         return removed;
     std::vector<PageFamily> all;
     for (const auto& [owner, list] : families())
@@ -350,16 +448,19 @@ QStringList RemoveRecordedPagesWithoutItems()
         const QString relative = QString::fromUtf8(line);
         if (r.dropped.contains(relative))
             return true;
-        switch (removeIfOurs(base + relative, marks, inside)) {
-        case Found::Removed:
+        // Looked at and removed relative to its folder, which is opened
+        // without following a link: nothing outside the output folder.
+        switch (platform::RemoveBelowIf(base, relative, 64 * 1024,
+                                        [&](const QByteArray& head) { return marked(head, marks); })) {
+        case platform::RemoveOutcome::Removed:
             removed << relative;
             r.dropped.insert(relative);
             break;
-        case Found::NotOurs:
+        case platform::RemoveOutcome::NotOurs:
             // Gone, or taken over by the user: no longer the program's to touch.
             r.dropped.insert(relative);
             break;
-        case Found::Kept:
+        case platform::RemoveOutcome::Kept:
             break;
         }
         return true;
@@ -380,36 +481,39 @@ void FinishWrittenRecord()
     const QString base = GetFileName(OutputFolder);
     if (base.isEmpty())
         return;
-    const QString inside = QFileInfo(base).canonicalFilePath();
-    const Record& r = recordOf(base);
-    QSet<QString> folders{QString()};
-    QByteArrayView lastFolder;
-    forEachLine(r.text, [&](QByteArrayView file) {
-        const QByteArrayView folder = folderOf(file);
-        if (folder != lastFolder) {
-            lastFolder = folder;
-            folders.insert(QString::fromUtf8(folder));
-        }
-        return true;
-    });
-    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
-        folders.insert(folderOf(it.key()));
-    // The names written in a folder are gathered only when a half-written
-    // file of that form lies there.
-    for (const QString& folder : std::as_const(folders)) {
-        // Never through a link to a folder elsewhere.
-        if (!insideFolder(QFileInfo(base + folder).canonicalFilePath(), inside))
-            continue;
+    Record& r = recordOf(base);
+    const QString file = QDir::toNativeSeparators(recordPath(base));
+    if (!r.problem.isEmpty()) {
+        AddPublishError(QStringLiteral("The record of the files written in the output folder \"%1\" could not be "
+                                       "read: %2. It was left as it is: no page was removed, and the files of this "
+                                       "run were not added to it.")
+                            .arg(file, r.problem));
+        return;
+    }
+    if (!r.writeError.isEmpty())
+        AddPublishError(QStringLiteral("The record of the files written in the output folder \"%1\" could not be "
+                                       "written: %2. The files of this run were not added to it.")
+                            .arg(file, r.writeError));
+    if (r.badLines > 0) {
+        AddPublishError(QStringLiteral("The record of the files written in the output folder \"%1\" held %2 "
+                                       "line(s) that name no file the program writes: they were left out of it.")
+                            .arg(file)
+                            .arg(r.badLines));
+        r.badLines = 0;
+    }
+    // Half-written files are looked for in the folders the program writes
+    // alone, whatever the record's lines name.
+    for (const QByteArray& folderBytes : foldersWritten()) {
+        const QString folder = QString::fromUtf8(folderBytes);
         std::optional<QSet<QString>> names;
-        platform::RemoveAbandonedParts(base + folder, [&](const QString& name) {
+        platform::RemoveAbandonedPartsBelow(base, folder.isEmpty() ? folder : folder.chopped(1), [&](const QString& name) {
             if (!names) {
                 names.emplace();
                 if (folder.isEmpty())
                     names->insert(QLatin1String(WrittenRecordName));
-                const QByteArray folderBytes = folder.toUtf8();
-                forEachLine(r.text, [&](QByteArrayView file) {
-                    if (folderOf(file) == folderBytes)
-                        names->insert(QString::fromUtf8(file.sliced(folderBytes.size())));
+                forEachLine(r.text, [&](QByteArrayView line) {
+                    if (folderOf(line) == folderBytes)
+                        names->insert(QString::fromUtf8(line.sliced(folderBytes.size())));
                     return true;
                 });
                 for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)

@@ -21,9 +21,14 @@ inline constexpr char WrittenRecordName[] = ".vorn-written";
 inline constexpr char WrittenRecordHeading[] = "VORN files written 1";
 
 // Notes that the file at `path` (a full path below the output folder) was
-// written whole; a path outside the output folder is not noted (false). The
-// note joins the record with the next SaveWrittenRecord.
+// written whole; a path outside the output folder, or in a folder the
+// program does not write, is not noted (false). The note joins the record
+// with the next SaveWrittenRecord.
 bool RecordWrittenFile(const QString& path);
+
+// Whether the record names the file at `path` (a full path below the output
+// folder) as written by the program; false while the record cannot be read.
+bool InWrittenRecord(const QString& path);
 
 // Whether the run in progress noted the file at `path` as written.
 bool WrittenInThisRun(const QString& path);
@@ -32,7 +37,12 @@ void ForgetRunNotes();
 
 // Adds the files noted since the last save to the record in the output
 // folder, and leaves out those removed. The record is read anew first, so
-// that what another program's run added meanwhile stays.
+// that what another program's run added meanwhile stays. It is read without
+// following a link or blocking, up to a bound, and its lines are checked as
+// read: each a relative path in a folder the program writes (a line that is
+// not is left out; CR line ends are ignored). A record that is no regular
+// file, is larger than the bound or lacks the heading is left as it is, and
+// then nothing is removed.
 void SaveWrittenRecord();
 
 // One kind of page that the program names after its item: the folder below
@@ -56,16 +66,19 @@ std::function<QString(const QString&)> NumberedName(const QString& prefix, const
 
 // Removes the files of the record whose names are those of a page family
 // and whose items no longer have such a page, each only when it still
-// carries the family's mark, is a file (no link) and lies in a folder inside
-// the output folder. Only the files of the record are looked at, so the cost
-// follows what is gone, not what else lies in the folder. The files removed,
+// carries the family's mark and is a regular file; it is looked at and
+// removed relative to its folder, opened without following a link. A record
+// that could not be read removes nothing. Only the files of the record are
+// looked at, so the cost follows what is gone, not what else lies in the
+// folder. The files removed,
 // and those no longer there or no longer the program's, leave the record.
 // Returns the paths removed, below the output folder.
 QStringList RemoveRecordedPagesWithoutItems();
 
 // Saves the record, then removes the new files that a stopped run left
 // beside the files of the record (platform::RemoveAbandonedParts), in the
-// folders the record names only.
+// folders the program writes only. A record that could not be read or
+// written, or held lines that were left out, is named among the run's errors.
 void FinishWrittenRecord();
 
 } // namespace publish

@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCryptographicHash>
+
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -34,6 +38,8 @@ private slots:
     void replacedFileKeepsItsPermissions();
     void failureLeavesTheOldFileAndNoLeftovers();
     void sameBytesLeaveTheFileAlone();
+    void misfitsBelowARoot_data();
+    void misfitsBelowARoot();
 };
 
 void TestFiles::newFileTakesTheUmask()
@@ -95,6 +101,82 @@ void TestFiles::sameBytesLeaveTheFileAlone()
     QCOMPARE(platform::ReplaceFile(path, "<P>two</P>"), QString());
     QCOMPARE(read(path), QByteArray("<P>two</P>"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
+}
+
+void TestFiles::misfitsBelowARoot_data()
+{
+    QTest::addColumn<QString>("misfit");
+    QTest::newRow("link to a file outside") << "file link";
+    QTest::newRow("link to a folder outside") << "folder link";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("folder on the way a link") << "linked folder";
+}
+
+// Whatever stands in a file's place, or in its folder's, nothing outside the
+// root is read, written or removed through it, and nothing blocks.
+void TestFiles::misfitsBelowARoot()
+{
+    QFETCH(QString, misfit);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")) && QDir().mkpath(outside));
+    QVERIFY(platform::ReplaceFile(outside + QStringLiteral("/page.html"), "private <!--mark-->").isEmpty());
+    const QString place = root + QStringLiteral("/sub/page.html");
+    if (misfit == QLatin1String("file link"))
+        QVERIFY(QFile::link(outside + QStringLiteral("/page.html"), place));
+    else if (misfit == QLatin1String("folder link"))
+        QVERIFY(QFile::link(outside, place));
+    else if (misfit == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(place).constData(), 0644) == 0);
+    else if (misfit == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(place));
+    else {
+        QVERIFY(QDir(root + QStringLiteral("/sub")).removeRecursively());
+        QVERIFY(QFile::link(outside, root + QStringLiteral("/sub")));
+    }
+    const auto digest = [&] {
+        QByteArray all;
+        for (const QString& f : QDir(outside).entryList(QDir::Files | QDir::Hidden))
+            all += f.toUtf8() + read(outside + QLatin1Char('/') + f);
+        return QCryptographicHash::hash(all, QCryptographicHash::Sha256);
+    };
+    const QByteArray before = digest();
+    const QString relative = QStringLiteral("sub/page.html");
+    const bool linkedFolder = misfit == QLatin1String("linked folder");
+
+    const platform::ReadOutcome in = platform::ReadBelow(root, relative, 1 << 20);
+    QVERIFY(in.bytes.isEmpty());
+    QVERIFY2(!in.error.isEmpty(), qPrintable(misfit));
+    QCOMPARE(platform::RemoveBelowIf(root, relative, 4096, [](const QByteArray&) { return true; }),
+             linkedFolder ? platform::RemoveOutcome::Kept : platform::RemoveOutcome::NotOurs);
+    QVERIFY(!platform::SetFileTimeBelow(root, relative, QDateTime::currentDateTime()).isEmpty());
+    QCOMPARE(digest(), before);
+
+    // Refused unless the caller takes back what stands there; a folder, or a
+    // file behind a linked folder, never.
+    const platform::WriteOutcome refused =
+        platform::WriteBelow(root, relative, "page", [](platform::EntryKind) { return false; });
+    QVERIFY(!refused.error.isEmpty());
+    const platform::WriteOutcome taken =
+        platform::WriteBelow(root, relative, "page", [](platform::EntryKind) { return true; });
+    QCOMPARE(digest(), before);
+    const bool replaceable = misfit != QLatin1String("folder") && !linkedFolder;
+    QCOMPARE(taken.error.isEmpty(), replaceable);
+    if (replaceable) {
+        QCOMPARE(platform::ReadBelow(root, relative, 100).bytes, QByteArray("page"));
+        QVERIFY(!QFileInfo(place).isSymLink());
+    }
+    if (linkedFolder) {
+        QCOMPARE(platform::LookBelow(root, relative).kind, platform::EntryKind::Blocked);
+        QVERIFY2(taken.error.contains(QStringLiteral("symbolic link")), qPrintable(taken.error));
+        QVERIFY(!platform::MakeFoldersBelow(root, QStringLiteral("sub/deeper")).isEmpty());
+        QVERIFY(!QFileInfo::exists(outside + QStringLiteral("/deeper")));
+    }
+    // No new file is left beside it.
+    QCOMPARE(QDir(root + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

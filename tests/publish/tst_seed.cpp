@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace publish;
 using publishtest::filesBelow;
 
@@ -28,6 +30,9 @@ private slots:
     void styleSchemesAreTheSkeletonsFolders();
     void styleSchemeNames_data();
     void styleSchemeNames();
+    void seedingKeepsTheUsersFiles();
+    void siteFilesThatDoNotServe_data();
+    void siteFilesThatDoNotServe();
 
 private:
     QString out() const { return dir_.path() + QStringLiteral("/Out"); }
@@ -195,6 +200,84 @@ void TestSeed::styleSchemeNames()
         QCOMPARE(problem, QStringLiteral("The style \"") + name
                               + QStringLiteral("\" is not one of the style schemes of the published Quality "
                                                "System: classic, corporate."));
+}
+
+// A folder without a home page that holds the company's own files: the
+// skeleton goes in only where nothing is.
+void TestSeed::seedingKeepsTheUsersFiles()
+{
+    platform::ScopedScriptedPrompter prompter;
+    const QStringList own = {QStringLiteral("LICENSES"), QStringLiteral("help/index.html"),
+                             QStringLiteral("grafix/warning.gif")};
+    for (const QString& file : own) {
+        QVERIFY(QDir().mkpath(QFileInfo(out() + QLatin1Char('/') + file).path()));
+        QVERIFY(testsupport::WriteFile(out() + QLatin1Char('/') + file, "the company's own"));
+    }
+    QVERIFY(EnsurePublishPathOK());
+    QVERIFY(prompter->requests.empty());
+    QCOMPARE(filesBelow(out()), filesBelow(SkeletonFolder()));
+    for (const QString& file : own)
+        QCOMPARE(publishtest::readAll(out() + QLatin1Char('/') + file), QByteArray("the company's own"));
+}
+
+void TestSeed::siteFilesThatDoNotServe_data()
+{
+    QTest::addColumn<QString>("misfit");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<bool>("putBack");
+    QTest::newRow("folder where the program's file was") << "folder" << true << false;
+    QTest::newRow("link where the program's file was") << "link" << true << true;
+    QTest::newRow("FIFO where the program's file was") << "fifo" << true << true;
+    QTest::newRow("link the program did not write") << "link" << false << false;
+    QTest::newRow("FIFO the program did not write") << "fifo" << false << false;
+}
+
+// The style sheet in use, there but no file that serves: put back where the
+// record names it as the program's, else named and left as it is; never
+// followed, and a folder never removed.
+void TestSeed::siteFilesThatDoNotServe()
+{
+    QFETCH(QString, misfit);
+    QFETCH(bool, recorded);
+    QFETCH(bool, putBack);
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(EnsurePublishPathOK());
+    const QString below = QStringLiteral("css/corporate/screen.css");
+    const QString sheet = out() + QLatin1Char('/') + below;
+    if (!recorded) {
+        // A record that names every file but the sheet.
+        const QString record = out() + QLatin1Char('/') + QLatin1String(WrittenRecordName);
+        QByteArray text = publishtest::readAll(record);
+        QVERIFY(text.contains(below.toUtf8() + '\n'));
+        text.replace(below.toUtf8() + '\n', QByteArray());
+        QVERIFY(testsupport::WriteFile(record, text));
+    }
+    const QString outside = dir_.path() + QStringLiteral("/outside.css");
+    QVERIFY(testsupport::WriteFile(outside, "outside"));
+    QVERIFY(QFile::remove(sheet));
+    if (misfit == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(sheet));
+    else if (misfit == QLatin1String("link"))
+        QVERIFY(QFile::link(outside, sheet));
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(sheet).constData(), 0644) == 0);
+
+    PublishRun.PublishErrors.clear();
+    QStringList failures;
+    const QStringList back = PutBackSiteFiles(failures);
+    QCOMPARE(back.contains(below), putBack);
+    QCOMPARE(publishtest::readAll(outside), QByteArray("outside"));
+    if (putBack) {
+        QCOMPARE(publishtest::readAll(sheet), publishtest::readAll(SkeletonFolder() + QLatin1Char('/') + below));
+        QVERIFY(!QFileInfo(sheet).isSymLink());
+        QVERIFY(failures.isEmpty());
+    } else {
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains(sheet), qPrintable(failures[0]));
+        QCOMPARE(QFileInfo(sheet).isDir(), misfit == QLatin1String("folder"));
+        QCOMPARE(QFileInfo(sheet).isSymLink(), misfit == QLatin1String("link"));
+    }
+    QVERIFY(prompter->requests.empty());
 }
 
 QTEST_GUILESS_MAIN(TestSeed)

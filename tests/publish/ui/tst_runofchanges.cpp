@@ -36,6 +36,7 @@
 #include "quality/links.h"
 #include "quality/processes.h"
 #include "testsupport.h"
+#include "changesfixture.h"
 #include "users/editlist.h"
 #include "users/lists.h"
 #include "users/rights.h"
@@ -58,41 +59,8 @@
 
 namespace {
 
+using namespace changesfixture;
 using Change = std::function<void()>;
-
-QVariant scalar(const QString& sql)
-{
-    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
-    return rs && !rs->Eof() ? rs->Value(0) : QVariant();
-}
-
-qint32 number(const QString& sql)
-{
-    return scalar(sql).toInt();
-}
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
-// The published pages below a folder, by relative path.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next().mid(folder.size() + 1);
-    files.sort();
-    return files;
-}
 
 // A page without the lines that carry when it was published: the footer of
 // every page, the time a stored report was run on its page, and the time and
@@ -111,12 +79,6 @@ QByteArray withoutPublishTime(const QString& file, const QByteArray& page)
             kept << line;
     }
     return kept.join('\n');
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The local addresses in a site's pages that lead to no file, each with the
@@ -146,69 +108,6 @@ QSet<QString> deadLinks(const QString& root)
     return dead;
 }
 
-// The process a change of one process is made to: one that is published,
-// audited and charted (the fixture links another process's page to it).
-qint32 busyProcess()
-{
-    return number(QStringLiteral(
-        "SELECT p.[ID] FROM [Quality Procedures] p WHERE p.[Draft]=0 "
-        "AND EXISTS (SELECT 1 FROM [Flow Chart] f WHERE f.[Procedure ID]=p.[ID]) "
-        "AND EXISTS (SELECT 1 FROM [Audit] a WHERE a.[QP ID]=p.[ID] AND a.[Audit Complete]=0) "
-        "ORDER BY p.[ID] LIMIT 1"));
-}
-
-// A document with owners who approve its changes.
-qint32 ownedDocument()
-{
-    return number(QStringLiteral(
-        "SELECT MIN(d.[ID]) FROM [Documents] d WHERE d.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
-        "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
-}
-
-void saveProcess(qint32 id, bool draft = false)
-{
-    dba::QualityProceduresRecord stored;
-    stored.ID = id;
-    QVERIFY(stored.ID > 0 && dba::GetQualityProcedures(stored));
-    vrn_quality::ProcessEdits edits = vrn_quality::EditsAsStored(stored);
-    edits.title += QStringLiteral(" (changed)");
-    edits.draft = draft;
-    const QDateTime now = dba::Now();
-    vrn_changes::ChangeSummary summary;
-    summary.revision = vrn_quality::RevisionOnSave(stored);
-    summary.itemId = stored.ID;
-    summary.processFlag = 1;
-    summary.details = QStringLiteral("Title changed. ");
-    summary.stampedAt = now;
-    QVERIFY(vrn_quality::SaveChanged(stored, edits, summary, QStringLiteral("ADMIN"), now).saved);
-}
-
-void saveDocument(bool inTree)
-{
-    dba::DocumentsRecord stored;
-    stored.ID = ownedDocument();
-    QVERIFY(stored.ID > 0 && dba::GetDocuments(stored));
-    vrn_quality::DocumentEdits edits;
-    edits.title = stored.DocumentTitle + QStringLiteral(" (changed)");
-    edits.fileName = stored.FileName;
-    edits.draft = stored.Draft;
-    edits.includeInTree = stored.IncludeinQualityTree && inTree;
-    edits.details = stored.Details + QStringLiteral("<P>One more line.</P>");
-    const QDateTime now = dba::Now();
-    vrn_changes::ChangeSummary summary;
-    summary.revision = vrn_quality::DocumentRevisionOnSave(stored);
-    summary.itemId = stored.ID;
-    summary.processFlag = 0;
-    summary.details = QStringLiteral("Text added. ");
-    summary.stampedAt = now;
-    QCOMPARE(vrn_quality::SaveDocument(stored, edits, summary, QStringLiteral("ADMIN"), now), QString());
-}
-
-void documentSaved()
-{
-    saveDocument(true);
-}
-
 // The document keeps its row and history, and loses its page.
 void documentTakenOutOfTree()
 {
@@ -223,11 +122,6 @@ void formSaved()
     form.Title += QStringLiteral(" (changed)");
     form.Description = QStringLiteral("Für alle Abteilungen");
     QVERIFY(vrn_quality::StoreForm(form));
-}
-
-void processSaved()
-{
-    saveProcess(busyProcess());
 }
 
 void processMadeDraft()
@@ -619,25 +513,12 @@ private:
 
 void TestRunOfChanges::initTestCase()
 {
-    testsupport::IsolateEnvironment();
-    vrn_main::InstallUiServices();
-    vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
     const QString generated = work_.filePath(QStringLiteral("generated.db"));
-    // A small system of the benchmark's generator: every kind of row, a few of each.
-    QProcess gen;
-    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
-              {testsupport::TemplatePath(), generated, QStringLiteral("--scale"), QStringLiteral("0.005"),
-               QStringLiteral("--users"), QStringLiteral("6"), QStringLiteral("--auditors"), QStringLiteral("3"),
-               QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--processes"), QStringLiteral("6"),
-               QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
-               QStringLiteral("--actions"), QStringLiteral("30"), QStringLiteral("--site"), site()});
-    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
-
-    // Every right, so that the savers may do what they are asked.
-    for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*right.flag = true;
-    vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));
-    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+    GenerateSystem(generated, site(),
+                   {QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
+                    QStringLiteral("--actions"), QStringLiteral("30")});
+    if (QTest::currentTestFailed())
+        return;
 
     // The site before the change, and the database as that run left it (the
     // audit plan schedules audits).
@@ -675,25 +556,12 @@ void TestRunOfChanges::initTestCase()
 
 void TestRunOfChanges::openCopy(const QString& from, const QString& path)
 {
-    QFile::remove(path);
-    QVERIFY(QFile::copy(from, path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(dba::OpenConnection(QStringLiteral("DBQ=") + path, QString()));
-    vrn_main::Company.SysSettings.ID = 1;
-    QVERIFY(dba::GetSystemSettings(vrn_main::Company.SysSettings));
-    vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
-    vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
-    vrn_main::Company.IncludeDraftItems = vrn_main::Company.SysSettings.IncludeDraft;
-    publish::HTML_Init();
-    publish::RepublishFlags = {};
+    OpenCopy(from, path);
 }
 
 void TestRunOfChanges::publishInto(bool all)
 {
-    QVERIFY(QDir().mkpath(site()));
-    QVERIFY(publish::EnsurePublishPathOK());
-    vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
-    QVERIFY(publish::PublishQualitySystem(all, false));
+    PublishInto(site(), all);
 }
 
 void TestRunOfChanges::sameSiteAsAFullRun_data()

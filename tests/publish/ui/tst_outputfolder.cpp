@@ -1,0 +1,493 @@
+// The output folder is the user's too, and others may write in it: links,
+// FIFOs and folders in the place of the site's files, a record of written
+// files that is no record, and reads of the database that fail. Every run,
+// and the approvals that copy pages, stay inside the folder, end, name what
+// they met, and remove no page for what they could not read.
+#include "app/ui/wiring.h"
+#include "changes/approval.h"
+#include "changes/ownership.h"
+#include "core/services.h"
+#include "data/templateschema.h"
+#include "meetings/meetings.h"
+#include "pages/documents.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "publish/layout.h"
+#include "publish/written.h"
+#include "testsupport.h"
+#include "users/rights.h"
+#include "changesfixture.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace changesfixture;
+
+namespace {
+
+// Ends the test program with a message when what it guards has not ended
+// within `seconds`: a run blocked on a file of the output folder would
+// otherwise hold the test until CI's own limit, saying nothing.
+class HangGuard {
+public:
+    explicit HangGuard(int seconds)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  std::fputs("A run did not end: a file in the output folder blocked it.\n", stderr);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// A fingerprint of every name and byte below a folder, links not followed.
+QByteArray treeDigest(const QString& root)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QStringList names;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    for (const QString& name : names) {
+        hash.addData(name.toUtf8());
+        const QFileInfo info(name);
+        if (info.isFile() && !info.isSymLink())
+            hash.addData(readAll(name));
+    }
+    return hash.result();
+}
+
+// The files the record of a site names, in its order.
+QStringList recordedFiles(const QString& site)
+{
+    QStringList files;
+    const QList<QByteArray> lines = readAll(site + QLatin1Char('/') + QLatin1String(publish::WrittenRecordName)).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            files << QString::fromUtf8(lines[i]);
+    return files;
+}
+
+// What may stand in a file's place in the output folder instead of it.
+enum Misfit { LinkToFile, LinkToFolder, Fifo, Folder, MisfitKinds };
+
+const char* const MisfitNames[] = {"a link to a file outside", "a link to a folder outside", "a FIFO", "a folder"};
+
+// Puts `misfit` at `path`, its links to `outside`'s file and folder.
+bool placeMisfit(const QString& path, Misfit misfit, const QString& outside)
+{
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+    switch (misfit) {
+    case LinkToFile:
+        return QFile::link(outside + QStringLiteral("/private.html"), path);
+    case LinkToFolder:
+        return QFile::link(outside + QStringLiteral("/folder"), path);
+    case Fifo:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    case Folder:
+        return QDir().mkpath(path) && testsupport::WriteFile(path + QStringLiteral("/own.txt"), "the user's");
+    case MisfitKinds:
+        break;
+    }
+    return false;
+}
+
+// The peak memory of this process so far, in kilobytes.
+long peakKilobytes()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+class TestOutputFolder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void misfitsInTheOutputFolder();
+    void recordThatIsNoRecord_data();
+    void recordThatIsNoRecord();
+    void failedReadsRemoveNoPage();
+    void cleanup();
+
+private:
+    QString site() const { return work_.filePath(QStringLiteral("site")); }
+    void openCopy(const QString& from, const QString& path) { OpenCopy(from, path); }
+    void publishInto(bool all) { PublishInto(site(), all); }
+    // A full run as the publish dialog starts it (site files put back).
+    QStringList publishAllFromDialog();
+    QTemporaryDir work_;
+    QString base_;
+    QString baseSite_;
+};
+
+void TestOutputFolder::initTestCase()
+{
+    const QString generated = work_.filePath(QStringLiteral("generated.db"));
+    GenerateSystem(generated, site(),
+                   {QStringLiteral("--audits"), QStringLiteral("20"), QStringLiteral("--updates"), QStringLiteral("30"),
+                    QStringLiteral("--actions"), QStringLiteral("10")});
+    if (QTest::currentTestFailed())
+        return;
+    base_ = work_.filePath(QStringLiteral("published.db"));
+    openCopy(generated, base_);
+    publishInto(true);
+    dba::DBAConnection->Close();
+    baseSite_ = work_.filePath(QStringLiteral("published"));
+    QVERIFY(QDir().rename(site(), baseSite_));
+    QVERIFY(filesBelow(baseSite_).size() > 100);
+}
+
+QStringList TestOutputFolder::publishAllFromDialog()
+{
+    const vrn_main::BrowserTarget browser = vrn_main::InstallBrowser({});
+    platform::ScopedScriptedPrompter boxes;
+    vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
+    publish::CarryOutPublishChoice(publish::PublishOption::RepublishAll, false);
+    vrn_main::InstallBrowser(browser);
+    return publish::PublishRun.PublishErrors;
+}
+
+// Files of the site replaced by links to a file and a folder outside it, a
+// FIFO and a folder: a sample of every kind of file the record names, in
+// every folder. A full run, a run of changes and the approval of a process
+// and of a document end, read and write nothing outside the site, name each
+// misfit they meet, and leave a folder of the user's as it is.
+void TestOutputFolder::misfitsInTheOutputFolder()
+{
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("misfits.db")));
+    const QString outside = work_.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside + QStringLiteral("/folder")));
+    QVERIFY(testsupport::WriteFile(outside + QStringLiteral("/private.html"), "PRIVATE <!--HTML_Procedure()-->"));
+    QVERIFY(testsupport::WriteFile(outside + QStringLiteral("/folder/inside.html"), "PRIVATE TOO"));
+
+    // Up to one file of each misfit for each kind of file of the record (its
+    // folder and name without numbers), the kinds taken in turn.
+    QMap<QString, QStringList> byKind;
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    for (const QString& file : recordedFiles(site()))
+        byKind[QString(file).replace(digits, QStringLiteral("#"))] << file;
+    QVERIFY(byKind.size() > 20);
+    QMap<QString, Misfit> placed;
+    int turn = 0;
+    for (const QStringList& files : std::as_const(byKind)) {
+        for (int i = 0; i < std::min<int>(int(files.size()), MisfitKinds); ++i)
+            placed.insert(files[i], Misfit((turn + i) % MisfitKinds));
+        ++turn;
+    }
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+        QVERIFY2(placeMisfit(site() + QLatin1Char('/') + it.key(), it.value(), outside), qPrintable(it.key()));
+    const QByteArray before = treeDigest(outside);
+
+    HangGuard guard(900);
+    QStringList errors = publishAllFromDialog();
+    QVERIFY(!errors.isEmpty());
+    processSaved();
+    publishInto(false);
+    errors << publish::PublishRun.PublishErrors;
+
+    // Each misfit: a link or FIFO where the program wrote a file is replaced
+    // and named; a folder stays, with the user's file, and the file it
+    // stands for is named as not written.
+    const QString all = errors.join(QLatin1Char('\n'));
+    QStringList unnamed;
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+        const QString path = site() + QLatin1Char('/') + it.key();
+        const QFileInfo now(path);
+        if (it.value() == Folder) {
+            QVERIFY2(now.isDir() && QFileInfo::exists(path + QStringLiteral("/own.txt")), qPrintable(it.key()));
+            if (!all.contains(QLatin1Char('"') + path + QLatin1Char('"')))
+                unnamed << it.key() + QStringLiteral(" (") + QLatin1String(MisfitNames[it.value()]) + QLatin1Char(')');
+        } else if (now.isFile() && !now.isSymLink()) {
+            if (!all.contains(QStringLiteral("The file \"") + path + QStringLiteral("\" was ")))
+                unnamed << it.key() + QStringLiteral(" (") + QLatin1String(MisfitNames[it.value()]) + QLatin1Char(')');
+        } else {
+            // Not written by any of the runs (an old version): left as it is.
+            QVERIFY2(!all.contains(QLatin1Char('"') + path + QLatin1Char('"')) || now.exists() || now.isSymLink(),
+                     qPrintable(it.key()));
+        }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", ")) + QStringLiteral("\n---\n") + all));
+
+    // The approvals: the process's old version where a link to the private
+    // file stands, the document's page where a FIFO stands.
+    platform::ScopedScriptedPrompter boxes;
+    const qint32 process = number(QStringLiteral(
+        "SELECT MIN(p.[ID]) FROM [Quality Procedures] p WHERE p.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
+        "WHERE o.[Type]='P' AND o.[Procedure ID]=p.[ID] AND o.[Approves Changes]<>0)"));
+    saveProcess(process);
+    const QString oldProcess = publish::GetFileName(
+        publish::OldProcessPage, process,
+        number(QStringLiteral("SELECT [Revision] FROM [Quality Procedures] WHERE [ID]=%1").arg(process)) - 1);
+    QVERIFY(placeMisfit(oldProcess, LinkToFile, outside));
+    const qint32 document = ownedDocument();
+    dba::DocumentsRecord d;
+    d.ID = document;
+    QVERIFY(dba::GetDocuments(d));
+    const QString documentName = vrn_pages::DocumentPageName(d);
+    QVERIFY(!documentName.isEmpty());
+    const QString documentPage = site() + QStringLiteral("/documents/") + documentName;
+    // The program's page, or a place it never wrote (a document out of the tree).
+    const bool documentRecorded = recordedFiles(site()).contains(QStringLiteral("documents/") + documentName);
+    QVERIFY(placeMisfit(documentPage, Fifo, outside));
+    documentSaved();
+    for (const auto kind : {vrn_changes::ProcessItem, vrn_changes::DocumentItem})
+        for (const auto& w : vrn_changes::OutstandingApprovals(kind, QString())) {
+            dba::OwnershipRecord owner;
+            owner.User = w.user;
+            if (w.kind == vrn_changes::ProcessItem && w.id == process)
+                vrn_changes::Process_ApproveChanges(owner, w.id);
+            else if (w.kind == vrn_changes::DocumentItem && w.id == document)
+                vrn_changes::Document_ApproveChanges(owner, w.id);
+        }
+    QCOMPARE(treeDigest(outside), before);
+    // The process's approval stopped at the link, and said so.
+    QCOMPARE(number(QStringLiteral("SELECT [Approved] FROM [Quality Procedures] WHERE [ID]=%1").arg(process)), 0);
+    QVERIFY(QFileInfo(oldProcess).isSymLink());
+    const QString stop = boxes->messages().join(QLatin1Char('\n'));
+    QVERIFY2(stop.contains(QStringLiteral("could not be kept as the old version")) && stop.contains(QStringLiteral("symbolic link")),
+             qPrintable(stop));
+    // The document's page was written over the FIFO where the program wrote
+    // it before, and its old version is that page; elsewhere the approval
+    // stopped at the FIFO.
+    QCOMPARE(number(QStringLiteral("SELECT [Approved] FROM [Documents] WHERE [ID]=%1").arg(document)),
+             documentRecorded ? 1 : 0);
+    const QFileInfo page(documentPage);
+    if (!documentRecorded) {
+        QVERIFY(!page.isFile());
+        QVERIFY2(stop.contains(QStringLiteral("special file")), qPrintable(stop));
+        return;
+    }
+    QVERIFY(page.isFile() && !page.isSymLink());
+    const QStringList oldDocuments = QDir(site() + QStringLiteral("/documents"))
+                                         .entryList({QStringLiteral("old_doc%1_*.html").arg(document)}, QDir::Files);
+    QCOMPARE(oldDocuments.size(), 1);
+    const QByteArray oldDocument = readAll(site() + QStringLiteral("/documents/") + oldDocuments[0]);
+    QVERIFY(oldDocument.contains("<!--HTML_Document()-->") && !oldDocument.contains("PRIVATE"));
+
+}
+
+void TestOutputFolder::recordThatIsNoRecord_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("FIFO") << "fifo" << true;
+    QTest::newRow("link to /dev/zero") << "zero" << true;
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("100 MB file") << "large" << true;
+    QTest::newRow("another heading") << "heading" << true;
+    QTest::newRow("binary lines") << "binary" << true;
+    QTest::newRow("forged lines") << "forged" << true;
+    QTest::newRow("CR LF line ends") << "crlf" << false;
+}
+
+// A record of written files that is no record, or one with lines no run
+// writes: a run of changes ends, within its memory, names it, and removes
+// nothing the record does not truly name.
+void TestOutputFolder::recordThatIsNoRecord()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, named);
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("record.db")));
+    const QString file = site() + QLatin1Char('/') + QLatin1String(publish::WrittenRecordName);
+    const QByteArray good = readAll(file);
+    const QStringList lines = recordedFiles(site());
+    QFile::remove(file);
+    // A page of a gone item, which only a record that was read may remove.
+    const qint32 meeting = number(QStringLiteral("SELECT MIN([ID]) FROM [Meeting]"));
+    const QString meetingPage = site() + QStringLiteral("/meetings/m%1.html").arg(meeting);
+    QVERIFY(QFileInfo::exists(meetingPage));
+    QVERIFY(vrn_meetings::DeleteMeeting(meeting));
+    // A file of the user's beside the site, and one a forged line names.
+    const QString userFile = site() + QStringLiteral("/userdir/notes.txt");
+    QVERIFY(QDir().mkpath(site() + QStringLiteral("/userdir")));
+    QVERIFY(testsupport::WriteFile(userFile, "notes"));
+    QVERIFY(testsupport::WriteFile(userFile + QStringLiteral(".5-6.part"), "notes"));
+    QFile part(userFile + QStringLiteral(".5-6.part"));
+    QVERIFY(part.open(QIODevice::ReadWrite)
+            && part.setFileTime(QDateTime::currentDateTime().addSecs(-2 * platform::AbandonedPartSeconds),
+                                QFileDevice::FileModificationTime));
+    part.close();
+
+    if (record == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0644) == 0);
+    } else if (record == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (record == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(file));
+    } else if (record == QLatin1String("large")) {
+        QFile big(file);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.write(good) == good.size() && big.resize(100 * 1024 * 1024));
+    } else if (record == QLatin1String("heading")) {
+        QVERIFY(testsupport::WriteFile(file, "Someone else's list\n" + good));
+    } else if (record == QLatin1String("binary")) {
+        QVERIFY(testsupport::WriteFile(file, good + testsupport::NoiseBytes(1 << 20)));
+    } else if (record == QLatin1String("forged")) {
+        QVERIFY(testsupport::WriteFile(file, good + "userdir/notes.txt\n../outside.html\n/etc/passwd\nmeetings/../x.html\n"));
+    } else {
+        QByteArray crlf = good;
+        crlf.replace("\n", "\r\n");
+        QVERIFY(testsupport::WriteFile(file, crlf));
+    }
+    const QFileInfo recordBefore(file);
+    const long peak = peakKilobytes();
+    QStringList errors;
+    {
+        HangGuard guard(600);
+        processSaved();
+        publishInto(false);
+        errors = publish::PublishRun.PublishErrors;
+        publishInto(false);
+        errors << publish::PublishRun.PublishErrors;
+    }
+    // Within a bound of memory: nothing of a device or a huge file was read.
+    QVERIFY2(peakKilobytes() - peak < 64 * 1024, qPrintable(QString::number(peakKilobytes() - peak)));
+    const QString all = errors.join(QLatin1Char('\n'));
+    QCOMPARE(all.contains(QStringLiteral("The record of the files written in the output folder")), named);
+    // What a forged line names, and what lies beside it, stays.
+    QCOMPARE(readAll(userFile), QByteArray("notes"));
+    QVERIFY(QFileInfo::exists(userFile + QStringLiteral(".5-6.part")));
+    const bool read = record == QLatin1String("crlf") || record == QLatin1String("binary") || record == QLatin1String("forged");
+    // A record that was read removes the gone meeting's page; one that was
+    // not is left as it is and removes nothing.
+    QCOMPARE(QFileInfo::exists(meetingPage), !read);
+    if (read) {
+        // Written anew: every line one the program writes, once, with LF ends.
+        const QStringList after = recordedFiles(site());
+        QVERIFY(!readAll(file).contains('\r'));
+        for (const char* forged : {"userdir/notes.txt", "../outside.html", "/etc/passwd", "meetings/../x.html"})
+            QVERIFY2(!after.contains(QLatin1String(forged)), forged);
+        QVERIFY(std::is_sorted(after.begin(), after.end()));
+        if (record == QLatin1String("crlf"))
+            QVERIFY(after.size() <= lines.size() + 2);
+    } else if (record == QLatin1String("large") || record == QLatin1String("heading")) {
+        QCOMPARE(QFileInfo(file).size(), recordBefore.size());
+    } else {
+        QCOMPARE(QFileInfo(file).isSymLink(), record == QLatin1String("zero"));
+        QCOMPARE(QFileInfo(file).isDir(), record == QLatin1String("folder"));
+    }
+}
+
+// A page goes only when its item is known to be gone. For every table and
+// column that the sweep of gone items' pages reads, and every Yes/No column
+// it decides by: with the table gone, the column renamed or its values no
+// Yes/No, the sweep removes nothing and names what it kept.
+void TestOutputFolder::failedReadsRemoveNoPage()
+{
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("reads.db")));
+    const auto sweep = [] {
+        publish::PublishRun.PublishErrors.clear();
+        vrn_main::Features().PublishStep(QStringLiteral("Pages of gone items"))();
+        return publish::PublishRun.PublishErrors.join(QLatin1Char('\n'));
+    };
+    QStringList statements;
+    {
+        testsupport::StatementLog log;
+        QCOMPARE(sweep(), QString());
+        statements = log.statements();
+    }
+    const QStringList pages = filesBelow(site());
+    // The tables the sweep reads, and their columns it names.
+    static const QRegularExpression from(QStringLiteral("(?:FROM|JOIN)\\s+\\[([^\\]]+)\\]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]+)\\]"));
+    QMap<QString, QSet<QString>> columns;
+    for (const QString& sql : std::as_const(statements))
+        for (auto t = from.globalMatch(sql); t.hasNext();) {
+            const QString table = t.next().captured(1);
+            QSet<QString>& named = columns[table];
+            for (auto c = bracketed.globalMatch(sql); c.hasNext();) {
+                const QString column = c.next().captured(1);
+                if (column != table && column != QLatin1String("ID")
+                    && dba::DBAConnection->OpenRecordset(
+                           QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1') WHERE name='%2'").arg(table, column))
+                               ->Value(0)
+                               .toInt()
+                           == 1)
+                    named.insert(column);
+            }
+        }
+    QVERIFY2(columns.contains(QStringLiteral("Quality Procedures")) && columns.contains(QStringLiteral("User")),
+             qPrintable(QStringList(columns.keys()).join(QStringLiteral(", "))));
+    const auto exec = [](const QString& sql) { dba::DBAConnection->Execute(sql); };
+    // A read that failed is named; a value that is no Yes/No may also be
+    // taken the safe way without a word (compared in the statement itself).
+    const auto check = [&](const QString& fault, bool named = true) {
+        const QString said = sweep();
+        const QStringList now = filesBelow(site());
+        QStringList removed;
+        for (const QString& page : pages)
+            if (!now.contains(page))
+                removed << page;
+        QVERIFY2(removed.isEmpty(), qPrintable(fault + QStringLiteral(": ") + removed.join(QStringLiteral(", "))));
+        QVERIFY2(!named || said.contains(QStringLiteral(" kept")), qPrintable(fault + QStringLiteral(": ") + said));
+    };
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        const QString& table = it.key();
+        exec(QStringLiteral("ALTER TABLE [%1] RENAME TO [%1 gone]").arg(table));
+        check(table + QStringLiteral(" gone"));
+        exec(QStringLiteral("ALTER TABLE [%1 gone] RENAME TO [%1]").arg(table));
+        for (const QString& column : it.value()) {
+            exec(QStringLiteral("ALTER TABLE [%1] RENAME COLUMN [%2] TO [%2 gone]").arg(table, column));
+            check(table + QLatin1Char('.') + column + QStringLiteral(" renamed"));
+            exec(QStringLiteral("ALTER TABLE [%1] RENAME COLUMN [%2 gone] TO [%2]").arg(table, column));
+            if (dba::Template().IsYesNo(table, column)) {
+                exec(QStringLiteral("UPDATE [%1] SET [%2] = 'perhaps'").arg(table, column));
+                check(table + QLatin1Char('.') + column + QStringLiteral(" no Yes/No"), false);
+                openCopy(base_, work_.filePath(QStringLiteral("reads.db")));
+            }
+        }
+    }
+}
+
+void TestOutputFolder::cleanup()
+{
+    if (dba::DBAConnection)
+        dba::DBAConnection->Close();
+    QDir(site()).removeRecursively();
+    QDir(work_.filePath(QStringLiteral("outside"))).removeRecursively();
+}
+
+QTEST_MAIN(TestOutputFolder)
+#include "tst_outputfolder.moc"
