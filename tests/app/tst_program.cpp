@@ -51,7 +51,7 @@ int TestProgram::run(const QStringList& args, QString* err)
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(testsupport::BuildDir() + QStringLiteral("/vorn"), args);
-    if (!p.waitForFinished(120000))
+    if (!testsupport::WaitToEnd(p))
         return -1;
     if (err)
         *err = QString::fromLocal8Bit(p.readAllStandardError());

@@ -226,9 +226,9 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors()
         if (mail == QLatin1String("refused")) {
             port = closedPort();
         } else {
-            server_.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(RefusingServer)});
-            QVERIFY(server_.waitForReadyRead(10000));
-            port = quint16(server_.readLine().trimmed().toUInt());
+            port = quint16(testsupport::StartAndReadFirstLine(server_, QStringLiteral("python3"),
+                                                              {QStringLiteral("-c"), QString::fromLatin1(RefusingServer)})
+                               .toUInt());
         }
         QVERIFY(port != 0);
         exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = 2, [SMTP Server] = '127.0.0.1:%1', "

@@ -160,7 +160,7 @@ void TestWindowKeys::shortcutWinsOverTheBox()
     auto* main = new frmMain();
     main->menuAction(item)->setEnabled(enabled);
     main->show();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, testmain::HangMs));
     QWidget* form = fixedWindow(main->mdiArea(), QStringLiteral("Process"));
     ShowDocumentWindow(form);
     QWidget* boxes[] = {form->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly),
@@ -188,7 +188,7 @@ void TestWindowKeys::f1InModalDialog()
     Features().SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
     auto* main = new frmMain();
     main->show();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, testmain::HangMs));
     bool pressed = false;
     QString title;
     testsupport::onModal<vrn_quality::frmPurposeItem>([&](vrn_quality::frmPurposeItem* d) {
@@ -221,7 +221,7 @@ void TestWindowKeys::fixedWindowOverMaximised()
     auto* main = new frmMain();
     main->showNormal();
     main->resize(1000, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, testmain::HangMs));
     auto* tree = new QLabel(QStringLiteral("tree"));
     tree->setMinimumSize(100, 100);
     PlaceResizableDocumentWindow(tree);
@@ -300,7 +300,7 @@ void TestWindowKeys::tileSharesTheFreeRoom()
     auto* main = new frmMain();
     main->showNormal();
     main->resize(1000, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, testmain::HangMs));
     QList<QMdiSubWindow*> sizableFrames;
     QList<QMdiSubWindow*> fixedFrames;
     // Opened in mixed order, the first one maximised.
@@ -389,7 +389,7 @@ void TestWindowKeys::tileSixWindows()
     auto* main = new frmMain();
     main->showNormal();
     main->resize(1024, 768);
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, testmain::HangMs));
     QList<QMdiSubWindow*> all;
     QList<QMdiSubWindow*> fixedFrames;
     const QList<QSize> fixed{{650, 560}, {520, 480}, {720, 520}, {400, 300}};

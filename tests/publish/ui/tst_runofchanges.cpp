@@ -631,7 +631,7 @@ void TestRunOfChanges::initTestCase()
                QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--processes"), QStringLiteral("6"),
                QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
                QStringLiteral("--actions"), QStringLiteral("30"), QStringLiteral("--site"), site()});
-    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY2(testsupport::WaitToEnd(gen) && gen.exitCode() == 0, gen.readAllStandardError().constData());
 
     // Every right, so that the savers may do what they are asked.
     for (const auto& right : vrn_users::RightColumns())
