@@ -133,20 +133,42 @@ read -r _ scan_ms _ scan_kb _ < <(drive "$home" scan)
 home=$(fresh_home)
 read -r _ start_ms _ start_kb _ < <(drive "$home" startup)
 
+# Waits until the file exists and is not empty, as long as a start-up takes
+# short of a hang (a loaded machine can take many seconds); false then.
+await_file() {
+    local end=$(( $(date +%s) + 240 ))
+    until [ -s "$1" ]; do
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
 # The same on an X server with a window manager, as a user sees it.
 x_ms=""
 x_kb=0
-if [ $no_x -eq 0 ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
+x_left_out=""
+if [ $no_x -eq 1 ]; then
+    x_left_out="left out with --no-x"
+elif ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
+    x_left_out="Xvfb or openbox missing"
+else
     # Xvfb picks a free display and names it on the descriptor given.
     exec 3> >(cat >"$work/display")
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xpids+=($!)
     exec 3>&-
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    if ! await_file "$work/display"; then
+        echo "bench/run.sh: Xvfb did not start" >&2
+        exit 1
+    fi
     display=":$(head -n1 "$work/display")"
-    DISPLAY="$display" openbox >/dev/null 2>&1 &
+    # openbox runs the command once it manages the screen.
+    DISPLAY="$display" openbox --startup "sh -c 'echo up >\"$work/wm\"'" >/dev/null 2>&1 &
     xpids+=($!)
-    sleep 1
+    if ! await_file "$work/wm"; then
+        echo "bench/run.sh: openbox did not start" >&2
+        exit 1
+    fi
     home=$(fresh_home)
     # The first start pays for loading the X libraries from disk; the second is the one measured.
     DISPLAY="$display" QPA=xcb drive "$home" startup >/dev/null || true
@@ -168,7 +190,7 @@ done
 awk -v pages="$pages" -v files="$files" -v bytes="$bytes" -v full="$full_ms" -v fullkb="$full_kb" \
     -v copy="$copy_ms" -v one="$one_ms" -v onekb="$one_kb" -v scan="$scan_ms" -v scankb="$scan_kb" \
     -v st="$start_ms" -v stkb="$start_kb" -v xst="$x_ms" -v xkb="$x_kb" -v runs="$changes_runs" \
-    -v all="${one_all[*]}" 'BEGIN {
+    -v all="${one_all[*]}" -v xout="$x_left_out" 'BEGIN {
     printf "full publish:          %d pages (%d files, %.1f MB) in %d ms = %.3f ms/page, peak memory %.0f MB\n",
         pages, files, bytes / 1048576, full, (pages ? full / pages : 0), fullkb / 1024
     printf "plain copy (cp -r):    %d ms; publish / copy = %.1f\n", copy, (copy ? full / copy : 0)
@@ -178,5 +200,5 @@ awk -v pages="$pages" -v files="$files" -v bytes="$bytes" -v full="$full_ms" -v 
     if (xst != "")
         printf "start-up to main window: %d ms, peak memory %.0f MB (X server with a window manager)\n", xst, xkb / 1024
     else
-        printf "start-up to main window: not timed on an X server (Xvfb or openbox missing)\n"
+        printf "start-up to main window: not timed on an X server (%s)\n", xout
 }'

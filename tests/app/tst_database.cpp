@@ -65,11 +65,12 @@ QString isql(const QString& dsn, const QString& sql)
 {
     QProcess p;
     p.start(QStringLiteral("isql"), {dsn, QStringLiteral("-b"), QStringLiteral("-v")});
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(testmain::HangMs))
         return QStringLiteral("isql did not start");
     p.write(sql.toUtf8() + '\n');
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    if (!testsupport::WaitToEnd(p))
+        return QStringLiteral("isql did not end");
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 

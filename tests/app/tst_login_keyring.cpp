@@ -40,7 +40,7 @@ bool secretsServiceOwned()
               {QStringLiteral("--session"), QStringLiteral("--print-reply"),
                QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:org.freedesktop.secrets")});
-    return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true");
+    return testsupport::WaitToEnd(ask) && ask.readAllStandardOutput().contains("boolean true");
 }
 } // namespace
 
@@ -69,21 +69,22 @@ void TestLoginKeyring::initTestCase()
     QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
 
-    bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                               QStringLiteral("--print-address=1")});
-    QVERIFY(bus_.waitForReadyRead(10000));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.readLine().trimmed());
+    const QByteArray address = testsupport::StartAndReadFirstLine(
+        bus_, QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    QVERIFY(!address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     // The keyring is created and unlocked with the password read from its input.
     keyring_.start(QStringLiteral("gnome-keyring-daemon"),
                    {QStringLiteral("--unlock"), QStringLiteral("--foreground"),
                     QStringLiteral("--components=secrets")});
-    QVERIFY(keyring_.waitForStarted());
+    QVERIFY(keyring_.waitForStarted(testmain::HangMs));
     keyring_.write("test-keyring");
     keyring_.closeWriteChannel();
     // Ask only once the unlocked daemon owns the secrets name: a request made
     // before would have the bus start a second, locked daemon that never answers.
-    QTRY_VERIFY_WITH_TIMEOUT(secretsServiceOwned(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(platform::StoreSecret(QStringLiteral("probe"), QStringLiteral("x")), 15000);
+    QTRY_VERIFY(secretsServiceOwned());
+    QTRY_VERIFY(platform::StoreSecret(QStringLiteral("probe"), QStringLiteral("x")));
     platform::DeleteSecret(QStringLiteral("probe"));
 }
 

@@ -54,7 +54,7 @@ int TestProgram::run(const QStringList& args, QString* err)
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(testsupport::BuildDir() + QStringLiteral("/vorn"), args);
-    if (!p.waitForFinished(120000))
+    if (!testsupport::WaitToEnd(p))
         return -1;
     if (err)
         *err = QString::fromLocal8Bit(p.readAllStandardError());
@@ -171,17 +171,17 @@ void TestProgram::runKilledDuringAHandOverSendsTheNoticeWhole()
     p.start(testsupport::BuildDir() + QStringLiteral("/vorn"), {QStringLiteral("/p")});
     // The run publishes first; the bound is one no loaded machine reaches.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mail + QStringLiteral("/started")) || p.state() == QProcess::NotRunning,
-                             300000);
+                             testmain::HangMs);
     QVERIFY2(QFileInfo::exists(mail + QStringLiteral("/started")), p.readAllStandardError().constData());
     p.kill();
-    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(testsupport::WaitToEnd(p));
     {
         QFile go(mail + QStringLiteral("/go"));
         QVERIFY(go.open(QIODevice::WriteOnly));
         go.write("\n");
     }
     const auto got = [&] { return QDir(mail).entryList({QStringLiteral("got.*[0-9]")}, QDir::Files, QDir::Time); };
-    QTRY_VERIFY_WITH_TIMEOUT(got().size() == 1, 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(got().size() == 1, testmain::HangMs);
 
     QString err;
     QCOMPARE(run({QStringLiteral("/p")}, &err), 0);

@@ -83,7 +83,7 @@ void TestProgramBadData::initTestCase()
                QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("40"),
                QStringLiteral("--actions"), QStringLiteral("20"), QStringLiteral("--meetings"), QStringLiteral("3"),
                QStringLiteral("--site"), generated_.filePath(QStringLiteral("unused"))});
-    QVERIFY(gen.waitForFinished(60000));
+    QVERIFY(testsupport::WaitToEnd(gen));
     QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
 }
 
@@ -146,7 +146,7 @@ TestProgramBadData::Result TestProgramBadData::run()
     p.setWorkingDirectory(home_);
     p.start(testsupport::BuildDir() + QStringLiteral("/vorn"), {QStringLiteral("/p")});
     Result r;
-    if (!p.waitForFinished(120000)) {
+    if (!testsupport::WaitToEnd(p)) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -228,9 +228,9 @@ void TestProgramBadData::faultIsNamedAndRunEndsWithErrors()
         if (mail == QLatin1String("refused")) {
             port = closedPort();
         } else {
-            server_.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(RefusingServer)});
-            QVERIFY(server_.waitForReadyRead(10000));
-            port = quint16(server_.readLine().trimmed().toUInt());
+            port = quint16(testsupport::StartAndReadFirstLine(server_, QStringLiteral("python3"),
+                                                              {QStringLiteral("-c"), QString::fromLatin1(RefusingServer)})
+                               .toUInt());
         }
         QVERIFY(port != 0);
         exec(QStringLiteral("UPDATE [System Settings] SET [Email System] = 2, [SMTP Server] = '127.0.0.1:%1', "

@@ -16,8 +16,10 @@
 
 namespace {
 
-// The lock wait of the database layer plus time to start and end.
-constexpr int TimeLimitSeconds = 5 + 10;
+// The scheduler's limit: one that only a run that hangs reaches, at any load
+// (the lock wait of the database layer is 5 s); below the test's own bound on
+// waiting for the program's end.
+constexpr int TimeLimitSeconds = testmain::HangMs / 1000 - 30;
 
 } // namespace
 
@@ -107,7 +109,7 @@ TestProgramFaults::Result TestProgramFaults::run(const QStringList& args)
     clock.start();
     p.start(QStringLiteral("timeout"), all);
     Result r;
-    if (!p.waitForFinished((TimeLimitSeconds + 10) * 1000))
+    if (!testsupport::WaitToEnd(p))
         return r;
     r.ms = clock.elapsed();
     r.err = QString::fromLocal8Bit(p.readAllStandardError());

@@ -428,7 +428,7 @@ void TestStartup::programPublishRunWithoutOutputFolder()
     QProcess vorn;
     vorn.setWorkingDirectory(dir_->path());
     vorn.start(program, {QStringLiteral("/DEBUG"), QStringLiteral("/p")});
-    QVERIFY(vorn.waitForFinished(60000));
+    QVERIFY(testsupport::WaitToEnd(vorn));
     const QString err = QString::fromUtf8(vorn.readAllStandardError());
     QVERIFY2(vorn.exitStatus() == QProcess::NormalExit && vorn.exitCode() != 0, qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("no output folder")), qPrintable(err));

@@ -15,7 +15,6 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -95,31 +94,22 @@ bool TestScheduleConcurrency::startChild(QProcess& child)
 {
     // The test program holds every test of its folder: the child is this
     // test, named first, in its scheduling mode.
-    child.start(QCoreApplication::applicationFilePath(),
-                {QFileInfo(QStringLiteral(__FILE__)).baseName(), QStringLiteral("--schedule"), db_->path()});
-    if (!child.waitForStarted(10000))
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (!child.canReadLine() && clock.elapsed() < 20000)
-        if (!child.waitForReadyRead(20000 - int(clock.elapsed())))
-            return false;
-    return child.readLine().trimmed() == "READY";
+    return testsupport::StartAndReadFirstLine(
+               child, QCoreApplication::applicationFilePath(),
+               {QFileInfo(QStringLiteral(__FILE__)).baseName(), QStringLiteral("--schedule"), db_->path()})
+           == "READY";
 }
 
 void TestScheduleConcurrency::killsLeaveNoStrayAudit()
 {
     constexpr int Kills = 20;
-    QElapsedTimer clock;
-    clock.start();
     int midway = 0;
     for (int k = 0; k < Kills; ++k) {
         QProcess child;
         QVERIFY2(startChild(child), child.readAllStandardError().constData());
         QTest::qSleep(int(QRandomGenerator::global()->bounded(20, 400)));
         child.kill();
-        QVERIFY(child.waitForFinished(10000));
-        QVERIFY(clock.elapsed() < 120000);
+        QVERIFY(testsupport::WaitToEnd(child));
 
         // Opening the database rolls back what the killed program left open.
         QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Audit] WHERE [QP ID] = 0 OR [New Record] <> 0 "
@@ -168,7 +158,7 @@ void TestScheduleConcurrency::savesDuringSchedulingGoInWholeOrAreKept()
         QTest::qSleep(15);
     }
     child.kill();
-    QVERIFY(child.waitForFinished(10000));
+    QVERIFY(testsupport::WaitToEnd(child));
     dba::DBAConnection->Close();
 
     // Every save whole: its title and its one amendment-log row.

@@ -109,12 +109,10 @@ public:
     SmtpSink()
     {
         port_ = FreeLoopbackPort();
-        proc_.setProgram(QStringLiteral("/usr/bin/python3"));
-        proc_.setArguments({testsupport::SourceDir() + QStringLiteral("/tests/mail/smtpsink.py"),
-                            QString::number(port_), dir_.path()});
-        proc_.start();
-        if (proc_.waitForStarted(10000) && proc_.waitForReadyRead(20000))
-            ready_ = proc_.readLine().trimmed() == "READY";
+        ready_ = testsupport::StartAndReadFirstLine(proc_, QStringLiteral("/usr/bin/python3"),
+                                                    {testsupport::SourceDir() + QStringLiteral("/tests/mail/smtpsink.py"),
+                                                     QString::number(port_), dir_.path()})
+                 == "READY";
     }
     ~SmtpSink()
     {
@@ -128,7 +126,7 @@ public:
     quint16 port() const { return port_; }
     QString server() const { return QStringLiteral("127.0.0.1:") + QString::number(port_); }
     // The messages received, in order (waits up to `timeoutMs` for `count`).
-    QList<QByteArray> messages(int count, int timeoutMs = 10000) const
+    QList<QByteArray> messages(int count, int timeoutMs = testmain::HangMs) const
     {
         QList<QByteArray> out;
         (void)QTest::qWaitFor([&] { return QDir(dir_.path()).entryList({QStringLiteral("*.eml")}).size() >= count; },

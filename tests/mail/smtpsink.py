@@ -28,7 +28,9 @@ class Sink:
 
 def main():
     port = int(sys.argv[1])
-    controller = Controller(Sink(sys.argv[2]), hostname="127.0.0.1", port=port)
+    # The controller waits for its own server thread; the test, not a fixed
+    # five seconds that a loaded machine crosses, bounds how long.
+    controller = Controller(Sink(sys.argv[2]), hostname="127.0.0.1", port=port, ready_timeout=240)
     controller.start()
     print("READY", flush=True)
     sys.stdin.read()

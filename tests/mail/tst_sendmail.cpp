@@ -395,7 +395,7 @@ void TestSendmail::misbehavingProgram()
     // A process killed may take a moment to be seen gone on a loaded machine;
     // one that was never killed runs for a day.
     for (const qint64 pid : pids)
-        QTRY_VERIFY2_WITH_TIMEOUT(!ProcessRuns(pid), qPrintable(QString::number(pid)), 5000);
+        QTRY_VERIFY2(!ProcessRuns(pid), qPrintable(QString::number(pid)));
     QVERIFY2(took < std::min(runMs, handOverMs + 2 * limits.stopMs + 2000), qPrintable(QString::number(took)));
     // Each failure is named once, in the run's report; no box.
     QVERIFY(boxes->messages().isEmpty());
@@ -422,7 +422,7 @@ void TestSendmail::whatTheProgramLeavesRunningEndsWithTheHandOver()
     const QList<qint64> pids = programPids();
     QCOMPARE(pids.size(), 2);
     for (const qint64 pid : pids)
-        QTRY_VERIFY2_WITH_TIMEOUT(!ProcessRuns(pid), qPrintable(QString::number(pid)), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!ProcessRuns(pid), qPrintable(QString::number(pid)), testmain::HangMs);
 }
 
 QTEST_GUILESS_MAIN(TestSendmail)

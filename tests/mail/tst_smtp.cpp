@@ -175,7 +175,7 @@ private slots:
     void unavailableServerGivesNoNoticeUp();
 
 private:
-    bool converse(int limitMs = 20000)
+    bool converse(int limitMs = testmain::HangMs)
     {
         QSignalSpy done(client_.get(), &SmtpClient::finished);
         vrn_mail::SendEmail();
@@ -288,7 +288,7 @@ void TestSmtp::silenceSendsNoopTwiceThenTimesOut()
     RecordingStatus status;
 
     QVERIFY(converse());
-    QTRY_COMPARE_WITH_TIMEOUT(server.commands.size(), 3, 2000);
+    QTRY_COMPARE(server.commands.size(), 3);
     QCOMPARE(server.commands, QStringList({QStringLiteral("HELO example.com"), QStringLiteral("NOOP"),
                                            QStringLiteral("NOOP")}));
     QCOMPARE(boxes->messages(), QStringList(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
@@ -320,7 +320,7 @@ void TestSmtp::splitAndJoinedReplies()
 
     QSignalSpy done(client_.get(), &SmtpClient::finished);
     vrn_mail::SendEmail();
-    QTRY_VERIFY_WITH_TIMEOUT(server.peer, 5000);
+    QTRY_VERIFY(server.peer);
     server.peer->write("22");
     server.peer->flush();
     QTest::qWait(30);
@@ -328,7 +328,7 @@ void TestSmtp::splitAndJoinedReplies()
     server.peer->flush();
     QTest::qWait(30);
     server.peer->write("\r\n");
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(testmain::HangMs));
     QCOMPARE(server.commands.mid(0, 4),
              QStringList({QStringLiteral("HELO example.com"), QStringLiteral("NOOP"),
                           QStringLiteral("MAIL FROM:<vorn@example.com>"), QStringLiteral("RCPT TO:<ann@example.com>")}));

@@ -10,7 +10,6 @@
 #include "publish/seed.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QSize>
 #include <QLocale>
@@ -367,10 +366,10 @@ void TestFlowChart::largestGridPublishedInBoundedTimeAndMemory()
         ClearFlowChartsDone();
         QFile::remove(page);
         const long before = peakKilobytes();
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = testsupport::ThreadCpuMs();
         PublishFlowChart(100, true, -1, true);
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        const qint64 spent = testsupport::ThreadCpuMs() - start;
+        QVERIFY2(spent < 20000, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
         QVERIFY2(peakKilobytes() - before < 64 * 1024,
                  qPrintable(QStringLiteral("%1 kB more").arg(peakKilobytes() - before)));
         QFile f(page);

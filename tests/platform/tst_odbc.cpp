@@ -96,10 +96,10 @@ void TestOdbc::isqlReadsTheUserSource()
     QVERIFY(WriteDataSource("VORN", "SQLite3", db.path(), QString(), DsnScope::User));
     QProcess isql;
     isql.start(QStringLiteral("isql"), {QStringLiteral("VORN"), QStringLiteral("-b")});
-    QVERIFY(isql.waitForStarted());
+    QVERIFY(isql.waitForStarted(testmain::HangMs));
     isql.write("SELECT [Company Name] FROM [System Settings];\n");
     isql.closeWriteChannel();
-    QVERIFY(isql.waitForFinished(30000));
+    QVERIFY(testsupport::WaitToEnd(isql));
     const QString out = QString::fromUtf8(isql.readAll());
     QVERIFY2(out.contains(QStringLiteral("User Source Ltd")), qPrintable(out));
     qputenv("ODBCINI", (home_ + QStringLiteral("/odbc/odbc.ini")).toLocal8Bit());

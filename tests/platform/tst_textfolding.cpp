@@ -294,12 +294,12 @@ void TestTextFolding::otherClientsReadTheFile()
                                       QString(), platform::DsnScope::User));
     QProcess client;
     client.start(program, arguments);
-    QVERIFY(client.waitForStarted());
+    QVERIFY(client.waitForStarted(testmain::HangMs));
     client.write("PRAGMA integrity_check;\n"
                  "SELECT '<' || [Full Name] || '>' FROM [User] WHERE [Name] = 'A_B';\n"
                  "SELECT '<' || [Name] || '>' FROM [User] WHERE [Full Name] LIKE 'biuro%';\n");
     client.closeWriteChannel();
-    QVERIFY(client.waitForFinished(30000));
+    QVERIFY(testsupport::WaitToEnd(client));
     const QString out = QString::fromUtf8(client.readAllStandardOutput());
     QVERIFY2(out.contains(QRegularExpression(QStringLiteral("\\bok\\b"))), qPrintable(out));
     QVERIFY2(out.contains(QString::fromUtf8("<Żaneta Ćwik>")), qPrintable(out));

@@ -11,6 +11,13 @@
 
 namespace testmain {
 
+// How long a test waits for what it needs (a server's readiness, a program's
+// end, a window, an event). A wait ends as soon as what it waits for comes, so
+// the bound costs nothing and holds at any load of the machine: it is reached
+// only when that hangs. It stays below CTest's limit of a test, so that the
+// test itself says what it waited for.
+inline constexpr int HangMs = 4 * 60 * 1000;
+
 using Runner = int (*)(int argc, char** argv);
 
 // Registers the test of `file` (its base name is the test's name).
@@ -34,3 +41,30 @@ bool Add(const char* file, Runner run);
             QTEST_SET_MAIN_SOURCE_PATH                                                   \
             return QTest::qExec(&tc, argc, argv);                                        \
         });
+
+// Qt's QTRY_ macros give up after 5 s, which a loaded machine crosses; these
+// wait up to HangMs instead, and stop at once when the test has failed
+// meanwhile (a handler's check). A wait that fails fails at once, not after
+// Qt's twice as long again spent to learn when the condition would have held.
+#define TESTMAIN_WAIT(expr)                                                              \
+    (void)QTest::qWaitFor(                                                               \
+        [&]() -> bool { return (QTest::runningTest() && QTest::currentTestFailed()) || bool(expr); }, \
+        ::testmain::HangMs)
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr)                                                                \
+    do {                                                                                 \
+        TESTMAIN_WAIT(expr);                                                             \
+        QVERIFY(expr);                                                                   \
+    } while (false)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, message)                                                      \
+    do {                                                                                 \
+        TESTMAIN_WAIT(expr);                                                             \
+        QVERIFY2(expr, message);                                                         \
+    } while (false)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected)                                                     \
+    do {                                                                                 \
+        TESTMAIN_WAIT((expr) == (expected));                                             \
+        QCOMPARE(expr, expected);                                                        \
+    } while (false)

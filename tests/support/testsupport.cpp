@@ -1,16 +1,19 @@
 #include "testsupport.h"
+#include "testmain.h"
 
 #include "data/dba.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -20,6 +23,37 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray StartAndReadFirstLine(QProcess& p, const QString& program, const QStringList& arguments)
+{
+    QDeadlineTimer hang(testmain::HangMs);
+    p.start(program, arguments);
+    if (!p.waitForStarted(int(hang.remainingTime())))
+        return QByteArray();
+    while (!p.canReadLine() && p.state() == QProcess::Running && !hang.hasExpired())
+        p.waitForReadyRead(int(hang.remainingTime()));
+    if (!p.canReadLine())
+        return QByteArray();
+    return p.readLine().trimmed();
+}
+
+bool WaitToEnd(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return p.error() != QProcess::FailedToStart;
+    if (p.waitForFinished(testmain::HangMs))
+        return true;
+    p.kill();
+    p.waitForFinished();
+    return false;
+}
+
+qint64 ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 QProcessEnvironment ProgramEnvironment(const QString& home)

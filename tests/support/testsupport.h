@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures of the tests: an isolated home for settings and data
 // sources, a working copy of the template database, and a log of statements.
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,21 @@ QProcessEnvironment ProgramEnvironment(const QString& home);
 // machine would once. For tests of something else that count the boxes a step
 // shows; dates are still written and read in the fallback form.
 void DeclineDateFormatQuestion();
+
+// Starts a program that says on standard output when it is ready (a server
+// its port, a bus its address, a child its "READY") and waits for that first
+// line, as long as the program takes short of a hang (testmain::HangMs).
+// Returns the line without its end; empty when the program did not start,
+// ended or hung before it wrote one.
+QByteArray StartAndReadFirstLine(QProcess& p, const QString& program, const QStringList& arguments);
+// Waits for a started program to end, as long as it takes short of a hang;
+// false when it hung (it is killed then) or could not start.
+bool WaitToEnd(QProcess& p);
+
+// The processor time this thread has spent, in milliseconds: what a test
+// bounds to catch work that runs away, which a loaded machine does not
+// lengthen as it lengthens the time on the clock.
+qint64 ThreadCpuMs();
 
 QString TemplatePath();
 QString BuildDir();

@@ -172,7 +172,7 @@ void TestDialogPlacement::beforeTheMainWindow()
     else
         dialog = std::make_unique<wizStartup>();
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), testmain::HangMs));
     const QString wrong = misplaced(seen(dialog.get()), dialog->screen()->availableGeometry());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
@@ -186,7 +186,7 @@ void TestDialogPlacement::fromTheMenus()
     const QRect screen = main->screen()->availableGeometry();
     main->showNormal();
     main->setGeometry(QRect(screen.topLeft() + QPoint(0, 40), screen.size() * 3 / 4));
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, testmain::HangMs));
 
     QList<Opened> opened;
     QTimer watch;
@@ -240,7 +240,7 @@ void TestDialogPlacement::optionsValuesInSight()
 {
     frmOptions dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testmain::HangMs));
     const QRect screen = dialog.screen()->availableGeometry();
     QVERIFY2(screen.contains(dialog.frameGeometry()), qPrintable(text(dialog.frameGeometry())));
     QStringList cut;

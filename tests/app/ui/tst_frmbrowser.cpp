@@ -45,7 +45,7 @@ bool load(frmBrowser* b, const std::function<void()>& go)
 {
     QSignalSpy done(b, &frmBrowser::DownloadComplete);
     go();
-    return done.wait(15000);
+    return done.wait(testmain::HangMs);
 }
 
 } // namespace

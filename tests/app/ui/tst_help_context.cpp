@@ -78,7 +78,7 @@ void TestContextHelp::dialogAndBrowser()
     auto* name = new QLineEdit(&options);
     options.show();
     options.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&options));
+    QVERIFY(QTest::qWaitForWindowActive(&options, testmain::HangMs));
     name->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), name);
     ShowContextHelp();

@@ -61,7 +61,7 @@ void TestHelpF1::dialog()
     vrn_quality::frmPurposeItem item;
     item.show();
     item.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&item));
+    QVERIFY(QTest::qWaitForWindowActive(&item, testmain::HangMs));
     auto* field = item.findChild<QLineEdit*>();
     QVERIFY(field);
     field->setFocus();
@@ -79,7 +79,7 @@ void TestHelpF1::mainWindowAlone()
     frmMain main;
     main.show();
     main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(QTest::qWaitForWindowActive(&main, testmain::HangMs));
     ShowContextHelp();
     ShowHelpIndex();
     QCOMPARE(shown.size(), 2);
@@ -95,7 +95,7 @@ void TestHelpF1::loginWindow()
     frmLogin login;
     login.show();
     login.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&login));
+    QVERIFY(QTest::qWaitForWindowActive(&login, testmain::HangMs));
     login.txtPassword->setFocus();
     QTest::keyClick(login.txtPassword, Qt::Key_F1);
     QCOMPARE(shown, QStringList{HelpStartAddress()});
@@ -109,7 +109,7 @@ void TestHelpF1::readableOverModalDialog()
     InstallBrowserHook();
     frmMain main;
     main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(QTest::qWaitForWindowExposed(&main, testmain::HangMs));
     QPointer<frmBrowser> help;
     bool dialogOpen = false;
     testsupport::onModal<vrn_quality::frmPurposeItem>([&](vrn_quality::frmPurposeItem* item) {

@@ -161,7 +161,7 @@ void TestWindowKeys::shortcutWinsOverTheBox()
     auto* main = new frmMain();
     main->menuAction(item)->setEnabled(enabled);
     main->show();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, testmain::HangMs));
     QWidget* form = fixedWindow(main->mdiArea(), QStringLiteral("Process"));
     ShowDocumentWindow(form);
     QWidget* boxes[] = {form->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly),
@@ -189,7 +189,7 @@ void TestWindowKeys::f1InModalDialog()
     Features().SetCommand(QStringLiteral("mnuHelpContents"), [] { ShowContextHelp(); });
     auto* main = new frmMain();
     main->show();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, testmain::HangMs));
     bool pressed = false;
     QString title;
     testsupport::onModal<vrn_quality::frmPurposeItem>([&](vrn_quality::frmPurposeItem* d) {
@@ -222,7 +222,7 @@ void TestWindowKeys::fixedWindowOverMaximised()
     auto* main = new frmMain();
     main->showNormal();
     main->resize(1000, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, testmain::HangMs));
     auto* tree = new QLabel(QStringLiteral("tree"));
     tree->setMinimumSize(100, 100);
     PlaceResizableDocumentWindow(tree);
@@ -299,7 +299,7 @@ void TestWindowKeys::tileSharesTheFreeRoom()
     auto* main = new frmMain();
     main->showNormal();
     main->resize(1000, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, testmain::HangMs));
     QList<QMdiSubWindow*> sizableFrames;
     QList<QMdiSubWindow*> fixedFrames;
     // Opened in mixed order, the first one maximised.
@@ -417,7 +417,7 @@ void TestWindowKeys::tileCrowded()
     auto* w = new frmMain();
     w->showNormal();
     w->resize(main);
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, testmain::HangMs));
     QList<QMdiSubWindow*> all;
     QList<QMdiSubWindow*> sizableFrames;
     QList<QSize> sizes;

@@ -353,14 +353,14 @@ void TestWindowSizes::nothingIsCut()
         main->setCentralWidget(documents);
         main->setGeometry(main->screen()->availableGeometry());
         main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(main.get(), testmain::HangMs));
     }
     QPointer<QWidget> w = windows().at(name)();
     w->show();
     QWidget* window = inArea ? vrn_main::DocumentFrame(w) : w->window();
     QVERIFY(!inArea || qobject_cast<QMdiSubWindow*>(window));
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window->window()));
+    QVERIFY(QTest::qWaitForWindowExposed(window->window(), testmain::HangMs));
     // The lists widen their columns once laid out; every page of the
     // window's tabs is looked at.
     QCoreApplication::processEvents();
@@ -414,7 +414,7 @@ void TestWindowSizes::tabLeavesPlainBoxes()
     QPointer<QWidget> w = windows().at(name)();
     w->show();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, testmain::HangMs));
     QWidget* holder = w->findChild<QWidget*>(box);
     QVERIFY(holder);
     auto* edit = qobject_cast<QPlainTextEdit*>(holder);

@@ -166,7 +166,7 @@ void TestApprovalList::opensAtStartWithItsThreeTabs()
     QCOMPARE(rows(w->ListView3, 4), training);
 
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, testmain::HangMs));
     const QString shots = qEnvironmentVariable("VORN_SHOTS");
     if (!shots.isEmpty()) {
         main->grab().save(shots + QStringLiteral("/frmApprovalList-main.png"));

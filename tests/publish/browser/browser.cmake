@@ -18,7 +18,7 @@ add_test(NAME publish_browser
 && node '${CMAKE_CURRENT_LIST_DIR}/site.test.js' '$<TARGET_FILE:publish_browser_site>'")
 set_tests_properties(publish_browser PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;NODE_PATH=${publish_browser_dir}/node_modules"
-  TIMEOUT 300)
+  TIMEOUT ${VORN_TEST_TIMEOUT})
 
 # The crawl: the generator's small system with hostile text in every text
 # column, published into a folder whose path holds capitals; every page opened.
@@ -34,11 +34,11 @@ add_test(NAME publish_browser_crawl
 set_tests_properties(publish_browser_crawl PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;NODE_PATH=${publish_browser_dir}/node_modules"
   FIXTURES_REQUIRED publish_browser_npm
-  TIMEOUT 300)
+  TIMEOUT ${VORN_TEST_TIMEOUT})
 
 # The npm packages of both browser tests, installed once into the build tree.
 add_test(NAME publish_browser_npm
   COMMAND sh -c "cd '${publish_browser_dir}' && { cmp -s package-lock.json node_modules/.installed-lock \
 || { npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock; }; }")
-set_tests_properties(publish_browser_npm PROPERTIES FIXTURES_SETUP publish_browser_npm TIMEOUT 300)
+set_tests_properties(publish_browser_npm PROPERTIES FIXTURES_SETUP publish_browser_npm TIMEOUT ${VORN_TEST_TIMEOUT})
 set_tests_properties(publish_browser PROPERTIES FIXTURES_REQUIRED publish_browser_npm)

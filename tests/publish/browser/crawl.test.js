@@ -14,6 +14,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL, fileURLToPath } = require('node:url');
 const { chromium } = require('playwright-core');
+const { HANG_MS } = require('./waits');
 
 const CHROMIUM_FLAGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -66,10 +67,10 @@ function readPage() {
     // Every kind of page, few of each: the crawl opens them all.
     execFileSync(gendb, [template, database, '--processes', '4', '--documents', '4', '--forms', '3', '--users', '4',
       '--auditors', '2', '--audits', '16', '--updates', '30', '--actions', '12', '--meetings', '2', '--site', site],
-      { stdio: ['ignore', 'ignore', 'inherit'], timeout: 60000 });
+      { stdio: ['ignore', 'ignore', 'inherit'], timeout: HANG_MS });
     try {
       const started = Date.now();
-      execFileSync(publisher, [database, site], { stdio: ['ignore', 'ignore', 'inherit'], timeout: 120000 });
+      execFileSync(publisher, [database, site], { stdio: ['ignore', 'ignore', 'inherit'], timeout: HANG_MS });
       console.log(`published in ${Date.now() - started} ms`);
     } catch (e) {
       failures.push(`the publish run ended with status ${e.status}`);
@@ -81,14 +82,14 @@ function readPage() {
       executablePath: process.env.VORN_CHROMIUM || '/usr/bin/chromium',
       headless: true,
       args: CHROMIUM_FLAGS,
-      timeout: 30000,
+      timeout: HANG_MS,
     });
+    context.setDefaultTimeout(HANG_MS);
     const seen = new Map(); // page file -> what it shows
     const missing = new Set();
     const queue = [...files];
     const worker = async () => {
       const page = await context.newPage();
-      page.setDefaultTimeout(10000);
       let current = '';
       page.on('console', (m) => { if (m.type() === 'error') failures.push(`${current}: console: ${m.text()}`); });
       page.on('pageerror', (e) => failures.push(`${current}: script error: ${e.message}`));
@@ -155,7 +156,6 @@ function readPage() {
     check('the process page with the deep Scope shows its innermost text', deep.length === 1);
     for (const p of deep) {
       const page = await context.newPage();
-      page.setDefaultTimeout(10000);
       page.on('pageerror', (e) => failures.push(`${p}: script error: ${e.message}`));
       await page.goto(pathToFileURL(path.join(site, p)).href, { waitUntil: 'load' });
       const uncovered = await page.evaluate(() => {

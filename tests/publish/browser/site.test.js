@@ -11,6 +11,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
+const { HANG_MS, until } = require('./waits');
 
 const COMPANY = 'Qualitätshandbuch Łódź & Söhne';
 const CHROMIUM_FLAGS = [
@@ -32,7 +33,7 @@ async function check(name, fn) {
 }
 
 function publish(publisher, site) {
-  execFileSync(publisher, [site], { stdio: ['ignore', 'inherit', 'inherit'], timeout: 60000 });
+  execFileSync(publisher, [site], { stdio: ['ignore', 'inherit', 'inherit'], timeout: HANG_MS });
 }
 
 // A copy of a page that looks `days` old to the browser.
@@ -45,15 +46,11 @@ function agedCopy(site, days) {
 }
 
 async function frameNamed(page, name) {
-  for (let i = 0; i < 100; i += 1) {
-    const f = page.frames().find((x) => x.name() === name);
-    if (f) {
-      await f.waitForLoadState('load');
-      return f;
-    }
-    await page.waitForTimeout(50);
-  }
-  throw new Error(`no frame "${name}"`);
+  const named = () => page.frames().find((x) => x.name() === name);
+  await until(page, named, `the frame "${name}"`);
+  const f = named();
+  await f.waitForLoadState('load');
+  return f;
 }
 
 // The images of the frame that did not load. Those still loading (a button
@@ -61,7 +58,7 @@ async function frameNamed(page, name) {
 // cannot load ends its load too, and is named.
 async function imagesLoaded(frame) {
   await frame.waitForFunction(() => Array.from(document.images).every((i) => i.complete), null,
-    { timeout: 10000 }).catch(() => {});
+    { timeout: HANG_MS }).catch(() => {});
   return frame.$$eval('img', (imgs) => imgs.filter((i) => !(i.complete && i.naturalWidth > 0))
     .map((i) => i.getAttribute('src')));
 }
@@ -83,7 +80,7 @@ async function imagesLoaded(frame) {
       executablePath: process.env.VORN_CHROMIUM || '/usr/bin/chromium',
       headless: true,
       args: CHROMIUM_FLAGS,
-      timeout: 30000,
+      timeout: HANG_MS,
     });
     const problems = [];
     const watch = (p) => {
@@ -92,9 +89,9 @@ async function imagesLoaded(frame) {
       p.on('requestfailed', (r) => problems.push(`not loaded: ${r.url()}`));
     };
     context.on('page', watch);
+    context.setDefaultTimeout(HANG_MS);
     const page = context.pages()[0] || await context.newPage();
     watch(page);
-    page.setDefaultTimeout(10000);
 
     await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
     const tree = await frameNamed(page, 'tree');
@@ -133,8 +130,6 @@ async function imagesLoaded(frame) {
 
     await check('a link opens its frame page with toolbar and main frames', async () => {
       await tree.click('a[title="Publish Information about the Quality System"]');
-      for (let i = 0; i < 100 && !page.frames().some((f) => f.name() === 'tbar'); i += 1)
-        await page.waitForTimeout(50);
       const tbar = await frameNamed(page, 'tbar');
       const main = await frameNamed(page, 'main');
       assert.match(page.frames().find((f) => f.name() === 'flash').url(), /\/toolbars\/f_publish\.html$/);
@@ -302,7 +297,7 @@ async function imagesLoaded(frame) {
       const index = await frameNamed(p, 'main');
       assert.match(index.url(), /\/indexes\/aqpindex\.html$/);
       await index.click('a:text("Wareneingang")');
-      for (let i = 0; i < 100 && !/frame1\.html$/.test(p.url()); i += 1) await p.waitForTimeout(50);
+      await until(p, () => /frame1\.html$/.test(p.url()), 'frame1.html');
       assert.match(p.url(), /\/toolbars\/frame1\.html$/);
       const tbar = await frameNamed(p, 'tbar');
       const main = await frameNamed(p, 'main');
@@ -339,7 +334,7 @@ async function imagesLoaded(frame) {
       assert.match(index.url(), /\/indexes\/cindex\.html$/);
       assert.deepEqual(await imagesLoaded(index), []);
       await index.click('a:text("Wareneingang")');
-      for (let i = 0; i < 100 && !/framech41\.html$/.test(p.url()); i += 1) await p.waitForTimeout(50);
+      await until(p, () => /framech41\.html$/.test(p.url()), 'framech41.html');
       assert.match(p.url(), /\/toolbars\/framech41\.html$/);
       const chart = await frameNamed(p, 'main');
       assert.match(chart.url(), /\/charts\/ch41\.html$/);
@@ -351,7 +346,7 @@ async function imagesLoaded(frame) {
       assert.ok(bars.every((b) => b[2] <= 325), JSON.stringify(bars));
       assert.deepEqual(await chart.$$eval('td.chrt', (l) => l.map((c) => c.textContent)), ['2.5', '4']);
       await chart.click('a:text("12/01/2026")');
-      for (let i = 0; i < 100 && !/acp21\.html$/.test(chart.url()); i += 1) await p.waitForTimeout(50);
+      await until(p, () => /acp21\.html$/.test(chart.url()), 'acp21.html');
       assert.match(chart.url(), /\/audit\/acp21\.html$/);
       await chart.waitForLoadState('load');
       assert.deepEqual(await imagesLoaded(chart), []);

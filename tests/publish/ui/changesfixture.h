@@ -154,7 +154,7 @@ inline void GenerateSystem(const QString& generated, const QString& site, const 
                           QStringLiteral("3"), QStringLiteral("--meetings"), QStringLiteral("3"),
                           QStringLiteral("--processes"), QStringLiteral("6"), QStringLiteral("--site"), site}
                   + sizes);
-    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY2(testsupport::WaitToEnd(gen) && gen.exitCode() == 0, gen.readAllStandardError().constData());
     for (const auto& right : vrn_users::RightColumns())
         vrn_users::AccessFlags.*right.flag = true;
     vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));

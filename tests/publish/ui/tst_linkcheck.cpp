@@ -166,7 +166,7 @@ void TestLinkCheck::initTestCase()
                QStringLiteral("--auditors"), QStringLiteral("3"), QStringLiteral("--audits"), QStringLiteral("40"),
                QStringLiteral("--updates"), QStringLiteral("60"), QStringLiteral("--actions"), QStringLiteral("20"),
                QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--site"), site()});
-    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY2(testsupport::WaitToEnd(gen) && gen.exitCode() == 0, gen.readAllStandardError().constData());
     QVERIFY(dba::OpenConnection(QStringLiteral("DBQ=") + database, QString()));
     for (const auto& right : vrn_users::RightColumns())
         vrn_users::AccessFlags.*right.flag = true;

@@ -74,7 +74,7 @@ void TestYesNoValues::initTestCase()
                QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
                QStringLiteral("--actions"), QStringLiteral("30"), QStringLiteral("--site"),
                work_.filePath(QStringLiteral("site"))});
-    QVERIFY2(gen.waitForFinished(60000) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY2(testsupport::WaitToEnd(gen) && gen.exitCode() == 0, gen.readAllStandardError().constData());
     vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Admin"));
 }
 

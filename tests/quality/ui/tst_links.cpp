@@ -316,7 +316,7 @@ void TestLinks::screenshots()
 {
     frmLinks chooser;
     chooser.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser, testmain::HangMs));
     const QString dir = qEnvironmentVariable("VORN_SHOTS");
     if (!dir.isEmpty())
         chooser.grab().save(dir + QStringLiteral("/frmLinks.png"));

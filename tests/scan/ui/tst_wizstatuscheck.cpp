@@ -174,19 +174,18 @@ void TestWizStatusCheck::fixRunNamesTheMeetingAndShowsPages()
     w->Command1[10]->click();
     vrn_main::frmBrowser* b = vrn_main::frmBrowser::instance();
     QVERIFY(b);
-    QTRY_COMPARE_WITH_TIMEOUT(b->LocationName(), QStringLiteral("System Status Report"), 15000);
+    QTRY_COMPARE(b->LocationName(), QStringLiteral("System Status Report"));
     QVERIFY(b->LocationURL().endsWith(QStringLiteral("/status report.html")));
 
     // View Meeting writes and shows the scan meeting's page.
     w->Command1[12]->click();
-    QTRY_VERIFY_WITH_TIMEOUT(b->LocationURL().endsWith(QStringLiteral("meetings/m") + id + QStringLiteral(".html")),
-                             15000);
+    QTRY_VERIFY(b->LocationURL().endsWith(QStringLiteral("meetings/m") + id + QStringLiteral(".html")));
     QVERIFY(site_->page(QStringLiteral("meetings/m") + id + QStringLiteral(".html"))
                 .contains(QStringLiteral("VORN - System Report")));
 
     // The main window's own command shows the report too.
     main_->menuAction(QStringLiteral("mnuStatusReport"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(b->LocationURL().endsWith(QStringLiteral("/status report.html")), 15000);
+    QTRY_VERIFY(b->LocationURL().endsWith(QStringLiteral("/status report.html")));
 
     // A second run needs no meeting.
     w->Command1[11]->click();

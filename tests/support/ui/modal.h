@@ -1,5 +1,7 @@
 #pragma once
 // For window tests: answers a modal window as soon as it shows.
+#include "testmain.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <functional>
@@ -13,7 +15,7 @@ void watchModal(std::function<bool(QWidget*)> tryAct, int timeoutMs);
 
 // Runs `act` on the modal window of type W once it is shown.
 template <class W>
-void onModal(std::function<void(W*)> act, int timeoutMs = 20000)
+void onModal(std::function<void(W*)> act, int timeoutMs = testmain::HangMs)
 {
     watchModal(
         [act](QWidget* modal) {

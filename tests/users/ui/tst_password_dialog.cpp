@@ -84,7 +84,7 @@ void TestPasswordDialog::leavingTheNewPasswordBox()
     Password p;
     p.show();
     QApplication::setActiveWindow(&p);
-    QVERIFY(QTest::qWaitForWindowActive(&p));
+    QVERIFY(QTest::qWaitForWindowActive(&p, testmain::HangMs));
     p.Text2->setFocus(Qt::TabFocusReason);
     QVERIFY(p.Text2->hasFocus());
     // Both boxes empty: too short, and the same as the old one.
