@@ -54,6 +54,7 @@ void HTML_AuditorList()
     try {
         const QString base = publish::GetFileName(publish::AuditFolder);
         const QString path = base + QStringLiteral("auditors.html");
+        publish::MeanToWrite(path, publish::GetFileName(publish::AuditFolder, -1, 0, true));
         PageText body;
         body.line("<!--HTML_AuditorList()-->")
             .line("<H1>Auditor List</H1>")
@@ -97,6 +98,8 @@ void HTML_OverDueAudits()
     try {
         const QString base = publish::GetFileName(publish::DocumentsFolder);
         const QString path = base + QStringLiteral("overdue.html");
+        publish::MeanToWrite(path, publish::GetFileName(publish::DocumentsFolder, -1, 0, true)
+                                  + QStringLiteral("overdue.html"));
         PageText body;
         body.line("<!--HTML_OverDueAudits()-->").add("<H1>Overdue Audits</H1>");
         dba::RecordsetPtr rs;

@@ -5,6 +5,7 @@
 #include "data/auditviews.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "pages/common.h"
 #include "pages/gone.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
@@ -175,11 +176,35 @@ void HTML_Chart(qint32 itemId)
     }
 }
 
+namespace {
+
+// The charts of the measured checklist items that the run means to draw,
+// from their numbers alone, before any row is read in full.
+void declareCharts()
+{
+    const auto& only = publish::PublishRun.ProcessesOnly;
+    const QString due = only ? QStringLiteral(" AND [Procedure ID] IN (") + vrn_pages::IdList(*only) + QLatin1Char(')')
+                             : QString();
+    const QString ids = QStringLiteral("SELECT [ID] FROM [Audit Checklist] WHERE [ID]>0") + due;
+    ItemPages charts;
+    charts.reads = {ids + QStringLiteral(" AND [Measurement Name]<>'' AND [Procedure ID] IN (SELECT [ID] FROM "
+                                         "[Quality Procedures])"),
+                    ids};
+    charts.page = [](qint32 id, const QString&) { return GetFileName(ItemChartPage, id); };
+    charts.frame = [](qint32 id, const QString&) { return GetFileName(ItemChartPage, id, 0, true); };
+    charts.recordedItem = NumberedPages([](qint32 id) { return GetFileName(ItemChartPage, id); },
+                                        [](qint32 id) { return GetFileName(ItemChartPage, id, 0, true); });
+    MeanToWriteItems(charts);
+}
+
+} // namespace
+
 void HTML_ChartIndex()
 {
     try {
         const QString path = GetFileName(ChartIndex);
         MeanToWrite(path, GetFileName(ChartIndex, -1, 0, true));
+        declareCharts();
         PageText b;
         b.line("<!--HTML_ChartIndex()-->")
             .line("<H1>Index of Graphs</H1>")

@@ -135,8 +135,11 @@ QString HTML_ActionsForItem(qint32 itemId, qint32 kind)
 void HTML_AuditIssues(bool cleared)
 {
     try {
-        const std::map<qint32, dba::GroupsRecord> icons = statusIcons();
         const QString base = GetFileName(DocumentsFolder);
+        MeanToWrite(base + (cleared ? QStringLiteral("aissuesc.html") : QStringLiteral("aissues.html")),
+                    GetFileName(DocumentsFolder, -1, 0, true)
+                        + (cleared ? QStringLiteral("audisc.html") : QStringLiteral("audis.html")));
+        const std::map<qint32, dba::GroupsRecord> icons = statusIcons();
         PageText b;
         b.line("<!--HTML_AuditIssues()-->");
         if (cleared)

@@ -42,6 +42,31 @@ void writePage(const QString& path, const QString& body, const QString& title)
     publish::HTML_WritePage(path, body, title, QString(), false, true, QStringLiteral("indexes"));
 }
 
+// The history pages of the processes and the results pages of their
+// audits that the run means to write, from their numbers alone (`ofDue`
+// narrows the audits to those of the processes due), before any row is read
+// in full.
+void declareHistoryPages(const QString& ofDue)
+{
+    const auto history = [](qint32 id) { return publish::GetFileName(publish::AuditHistoryPage, id); };
+    publish::ItemPages histories;
+    histories.reads = {QStringLiteral("SELECT [ID] FROM [Quality Procedures]")};
+    histories.page = [=](qint32 id, const QString&) { return history(id); };
+    histories.recordedItem = publish::NumberedPages(history);
+    histories.only = &publish::PublishRun.ProcessesOnly;
+    publish::MeanToWriteItems(histories);
+
+    const auto results = [](qint32 id) { return publish::GetFileName(publish::AuditResultsPage, id); };
+    publish::ItemPages audits;
+    const QString ids = QStringLiteral("SELECT [ID] FROM [Audit] WHERE [ID]>0") + ofDue;
+    audits.reads = {ids + QStringLiteral(" AND [Audit Complete]<>0 AND [Auditor]<>'?' AND [QP ID] IN (SELECT [ID] FROM "
+                                         "[Quality Procedures])"),
+                    ids + QStringLiteral(" AND [Audit Complete]<>0"), ids};
+    audits.page = [=](qint32 id, const QString&) { return results(id); };
+    audits.recordedItem = publish::NumberedPages(results);
+    publish::MeanToWriteItems(audits);
+}
+
 } // namespace
 
 QString AuditState(const dba::AuditRecord& audit, const QDate& today)
@@ -61,6 +86,8 @@ void PublishAuditHistories()
     QString criteria;
     if (only)
         criteria = QStringLiteral("[ID] IN (") + vrn_pages::IdList(*only) + QLatin1Char(')');
+    declareHistoryPages(only ? QStringLiteral(" AND [QP ID] IN (") + vrn_pages::IdList(*only) + QLatin1Char(')')
+                             : QString());
     const qint32 total = dba::OpenQualityProcedures(rs, QStringLiteral("*"), criteria);
     if (total <= 0)
         return;

@@ -125,7 +125,8 @@ void tellScheduled(qint32 processId, const QString& cause)
             errors.removeAt(at);
         return;
     }
-    const QString line = QStringLiteral("The audits of process %1 could not be scheduled: %2").arg(processId).arg(cause);
+    const QString line =
+        publish::AsSentences(QStringLiteral("The audits of process %1 could not be scheduled: %2").arg(processId).arg(cause));
     if (at >= 0)
         errors[at] = line;
     else
@@ -376,6 +377,10 @@ void PublishAuditPlan2(const QString& auditor)
         const QString frame =
             overall ? publish::GetFileName(publish::AuditPlanPage, -1, 0, true) : AuditorFramePath(auditor);
         publish::MeanToWrite(path, frame);
+        // The twelve month pages, whichever months the plan starts from.
+        if (overall)
+            for (int m = 1; m <= 12; ++m)
+                publish::MeanToWrite(monthPagePath(QDate(2000, m, 1)));
         const StatusIcons icons;
         PageText body;
         body.line("<!--PublishAuditPlan2()-->")
@@ -479,6 +484,19 @@ void PublishAuditPlan3()
 {
     try {
         dba::RecordsetPtr rs;
+        publish::ItemPages plans;
+        // Where the users cannot be told, the names that audits were given to.
+        plans.reads = {QStringLiteral("SELECT [ID], [Name] FROM [User] WHERE [Auditor]<>0"),
+                       QStringLiteral("SELECT DISTINCT 0, [Auditor] FROM [Audit] WHERE [Auditor]<>'?'")};
+        plans.page = [](qint32, const QString& name) { return name.isEmpty() ? name : AuditorPlanPath(name); };
+        plans.frame = [](qint32, const QString& name) { return name.isEmpty() ? name : AuditorFramePath(name); };
+        plans.recordedItem = [](const QString& relative) {
+            return relative.startsWith(QLatin1String("audit/auditor_"))
+                           || relative.startsWith(QLatin1String("toolbars/f_auditor_"))
+                       ? 0
+                       : -1;
+        };
+        publish::MeanToWriteItems(plans);
         // The names alone: another column of a user's row that cannot be
         // read keeps no plan from being written.
         if (dba::OpenUser(rs, QStringLiteral("[Name]"), QStringLiteral("Auditor <> False"), QStringLiteral("Name")) <= 0)

@@ -112,6 +112,7 @@ void PublishApprovalList(const QString& /*user*/)
 {
     vrn_pages::Trapped("PublishApprovalList", [] {
         const QString page = GetFileName(ApprovalListPage);
+        MeanToWrite(page, GetFileName(ApprovalListPage, -1, 0, true));
         vrn_main::UpdateStatus(QStringLiteral("Publishing approval list"));
         PageText b;
         b.line("<!--PublishApprovalList()-->");

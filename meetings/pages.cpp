@@ -170,6 +170,14 @@ void ShowAgenda(qint32 meetingId)
 
 void PublishMeetings()
 {
+    const auto page = [](qint32 id) { return GetFileName(MeetingPage, id); };
+    const auto frame = [](qint32 id) { return GetFileName(MeetingPage, id, 0, true); };
+    ItemPages pages;
+    pages.reads = {QStringLiteral("SELECT [ID] FROM [Meeting]")};
+    pages.page = [=](qint32 id, const QString&) { return page(id); };
+    pages.frame = [=](qint32 id, const QString&) { return frame(id); };
+    pages.recordedItem = NumberedPages(page, frame);
+    MeanToWriteItems(pages);
     std::vector<qint32> ids;
     dba::RecordsetPtr rs;
     dba::OpenMeeting(rs, QStringLiteral("*"), QString(), QStringLiteral("Date"));
@@ -187,6 +195,7 @@ void PublishMeetings()
 void HTML_MeetingIndex()
 {
     const QString base = GetFileName(DocumentsFolder);
+    MeanToWrite(base + QStringLiteral("meetidx.html"), GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("mtidx.html"));
     vrn_main::UpdateStatus(QStringLiteral("Publishing Meeting Index..."));
     std::vector<dba::MeetingRecord> meetings;
     dba::RecordsetPtr rs;
@@ -281,6 +290,8 @@ QString HTML_ActionPoint(const dba::Actions_IJ_GroupsRecord& a, const QString& p
 void HTML_ActionPoints(bool completed)
 {
     const QString base = GetFileName(DocumentsFolder);
+    const QString file = completed ? QStringLiteral("actpt.html") : QStringLiteral("actp.html");
+    MeanToWrite(base + file, GetFileName(DocumentsFolder, -1, 0, true) + file);
     PageText b;
     b.line("<!--HTML_ActionPoints()-->");
     std::vector<dba::Actions_IJ_GroupsRecord> rows;
@@ -325,7 +336,6 @@ void HTML_ActionPoints(bool completed)
         }
         b.line(" </TABLE>");
     }
-    const QString file = completed ? QStringLiteral("actpt.html") : QStringLiteral("actp.html");
     HTML_WritePage(base + file, b.html(), QStringLiteral("Action Points"), QString(), false, true,
                    QStringLiteral("indexes"));
     HTML_Frame(base + file, GetFileName(DocumentsFolder, -1, 0, true) + file);
@@ -358,6 +368,7 @@ QString ChartKey(const QString& groupType, const QString& basePath, std::vector<
 void HTML_GroupsChart()
 {
     const QString base = GetFileName(DocumentsFolder);
+    MeanToWrite(base + QStringLiteral("SumAct.html"), GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("SumAct.html"));
     // Counted from the actions themselves, so that an action whose type is
     // missing from the list still shows.
     struct Month {

@@ -277,6 +277,49 @@ bool HTML_Document(const dba::DocumentsRecord& d)
     return writeDocumentPage(d, publishedPageOwners());
 }
 
+namespace {
+
+// The pages of the documents that the run means to write, from their
+// numbers and file names alone, before any row is read in full.
+void declareDocumentPages(const QString& criteria)
+{
+    const QString folder = GetFileName(DocumentsFolder);
+    ItemPages pages;
+    const QString names = QStringLiteral("SELECT [ID], [FileName] FROM [Documents]");
+    pages.reads = {names + QStringLiteral(" WHERE ") + criteria, names};
+    pages.page = [folder](qint32 id, const QString& fileName) {
+        dba::DocumentsRecord d;
+        d.ID = id;
+        d.FileName = fileName;
+        const QString name = DocumentPageName(d);
+        if (name.isEmpty() || !publish::DocumentFileNameProblem(d.FileName).isEmpty())
+            return QString();
+        MeanToWriteHistory(id, DocumentHistory);
+        return folder + name;
+    };
+    pages.frame = [folder](qint32 id, const QString& fileName) {
+        dba::DocumentsRecord d;
+        d.ID = id;
+        d.FileName = fileName;
+        return folder + QStringLiteral("f_") + DocumentPageName(d);
+    };
+    pages.recordedItem = [](const QString& relative) -> qint32 {
+        const QString documents = QStringLiteral("documents/");
+        if (const qint32 id = RecordedHistoryItem(DocumentHistory, relative); id > 0)
+            return id;
+        if (!relative.startsWith(documents) || relative.indexOf(QLatin1Char('/'), documents.size()) >= 0)
+            return -1;
+        QString name = relative.mid(documents.size());
+        if (name.startsWith(QLatin1String("f_")))
+            name = name.mid(2);
+        return publish::DocumentFileNameProblem(name).isEmpty() ? 0 : -1;
+    };
+    pages.only = &PublishRun.DocumentsOnly;
+    MeanToWriteItems(pages);
+}
+
+} // namespace
+
 void PublishDocuments()
 {
     Trapped("PublishDocuments", [] {
@@ -287,6 +330,7 @@ void PublishDocuments()
         if (PublishRun.DocumentsOnly)
             criteria += QStringLiteral(" AND [ID] IN (")
                         + LinkingToProcesses(QStringLiteral("D"), *PublishRun.DocumentsOnly) + QLatin1Char(')');
+        declareDocumentPages(criteria);
         // Every document of the tree, also outside a run of changes: a
         // document whose file another one takes is written by neither.
         const PageOwners published = publishedPageOwners();
@@ -326,6 +370,8 @@ void HTML_DocumentIndex(bool byTitle)
     Trapped("HTML_DocumentIndex", [=] {
         vrn_main::UpdateStatus(QStringLiteral("Publishing Document Index..."));
         const QString folder = GetFileName(DocumentsFolder);
+        MeanToWrite(folder + QStringLiteral("docindex.html"),
+                    GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("docindex.html"));
         const auto rows = documents(QStringLiteral("[Include In Quality Tree]<>False AND Draft=False"),
                                     byTitle ? QStringLiteral("[Document Title]") : QStringLiteral("[ID]"));
         PageText b;

@@ -129,6 +129,11 @@ QString HTML_Algorithm(qint32 id, QList<qint32>& visited, bool first);
 qint32 PublishSlides(qint32 processId);
 // Writes indexes/fcindex.html and its frame page, and every flow chart.
 void HTML_FlowChartIndex();
+// In a run, after the flow chart of a process (0: of every process) was
+// drawn with errors: declares the pages of its parts, which only the drawing
+// finds, that an earlier run wrote (into a folder never published, those of
+// every step), so that the ones left out are named.
+void DeclareChartParts(qint32 processId);
 
 // The publish-run steps "Flowchart index" and "Slides", and the images'
 // start-up step.

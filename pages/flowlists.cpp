@@ -14,11 +14,13 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/tables.h"
+#include "publish/written.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <exception>
 
 namespace vrn_pages {
 
@@ -81,28 +83,44 @@ void declareSlides(const QString& criteria)
     if (!publish::PublishRun.PublishInProgress)
         return;
     const QString ofProcesses = QStringLiteral("[Procedure ID] IN (SELECT [ID] FROM [Quality Procedures])");
-    dba::RecordsetPtr rs;
-    dba::OpenFlowChart(rs, QStringLiteral("[ID]"),
-                       criteria.isEmpty() ? ofProcesses : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + ofProcesses,
-                       QString());
-    for (; rs && !rs->Eof(); rs->MoveNext())
-        MeanToWrite(GetFileName(SlidePage, rs->Value(QStringLiteral("ID")).toInt()));
+    ItemPages slides;
+    slides.reads = {QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE ")
+                    + (criteria.isEmpty() ? ofProcesses
+                                          : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + ofProcesses)};
+    slides.page = [](qint32 id, const QString&) { return GetFileName(SlidePage, id); };
+    slides.recordedItem = NumberedPages([](qint32 id) { return GetFileName(SlidePage, id); });
+    MeanToWriteItems(slides);
 }
 
 // A chart drawn with errors may not reach the parts it draws on pages of
-// their own, which only the drawing finds: those an earlier run left in the
-// folder are declared, so that the ones left out now are named as out of date.
-void declareChartParts(qint32 processId)
+// their own, which only the drawing finds: those an earlier run wrote (its
+// record names them, or they lie in the folder) are declared, so that the
+// ones left out now are named; into a folder never published, every step's.
+// A `processId` of 0: those of every process.
+void declareParts(qint32 processId)
 {
-    dba::RecordsetPtr rs;
-    dba::OpenFlowChart(rs, QStringLiteral("[ID]"), QStringLiteral("[Procedure ID]=") + QString::number(processId),
-                       QString());
-    for (; rs && !rs->Eof(); rs->MoveNext())
-        for (const qint32 kind : {FlowChartPage, InstructionListPage}) {
-            const QString page = GetFileName(kind, rs->Value(QStringLiteral("ID")).toInt());
-            if (QFileInfo::exists(page))
-                MeanToWrite(page);
-        }
+    const auto chart = [](qint32 id) { return GetFileName(FlowChartPage, id); };
+    const auto list = [](qint32 id) { return GetFileName(InstructionListPage, id); };
+    const auto parts = NumberedPages(chart, list);
+    // Those an earlier run wrote: the run's own notes are in the record too.
+    const QString base = GetFileName(OutputFolder);
+    QSet<QString> recorded;
+    for (const QString& file : RecordedFiles())
+        if (parts(file) > 0 && !WrittenInThisRun(base + file))
+            recorded.insert(file);
+    const bool published = !recorded.isEmpty();
+    ItemPages pages;
+    pages.reads = {QStringLiteral("SELECT [ID] FROM [Flow Chart]")
+                   + (processId > 0 ? QStringLiteral(" WHERE [Procedure ID]=") + QString::number(processId) : QString())};
+    pages.page = [&](qint32 id, const QString&) {
+        for (const QString& page : {chart(id), list(id)})
+            if (!published || recorded.contains(StripPublishPath(NormalisePagePath(page))) || QFileInfo::exists(page))
+                MeanToWriteInRun(page);
+        return QString();
+    };
+    pages.recordedItem = parts;
+    pages.untilRunEnd = true;
+    MeanToWriteItems(pages);
 }
 
 } // namespace
@@ -366,18 +384,51 @@ void reportEndlessLoop(const dba::FlowChartRecord& start)
                         .arg(to));
 }
 
+// The flow charts and instruction lists that the run means to draw, from
+// the numbers of their first instructions alone (or, where those cannot be
+// told, of every instruction), before any row is read in full.
+void declareFlowCharts()
+{
+    const auto& only = PublishRun.ProcessesOnly;
+    const QString ids = QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID] IN (SELECT [ID] FROM "
+                                       "[Quality Procedures])")
+                        + (only ? QStringLiteral(" AND [Procedure ID] IN (") + IdList(*only) + QLatin1Char(')')
+                                : QString());
+    ItemPages charts;
+    charts.reads = {ids + QStringLiteral(" AND [Start]<>0"), ids};
+    charts.page = [](qint32 id, const QString&) {
+        MeanToWrite(GetFileName(InstructionListPage, id));
+        return GetFileName(FlowChartPage, id);
+    };
+    charts.recordedItem = NumberedPages([](qint32 id) { return GetFileName(FlowChartPage, id); },
+                                        [](qint32 id) { return GetFileName(InstructionListPage, id); });
+    MeanToWriteItems(charts);
+}
+
 } // namespace
+
+void DeclareChartParts(qint32 processId)
+{
+    if (PublishRun.PublishInProgress)
+        declareParts(processId);
+}
 
 void HTML_FlowChartIndex()
 {
     const QString pagePath = GetFileName(FlowChartIndex);
+    MeanToWrite(pagePath, GetFileName(FlowChartIndex, -1, 0, true));
+    declareFlowCharts();
     const FlowPaths paths(pagePath);
     std::vector<dba::FlowChartRecord> starts;
-    {
+    try {
         dba::RecordsetPtr rs;
         dba::OpenFlowChart(rs, QStringLiteral("*"), QStringLiteral("Start<>False"), QStringLiteral("[Procedure ID]"));
         for (; rs && !rs->Eof(); rs->MoveNext())
             starts.push_back(dba::FetchFlowChart(rs));
+    } catch (const std::exception&) {
+        // No chart is drawn: the parts of every chart are left out too.
+        declareParts(0);
+        throw;
     }
     PageText b;
     b.line("<!--HTML_FlowChartIndex()-->");
@@ -423,7 +474,7 @@ void HTML_FlowChartIndex()
                 reportEndlessLoop(start);
                 PublishFlowChart(start.ID, true, -1, true);
                 if (PublishRun.ErrorMessages > messages)
-                    declareChartParts(start.ProcedureID);
+                    declareParts(start.ProcedureID);
             }
             ++count;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Flow Chart Index..."), count, qint32(starts.size()), true);

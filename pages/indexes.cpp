@@ -118,6 +118,12 @@ void processTable(PageText& b, const QString& criteria, const QString& order, co
     b.line(" </TABLE>");
 }
 
+// Declares the index of `kind` and its frame page before its rows are read.
+void meanIndex(qint32 kind)
+{
+    MeanToWrite(GetFileName(kind), GetFileName(kind, -1, 0, true));
+}
+
 void writeIndex(qint32 kind, const QString& body, const QString& title)
 {
     const QString page = GetFileName(kind);
@@ -130,6 +136,7 @@ void writeIndex(qint32 kind, const QString& body, const QString& title)
 void HTML_QPsByLabel()
 {
     Trapped("HTML_QPsByLabel", [] {
+        meanIndex(ProcessIndexByLabel);
         PageText b;
         b.line("<!--HTML_QPsByLabel()-->");
         b.line("<H1>Quality Processes By Label</H1>");
@@ -142,6 +149,7 @@ void HTML_QPsByRef(bool approved, bool byTitle)
 {
     Trapped("HTML_QPsByRef", [=] {
         const qint32 kind = byTitle ? ProcessIndexByTitle : (approved ? ProcessIndexById : UqpIndex);
+        meanIndex(kind);
         QString criteria = draftCriteria();
         // The unapproved index lists only what is under revision.
         if (!approved && !byTitle)
@@ -163,6 +171,7 @@ void HTML_QPIndexByCat()
 {
     Trapped("HTML_QPIndexByCat", [] {
         const QString page = GetFileName(ProcessIndexByCategory);
+        meanIndex(ProcessIndexByCategory);
         std::vector<dba::Cat_OLJ_ItemRecord> rows;
         dba::RecordsetPtr rs;
         if (dba::OpenCat_OLJ_Item(rs, QStringLiteral("*")) > 0)
@@ -227,6 +236,7 @@ void HTML_QPsByQualStd()
 {
     vrn_main::UpdateStatus(QStringLiteral("Publishing Quality Standard Index... "), 0, 0, false);
     const QString page = GetFileName(ProcessIndexByStandard);
+    meanIndex(ProcessIndexByStandard);
     PageText b;
     bool tableOpen = false;
     // An error keeps what was built: the page is still written with it.

@@ -316,24 +316,77 @@ QString dueProcesses(const QString& criteria)
     return criteria.isEmpty() ? due : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + due;
 }
 
+// Declares the pages of the processes that `criteria` chooses (and the
+// pages `more` adds to each) before any row is read in full.
+void declareProcessPages(const QString& criteria, qint32 kind, bool auditForm,
+                         const std::function<void(qint32)>& more = {})
+{
+    const QString ids = QStringLiteral("SELECT [ID] FROM [Quality Procedures]");
+    const QString due = dueProcesses(criteria);
+    ItemPages pages;
+    pages.reads = {due.isEmpty() ? ids : ids + QStringLiteral(" WHERE ") + due, ids};
+    pages.page = [=](qint32 id, const QString&) {
+        if (more)
+            more(id);
+        return GetFileName(kind, id);
+    };
+    pages.frame = [=](qint32 id, const QString&) { return framePath(id, auditForm); };
+    const auto numbered = NumberedPages([kind](qint32 id) { return GetFileName(kind, id); },
+                                        [auditForm](qint32 id) { return framePath(id, auditForm); });
+    pages.recordedItem = [=](const QString& relative) {
+        const qint32 id = numbered(relative);
+        if (id > 0 || auditForm)
+            return id;
+        const qint32 toolbar = NumberedPages([](qint32 n) { return GetFileName(ToolbarPage, n); })(relative);
+        return toolbar > 0 ? toolbar : RecordedHistoryItem(ProcessHistory, relative);
+    };
+    pages.only = &PublishRun.ProcessesOnly;
+    MeanToWriteItems(pages);
+}
+
 } // namespace
 
 void PublishProcedures()
 {
-    Trapped("PublishProcedures", [] {
+    const int messagesBefore = PublishRun.ErrorMessages;
+    bool listRead = false;
+    Trapped("PublishProcedures", [&] {
+        declareProcessPages(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"),
+                            ProcessPage, false, [](qint32 id) {
+                                MeanToWrite(GetFileName(ToolbarPage, id));
+                                MeanToWriteHistory(id, ProcessHistory);
+                            });
+        // The chart lists of the processes with measured checklist items.
+        ItemPages chartLists;
+        chartLists.reads = {QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist] WHERE [Measurement "
+                                           "Name]<>'' AND [Procedure ID] IN (")
+                                + PublishedProcessesSql() + QLatin1Char(')'),
+                            QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist]")};
+        chartLists.page = [](qint32 id, const QString&) { return GetFileName(ProcessChartList, id); };
+        chartLists.recordedItem = NumberedPages([](qint32 id) { return GetFileName(ProcessChartList, id); });
+        chartLists.only = &PublishRun.ProcessesOnly;
+        MeanToWriteItems(chartLists);
         const auto rows =
             processes(dueProcesses(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false")));
+        listRead = true;
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {
             const NamedRunItem named(QStringLiteral("process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(ProcessPage, p.ID))));
             MeanToWrite(GetFileName(ProcessPage, p.ID), framePath(p.ID, false));
             MeanToWrite(GetFileName(ToolbarPage, p.ID));
             MeanToWriteHistory(p.ID, ProcessHistory);
+            const int messages = PublishRun.ErrorMessages;
             HTML_Procedure(p, GetFileName(ProcessPage, p.ID), false);
+            // The page draws the process's flow chart with its parts.
+            if (PublishRun.ErrorMessages > messages)
+                DeclareChartParts(p.ID);
             ++written;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Processes..."), written - 1, qint32(rows.size()), true);
         }
     });
+    // Without its list no flow chart was drawn with the process pages.
+    if (!listRead && PublishRun.ErrorMessages > messagesBefore)
+        DeclareChartParts(0);
 }
 
 void PublishAuditForms()
@@ -341,6 +394,7 @@ void PublishAuditForms()
     Trapped("PublishAuditForms", [] {
         // Like the process pages, the forms of the processes that link to a
         // changed one show its title.
+        declareProcessPages(QStringLiteral("Draft = False"), AuditFormPage, true);
         const auto rows = processes(dueProcesses(QStringLiteral("Draft = False")));
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {

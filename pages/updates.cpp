@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <vector>
 
 namespace vrn_pages {
@@ -141,6 +142,14 @@ void MeanToWriteHistory(qint32 itemId, qint32 kind)
         MeanToWrite(HistoryPagePath(itemId, kind), historyFramePath(itemId, kind));
 }
 
+qint32 RecordedHistoryItem(qint32 kind, const QString& relative)
+{
+    if (kind < 0 || kind > 2)
+        return -1;
+    return NumberedPages([kind](qint32 id) { return HistoryPagePath(id, kind); },
+                         [kind](qint32 id) { return historyFramePath(id, kind); })(relative);
+}
+
 QString HistoryPagePath(qint32 itemId, qint32 kind)
 {
     if (kind < 0 || kind > 2)
@@ -228,10 +237,38 @@ qint32 HTML_Updates(qint32 itemId, qint32 kind, const QString& year, const QStri
     return count;
 }
 
+namespace {
+
+// The month pages of the log that the run means to write, from the entries'
+// dates alone (each stored as "yyyy-mm-dd ..."), before any entry is read in
+// full; in a run of changes those of the processes due.
+void declareMonthPages()
+{
+    const auto& only = PublishRun.ProcessesOnly;
+    const QString folder = GetFileName(DocumentsFolder);
+    ItemPages months;
+    months.reads = {QStringLiteral("SELECT [ID], [Date] FROM [Updates]")
+                    + (only ? QStringLiteral(" WHERE [Type]='P' AND [QP ID] IN (") + IdList(*only) + QLatin1Char(')')
+                            : QString())};
+    months.page = [folder](qint32, const QString& date) {
+        const QDate day = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
+        return day.isValid() ? folder + QStringLiteral("log%1%2.html").arg(day.year()).arg(day.month()) : QString();
+    };
+    months.recordedItem = [](const QString& relative) {
+        static const QRegularExpression month(QStringLiteral("^documents/log[0-9]{5,6}\\.html$"));
+        return month.match(relative).hasMatch() ? 0 : -1;
+    };
+    MeanToWriteItems(months);
+}
+
+} // namespace
+
 void HTML_UpdateSummary()
 {
     vrn_main::UpdateStatus(QStringLiteral("Publishing Updates..."));
     const QString page = GetFileName(AmendmentLogPage);
+    MeanToWrite(page, GetFileName(AmendmentLogPage, -1, 0, true));
+    declareMonthPages();
     // Only what the month cells need of each entry: the log is long, and its
     // details are read by the month pages.
     struct Entry {

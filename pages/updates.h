@@ -23,5 +23,8 @@ QString HistoryPagePath(qint32 itemId, qint32 kind);
 // In a publish run, declares the history page of an item (and its frame)
 // that the item's page brings with it.
 void MeanToWriteHistory(qint32 itemId, qint32 kind);
+// The item whose history page (or its frame) of `kind` a file of the output
+// folder's record is, else -1 (for publish::ItemPages::recordedItem).
+qint32 RecordedHistoryItem(qint32 kind, const QString& relative);
 
 } // namespace vrn_pages

@@ -46,9 +46,20 @@ bool NeedToPublish()
     return !RepublishFlags.ChangedProcesses.isEmpty() || !RepublishFlags.LoggedProcesses.isEmpty();
 }
 
+QString AsSentences(const QString& text)
+{
+    QString out = text.trimmed();
+    qsizetype end = out.size();
+    while (end > 0 && QStringView(u"\")')]").contains(out[end - 1]))
+        --end;
+    if (!out.isEmpty() && (end == 0 || !QStringView(u".!?").contains(out[end - 1])))
+        out += QLatin1Char('.');
+    return out;
+}
+
 void AddPublishError(const QString& line)
 {
-    PublishRun.PublishErrors << line;
+    PublishRun.PublishErrors << AsSentences(line);
 }
 
 } // namespace publish

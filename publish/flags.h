@@ -88,6 +88,9 @@ struct PublishRunState {
     // while one was shown lacks what the message was about.
     int ErrorMessages = 0;
     int ErrorMessagesBefore = 0;
+    // The text of the last of them, on one line: a page named as incomplete
+    // names it as the cause.
+    QString LastErrorMessage;
     // The pages the run wrote outside the output folder (those inside are
     // the record's notes), and those it named as not written or as
     // incomplete (each is named once), by their paths as written.
@@ -96,6 +99,8 @@ struct PublishRunState {
     // The pages that the step in progress declared it means to write, each
     // with its frame page or an empty path.
     QHash<QString, QString> PagesMeant;
+    // Those declared for the run as a whole: a later step may write them.
+    QSet<QString> PagesMeantInRun;
     // Counts the runs: what a run works out once for all its pages is worked
     // out again by the next.
     quint64 RunNumber = 0;
@@ -122,6 +127,11 @@ public:
 private:
     QString previous_;
 };
+// Adds a line to PublishErrors, ended by a full stop when it has none.
 void AddPublishError(const QString& line);
+// The text as one or more whole sentences: trimmed, and ended by a full stop
+// unless it ends with one, a question or exclamation mark, or a quote or
+// bracket after one.
+QString AsSentences(const QString& text);
 
 } // namespace publish

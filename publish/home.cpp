@@ -40,6 +40,7 @@ QString OverdueActionsCriteria(const QDate& today)
 void HTML_FlashScreen()
 {
     vrn_main::UpdateStatus(QStringLiteral("Generating Main Screen..."), 0, 0, true, false, QString(), 0);
+    MeanToWrite(GetFileName(OutputFolder) + QStringLiteral("index.html"));
     const QString right = vrn_main::Company.SysSettings.CustomPage ? QStringLiteral("custom.html")
                                                            : QStringLiteral("flashy.html");
     PageText b;
@@ -66,6 +67,7 @@ void HTML_FlashScreen()
 void HTML_Flashy()
 {
     const QString base = GetFileName(OutputFolder);
+    MeanToWrite(base + QStringLiteral("Flashy.html"));
     const auto rel = [&](const QString& target) { return vrn_main::GetRelativePath(target, base); };
     const QString mainImages = GetFileName(SchemeFolder) + QStringLiteral("\\main\\");
     const auto image = [&](const QString& file) { return url(rel(mainImages + file)); };

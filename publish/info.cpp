@@ -31,6 +31,8 @@ QString GeneralDateText(const QDateTime& value)
 
 void HTML_PublishInformation(const QDateTime& start)
 {
+    MeanToWrite(GetFileName(DocumentsFolder) + QStringLiteral("publish.html"),
+                GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("publish.html"));
     const QDateTime now = dba::Now();
     const qint64 seconds = start.secsTo(now);
     const QString database = dba::DBAConnection ? dba::DBAConnection->DefaultDatabase() : QString();

@@ -78,7 +78,7 @@ void notWritten(const QString& path, const QString& cause)
     if (!nameOnce(file))
         return;
     AddPublishError(QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(file)
-                    + QStringLiteral("\": ") + cause + leftBefore(file));
+                    + QStringLiteral("\": ") + AsSentences(cause) + leftBefore(file));
 }
 
 bool writtenInRun(const QString& file)
@@ -168,8 +168,9 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
         SaveWrittenRecord();
     if (incomplete && nameOnce(file))
         AddPublishError(QStringLiteral("The page \"") + QDir::toNativeSeparators(file)
-                        + QStringLiteral("\" is incomplete: it was written without the parts that the run's "
-                                         "messages before it say could not be made."));
+                        + QStringLiteral("\" is incomplete: it was written without the parts that could not be "
+                                         "made (")
+                        + PublishRun.LastErrorMessage + QStringLiteral(")."));
     return true;
 }
 
@@ -191,6 +192,91 @@ void MeanToWrite(const QString& pagePath, const QString& framePath)
 {
     if (PublishRun.PublishInProgress)
         PublishRun.PagesMeant.insert(pageKey(pagePath), framePath.isEmpty() ? QString() : pageKey(framePath));
+}
+
+void MeanToWriteItems(const ItemPages& pages)
+{
+    if (!PublishRun.PublishInProgress || !dba::DBAConnection)
+        return;
+    const auto due = [&](qint32 id) { return !pages.only || !*pages.only || (*pages.only)->contains(id); };
+    for (const QString& sql : pages.reads) {
+        dba::RecordsetPtr rs;
+        try {
+            // Read quietly: the generator that reads the rows in full names
+            // what went wrong with them.
+            rs = dba::DBAConnection->OpenRecordset(sql);
+        } catch (const std::exception&) {
+            continue;
+        }
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const qint32 id = rs->Value(0).toInt();
+            if (!due(id))
+                continue;
+            const QString name = rs->FieldCount() > 1 ? rs->Value(1).toString() : QString();
+            const QString page = pages.page(id, name);
+            if (!page.isEmpty())
+                MeanToWrite(page, pages.frame ? pages.frame(id, name) : QString());
+        }
+        return;
+    }
+    if (!pages.recordedItem)
+        return;
+    const QString base = GetFileName(OutputFolder);
+    for (const QString& file : RecordedFiles()) {
+        const qint32 id = pages.recordedItem(file);
+        if (id >= 0 && (id == 0 || due(id))) {
+            if (pages.untilRunEnd)
+                MeanToWriteInRun(base + file);
+            else
+                MeanToWrite(base + file);
+        }
+    }
+}
+
+std::function<qint32(const QString&)> NumberedPages(const std::function<QString(qint32)>& path,
+                                                    const std::function<QString(qint32)>& frame)
+{
+    // The name that a number unlike any other gives, split around it.
+    constexpr qint32 Probe = 987654321;
+    const QString probe = QString::number(Probe);
+    struct Form {
+        QString prefix, suffix;
+    };
+    QList<Form> forms;
+    for (const auto& of : {path, frame}) {
+        if (!of)
+            continue;
+        const QString name = StripPublishPath(NormalisePagePath(of(Probe)));
+        const qsizetype at = name.lastIndexOf(probe);
+        if (at >= 0)
+            forms.append({name.left(at), name.mid(at + probe.size())});
+    }
+    return [forms](const QString& relative) -> qint32 {
+        for (const Form& f : forms) {
+            if (relative.size() <= f.prefix.size() + f.suffix.size() || !relative.startsWith(f.prefix)
+                || !relative.endsWith(f.suffix))
+                continue;
+            bool ok = false;
+            const qint32 id = relative.mid(f.prefix.size(), relative.size() - f.prefix.size() - f.suffix.size())
+                                  .toInt(&ok);
+            if (ok && id > 0)
+                return id;
+        }
+        return -1;
+    };
+}
+
+void MeanToWriteInRun(const QString& pagePath)
+{
+    if (PublishRun.PublishInProgress)
+        PublishRun.PagesMeantInRun.insert(pageKey(pagePath));
+}
+
+void NamePagesNotWrittenInRun()
+{
+    for (const QString& page : std::exchange(PublishRun.PagesMeantInRun, {}))
+        PublishRun.PagesMeant.insert(page, QString());
+    NamePagesNotWritten();
 }
 
 void NamePagesNotWritten()

@@ -4,9 +4,11 @@
 // that shows the main toolbar above them.
 #include "publish/html.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace publish {
 
@@ -39,6 +41,43 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
 // end of the step by its file, and its frame page is not written. Outside a
 // run it does nothing.
 void MeanToWrite(const QString& pagePath, const QString& framePath = QString());
+// The pages of one kind of item that a step means to write, known before
+// the items' rows are read in full. `reads` are reads of the items' numbers
+// (first column) and, where a page is named after another column, of that
+// column second, the narrowest first: the first that can be read gives the
+// items. Where none can be read (a table or view gone), the pages of the
+// kind that the output folder's record names are declared instead: those of
+// the last run that wrote them.
+struct ItemPages {
+    QStringList reads;
+    // The page of an item, and its frame page (empty: none), from its number
+    // and the second column read.
+    std::function<QString(qint32 id, const QString& name)> page;
+    std::function<QString(qint32 id, const QString& name)> frame;
+    // Where nothing could be read: the item a file of the record (its path
+    // below the output folder) is a page or frame page of; -1 for a file of
+    // another kind, 0 for a page named after its item's name.
+    std::function<qint32(const QString& relative)> recordedItem;
+    // In a run of changes, the items whose pages are due (null: all).
+    const std::optional<QSet<qint32>>* only = nullptr;
+    // The pages may be written by a later step too: they are declared
+    // through MeanToWriteInRun.
+    bool untilRunEnd = false;
+};
+// Declares the pages of ItemPages through MeanToWrite. Outside a run it does
+// nothing.
+void MeanToWriteItems(const ItemPages& pages);
+// For ItemPages::recordedItem: the item number of a file of the record whose
+// name `path` gives for that number (and the frame page `frame` gives), else -1.
+std::function<qint32(const QString&)> NumberedPages(const std::function<QString(qint32)>& path,
+                                                    const std::function<QString(qint32)>& frame = {});
+
+// Like MeanToWrite, for a page that a later step of the run may write as
+// well: it is named, if not written, only at the run's end.
+void MeanToWriteInRun(const QString& pagePath);
+// Names the pages declared for the run that it did not write.
+void NamePagesNotWrittenInRun();
+
 // Names, among the run's errors, each page declared since the step began that
 // the run has not written, with the page an earlier run left in its place as
 // out of date; the run calls it at the end of each step.

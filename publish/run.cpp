@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -146,25 +147,32 @@ public:
             line = PublishRun.CurrentItem + QStringLiteral(": ") + line;
         if (!currentStep.isEmpty())
             line = currentStep + QStringLiteral(": ") + line;
-        if (!counts_.contains(line))
-            order_ << line;
-        ++counts_[line];
-        return platform::DefaultAnswer(buttons, icon);
-    }
-    // The kept messages, each once, with how often it came.
-    QStringList lines() const
-    {
-        QStringList out;
-        for (const QString& line : order_) {
-            const int n = counts_.value(line);
-            out << (n > 1 ? line + QStringLiteral(" (%1 times)").arg(n) : line);
+        // Kept in its place among the run's errors, so that what names a
+        // page it concerns follows it; a message that comes again is counted there.
+        line = AsSentences(line);
+        QStringList& errors = PublishRun.PublishErrors;
+        auto& seen = seen_[line];
+        if (seen.count++ == 0) {
+            seen.at = errors.size();
+            errors << line;
+            return platform::DefaultAnswer(buttons, icon);
         }
-        return out;
+        // Found again where a line before it was taken back.
+        if (seen.at >= errors.size() || !errors[seen.at].startsWith(line))
+            seen.at = std::find_if(errors.cbegin(), errors.cend(),
+                                   [&](const QString& e) { return e.startsWith(line); })
+                      - errors.cbegin();
+        if (seen.at < errors.size())
+            errors[seen.at] = line + QStringLiteral(" (%1 times)").arg(seen.count);
+        return platform::DefaultAnswer(buttons, icon);
     }
 
 private:
-    QStringList order_;
-    QHash<QString, int> counts_;
+    struct Seen {
+        int count = 0;
+        qsizetype at = 0;
+    };
+    QHash<QString, Seen> seen_;
 };
 
 // While a run goes on, counts the error messages shown (PublishRun.ErrorMessages),
@@ -175,8 +183,10 @@ public:
     platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
                             const QString& title) override
     {
-        if (isErrorBox(buttons, icon))
+        if (isErrorBox(buttons, icon)) {
             ++PublishRun.ErrorMessages;
+            PublishRun.LastErrorMessage = text.simplified();
+        }
         return inner->MsgBox(text, buttons, icon, title);
     }
     bool InputBox(const QString& prompt, const QString& title, const QString& defaultValue, QString& value) override
@@ -317,6 +327,7 @@ struct InProgress {
         PublishRun.PagesWritten.clear();
         PublishRun.PagesNamed.clear();
         PublishRun.PagesMeant.clear();
+        PublishRun.PagesMeantInRun.clear();
         ForgetRunNotes();
     }
 };
@@ -406,6 +417,7 @@ bool PublishQualitySystem(bool all, bool notify)
     PublishRun.PagesWritten.clear();
     PublishRun.PagesNamed.clear();
     PublishRun.PagesMeant.clear();
+    PublishRun.PagesMeantInRun.clear();
     dba::SystemSettingsRecord settings = vrn_main::Company.SysSettings;
     settings.ID = 1;
     dba::GetSystemSettings(settings, QString());
@@ -432,8 +444,12 @@ bool PublishQualitySystem(bool all, bool notify)
         // beside their own until the end of the run.
         cache.reset();
         cache.emplace(dba::DBAConnection.get());
-        // Every run, so that no page of a deleted item outlives it.
-        runRegisteredStep(QStringLiteral("Pages of gone items"));
+        runStep(QStringLiteral("Pages of the run"), [] { NamePagesNotWrittenInRun(); });
+        // Every run, so that no page of a deleted item outlives it; but not
+        // after a read that failed: an item that could not be read is not
+        // known to be gone, and its pages stay until a run reads it.
+        if (PublishRun.ErrorMessages == 0 && PublishRun.PublishErrors.isEmpty())
+            runRegisteredStep(QStringLiteral("Pages of gone items"));
         runStep(QStringLiteral("SQL reports"), [] { PublishSQLReports(); });
         // The actions chart: every run, whatever the flags say.
         runRegisteredStep(QStringLiteral("Actions chart"));
@@ -526,12 +542,9 @@ int PublishFromCommandLine()
     struct ConsoleBoxes {
         ConsoleBoxes()
         {
-            auto own = std::make_unique<RunMessages>();
-            messages = own.get();
-            previous = platform::setPrompter(std::move(own));
+            previous = platform::setPrompter(std::make_unique<RunMessages>());
         }
         ~ConsoleBoxes() { platform::setPrompter(std::move(previous)); }
-        RunMessages* messages = nullptr;
         std::unique_ptr<platform::Prompter> previous;
     } console;
 
@@ -551,7 +564,6 @@ int PublishFromCommandLine()
             status = 1;
     }
     if (status == 0) {
-        PublishRun.PublishErrors << console.messages->lines();
         if (!PublishRun.PublishErrors.isEmpty()) {
             toStandardError(QStringLiteral("Published, but with errors:"));
             for (const QString& line : PublishRun.PublishErrors)

@@ -287,6 +287,24 @@ bool CreateSQLMenu()
 void PublishSQLReports()
 {
     try {
+        // The reports' pages and their menu are declared from the reports'
+        // numbers alone, before any row is read in full.
+        const QString menu = GetFileName(DocumentsFolder) + QStringLiteral("SQLMenu.html");
+        const QString menuFrame = GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("SQLMenu.html");
+        ItemPages reports;
+        reports.reads = {QStringLiteral("SELECT [ID] FROM [SQLReports] WHERE [Publish]<>0"),
+                         QStringLiteral("SELECT [ID] FROM [SQLReports]")};
+        reports.page = [&](qint32 id, const QString&) {
+            MeanToWrite(menu, menuFrame);
+            return reportPath(id);
+        };
+        const auto numbered = NumberedPages([](qint32 id) { return reportPath(id); });
+        const QString menuName = StripPublishPath(NormalisePagePath(menu));
+        const QString frameName = StripPublishPath(NormalisePagePath(menuFrame));
+        reports.recordedItem = [&](const QString& relative) {
+            return relative == menuName || relative == frameName ? 0 : numbered(relative);
+        };
+        MeanToWriteItems(reports);
         platform::RecordsetPtr rs;
         if (dba::OpenSQLReports(rs, QStringLiteral("[ID]"), QStringLiteral("[Publish]") + dba::JetIs(true)) < 1)
             return;

@@ -78,6 +78,7 @@ void HTML_Tree()
     if (s.CustomiseMenu)
         return;
     vrn_main::UpdateStatus(QStringLiteral("Publishing Quality Tree..."), 0, 0, true, false, QString(), 0);
+    MeanToWrite(GetFileName(OutputFolder) + QStringLiteral("tree.html"));
 
     const QString base = GetFileName(OutputFolder);
     const auto rel = [&](const QString& target) { return vrn_main::GetRelativePath(target, base); };

@@ -291,6 +291,23 @@ void ForgetRunNotes()
         it = it->unsaved ? std::next(it) : r.added.erase(it);
 }
 
+QStringList RecordedFiles()
+{
+    QStringList files;
+    const QString base = GetFileName(OutputFolder);
+    if (base.isEmpty())
+        return files;
+    const Record& r = recordOf(base);
+    forEachLine(r.text, [&](QByteArrayView file) {
+        files << QString::fromUtf8(file);
+        return true;
+    });
+    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
+        if (it->unsaved)
+            files << it.key();
+    return files;
+}
+
 void SaveWrittenRecord()
 {
     const QString base = GetFileName(OutputFolder);

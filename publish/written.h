@@ -35,6 +35,10 @@ bool WrittenInThisRun(const QString& path);
 // Lets go of the notes of a run that ended, once they are in the record.
 void ForgetRunNotes();
 
+// The files of the output folder's record, as paths below it ("process/qp1.html"),
+// with those noted since it was last saved.
+QStringList RecordedFiles();
+
 // Adds the files noted since the last save to the record in the output
 // folder, and leaves out those removed. The record is read anew first, so
 // that what another program's run added meanwhile stays. It is read without

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -347,16 +346,9 @@ void TestProgramBadData::pagesAFaultKeepsOutAreNamed()
     if (!missing.isEmpty())
         QVERIFY2(kept.contains(missing), qPrintable(kept.join(QLatin1Char(' '))));
     const QString notWritten = QStringLiteral("Could not write the page \"");
-    // A page left out unnamed is one only a drawing that failed would have
-    // found (a part of a flow chart): no page of the new site links to it.
-    QString site;
-    for (const QString& page : publishtest::filesBelow(fresh))
-        if (page.endsWith(QLatin1String(".html")))
-            site += publishtest::readText(fresh + QLatin1Char('/') + page);
     for (const QString& page : kept) {
         const int named = int(r.err.count(notWritten + fresh + QLatin1Char('/') + page + QLatin1Char('"')));
-        const QRegularExpression link(QStringLiteral("[^a-z0-9_]") + QRegularExpression::escape(QFileInfo(page).fileName()));
-        QVERIFY2(named == 1 || (named == 0 && !site.contains(link)), qPrintable(page + QStringLiteral("\n---\n") + r.err));
+        QVERIFY2(named == 1, qPrintable(page + QStringLiteral("\n---\n") + r.err));
     }
     const QStringList lines = r.err.split(QLatin1Char('\n'));
     for (const QString& line : lines) {

@@ -188,7 +188,7 @@ void TestRun::registeredStepsRunInTheirSection()
     features.Clear();
     QCOMPARE(ran, QStringList({"processes", "plans"}));
     QCOMPARE(PublishRun.PublishErrors,
-             QStringList{"The section \"Audit plan\" could not be published: disk full"});
+             QStringList{"The section \"Audit plan\" could not be published: disk full."});
     QVERIFY(!NeedToPublish());
 }
 
@@ -223,9 +223,13 @@ void TestRun::eachStepFailsAlone()
     features.Clear();
     QStringList others = registered;
     others.removeAll(failing);
+    // After a step that failed, no page is removed as gone: what it could
+    // not read is not known to be gone.
+    if (registered.indexOf(failing) < registered.indexOf(QStringLiteral("Pages of gone items")))
+        others.removeAll(QStringLiteral("Pages of gone items"));
     QCOMPARE(ran, others);
     QCOMPARE(PublishRun.PublishErrors,
-             QStringList{"The section \"" + failing + "\" could not be published: no such table: Flow Chart"});
+             QStringList{"The section \"" + failing + "\" could not be published: no such table: Flow Chart."});
     QCOMPARE(notifier.calls, (QStringList{"audits", "processes", "documents", "send"}));
     for (const char* p : {"documents/publish.html", "documents/sqlmenu.html", "tree.html", "toolbars/tb_main.html"})
         QVERIFY2(QFileInfo::exists(out() + QLatin1Char('/') + QLatin1String(p)), p);

@@ -1,0 +1,377 @@
+// A fault matrix over the program's own schema: every table the publish run
+// reads dropped, every column it reads renamed, every typed column it reads
+// holding an unreadable value in one row. Each fault is published into an
+// emptied output folder and into one published before without it, and
+// compared with the good run's files: every page the run did not write is
+// named by its file, nothing is removed, and the run ends with errors.
+// The tables and columns are those the good run's statements read, found
+// by SQLite itself as it compiles them.
+//
+// VORN_FAULT_SHARD="k/n" runs the k-th of n shares of the cases.
+#include "../publish/publishfixture.h"
+#include "audits/issuepages.h"
+#include "audits/pages.h"
+#include "audits/plans.h"
+#include "changes/applist.h"
+#include "core/registry.h"
+#include "data/dba.h"
+#include "meetings/pages.h"
+#include "pages/flowchart.h"
+#include "pages/publishsteps.h"
+#include "platform/database.h"
+#include "publish/flags.h"
+#include "publish/run.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+#include <set>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+namespace {
+
+struct Read {
+    QString table;
+    QString column;
+};
+
+// The tables and columns a statement reads, as SQLite reports them while it
+// compiles the statement.
+int recordRead(void* data, int action, const char* table, const char* column, const char*, const char*)
+{
+    if (action == SQLITE_READ && table && column && *column)
+        static_cast<std::set<std::pair<QString, QString>>*>(data)->insert(
+            {QString::fromUtf8(table), QString::fromUtf8(column)});
+    return SQLITE_OK;
+}
+
+QString bracket(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+bool runSql(const QString& path, const QString& sql, QString* error = nullptr)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    char* message = nullptr;
+    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok && error)
+        *error = QString::fromUtf8(message);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+// Standard error is the run's report to a scheduler; here it would only
+// fill the test's log, so it is set aside while a run goes on.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+struct Published {
+    int status = -1;
+    QString errors;
+};
+
+Published publishInto(const QString& database, const QString& folder)
+{
+    Published p;
+    QDir().mkpath(folder);
+    if (!runSql(database, QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1'")
+                              .arg(QString(folder).replace(QLatin1Char('\''), QStringLiteral("''")))))
+        return p;
+    if (!dba::OpenConnection(QStringLiteral("DBQ=") + database, QString()))
+        return p;
+    vrn_main::Company = {};
+    vrn_main::Company.SysSettings.ID = 1;
+    if (dba::GetSystemSettings(vrn_main::Company.SysSettings)) {
+        vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
+        vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
+        publish::HTML_Init();
+        const QuietStandardError quiet;
+        p.status = publish::PublishFromCommandLine();
+        p.errors = publish::PublishRun.PublishErrors.join(QLatin1Char('\n'));
+    }
+    dba::DBAConnection->Close();
+    return p;
+}
+
+// A copy of the published folder `from` whose pages (`pages`) end with the
+// note `earlier`, which a page written again loses; the site's own files and
+// the record are linked, since a run replaces a file rather than change it.
+bool copyPublished(const QString& from, const QString& to, const QStringList& pages, const QByteArray& earlier)
+{
+    QStringList files = publishtest::filesBelow(from);
+    files.append(QString::fromLatin1(publish::WrittenRecordName));
+    const QSet<QString> isPage(pages.cbegin(), pages.cend());
+    for (const QString& file : std::as_const(files)) {
+        const QString target = to + QLatin1Char('/') + file;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!isPage.contains(file)) {
+            if (::link(QFile::encodeName(from + QLatin1Char('/') + file).constData(),
+                       QFile::encodeName(target).constData())
+                != 0)
+                return false;
+        } else if (!testsupport::WriteFile(target, publishtest::readAll(from + QLatin1Char('/') + file) + earlier)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestPageFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyPageKeptOutIsNamed_data();
+    void everyPageKeptOutIsNamed();
+
+private:
+    QTemporaryDir work_;
+    QString base_;
+    QString good_;
+    QStringList pages_;
+    QStringList cases_;
+    QStringList faults_;
+};
+
+void TestPageFaults::initTestCase()
+{
+    QVERIFY(work_.isValid());
+    // The smallest system with a row of every kind.
+    base_ = work_.filePath(QStringLiteral("base.mdb"));
+    QProcess gen;
+    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
+              {testsupport::TemplatePath(), base_, QStringLiteral("--processes"), QStringLiteral("3"),
+               QStringLiteral("--documents"), QStringLiteral("2"), QStringLiteral("--forms"), QStringLiteral("1"),
+               QStringLiteral("--users"), QStringLiteral("2"), QStringLiteral("--auditors"), QStringLiteral("1"),
+               QStringLiteral("--audits"), QStringLiteral("6"), QStringLiteral("--updates"), QStringLiteral("4"),
+               QStringLiteral("--actions"), QStringLiteral("3"), QStringLiteral("--meetings"), QStringLiteral("1"),
+               QStringLiteral("--site"), work_.filePath(QStringLiteral("unused"))});
+    QVERIFY(gen.waitForFinished(60000));
+    QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY(runSql(base_, QStringLiteral("UPDATE [System Settings] SET [Email System] = 3")));
+
+    vrn_main::Registry& features = vrn_main::Features();
+    vrn_meetings::RegisterPublishSteps(features);
+    vrn_audits::RegisterPages(features);
+    vrn_audits::RegisterIssueAndChartPages(features);
+    vrn_pages::RegisterFlowChartPages(features);
+    vrn_pages::RegisterPublishSteps(features);
+    vrn_audits::RegisterPlanPages(features);
+    features.SetPublishStep(QStringLiteral("Approval list"), [] { vrn_changes::PublishApprovalList(); });
+    features.RunStartupSteps(vrn_main::StartupStep::InitPublishing);
+
+    // A first run schedules the plan's audits; the next is the good run the
+    // faults are compared with.
+    Published p = publishInto(base_, work_.filePath(QStringLiteral("first")));
+    QVERIFY2(p.status == 0, qPrintable(p.errors));
+    good_ = work_.filePath(QStringLiteral("good"));
+    QStringList statements;
+    {
+        testsupport::StatementLog log;
+        p = publishInto(base_, good_);
+        statements = log.statements();
+    }
+    QVERIFY2(p.status == 0, qPrintable(p.errors));
+    const QStringList seeded = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
+    for (const QString& file : publishtest::filesBelow(good_))
+        if (!seeded.contains(file))
+            pages_ << file;
+    QVERIFY(pages_.size() > 50);
+
+    // What the run reads, and how each column is typed.
+    std::set<std::pair<QString, QString>> reads;
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open_v2(base_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK);
+    sqlite3_set_authorizer(db, recordRead, &reads);
+    statements.removeDuplicates();
+    for (const QString& statement : std::as_const(statements)) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, platform::TranslateJet(statement).toUtf8().constData(), -1, &stmt, nullptr);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    std::map<QString, QString> kinds; // "table\ncolumn" -> declared type and default
+    std::set<QString> tables;
+    std::set<QString> views;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')", -1, &stmt,
+                           nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            (type == QLatin1String("view") ? views : tables).insert(name);
+        }
+        sqlite3_finalize(stmt);
+    }
+    for (const QString& table : tables) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, ("PRAGMA table_info(" + bracket(table) + ")").toUtf8().constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+            const QString dflt = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
+            const bool key = sqlite3_column_int(stmt, 5) != 0;
+            if (!key)
+                kinds[table + QLatin1Char('\n') + column] = type + QLatin1Char(' ') + dflt;
+        }
+        sqlite3_finalize(stmt);
+    }
+    // The views the run reads: those its statements name.
+    std::set<QString> viewsRead;
+    for (const QString& view : views)
+        for (const QString& statement : std::as_const(statements))
+            if (statement.contains(bracket(view), Qt::CaseInsensitive)
+                || statement.contains(QLatin1Char(' ') + view + QLatin1Char(' '), Qt::CaseInsensitive)) {
+                viewsRead.insert(view);
+                break;
+            }
+    sqlite3_close(db);
+
+    std::set<QString> tablesRead;
+    for (const auto& [table, column] : reads)
+        if (tables.count(table))
+            tablesRead.insert(table);
+    for (const QString& table : tablesRead) {
+        if (table == QLatin1String("System Settings"))
+            continue; // without it nothing is published, and the run says so before it starts
+        faults_ << QStringLiteral("table %1 dropped").arg(table);
+        cases_ << QStringLiteral("DROP TABLE %1").arg(bracket(table));
+    }
+    for (const QString& view : viewsRead) {
+        faults_ << QStringLiteral("view %1 dropped").arg(view);
+        cases_ << QStringLiteral("DROP VIEW %1").arg(bracket(view));
+    }
+    for (const auto& [table, column] : reads) {
+        const auto kind = kinds.find(table + QLatin1Char('\n') + column);
+        if (kind == kinds.end() || table == QLatin1String("System Settings"))
+            continue;
+        faults_ << QStringLiteral("column %1.%2 renamed").arg(bracket(table), bracket(column));
+        cases_ << QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                      .arg(bracket(table), bracket(column), bracket(column + QStringLiteral(" gone")));
+        // A typed column: a date, a number or a flag that cannot be read.
+        const QString type = kind->second;
+        if (!type.startsWith(QLatin1String("TEXT")) || type.contains(QLatin1String("1899-12-30"))) {
+            faults_ << QStringLiteral("column %1.%2 unreadable in one row").arg(bracket(table), bracket(column));
+            cases_ << QStringLiteral("UPDATE %1 SET %2 = 'not readable' WHERE rowid = (SELECT MIN(rowid) FROM %1)")
+                          .arg(bracket(table), bracket(column));
+        }
+    }
+}
+
+void TestPageFaults::everyPageKeptOutIsNamed_data()
+{
+    qInfo("%d faults, %d pages", int(cases_.size()), int(pages_.size()));
+    QTest::addColumn<QString>("sql");
+    const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
+    const int share = shard.value(0).toInt();
+    const int shares = std::max(1, shard.value(1).toInt());
+    for (qsizetype i = 0; i < cases_.size(); ++i)
+        if (i % shares == share)
+            QTest::newRow(qPrintable(faults_[i])) << cases_[i];
+}
+
+void TestPageFaults::everyPageKeptOutIsNamed()
+{
+    QFETCH(QString, sql);
+    QTemporaryDir dir(work_.filePath(QStringLiteral("case-XXXXXX")));
+    QVERIFY(dir.isValid());
+    const QString database = dir.filePath(QStringLiteral("faulty.mdb"));
+    QVERIFY(QFile::copy(base_, database));
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    QString error;
+    QVERIFY2(runSql(database, sql, &error), qPrintable(error));
+    const QString notWritten = QStringLiteral("Could not write the page \"");
+
+    // Into an emptied folder, which keeps only the record of what the good
+    // run wrote there: every page of the good run that is not there is named.
+    const QString emptied = dir.filePath(QStringLiteral("emptied"));
+    QVERIFY(QDir().mkpath(emptied));
+    const QString record = QLatin1Char('/') + QString::fromLatin1(publish::WrittenRecordName);
+    QVERIFY(QFile::copy(good_ + record, emptied + record));
+    Published p = publishInto(database, emptied);
+    QStringList unnamed;
+    bool missing = false;
+    for (const QString& page : std::as_const(pages_))
+        if (!QFileInfo::exists(emptied + QLatin1Char('/') + page)) {
+            missing = true;
+            if (!p.errors.contains(notWritten + emptied + QLatin1Char('/') + page + QLatin1Char('"')))
+                unnamed << page;
+        }
+    // Still open: a row whose own key, date or flag cannot be read drops out
+    // of the narrow read that tells which pages are due, and a process whose
+    // draft flag cannot be read draws no flow chart parts.
+    static const QStringList stillOpen = {
+        "column [Audit Checklist].[Procedure ID] unreadable in one row",
+        "column [Flow Chart].[Procedure ID] unreadable in one row",
+        "column [Quality Procedures].[Draft] unreadable in one row",
+        "column [Audit].[QP ID] unreadable in one row",
+        "column [Quality Procedures].[Draft] renamed",
+        "column [Updates].[Date] unreadable in one row",
+    };
+    if (stillOpen.contains(QString::fromUtf8(QTest::currentDataTag())) && !unnamed.isEmpty())
+        QEXPECT_FAIL("", "a page of a row the narrow read cannot tell is left unnamed", Continue);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("emptied folder, unnamed: ") + unnamed.join(QLatin1Char(' '))
+                                           + QStringLiteral("\n---\n") + p.errors));
+    QVERIFY2(!missing || p.status == publish::PublishedWithErrors, qPrintable(p.errors));
+
+    // Into a published folder: nothing is removed, and every page the run did
+    // not write again is named as out of date.
+    const QString published = dir.filePath(QStringLiteral("published"));
+    const QByteArray earlier("\r\n<!--earlier run-->\r\n");
+    QVERIFY(copyPublished(good_, published, pages_, earlier));
+    p = publishInto(database, published);
+    QStringList removed;
+    QStringList stale;
+    for (const QString& page : std::as_const(pages_)) {
+        const QFileInfo file(published + QLatin1Char('/') + page);
+        if (!file.exists()) {
+            removed << page;
+        } else if (publishtest::readAll(file.filePath()).endsWith(earlier)) {
+            const QString named = notWritten + published + QLatin1Char('/') + page + QLatin1Char('"');
+            const qsizetype at = p.errors.indexOf(named);
+            if (at < 0 || !p.errors.mid(at, p.errors.indexOf(QLatin1Char('\n'), at) - at).contains(
+                              QStringLiteral("out of date")))
+                stale << page;
+        }
+    }
+    QVERIFY2(removed.isEmpty(), qPrintable(QStringLiteral("removed: ") + removed.join(QLatin1Char(' '))));
+    if (stillOpen.contains(QString::fromUtf8(QTest::currentDataTag())) && !stale.isEmpty())
+        QEXPECT_FAIL("", "a page of a row the narrow read cannot tell is left unnamed", Continue);
+    QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("published folder, unnamed: ") + stale.join(QLatin1Char(' '))
+                                         + QStringLiteral("\n---\n") + p.errors));
+    if (missing)
+        QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));
+}
+
+QTEST_GUILESS_MAIN(TestPageFaults)
+#include "tst_pagefaults.moc"
