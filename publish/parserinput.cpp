@@ -361,6 +361,9 @@ public:
     // elements the parser would otherwise reopen.
     QString before;
 
+    // The text read, for the start tags that are written again.
+    QStringView source;
+
     // Whether the token read comes right after "</>", which the parser reads
     // as nothing: it then takes the token's name in SVG and MathML from its
     // text, "</>" included, as empty, so that no end tag matches. (The
@@ -374,6 +377,9 @@ public:
     // Whether a SELECT opened here is read as one in a table, which the
     // table's own tags end.
     bool inTable() const { return !tableMode().isEmpty(); }
+
+    // Whether a TEMPLATE is open, whose end tag ends a SELECT in it.
+    bool inTemplate() const { return counts_.value(QStringLiteral("template")) > 0; }
 
     // Whether an element of the name is open in the table's scope.
     bool inTableScope(const QString& name) const
@@ -494,6 +500,12 @@ private:
         qint64 serial;
         bool marker;
         bool open;
+        // The start tag as the parser is given it, and whether the parser
+        // was given an end tag for it that the text did not have (a block
+        // left out before it closed it): the parser then has no entry to
+        // reopen, and the tag is written again where it would reopen it.
+        QString tag = QString();
+        bool unsaid = false;
     };
 
     Verdict foreignStart(const TagRead& t)
@@ -630,6 +642,17 @@ private:
         return Verdict::Keep;
     }
 
+    // The start tag as the parser is given it.
+    QString given(const TagRead& t) const
+    {
+        if (t.cut < 0)
+            return source.mid(t.begin, t.end - t.begin).toString();
+        QString tag = source.mid(t.begin, t.cut - t.begin).toString();
+        if (tag.endsWith(QLatin1Char('/')))
+            tag += QLatin1Char(' ');
+        return tag + QLatin1Char('>');
+    }
+
     Verdict formattingStart(const TagRead& t)
     {
         QStringList attributes = t.attributes;
@@ -655,7 +678,7 @@ private:
         if (identical >= 3)
             eraseEntry(earliest);
         const qint64 serial = ++serial_;
-        list_.push_back({t.name, key, t.length() + t.name.size() + 3, serial, false, true});
+        list_.push_back({t.name, key, t.length() + t.name.size() + 3, serial, false, true, given(t)});
         if (bounded)
             ++entries_;
         push(t.name, TagSpace::Html, false, serial);
@@ -884,14 +907,25 @@ private:
             ++keep;
         }
         for (int guard = 0; list_.size() > keep && guard < 2 * MaxSourceDepth; ++guard) {
+            if (list_.back().unsaid) {
+                eraseEntry(qsizetype(list_.size()) - 1); // the parser has none
+                continue;
+            }
             const QString tag = list_.back().name;
             before += QStringLiteral("</") + tag + QLatin1Char('>');
             closeFormatting(tag);
         }
-        for (size_t k = from; k < keep && k < list_.size(); ++k) {
+        // The parser reopens its own entries first, when it meets the tag
+        // written for one it has not.
+        keep = std::min(keep, list_.size());
+        std::stable_partition(list_.begin() + qsizetype(from), list_.begin() + qsizetype(keep),
+                              [](const Entry& e) { return !e.unsaid; });
+        for (size_t k = from; k < keep; ++k) {
             Entry& e = list_[k];
             spent_ += e.cost;
             e.open = true;
+            if (std::exchange(e.unsaid, false))
+                before += e.tag;
             stack_.push_back({e.name, TagSpace::Html, false, e.serial, ++serial_});
             ++counts_[e.name];
         }
@@ -931,14 +965,25 @@ private:
             for (size_t k = it->depth; k < stack_.size(); ++k)
                 if (scopeBoundary(stack_[k]))
                     return; // not in scope: ignored
-            for (size_t k = stack_.size(); k > it->depth; --k)
-                before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
-            truncate(qsizetype(it->depth));
+            closeUnsaid(it->depth);
             // What was opened in it closes with it.
             unframed_.erase(it, unframed_.end());
             named.pop_back();
             return;
         }
+    }
+
+    // The elements above `depth` close with a block left out before the
+    // parser: it is given their end tags, and reopens formatting only where
+    // the tags are written again.
+    void closeUnsaid(size_t depth)
+    {
+        for (size_t k = stack_.size(); k > depth; --k) {
+            before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
+            if (const qsizetype e = entryIndex(stack_[k - 1].entry); e >= 0)
+                list_[size_t(e)].unsaid = true;
+        }
+        truncate(qsizetype(depth));
     }
 
     // An open paragraph closes, as a block closes it.
@@ -972,9 +1017,7 @@ private:
             if (special(stack_[k]) && stack_[k].name != QLatin1String("address") && stack_[k].name != QLatin1String("div")
                 && stack_[k].name != QLatin1String("p"))
                 return;
-        for (size_t k = stack_.size(); k > item.depth; --k)
-            before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
-        truncate(qsizetype(item.depth));
+        closeUnsaid(item.depth);
         unframed_.pop_back();
     }
 
@@ -1242,7 +1285,8 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
                 return n;
             if (t.name == QLatin1String("select"))
                 return t.end;
-            if (inTable && tableTags.contains(t.name) && model.inTableScope(t.name))
+            if ((inTable && tableTags.contains(t.name) && model.inTableScope(t.name))
+                || (t.name == QLatin1String("template") && model.inTemplate()))
                 return i;
             i = t.end;
         } else if (isAsciiLetter(next)) {
@@ -1291,6 +1335,7 @@ QString ParserInput(const QString& typed)
     QString out;
     out.reserve(n);
     ParserModel model;
+    model.source = html;
     // A "<" written as text must not meet what follows a tag taken out.
     const auto takeOut = [&out] {
         if (out.endsWith(QLatin1Char('<'))) {

@@ -264,6 +264,12 @@ const QStringList Legacy{
     // Text at the end of an open start tag and of a comment.
     "<p>before</p><b a0=0 a1=1 a2=2",
     "<p>before</p><!-- open comment",
+    // A link that a block or a definition list's term closes: the parser
+    // opens it again for the text after it.
+    "<center><a href=\"qp7.html\">process 7</center>still the link",
+    "<dl><dd><a href=\"qp7.html\">Term<dt>still the link<dd><img src=\"p.gif\"></dl>",
+    // A select in a template ends with the template.
+    "<template><select></template>Text after the template",
 };
 
 } // namespace
@@ -300,12 +306,54 @@ QByteArray differs(const QString& typed)
 
 void TestSanitizeShown::generatedTexts()
 {
-    QRandomGenerator random(56);
-    for (int n = 0; n < 4000; ++n) {
-        const QString typed = generated(random);
-        const QByteArray why = differs(typed);
-        QVERIFY2(why.isEmpty(), why.constData());
+    // A wider sample on demand: VORN_SHOWN_SEEDS=first:count runs each seed's
+    // 4,000 texts and reports every text that differs, reduced, before
+    // failing.
+    const QByteArray wider = qgetenv("VORN_SHOWN_SEEDS");
+    const qsizetype colon = wider.indexOf(':');
+    const quint32 first = colon < 0 ? 56 : wider.left(colon).toUInt();
+    const quint32 seeds = colon < 0 ? 1 : wider.mid(colon + 1).toUInt();
+    int failing = 0;
+    for (quint32 seed = first; seed < first + seeds; ++seed) {
+        QRandomGenerator random(seed);
+        for (int n = 0; n < 4000; ++n) {
+            const QString typed = generated(random);
+            const QByteArray why = differs(typed);
+            if (colon < 0)
+                QVERIFY2(why.isEmpty(), why.constData());
+            else if (!why.isEmpty() && ++failing) {
+                // Reported as its fewest pieces (tags and the text between)
+                // that still differ.
+                QStringList parts;
+                for (qsizetype i = 0; i < typed.size();) {
+                    qsizetype j = i + 1;
+                    while (j < typed.size() && typed[j] != QLatin1Char('<'))
+                        ++j;
+                    if (typed[i] == QLatin1Char('<')) {
+                        const qsizetype g = typed.indexOf(QLatin1Char('>'), i);
+                        if (g >= 0 && g + 1 < j)
+                            j = g + 1;
+                    }
+                    parts << typed.mid(i, j - i);
+                    i = j;
+                }
+                for (bool again = true; again;) {
+                    again = false;
+                    for (qsizetype k = 0; k < parts.size(); ++k) {
+                        QStringList fewer = parts;
+                        fewer.removeAt(k);
+                        if (!differs(fewer.join(QString())).isEmpty()) {
+                            parts = fewer;
+                            again = true;
+                            --k;
+                        }
+                    }
+                }
+                qWarning("seed %u text %d\n%s\n", seed, n, differs(parts.join(QString())).constData());
+            }
+        }
     }
+    QCOMPARE(failing, 0);
 }
 
 void TestSanitizeShown::legacyTexts_data()
