@@ -451,6 +451,8 @@ public:
                 return true;
             }
         }
+        if (outsideMarquee(name))
+            return false;
         if (unframed().contains(name)) {
             closeUnframed(name);
             return false;
@@ -572,14 +574,22 @@ private:
         }
         if (rawTextElements().contains(tag))
             return Verdict::RawText;
-        if (unframed().contains(tag)) {
+        if (tag == QLatin1String("marquee")) {
+            // It reopens formatting and then stops it, as a cell does.
+            reconstruct(at);
+            list_.push_back({QString(), QString(), 0, ++serial_, true, false});
+        } else if (unframed().contains(tag)) {
             // What it would close, closes.
             closeP();
+        }
+        if (unframed().contains(tag)) {
             if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
                 closeUnframedItem();
             if (tag != QLatin1String("form")) {
                 unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
                 unframedByName_[tag].push_back(unframed_.back().serial);
+                if (tag == QLatin1String("marquee"))
+                    marquees_.push_back(unframed_.back());
             }
             return Verdict::Drop;
         }
@@ -801,6 +811,27 @@ private:
         }
     }
 
+    // Whether the end tag is for an element open outside a MARQUEE left out
+    // before the parser, which bounds its scope as it would: it is ignored
+    // there (the table's own end tags reach through it).
+    bool outsideMarquee(const QString& name)
+    {
+        while (!marquees_.empty() && !alive(marquees_.back()))
+            marquees_.pop_back();
+        if (marquees_.empty() || name == QLatin1String("marquee") || name == QLatin1String("br")
+            || name == QLatin1String("table") || name == QLatin1String("template") || tableParts().contains(name))
+            return false;
+        const Unframed& marquee = marquees_.back();
+        if (unframed().contains(name)) {
+            const std::vector<qint64>& named = unframedByName_[name];
+            return named.empty() || named.back() < marquee.serial;
+        }
+        for (size_t k = stack_.size(); k > marquee.depth; --k)
+            if (stack_[k - 1].space == TagSpace::Html && stack_[k - 1].name == name)
+                return false;
+        return true;
+    }
+
     // How many elements of the stack stand below the innermost block that is
     // open but left out before the parser; 0 for none.
     size_t innermostUnframed()
@@ -966,6 +997,11 @@ private:
                 if (scopeBoundary(stack_[k]))
                     return; // not in scope: ignored
             closeUnsaid(it->depth);
+            if (name == QLatin1String("marquee")) {
+                clearToMarker();
+                while (!marquees_.empty() && marquees_.back().serial >= it->serial)
+                    marquees_.pop_back();
+            }
             // What was opened in it closes with it.
             unframed_.erase(it, unframed_.end());
             named.pop_back();
@@ -1164,8 +1200,8 @@ private:
     {
         static const QSet<QString> names = NameSet(
             {"address", "article", "aside", "center", "details", "dialog", "dir", "dl", "dd", "dt", "fieldset",
-             "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "main", "menu", "nav",
-             "section", "summary"});
+             "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "main", "marquee", "menu",
+             "nav", "section", "summary"});
         return names;
     }
     static const QSet<QString>& markerElements()
@@ -1253,6 +1289,7 @@ private:
     QHash<QString, std::vector<qint64>> phantomsByName_;
     QHash<QString, int> dropped_;
     std::vector<Unframed> unframed_; // in the order they opened
+    std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
     QHash<QString, std::vector<qint64>> unframedByName_;
 };

@@ -156,7 +156,7 @@ const QStringList Structure{
     "<table border=1>", "</table>", "<caption>", "</caption>", "<tr>", "</tr>", "<td>", "</td>", "<th>", "</th>",
     "<tbody>", "</tbody>", "<thead>", "<colgroup><col>", "<ul>", "</ul>", "<ol>", "</ol>", "<li>", "</li>",
     "<dl>", "<dt>", "<dd>", "</dl>", "<p>", "</p>", "<div>", "</div>", "<h2>", "</h2>", "<pre>", "</pre>",
-    "<blockquote>", "</blockquote>", "<br>", "<hr>", "<center>", "</center>", "<address>",
+    "<blockquote>", "</blockquote>", "<marquee>", "</marquee>", "<br>", "<hr>", "<center>", "</center>", "<address>",
     "<a href=\"qp%1.html\">", "<a href=\"javascript:x(%1)\">", "<a name=n%1>", "</a>", "<img src=\"p%1.gif\">",
     "<img src=\"cid:p%1\">", "<image src=x%1>"};
 const QStringList Forms{"<form action=\"/x\">", "</form>", "<input name=q%1 value=v%1>", "<button>", "</button>",
@@ -270,6 +270,11 @@ const QStringList Legacy{
     "<dl><dd><a href=\"qp7.html\">Term<dt>still the link<dd><img src=\"p.gif\"></dl>",
     // A select in a template ends with the template.
     "<template><select></template>Text after the template",
+    // A MARQUEE holds a list and a heading in a paragraph, and a link in a
+    // named anchor.
+    "<p>Scope<marquee><ul><li>News</ul><h3>Note</h3></marquee>after</p>",
+    "<a name=top><marquee><div><a href=\"qp8.html\">inner</a></div></marquee>",
+    "<button>Send<marquee><li>in the control</button>still in the control</marquee></button>after",
 };
 
 } // namespace
