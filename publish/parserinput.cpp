@@ -1179,7 +1179,8 @@ private:
     {
         switch (o.space) {
         case TagSpace::Html: return specialElements().contains(o.name);
-        case TagSpace::Svg: return o.integration;
+        // The parser does not count SVG's TITLE among them (its scopes do).
+        case TagSpace::Svg: return o.integration && o.name != QLatin1String("title");
         case TagSpace::Math: return o.integration || o.name == QLatin1String("annotation-xml");
         }
         return false;
@@ -1188,7 +1189,7 @@ private:
     static bool scopeBoundary(const Open& o)
     {
         if (o.space != TagSpace::Html)
-            return special(o);
+            return o.integration || special(o);
         return scopeBoundaries().contains(o.name);
     }
 

@@ -274,6 +274,9 @@ const QStringList Legacy{
     // named anchor.
     "<p>Scope<marquee><ul><li>News</ul><h3>Note</h3></marquee>after</p>",
     "<a name=top><marquee><div><a href=\"qp8.html\">inner</a></div></marquee>",
+    // A term after a drawing's title left open: the parser ends the drawing
+    // and the definition there.
+    "<dd>Meaning<svg><title><dt>Next term",
     "<button>Send<marquee><li>in the control</button>still in the control</marquee></button>after",
 };
 
