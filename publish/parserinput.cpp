@@ -893,6 +893,11 @@ private:
             qsizetype block = k + 1;
             while (block < qsizetype(stack_.size()) && !special(stack_[size_t(block)]))
                 ++block;
+            if (liftUnframed(k, block)) {
+                if (const qsizetype again = entryIndex(serial); again >= 0)
+                    eraseEntry(again);
+                return;
+            }
             if (block == qsizetype(stack_.size())) {
                 truncate(k);
                 if (const qsizetype again = entryIndex(serial); again >= 0)
@@ -919,6 +924,34 @@ private:
             --block;
             stack_.insert(stack_.begin() + block + 1, copy);
         }
+    }
+
+    // A block left out before the parser, opened in the formatting element at
+    // `k` below the element at `block` (the stack's size for none), is where
+    // the parser closes it: the element goes, and the block and what was
+    // opened in it stay open where the element stood. (Only the blocks
+    // opened last are followed, so that the work stays bounded.)
+    bool liftUnframed(qsizetype k, qsizetype block)
+    {
+        innermostUnframed();
+        if (unframed_.empty() || unframed_.back().depth <= size_t(k))
+            return false;
+        std::vector<size_t> lifted;
+        for (size_t u = unframed_.size(); u > 0 && lifted.size() < 64 && unframed_[u - 1].depth > size_t(k); --u)
+            if (alive(unframed_[u - 1]))
+                lifted.push_back(u - 1);
+        if (lifted.empty() || unframed_[lifted.back()].depth > size_t(block))
+            return false;
+        eraseAt(k);
+        for (const size_t u : lifted) {
+            Unframed& block = unframed_[u];
+            --block.depth;
+            block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
+            for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
+                if (m->serial == block.serial)
+                    *m = block;
+        }
+        return true;
     }
 
     // Reopens the formatting elements that were closed, as far as the text

@@ -318,6 +318,8 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("their end tags") << QStringLiteral("<center>").repeated(1000) + QStringLiteral("<span>").repeated(400)
                                     << "</center>%1" << "";
     QTest::newRow("formatting they close, opened again") << "" << "<center><a href=x%1.html><b><i>%1</center>x" << "";
+    QTest::newRow("formatting closed round them") << QStringLiteral("<center>").repeated(100)
+                                                  << "<b><dl><span></b>%1</dl>" << "";
     QTest::newRow("MARQUEEs nesting") << "" << "<marquee><b>%1<p>" << "";
     QTest::newRow("end tags outside MARQUEEs") << "<b><p>" + QStringLiteral("<marquee>").repeated(1000)
                                                << "</b></p></div>%1" << "";

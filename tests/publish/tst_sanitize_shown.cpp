@@ -277,6 +277,9 @@ const QStringList Legacy{
     // A term after a drawing's title left open: the parser ends the drawing
     // and the definition there.
     "<dd>Meaning<svg><title><dt>Next term",
+    // Formatting closed round a definition list: the list stays open, and
+    // its end tag ends a drawing in it.
+    "<font color=red><dl><h2></font><svg></dl>Text after the drawing",
     "<button>Send<marquee><li>in the control</button>still in the control</marquee></button>after",
 };
 
