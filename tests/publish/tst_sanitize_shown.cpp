@@ -280,6 +280,8 @@ const QStringList Legacy{
     // Formatting closed round a definition list: the list stays open, and
     // its end tag ends a drawing in it.
     "<font color=red><dl><h2></font><svg></dl>Text after the drawing",
+    // A list item before a table in a list item.
+    "<ul><li>Item one<table border=1><li>Item two<tr><td>cell</table></ul>",
     "<button>Send<marquee><li>in the control</button>still in the control</marquee></button>after",
 };
 
