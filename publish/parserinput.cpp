@@ -567,8 +567,9 @@ private:
         if (tag == QLatin1String("select"))
             return Verdict::Select;
         if (tag == QLatin1String("xmp")) {
-            // Raw text that is shown: it ends a paragraph as a block does.
-            popTo(QStringLiteral("p"), true);
+            // Raw text that is shown: it ends a paragraph as a block does
+            // (and the parser is told, since it is given the text only).
+            closeP();
             reconstruct(at);
             return Verdict::RawText;
         }

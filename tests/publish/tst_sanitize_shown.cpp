@@ -282,6 +282,9 @@ const QStringList Legacy{
     "<font color=red><dl><h2></font><svg></dl>Text after the drawing",
     // A list item before a table in a list item.
     "<ul><li>Item one<table border=1><li>Item two<tr><td>cell</table></ul>",
+    // Literal text that ends the paragraph it is typed in, and what is
+    // open in it.
+    "<p>Intro<noscript><xmp>shown</xmp>after",
     "<button>Send<marquee><li>in the control</button>still in the control</marquee></button>after",
 };
 
