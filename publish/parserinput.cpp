@@ -361,6 +361,9 @@ public:
     // elements the parser would otherwise reopen.
     QString before;
 
+    // The text read, for the start tags that are written again.
+    QStringView source;
+
     // Whether the token read comes right after "</>", which the parser reads
     // as nothing: it then takes the token's name in SVG and MathML from its
     // text, "</>" included, as empty, so that no end tag matches. (The
@@ -374,6 +377,9 @@ public:
     // Whether a SELECT opened here is read as one in a table, which the
     // table's own tags end.
     bool inTable() const { return !tableMode().isEmpty(); }
+
+    // Whether a TEMPLATE is open, whose end tag ends a SELECT in it.
+    bool inTemplate() const { return counts_.value(QStringLiteral("template")) > 0; }
 
     // Whether an element of the name is open in the table's scope.
     bool inTableScope(const QString& name) const
@@ -445,6 +451,8 @@ public:
                 return true;
             }
         }
+        if (outsideMarquee(name))
+            return false;
         if (unframed().contains(name)) {
             closeUnframed(name);
             return false;
@@ -494,6 +502,12 @@ private:
         qint64 serial;
         bool marker;
         bool open;
+        // The start tag as the parser is given it, and whether the parser
+        // was given an end tag for it that the text did not have (a block
+        // left out before it closed it): the parser then has no entry to
+        // reopen, and the tag is written again where it would reopen it.
+        QString tag = QString();
+        bool unsaid = false;
     };
 
     Verdict foreignStart(const TagRead& t)
@@ -553,21 +567,30 @@ private:
         if (tag == QLatin1String("select"))
             return Verdict::Select;
         if (tag == QLatin1String("xmp")) {
-            // Raw text that is shown: it ends a paragraph as a block does.
-            popTo(QStringLiteral("p"), true);
+            // Raw text that is shown: it ends a paragraph as a block does
+            // (and the parser is told, since it is given the text only).
+            closeP();
             reconstruct(at);
             return Verdict::RawText;
         }
         if (rawTextElements().contains(tag))
             return Verdict::RawText;
-        if (unframed().contains(tag)) {
+        if (tag == QLatin1String("marquee")) {
+            // It reopens formatting and then stops it, as a cell does.
+            reconstruct(at);
+            list_.push_back({QString(), QString(), 0, ++serial_, true, false});
+        } else if (unframed().contains(tag)) {
             // What it would close, closes.
             closeP();
+        }
+        if (unframed().contains(tag)) {
             if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
                 closeUnframedItem();
             if (tag != QLatin1String("form")) {
                 unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
                 unframedByName_[tag].push_back(unframed_.back().serial);
+                if (tag == QLatin1String("marquee"))
+                    marquees_.push_back(unframed_.back());
             }
             return Verdict::Drop;
         }
@@ -630,6 +653,17 @@ private:
         return Verdict::Keep;
     }
 
+    // The start tag as the parser is given it.
+    QString given(const TagRead& t) const
+    {
+        if (t.cut < 0)
+            return source.mid(t.begin, t.end - t.begin).toString();
+        QString tag = source.mid(t.begin, t.cut - t.begin).toString();
+        if (tag.endsWith(QLatin1Char('/')))
+            tag += QLatin1Char(' ');
+        return tag + QLatin1Char('>');
+    }
+
     Verdict formattingStart(const TagRead& t)
     {
         QStringList attributes = t.attributes;
@@ -655,7 +689,7 @@ private:
         if (identical >= 3)
             eraseEntry(earliest);
         const qint64 serial = ++serial_;
-        list_.push_back({t.name, key, t.length() + t.name.size() + 3, serial, false, true});
+        list_.push_back({t.name, key, t.length() + t.name.size() + 3, serial, false, true, given(t)});
         if (bounded)
             ++entries_;
         push(t.name, TagSpace::Html, false, serial);
@@ -778,6 +812,27 @@ private:
         }
     }
 
+    // Whether the end tag is for an element open outside a MARQUEE left out
+    // before the parser, which bounds its scope as it would: it is ignored
+    // there (the table's own end tags reach through it).
+    bool outsideMarquee(const QString& name)
+    {
+        while (!marquees_.empty() && !alive(marquees_.back()))
+            marquees_.pop_back();
+        if (marquees_.empty() || name == QLatin1String("marquee") || name == QLatin1String("br")
+            || name == QLatin1String("table") || name == QLatin1String("template") || tableParts().contains(name))
+            return false;
+        const Unframed& marquee = marquees_.back();
+        if (unframed().contains(name)) {
+            const std::vector<qint64>& named = unframedByName_[name];
+            return named.empty() || named.back() < marquee.serial;
+        }
+        for (size_t k = stack_.size(); k > marquee.depth; --k)
+            if (stack_[k - 1].space == TagSpace::Html && stack_[k - 1].name == name)
+                return false;
+        return true;
+    }
+
     // How many elements of the stack stand below the innermost block that is
     // open but left out before the parser; 0 for none.
     size_t innermostUnframed()
@@ -839,6 +894,11 @@ private:
             qsizetype block = k + 1;
             while (block < qsizetype(stack_.size()) && !special(stack_[size_t(block)]))
                 ++block;
+            if (liftUnframed(k, block)) {
+                if (const qsizetype again = entryIndex(serial); again >= 0)
+                    eraseEntry(again);
+                return;
+            }
             if (block == qsizetype(stack_.size())) {
                 truncate(k);
                 if (const qsizetype again = entryIndex(serial); again >= 0)
@@ -867,6 +927,34 @@ private:
         }
     }
 
+    // A block left out before the parser, opened in the formatting element at
+    // `k` below the element at `block` (the stack's size for none), is where
+    // the parser closes it: the element goes, and the block and what was
+    // opened in it stay open where the element stood. (Only the blocks
+    // opened last are followed, so that the work stays bounded.)
+    bool liftUnframed(qsizetype k, qsizetype block)
+    {
+        innermostUnframed();
+        if (unframed_.empty() || unframed_.back().depth <= size_t(k))
+            return false;
+        std::vector<size_t> lifted;
+        for (size_t u = unframed_.size(); u > 0 && lifted.size() < 64 && unframed_[u - 1].depth > size_t(k); --u)
+            if (alive(unframed_[u - 1]))
+                lifted.push_back(u - 1);
+        if (lifted.empty() || unframed_[lifted.back()].depth > size_t(block))
+            return false;
+        eraseAt(k);
+        for (const size_t u : lifted) {
+            Unframed& block = unframed_[u];
+            --block.depth;
+            block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
+            for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
+                if (m->serial == block.serial)
+                    *m = block;
+        }
+        return true;
+    }
+
     // Reopens the formatting elements that were closed, as far as the text
     // pays for it and the stack has room; the others are closed for good.
     void reconstruct(qsizetype at)
@@ -884,14 +972,25 @@ private:
             ++keep;
         }
         for (int guard = 0; list_.size() > keep && guard < 2 * MaxSourceDepth; ++guard) {
+            if (list_.back().unsaid) {
+                eraseEntry(qsizetype(list_.size()) - 1); // the parser has none
+                continue;
+            }
             const QString tag = list_.back().name;
             before += QStringLiteral("</") + tag + QLatin1Char('>');
             closeFormatting(tag);
         }
-        for (size_t k = from; k < keep && k < list_.size(); ++k) {
+        // The parser reopens its own entries first, when it meets the tag
+        // written for one it has not.
+        keep = std::min(keep, list_.size());
+        std::stable_partition(list_.begin() + qsizetype(from), list_.begin() + qsizetype(keep),
+                              [](const Entry& e) { return !e.unsaid; });
+        for (size_t k = from; k < keep; ++k) {
             Entry& e = list_[k];
             spent_ += e.cost;
             e.open = true;
+            if (std::exchange(e.unsaid, false))
+                before += e.tag;
             stack_.push_back({e.name, TagSpace::Html, false, e.serial, ++serial_});
             ++counts_[e.name];
         }
@@ -931,14 +1030,30 @@ private:
             for (size_t k = it->depth; k < stack_.size(); ++k)
                 if (scopeBoundary(stack_[k]))
                     return; // not in scope: ignored
-            for (size_t k = stack_.size(); k > it->depth; --k)
-                before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
-            truncate(qsizetype(it->depth));
+            closeUnsaid(it->depth);
+            if (name == QLatin1String("marquee")) {
+                clearToMarker();
+                while (!marquees_.empty() && marquees_.back().serial >= it->serial)
+                    marquees_.pop_back();
+            }
             // What was opened in it closes with it.
             unframed_.erase(it, unframed_.end());
             named.pop_back();
             return;
         }
+    }
+
+    // The elements above `depth` close with a block left out before the
+    // parser: it is given their end tags, and reopens formatting only where
+    // the tags are written again.
+    void closeUnsaid(size_t depth)
+    {
+        for (size_t k = stack_.size(); k > depth; --k) {
+            before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
+            if (const qsizetype e = entryIndex(stack_[k - 1].entry); e >= 0)
+                list_[size_t(e)].unsaid = true;
+        }
+        truncate(qsizetype(depth));
     }
 
     // An open paragraph closes, as a block closes it.
@@ -972,9 +1087,7 @@ private:
             if (special(stack_[k]) && stack_[k].name != QLatin1String("address") && stack_[k].name != QLatin1String("div")
                 && stack_[k].name != QLatin1String("p"))
                 return;
-        for (size_t k = stack_.size(); k > item.depth; --k)
-            before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
-        truncate(qsizetype(item.depth));
+        closeUnsaid(item.depth);
         unframed_.pop_back();
     }
 
@@ -1100,7 +1213,8 @@ private:
     {
         switch (o.space) {
         case TagSpace::Html: return specialElements().contains(o.name);
-        case TagSpace::Svg: return o.integration;
+        // The parser does not count SVG's TITLE among them (its scopes do).
+        case TagSpace::Svg: return o.integration && o.name != QLatin1String("title");
         case TagSpace::Math: return o.integration || o.name == QLatin1String("annotation-xml");
         }
         return false;
@@ -1109,7 +1223,7 @@ private:
     static bool scopeBoundary(const Open& o)
     {
         if (o.space != TagSpace::Html)
-            return special(o);
+            return o.integration || special(o);
         return scopeBoundaries().contains(o.name);
     }
 
@@ -1121,8 +1235,8 @@ private:
     {
         static const QSet<QString> names = NameSet(
             {"address", "article", "aside", "center", "details", "dialog", "dir", "dl", "dd", "dt", "fieldset",
-             "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "main", "menu", "nav",
-             "section", "summary"});
+             "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "main", "marquee", "menu",
+             "nav", "section", "summary"});
         return names;
     }
     static const QSet<QString>& markerElements()
@@ -1210,6 +1324,7 @@ private:
     QHash<QString, std::vector<qint64>> phantomsByName_;
     QHash<QString, int> dropped_;
     std::vector<Unframed> unframed_; // in the order they opened
+    std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
     QHash<QString, std::vector<qint64>> unframedByName_;
 };
@@ -1242,7 +1357,8 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
                 return n;
             if (t.name == QLatin1String("select"))
                 return t.end;
-            if (inTable && tableTags.contains(t.name) && model.inTableScope(t.name))
+            if ((inTable && tableTags.contains(t.name) && model.inTableScope(t.name))
+                || (t.name == QLatin1String("template") && model.inTemplate()))
                 return i;
             i = t.end;
         } else if (isAsciiLetter(next)) {
@@ -1291,6 +1407,7 @@ QString ParserInput(const QString& typed)
     QString out;
     out.reserve(n);
     ParserModel model;
+    model.source = html;
     // A "<" written as text must not meet what follows a tag taken out.
     const auto takeOut = [&out] {
         if (out.endsWith(QLatin1Char('<'))) {

@@ -316,6 +316,14 @@ private:
         std::vector<Open> closed;
         if (name == QLatin1String("a") && attributes.contains(QLatin1String(" href=")))
             closed = closeOpenLink();
+        // A list item in the list item just opened (the parser puts one
+        // there before a table): written after it, as its own item.
+        if (name == QLatin1String("li") && parent() == QLatin1String("li") && reach_ == Reach::Blocks) {
+            out += QStringLiteral("</LI>");
+            written_.pop_back();
+            open_.pop_back();
+            openAttributes_.pop_back();
+        }
         if (!fits(name) || repeatsAncestor(name, attributes)) {
             reopen(closed);
             return true;

@@ -177,10 +177,10 @@ void TestSanitize::cleanedTwice_data()
                                                                     << "<PRE>\r\n\r\nx</PRE>";
     QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
-                                          << "<P>abc</P>";
+                                          << "<P>a</P><DIV>b</DIV><H3>c</H3><P></P>";
     QTest::newRow("list item in a list item") << "<li>a<dl><li>b</li></dl></li>" << "<LI>a</LI><LI>b</LI>";
     QTest::newRow("link in a link") << "<a href=x>a<marquee><a href=y>b</a></marquee></a>"
-                                    << "<A href=\"x\">a</A><A href=\"y\">b</A><A href=\"x\"></A>";
+                                    << "<A href=\"x\">a</A><A href=\"y\">b</A>";
     QTest::newRow("caption in a table") << "<table><caption>c</caption><tr><td>x</td></tr></table>"
                                         << "<TABLE><CAPTION>c</CAPTION><TR><TD>x</TD></TR></TABLE>";
     QTest::newRow("caption after rows") << "<table><tr><td>x</td></tr><caption>c<b>d</table>e"
@@ -317,6 +317,12 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("blocks the parser is not given") << "<b>" << "<center><dd><span>%1" << "</center>";
     QTest::newRow("their end tags") << QStringLiteral("<center>").repeated(1000) + QStringLiteral("<span>").repeated(400)
                                     << "</center>%1" << "";
+    QTest::newRow("formatting they close, opened again") << "" << "<center><a href=x%1.html><b><i>%1</center>x" << "";
+    QTest::newRow("formatting closed round them") << QStringLiteral("<center>").repeated(100)
+                                                  << "<b><dl><span></b>%1</dl>" << "";
+    QTest::newRow("MARQUEEs nesting") << "" << "<marquee><b>%1<p>" << "";
+    QTest::newRow("end tags outside MARQUEEs") << "<b><p>" + QStringLiteral("<marquee>").repeated(1000)
+                                               << "</b></p></div>%1" << "";
 }
 
 void TestSanitize::largeShapes()

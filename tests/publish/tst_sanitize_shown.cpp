@@ -156,7 +156,7 @@ const QStringList Structure{
     "<table border=1>", "</table>", "<caption>", "</caption>", "<tr>", "</tr>", "<td>", "</td>", "<th>", "</th>",
     "<tbody>", "</tbody>", "<thead>", "<colgroup><col>", "<ul>", "</ul>", "<ol>", "</ol>", "<li>", "</li>",
     "<dl>", "<dt>", "<dd>", "</dl>", "<p>", "</p>", "<div>", "</div>", "<h2>", "</h2>", "<pre>", "</pre>",
-    "<blockquote>", "</blockquote>", "<br>", "<hr>", "<center>", "</center>", "<address>",
+    "<blockquote>", "</blockquote>", "<marquee>", "</marquee>", "<br>", "<hr>", "<center>", "</center>", "<address>",
     "<a href=\"qp%1.html\">", "<a href=\"javascript:x(%1)\">", "<a name=n%1>", "</a>", "<img src=\"p%1.gif\">",
     "<img src=\"cid:p%1\">", "<image src=x%1>"};
 const QStringList Forms{"<form action=\"/x\">", "</form>", "<input name=q%1 value=v%1>", "<button>", "</button>",
@@ -264,6 +264,28 @@ const QStringList Legacy{
     // Text at the end of an open start tag and of a comment.
     "<p>before</p><b a0=0 a1=1 a2=2",
     "<p>before</p><!-- open comment",
+    // A link that a block or a definition list's term closes: the parser
+    // opens it again for the text after it.
+    "<center><a href=\"qp7.html\">process 7</center>still the link",
+    "<dl><dd><a href=\"qp7.html\">Term<dt>still the link<dd><img src=\"p.gif\"></dl>",
+    // A select in a template ends with the template.
+    "<template><select></template>Text after the template",
+    // A MARQUEE holds a list and a heading in a paragraph, and a link in a
+    // named anchor.
+    "<p>Scope<marquee><ul><li>News</ul><h3>Note</h3></marquee>after</p>",
+    "<a name=top><marquee><div><a href=\"qp8.html\">inner</a></div></marquee>",
+    // A term after a drawing's title left open: the parser ends the drawing
+    // and the definition there.
+    "<dd>Meaning<svg><title><dt>Next term",
+    // Formatting closed round a definition list: the list stays open, and
+    // its end tag ends a drawing in it.
+    "<font color=red><dl><h2></font><svg></dl>Text after the drawing",
+    // A list item before a table in a list item.
+    "<ul><li>Item one<table border=1><li>Item two<tr><td>cell</table></ul>",
+    // Literal text that ends the paragraph it is typed in, and what is
+    // open in it.
+    "<p>Intro<noscript><xmp>shown</xmp>after",
+    "<button>Send<marquee><li>in the control</button>still in the control</marquee></button>after",
 };
 
 } // namespace
@@ -300,12 +322,54 @@ QByteArray differs(const QString& typed)
 
 void TestSanitizeShown::generatedTexts()
 {
-    QRandomGenerator random(56);
-    for (int n = 0; n < 4000; ++n) {
-        const QString typed = generated(random);
-        const QByteArray why = differs(typed);
-        QVERIFY2(why.isEmpty(), why.constData());
+    // A wider sample on demand: VORN_SHOWN_SEEDS=first:count runs each seed's
+    // 4,000 texts and reports every text that differs, reduced, before
+    // failing.
+    const QByteArray wider = qgetenv("VORN_SHOWN_SEEDS");
+    const qsizetype colon = wider.indexOf(':');
+    const quint32 first = colon < 0 ? 56 : wider.left(colon).toUInt();
+    const quint32 seeds = colon < 0 ? 1 : wider.mid(colon + 1).toUInt();
+    int failing = 0;
+    for (quint32 seed = first; seed < first + seeds; ++seed) {
+        QRandomGenerator random(seed);
+        for (int n = 0; n < 4000; ++n) {
+            const QString typed = generated(random);
+            const QByteArray why = differs(typed);
+            if (colon < 0)
+                QVERIFY2(why.isEmpty(), why.constData());
+            else if (!why.isEmpty() && ++failing) {
+                // Reported as its fewest pieces (tags and the text between)
+                // that still differ.
+                QStringList parts;
+                for (qsizetype i = 0; i < typed.size();) {
+                    qsizetype j = i + 1;
+                    while (j < typed.size() && typed[j] != QLatin1Char('<'))
+                        ++j;
+                    if (typed[i] == QLatin1Char('<')) {
+                        const qsizetype g = typed.indexOf(QLatin1Char('>'), i);
+                        if (g >= 0 && g + 1 < j)
+                            j = g + 1;
+                    }
+                    parts << typed.mid(i, j - i);
+                    i = j;
+                }
+                for (bool again = true; again;) {
+                    again = false;
+                    for (qsizetype k = 0; k < parts.size(); ++k) {
+                        QStringList fewer = parts;
+                        fewer.removeAt(k);
+                        if (!differs(fewer.join(QString())).isEmpty()) {
+                            parts = fewer;
+                            again = true;
+                            --k;
+                        }
+                    }
+                }
+                qWarning("seed %u text %d\n%s\n", seed, n, differs(parts.join(QString())).constData());
+            }
+        }
     }
+    QCOMPARE(failing, 0);
 }
 
 void TestSanitizeShown::legacyTexts_data()
