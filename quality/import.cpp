@@ -113,8 +113,16 @@ int ImportProcesses(const QString& fileName, const ImportOptions& options)
         platform::Message(fileName.isEmpty() ? QStringLiteral("Bad file name or number") : file.errorString());
         return 0;
     }
-    const QStringList lines = readLines(file.readAll());
+    // The file is the user's choice and may be anything (a device, a file of
+    // gigabytes): no more than a bound is read of it.
+    const QByteArray bytes = file.read(ImportFileLimit + 1);
     file.close();
+    if (bytes.size() > ImportFileLimit) {
+        platform::Message(QStringLiteral("The import file is larger than %1 MB: nothing was imported.")
+                              .arg(ImportFileLimit / (1024 * 1024)));
+        return 0;
+    }
+    const QStringList lines = readLines(bytes);
     int imported = 0;
     const auto finish = [&imported] {
         platform::Message(QStringLiteral("Finished Importing ") + QString::number(imported)

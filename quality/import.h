@@ -27,6 +27,9 @@ QStringList SplitImportLine(const QString& line, const ImportOptions& options);
 std::optional<dba::QualityProceduresRecord> ImportedProcess(const QStringList& fields,
                                                             const QDateTime& now, QString& problem);
 
+// The most of an import file that is read; a larger file imports nothing.
+constexpr qint64 ImportFileLimit = qint64(64) * 1024 * 1024;
+
 // Imports the file: one process per line until the end or the first line that
 // cannot be imported, whose message is shown. Ends with "Finished Importing
 // <n> records", n the processes inserted. The number inserted.

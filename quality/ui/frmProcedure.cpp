@@ -1001,8 +1001,9 @@ bool frmProcedure::savePath(dba::QualityProceduresRecord& row)
         break;
     }
     if (CHANGED != QLatin1String("TRUE")) {
-        SaveUnchanged(row.ID, Edits());
-        return true;
+        // The database has said why (another user's lock, say): the window
+        // stays open with what was typed, to be saved again.
+        return SaveUnchanged(row.ID, Edits());
     }
     const auto summary = vrn_changes::AskChangeSummary(RevisionOnSave(row), row.ID, 1, QString(), this);
     if (!summary)

@@ -167,16 +167,14 @@ void TestPageFaults::initTestCase()
     QVERIFY(work_.isValid());
     // The smallest system with a row of every kind.
     base_ = work_.filePath(QStringLiteral("base.mdb"));
-    QProcess gen;
-    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
-              {testsupport::TemplatePath(), base_, QStringLiteral("--processes"), QStringLiteral("3"),
+    const QString failed = testsupport::GenerateDatabase(
+        base_, {QStringLiteral("--processes"), QStringLiteral("3"),
                QStringLiteral("--documents"), QStringLiteral("2"), QStringLiteral("--forms"), QStringLiteral("1"),
                QStringLiteral("--users"), QStringLiteral("2"), QStringLiteral("--auditors"), QStringLiteral("1"),
                QStringLiteral("--audits"), QStringLiteral("6"), QStringLiteral("--updates"), QStringLiteral("4"),
                QStringLiteral("--actions"), QStringLiteral("3"), QStringLiteral("--meetings"), QStringLiteral("1"),
                QStringLiteral("--site"), work_.filePath(QStringLiteral("unused"))});
-    QVERIFY(gen.waitForFinished(60000));
-    QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(runSql(base_, QStringLiteral("UPDATE [System Settings] SET [Email System] = 3")));
 
     vrn_main::Registry& features = vrn_main::Features();

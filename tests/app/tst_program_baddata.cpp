@@ -74,16 +74,14 @@ void TestProgramBadData::initTestCase()
     // A small quality system of every kind of row, made once.
     QVERIFY(generated_.isValid());
     system_ = generated_.filePath(QStringLiteral("system.mdb"));
-    QProcess gen;
-    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
-              {testsupport::TemplatePath(), system_, QStringLiteral("--processes"), QStringLiteral("12"),
+    const QString failed = testsupport::GenerateDatabase(
+        system_, {QStringLiteral("--processes"), QStringLiteral("12"),
                QStringLiteral("--documents"), QStringLiteral("6"), QStringLiteral("--forms"), QStringLiteral("3"),
                QStringLiteral("--users"), QStringLiteral("8"), QStringLiteral("--auditors"), QStringLiteral("3"),
                QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("40"),
                QStringLiteral("--actions"), QStringLiteral("20"), QStringLiteral("--meetings"), QStringLiteral("3"),
                QStringLiteral("--site"), generated_.filePath(QStringLiteral("unused"))});
-    QVERIFY(testsupport::WaitToEnd(gen));
-    QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestProgramBadData::init()

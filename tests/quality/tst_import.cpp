@@ -44,6 +44,7 @@ private slots:
     void countsInsertedRowsAndStopsAtABadLine();
     void headerRowIsSkippedWhenTicked();
     void revisionOutOfRangeStops();
+    void endlessFileImportsNothing();
 };
 
 void TestImport::cutting_data()
@@ -147,6 +148,17 @@ void TestImport::revisionOutOfRangeStops()
     platform::ScopedScriptedPrompter prompter;
     QCOMPARE(ImportProcesses(file(db, "A,s,r,m,a,,6,Y,2\nB,s,r,m,a,,6,Y,40000\nC,s,r,m,a,,6,Y,2\n"), {}), 1);
     QCOMPARE(prompter->messages(), (QStringList{"Overflow\r\nLine 2", "Finished Importing 1 records"}));
+}
+
+// A file that never ends (a device) is read only up to the bound: nothing is
+// imported and the user is told why.
+void TestImport::endlessFileImportsNothing()
+{
+    testsupport::TemplateCopy db;
+    platform::ScopedScriptedPrompter prompter;
+    QCOMPARE(ImportProcesses(QStringLiteral("/dev/zero"), {}), 0);
+    QCOMPARE(prompter->messages(), QStringList{"The import file is larger than 64 MB: nothing was imported."});
+    QVERIFY(titles(db).isEmpty());
 }
 
 QTEST_MAIN(TestImport)

@@ -49,6 +49,17 @@ bool WaitToEnd(QProcess& p)
     return false;
 }
 
+QString GenerateDatabase(const QString& database, const QStringList& options)
+{
+    QProcess gen;
+    gen.start(BuildDir() + QStringLiteral("/vorn_gendb"), QStringList{TemplatePath(), database} + options);
+    if (!WaitToEnd(gen))
+        return QStringLiteral("the generator did not start or did not end");
+    if (gen.exitStatus() != QProcess::NormalExit || gen.exitCode() != 0)
+        return QString::fromLocal8Bit(gen.readAllStandardError()) + QStringLiteral(" (the generator failed)");
+    return QString();
+}
+
 qint64 ThreadCpuMs()
 {
     timespec t{};

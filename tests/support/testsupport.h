@@ -33,6 +33,10 @@ QByteArray StartAndReadFirstLine(QProcess& p, const QString& program, const QStr
 // Waits for a started program to end, as long as it takes short of a hang;
 // false when it hung (it is killed then) or could not start.
 bool WaitToEnd(QProcess& p);
+// Makes a quality system of generated rows in `database` from the template
+// with the generator's options (sizes, "--site" and its folder); empty when it
+// was made, else what the generator said.
+QString GenerateDatabase(const QString& database, const QStringList& options);
 
 // The processor time this thread has spent, in milliseconds: what a test
 // bounds to catch work that runs away, which a loaded machine does not

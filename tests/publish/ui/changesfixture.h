@@ -147,14 +147,12 @@ inline void GenerateSystem(const QString& generated, const QString& site, const 
     testsupport::IsolateEnvironment();
     vrn_main::InstallUiServices();
     vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
-    QProcess gen;
-    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
-              QStringList{testsupport::TemplatePath(), generated, QStringLiteral("--scale"), QStringLiteral("0.005"),
+    const QString failed = testsupport::GenerateDatabase(
+        generated, QStringList{QStringLiteral("--scale"), QStringLiteral("0.005"),
                           QStringLiteral("--users"), QStringLiteral("6"), QStringLiteral("--auditors"),
                           QStringLiteral("3"), QStringLiteral("--meetings"), QStringLiteral("3"),
-                          QStringLiteral("--processes"), QStringLiteral("6"), QStringLiteral("--site"), site}
-                  + sizes);
-    QVERIFY2(testsupport::WaitToEnd(gen) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+                          QStringLiteral("--processes"), QStringLiteral("6"), QStringLiteral("--site"), site} + sizes);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     for (const auto& right : vrn_users::RightColumns())
         vrn_users::AccessFlags.*right.flag = true;
     vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));

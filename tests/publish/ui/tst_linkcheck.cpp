@@ -158,15 +158,14 @@ void TestLinkCheck::initTestCase()
     vrn_main::InstallUiServices();
     vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
     const QString database = work_.filePath(QStringLiteral("linkcheck.db"));
-    QProcess gen;
-    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
-              {testsupport::TemplatePath(), database, QStringLiteral("--scale"), QStringLiteral("0.005"),
+    const QString failed = testsupport::GenerateDatabase(
+        database, {QStringLiteral("--scale"), QStringLiteral("0.005"),
                QStringLiteral("--processes"), QStringLiteral("8"), QStringLiteral("--documents"), QStringLiteral("8"),
                QStringLiteral("--forms"), QStringLiteral("5"), QStringLiteral("--users"), QStringLiteral("6"),
                QStringLiteral("--auditors"), QStringLiteral("3"), QStringLiteral("--audits"), QStringLiteral("40"),
                QStringLiteral("--updates"), QStringLiteral("60"), QStringLiteral("--actions"), QStringLiteral("20"),
                QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--site"), site()});
-    QVERIFY2(testsupport::WaitToEnd(gen) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(dba::OpenConnection(QStringLiteral("DBQ=") + database, QString()));
     for (const auto& right : vrn_users::RightColumns())
         vrn_users::AccessFlags.*right.flag = true;

@@ -697,8 +697,10 @@ void TestRunOfChanges::changesIntoAnEmptyFolder()
 // The output folder is the user's too. A run of changes after a process, a
 // document and a meeting are deleted removes their pages, and nothing else:
 // the user's files named like pages (marked as the program marks its pages
-// or not), a page the user made their own, a folder linked in from elsewhere,
-// and half-written files of names the run does not write stay.
+// or not), a page the user made their own, and half-written files of names
+// the run does not write stay. (A folder linked in from elsewhere is refused
+// and named, and a run with errors removes nothing: the output folder's own
+// test covers it.)
 void TestRunOfChanges::usersFilesSurviveTheSweep()
 {
     QVERIFY(copyTree(baseSite_, site()));
@@ -720,12 +722,6 @@ void TestRunOfChanges::usersFilesSurviveTheSweep()
     for (const QString& file : gone)
         QVERIFY2(QFileInfo::exists(site() + QLatin1Char('/') + file), qPrintable(file));
 
-    // The meetings folder lies elsewhere, linked into the site.
-    const QString outside = work_.filePath(QStringLiteral("outside-meetings"));
-    QVERIFY(QDir().rename(site() + QStringLiteral("/meetings"), outside));
-    QVERIFY(QFile::link(outside, site() + QStringLiteral("/meetings")));
-    const QString meetingPage = outside + QStringLiteral("/m%1.html").arg(meeting);
-    QVERIFY(QFileInfo::exists(meetingPage));
 
     struct Own {
         QString file;
@@ -791,7 +787,6 @@ void TestRunOfChanges::usersFilesSurviveTheSweep()
     QVERIFY(!QFileInfo::exists(abandoned));
     for (const Own& o : own)
         QVERIFY2(readAll(site() + QLatin1Char('/') + o.file) == o.text, qPrintable(o.file));
-    QVERIFY(QFileInfo::exists(meetingPage));
 }
 
 // Two documents under one file (from older data): the run writes and links

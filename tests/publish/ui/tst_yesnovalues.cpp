@@ -66,15 +66,14 @@ void TestYesNoValues::initTestCase()
     vrn_main::InstallUiServices();
     vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
     generated_ = work_.filePath(QStringLiteral("generated.db"));
-    QProcess gen;
-    gen.start(testsupport::BuildDir() + QStringLiteral("/vorn_gendb"),
-              {testsupport::TemplatePath(), generated_, QStringLiteral("--scale"), QStringLiteral("0.005"),
+    const QString failed = testsupport::GenerateDatabase(
+        generated_, {QStringLiteral("--scale"), QStringLiteral("0.005"),
                QStringLiteral("--users"), QStringLiteral("6"), QStringLiteral("--auditors"), QStringLiteral("3"),
                QStringLiteral("--meetings"), QStringLiteral("3"), QStringLiteral("--processes"), QStringLiteral("6"),
                QStringLiteral("--audits"), QStringLiteral("40"), QStringLiteral("--updates"), QStringLiteral("100"),
                QStringLiteral("--actions"), QStringLiteral("30"), QStringLiteral("--site"),
                work_.filePath(QStringLiteral("site"))});
-    QVERIFY2(testsupport::WaitToEnd(gen) && gen.exitCode() == 0, gen.readAllStandardError().constData());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Admin"));
 }
 

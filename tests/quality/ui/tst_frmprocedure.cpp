@@ -5,6 +5,7 @@
 #include "core/services.h"
 #include "core/state.h"
 #include "core/ui/popper.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "platform/prompter.h"
 #include "platform/ui/textreviser.h"
@@ -54,6 +55,7 @@ private slots:
     void cleanup();
     void opensAsOneDocumentWindowWithEveryControl();
     void unchangedCloseWritesOnlyItsColumns();
+    void unchangedCloseUnderALockKeepsTheWindow();
     void cancelOfAnEditedProcess_data();
     void cancelOfAnEditedProcess();
     void cancelOfANewProcess_data();
@@ -205,6 +207,35 @@ void TestFrmProcedure::unchangedCloseWritesOnlyItsColumns()
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("0"));
     QVERIFY(!publish::NeedToPublish());
     QVERIFY(boxes->messages().isEmpty());
+}
+
+// The column an unchanged close writes (the creation date) meets another
+// user's write lock: the window stays with what was typed and the
+// lock's message; the next O.K. stores it, once.
+void TestFrmProcedure::unchangedCloseUnderALockKeepsTheWindow()
+{
+    platform::ScopedScriptedPrompter boxes;
+    frmProcedure* w = open(7);
+    QVERIFY(w);
+    const QString typed = vrn_main::DateText(QDate(2024, 6, 5));
+    w->MaskEdBox1->setText(typed);
+    QCOMPARE(w->CHANGED, QStringLiteral("FALSE"));
+    const QString stored = QStringLiteral("SELECT [CreationDate] || '|' || [Audit Frequency] FROM [Quality Procedures] "
+                                          "WHERE [ID] = 7");
+    {
+        testsupport::SpoiltDatabase lock(QStringLiteral("write-locked"), db_->path());
+        QVERIFY(lock.ok());
+        QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+        QCOMPARE(frmProcedure::instance(), w);
+        QCOMPARE(w->MaskEdBox1->text(), typed);
+        QCOMPARE(boxes->messages(), QStringList{QString(dba::AnotherUserIsWriting)});
+        lock.releaseLock();
+    }
+    QCOMPARE(scalar(stored), QStringLiteral("2025-03-02 14:15:00|6"));
+    QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+    QVERIFY(!frmProcedure::instance());
+    QCOMPARE(scalar(stored), QStringLiteral("2024-06-05 00:00:00|6"));
+    QCOMPARE(boxes->messages().size(), 1);
 }
 
 void TestFrmProcedure::cancelOfAnEditedProcess_data()
