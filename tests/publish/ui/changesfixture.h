@@ -88,6 +88,20 @@ inline qint32 ownedDocument()
         "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
 }
 
+// The change summary a user gives an item's save (processFlag 1 for a
+// process, 0 for a document).
+inline vrn_changes::ChangeSummary summaryOf(qint32 revision, qint32 itemId, qint32 processFlag,
+                                            const QString& details, const QDateTime& now)
+{
+    vrn_changes::ChangeSummary summary;
+    summary.revision = revision;
+    summary.itemId = itemId;
+    summary.processFlag = processFlag;
+    summary.details = details;
+    summary.stampedAt = now;
+    return summary;
+}
+
 inline void saveProcess(qint32 id, bool draft = false)
 {
     dba::QualityProceduresRecord stored;
@@ -97,12 +111,8 @@ inline void saveProcess(qint32 id, bool draft = false)
     edits.title += QStringLiteral(" (changed)");
     edits.draft = draft;
     const QDateTime now = dba::Now();
-    vrn_changes::ChangeSummary summary;
-    summary.revision = vrn_quality::RevisionOnSave(stored);
-    summary.itemId = stored.ID;
-    summary.processFlag = 1;
-    summary.details = QStringLiteral("Title changed. ");
-    summary.stampedAt = now;
+    const vrn_changes::ChangeSummary summary =
+        summaryOf(vrn_quality::RevisionOnSave(stored), stored.ID, 1, QStringLiteral("Title changed. "), now);
     QVERIFY(vrn_quality::SaveChanged(stored, edits, summary, QStringLiteral("ADMIN"), now).saved);
 }
 
@@ -118,12 +128,8 @@ inline void saveDocument(bool inTree)
     edits.includeInTree = stored.IncludeinQualityTree && inTree;
     edits.details = stored.Details + QStringLiteral("<P>One more line.</P>");
     const QDateTime now = dba::Now();
-    vrn_changes::ChangeSummary summary;
-    summary.revision = vrn_quality::DocumentRevisionOnSave(stored);
-    summary.itemId = stored.ID;
-    summary.processFlag = 0;
-    summary.details = QStringLiteral("Text added. ");
-    summary.stampedAt = now;
+    const vrn_changes::ChangeSummary summary =
+        summaryOf(vrn_quality::DocumentRevisionOnSave(stored), stored.ID, 0, QStringLiteral("Text added. "), now);
     QCOMPARE(vrn_quality::SaveDocument(stored, edits, summary, QStringLiteral("ADMIN"), now), QString());
 }
 
