@@ -13,7 +13,7 @@ void EditAction(qint32 actionId, bool isNew, bool auditIssue = false);
 // The outstanding actions of one person, or of all for "All", earliest due
 // first: row text the action's [ID], then details, person and due date.
 void FillActionList(QTreeWidget* list, const QString& person);
-// The actions of an agenda item (source = the item, issue 0, audit False) or
+// The actions of an agenda item (source = the item, no audit issue, audit False) or
 // of an audit issue (source = the audit, issue = the issue, audit True):
 // position, person, details, due date, complete.
 void FillActionList(qint32 sourceId, qint32 issueId, QTreeWidget* list, bool audit);
