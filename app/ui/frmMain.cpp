@@ -703,8 +703,8 @@ void growIntoFreeRoom(std::vector<QRect>& places, const std::vector<bool>& grows
 }
 
 // Cascades the windows from the area's top-left corner, each at its given
-// size, the largest at the back: each next one a caption's height further
-// right and down where the area has room, and each moved to lie wholly in
+// size, the largest at the back: each next one further right and down where
+// the area has room, and each moved to lie wholly in
 // the area, so that the captions behind show beside or above the windows in
 // front.
 void cascadeIn(const QRect& area, const QList<QMdiSubWindow*>& windows, const std::vector<QSize>& sizes)
@@ -718,10 +718,18 @@ void cascadeIn(const QRect& area, const QList<QMdiSubWindow*>& windows, const st
         const QSize& sb = sizes[std::size_t(b)];
         return qint64(sa.width()) * sa.height() > qint64(sb.width()) * sb.height();
     });
+    // Steps of a caption's height at least, larger where the area leaves
+    // room beside the largest window, so that more of each caption shows.
     const int step = captionHeight(windows.front());
+    QSize largest(0, 0);
+    for (const QSize& s : sizes)
+        largest = largest.expandedTo(s);
+    const int gaps = std::max(1, int(windows.size()) - 1);
+    const int dx = std::clamp((area.width() - largest.width()) / gaps, step, 4 * step);
+    const int dy = std::clamp((area.height() - largest.height()) / gaps, step, 4 * step);
     int i = 0;
     for (const int w : order) {
-        windows[w]->setGeometry(WithinArea(QRect(area.topLeft() + QPoint(i, i) * step, sizes[std::size_t(w)]), area));
+        windows[w]->setGeometry(WithinArea(QRect(area.topLeft() + QPoint(i * dx, i * dy), sizes[std::size_t(w)]), area));
         windows[w]->raise();
         ++i;
     }
@@ -871,12 +879,12 @@ void frmMain::tile(Qt::Orientation sequence)
         share = strip(breadth);
         // Where the resizable windows need more, the fixed windows' captions
         // would lie under them: all the windows cascade, the resizable ones
-        // at their usable size.
+        // at their usable size and at least half the area each way.
         if (breadth > most) {
             QList<QMdiSubWindow*> all = fixed + sizable;
             std::vector<QSize> sizes;
             for (const QMdiSubWindow* w : all)
-                sizes.push_back(sizable.contains(w) ? usableSize(w, area.size()) : w->size());
+                sizes.push_back(sizable.contains(w) ? usableSize(w, area.size()).expandedTo(area.size() / 2) : w->size());
             cascadeIn(area, all, sizes);
             return;
         }

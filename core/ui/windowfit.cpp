@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -527,7 +528,9 @@ QSize LeastUsableSize(const QWidget* form)
     QPoint farthest(0, 0);
     for (const QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
         const QWidget* parent = b->parentWidget();
-        if (!b->isVisibleTo(form) || (parent->layout() && parent->layout()->indexOf(b) >= 0))
+        // A tab bar places its own scroll buttons at its far end.
+        if (!b->isVisibleTo(form) || (parent->layout() && parent->layout()->indexOf(b) >= 0)
+            || qobject_cast<const QTabBar*>(parent))
             continue;
         const QRect at(b->mapTo(form, QPoint(0, 0)), b->size());
         nearest = QPoint(std::min(nearest.x(), at.left()), std::min(nearest.y(), at.top()));
