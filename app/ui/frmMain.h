@@ -98,6 +98,7 @@ private:
     void connectBuiltIns();
     void fillWindowMenu();
     void tile(Qt::Orientation orientation);
+    void cascade();
     void arrangeIcons();
     void unload();
     QAction* shortcutItem(const QKeyEvent* key) const;

@@ -4,6 +4,7 @@
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -517,6 +519,26 @@ void FitToContents(QWidget* window)
 {
     if (fit(window, true))
         placeWithinArea(window);
+}
+
+QSize LeastUsableSize(const QWidget* form)
+{
+    QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    QPoint nearest(form->width(), form->height());
+    QPoint farthest(0, 0);
+    for (const QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        const QWidget* parent = b->parentWidget();
+        // A tab bar places its own scroll buttons at its far end.
+        if (!b->isVisibleTo(form) || (parent->layout() && parent->layout()->indexOf(b) >= 0)
+            || qobject_cast<const QTabBar*>(parent))
+            continue;
+        const QRect at(b->mapTo(form, QPoint(0, 0)), b->size());
+        nearest = QPoint(std::min(nearest.x(), at.left()), std::min(nearest.y(), at.top()));
+        farthest = QPoint(std::max(farthest.x(), at.right() + 1), std::max(farthest.y(), at.bottom() + 1));
+    }
+    if (farthest.x() > 0)
+        least = least.expandedTo(QSize(farthest.x() + std::max(0, nearest.x()), farthest.y() + std::max(0, nearest.y())));
+    return least;
 }
 
 int ListWidthNeeded(const QTreeView* list)

@@ -5,6 +5,7 @@
 // what does not fit scrolls; dialogs carry no minimise or maximise button;
 // Tab moves on from plain multi-line boxes, as it does in the desktop's own
 // windows.
+class QSize;
 class QTreeView;
 class QWidget;
 
@@ -18,6 +19,11 @@ namespace vrn_main {
 // the program has not placed is left to the window manager, or opens over
 // the window it belongs to). A window of fixed size stays fixed.
 void FitToContents(QWidget* window);
+
+// The least size at which a window's buttons all show whole: what its
+// layout needs, and the buttons it places itself (a bar laid out by hand)
+// up to their far edges, with the gap their row leaves at the near edge.
+QSize LeastUsableSize(const QWidget* form);
 
 // The width a list needs to show every column whole, with its frame and
 // vertical scroll bar.
