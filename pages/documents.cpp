@@ -328,11 +328,10 @@ void PublishDocuments()
         QString criteria = vrn_main::Company.IncludeDraftItems
                                ? QStringLiteral("[Include In Quality Tree]<>False")
                                : QStringLiteral("[Include In Quality Tree]<>False AND ([Draft]=False)");
-        ItemValues flags{vrn_main::Company.IncludeDraftItems
-                             ? QStringLiteral("SELECT [Include In Quality Tree] FROM [Documents]")
-                             : QStringLiteral("SELECT [Include In Quality Tree], [Draft] FROM [Documents]"),
-                         {ItemValue::Flag, ItemValue::Flag}};
-        flags.kinds.resize(vrn_main::Company.IncludeDraftItems ? 1 : 2);
+        ItemValues flags{QStringLiteral("SELECT [Include In Quality Tree] FROM [Documents]"), {ItemValue::Flag}};
+        if (!vrn_main::Company.IncludeDraftItems)
+            flags = {QStringLiteral("SELECT [Include In Quality Tree], [Draft] FROM [Documents]"),
+                     {ItemValue::Flag, ItemValue::Flag}};
         // A run of changes to processes: the documents whose pages show them.
         if (PublishRun.DocumentsOnly) {
             const QString due = QStringLiteral("[ID] IN (")

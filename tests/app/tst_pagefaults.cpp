@@ -3,7 +3,8 @@
 // holding an unreadable value in one row. Each fault is published into an
 // emptied output folder and into one published before without it, and
 // compared with the good run's files: every page the run did not write is
-// named by its file, nothing is removed, and the run ends with errors.
+// named by its file, nothing is removed, and the run ends with errors; every
+// message is a sentence, and a page is named once, never one the run wrote.
 // The tables and columns are those the good run's statements read, found
 // by SQLite itself as it compiles them.
 //
