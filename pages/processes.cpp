@@ -365,11 +365,12 @@ void PublishProcedures()
     bool listRead = false;
     bool allTold = true;
     Trapped("PublishProcedures", [&] {
-        allTold = declareProcessPages(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"),
-                            ProcessPage, false, [](qint32 id) {
-                                MeanToWrite(GetFileName(ToolbarPage, id));
-                                MeanToWriteHistory(id, ProcessHistory);
-                            });
+        allTold = declareProcessPages(
+            vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"), ProcessPage, false,
+            [](qint32 id) {
+                MeanToWrite(GetFileName(ToolbarPage, id));
+                MeanToWriteHistory(id, ProcessHistory);
+            });
         // The chart lists of the processes with measured checklist items.
         ItemPages chartLists;
         chartLists.reads = {QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist] WHERE [Measurement "

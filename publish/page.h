@@ -73,11 +73,11 @@ struct ItemPages {
     // The pages may be written by a later step too: they are declared
     // through MeanToWriteInRun.
     bool untilRunEnd = false;
-    // The values that the reads choose the items by (the number of another
-    // item, a flag, a date), which a read drops its row over, unseen, where
-    // one cannot be read: where one of them cannot be read (or their read
-    // fails), the pages of the kind that the record names are declared as
-    // well as those the reads tell, since that row's page cannot be told.
+    // The values the reads choose the items by (the number of another item,
+    // a flag, a date), from every row that may have a page. A read drops a
+    // row whose value it cannot read without a word: where one cannot be
+    // read (or these reads fail), that row's page cannot be told, and the
+    // pages of the kind that the record names are declared as well.
     QList<ItemValues> values;
 };
 // Declares the pages of ItemPages through MeanToWrite. False where the
