@@ -194,6 +194,8 @@ void declareCharts()
     charts.frame = [](qint32 id, const QString&) { return GetFileName(ItemChartPage, id, 0, true); };
     charts.recordedItem = NumberedPages([](qint32 id) { return GetFileName(ItemChartPage, id); },
                                         [](qint32 id) { return GetFileName(ItemChartPage, id, 0, true); });
+    charts.values = {{QStringLiteral("SELECT [Procedure ID] FROM [Audit Checklist] WHERE [ID]>0") + due,
+                      {ItemValue::Number}}};
     MeanToWriteItems(charts);
 }
 

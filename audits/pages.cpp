@@ -64,6 +64,8 @@ void declareHistoryPages(const QString& ofDue)
                     ids + QStringLiteral(" AND [Audit Complete]<>0"), ids};
     audits.page = [=](qint32 id, const QString&) { return results(id); };
     audits.recordedItem = publish::NumberedPages(results);
+    audits.values = {{QStringLiteral("SELECT [Audit Complete], [QP ID] FROM [Audit] WHERE [ID]>0") + ofDue,
+                      {publish::ItemValue::Flag, publish::ItemValue::Number}}};
     publish::MeanToWriteItems(audits);
 }
 

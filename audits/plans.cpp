@@ -496,6 +496,7 @@ void PublishAuditPlan3()
                        ? 0
                        : -1;
         };
+        plans.values = {{QStringLiteral("SELECT [Auditor] FROM [User]"), {publish::ItemValue::Flag}}};
         publish::MeanToWriteItems(plans);
         // The names alone: another column of a user's row that cannot be
         // read keeps no plan from being written.

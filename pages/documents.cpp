@@ -280,8 +280,9 @@ bool HTML_Document(const dba::DocumentsRecord& d)
 namespace {
 
 // The pages of the documents that the run means to write, from their
-// numbers and file names alone, before any row is read in full.
-void declareDocumentPages(const QString& criteria)
+// numbers and file names alone, before any row is read in full. `flags` are
+// the flags that `criteria` choose by, of the documents due.
+void declareDocumentPages(const QString& criteria, const ItemValues& flags)
 {
     const QString folder = GetFileName(DocumentsFolder);
     ItemPages pages;
@@ -315,6 +316,7 @@ void declareDocumentPages(const QString& criteria)
         return publish::DocumentFileNameProblem(name).isEmpty() ? 0 : -1;
     };
     pages.only = &PublishRun.DocumentsOnly;
+    pages.values = {flags};
     MeanToWriteItems(pages);
 }
 
@@ -326,11 +328,18 @@ void PublishDocuments()
         QString criteria = vrn_main::Company.IncludeDraftItems
                                ? QStringLiteral("[Include In Quality Tree]<>False")
                                : QStringLiteral("[Include In Quality Tree]<>False AND ([Draft]=False)");
+        ItemValues flags{QStringLiteral("SELECT [Include In Quality Tree] FROM [Documents]"), {ItemValue::Flag}};
+        if (!vrn_main::Company.IncludeDraftItems)
+            flags = {QStringLiteral("SELECT [Include In Quality Tree], [Draft] FROM [Documents]"),
+                     {ItemValue::Flag, ItemValue::Flag}};
         // A run of changes to processes: the documents whose pages show them.
-        if (PublishRun.DocumentsOnly)
-            criteria += QStringLiteral(" AND [ID] IN (")
-                        + LinkingToProcesses(QStringLiteral("D"), *PublishRun.DocumentsOnly) + QLatin1Char(')');
-        declareDocumentPages(criteria);
+        if (PublishRun.DocumentsOnly) {
+            const QString due = QStringLiteral("[ID] IN (")
+                                + LinkingToProcesses(QStringLiteral("D"), *PublishRun.DocumentsOnly) + QLatin1Char(')');
+            criteria += QStringLiteral(" AND ") + due;
+            flags.read += QStringLiteral(" WHERE ") + due;
+        }
+        declareDocumentPages(criteria, flags);
         // Every document of the tree, also outside a run of changes: a
         // document whose file another one takes is written by neither.
         const PageOwners published = publishedPageOwners();

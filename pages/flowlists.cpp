@@ -89,6 +89,9 @@ void declareSlides(const QString& criteria)
                                           : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + ofProcesses)};
     slides.page = [](qint32 id, const QString&) { return GetFileName(SlidePage, id); };
     slides.recordedItem = NumberedPages([](qint32 id) { return GetFileName(SlidePage, id); });
+    slides.values = {{QStringLiteral("SELECT [Procedure ID] FROM [Flow Chart]")
+                          + (criteria.isEmpty() ? QString() : QStringLiteral(" WHERE ") + criteria),
+                      {ItemValue::Number}}};
     MeanToWriteItems(slides);
 }
 
@@ -120,6 +123,12 @@ void declareParts(qint32 processId)
     };
     pages.recordedItem = parts;
     pages.untilRunEnd = true;
+    // An instruction whose process cannot be told may be one of this chart's.
+    const auto& only = PublishRun.ProcessesOnly;
+    pages.values = {{QStringLiteral("SELECT [Procedure ID] FROM [Flow Chart]")
+                         + (only ? QStringLiteral(" WHERE [Procedure ID] IN (") + IdList(*only) + QLatin1Char(')')
+                                 : QString()),
+                     {ItemValue::Number}}};
     MeanToWriteItems(pages);
 }
 
@@ -390,10 +399,10 @@ void reportEndlessLoop(const dba::FlowChartRecord& start)
 void declareFlowCharts()
 {
     const auto& only = PublishRun.ProcessesOnly;
+    const QString due = only ? QStringLiteral(" AND [Procedure ID] IN (") + IdList(*only) + QLatin1Char(')') : QString();
     const QString ids = QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID] IN (SELECT [ID] FROM "
                                        "[Quality Procedures])")
-                        + (only ? QStringLiteral(" AND [Procedure ID] IN (") + IdList(*only) + QLatin1Char(')')
-                                : QString());
+                        + due;
     ItemPages charts;
     charts.reads = {ids + QStringLiteral(" AND [Start]<>0"), ids};
     charts.page = [](qint32 id, const QString&) {
@@ -402,6 +411,8 @@ void declareFlowCharts()
     };
     charts.recordedItem = NumberedPages([](qint32 id) { return GetFileName(FlowChartPage, id); },
                                         [](qint32 id) { return GetFileName(InstructionListPage, id); });
+    charts.values = {{QStringLiteral("SELECT [Procedure ID], [Start] FROM [Flow Chart] WHERE [ID]>0") + due,
+                      {ItemValue::Number, ItemValue::Flag}}};
     MeanToWriteItems(charts);
 }
 

@@ -316,9 +316,20 @@ QString dueProcesses(const QString& criteria)
     return criteria.isEmpty() ? due : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + due;
 }
 
-// Declares the pages of the processes that `criteria` chooses (and the
-// pages `more` adds to each) before any row is read in full.
-void declareProcessPages(const QString& criteria, qint32 kind, bool auditForm,
+// The processes' draft flags, which the pages of published processes are
+// chosen by, of the processes due.
+ItemValues draftFlags()
+{
+    const QString due = dueProcesses(QString());
+    return {QStringLiteral("SELECT [Draft] FROM [Quality Procedures]")
+                + (due.isEmpty() ? QString() : QStringLiteral(" WHERE ") + due),
+            {ItemValue::Flag}};
+}
+
+// Declares the pages of the processes that `criteria` (empty, or their draft
+// flag) chooses, and the pages `more` adds to each, before any row is read
+// in full. False where the processes could not all be told.
+bool declareProcessPages(const QString& criteria, qint32 kind, bool auditForm,
                          const std::function<void(qint32)>& more = {})
 {
     const QString ids = QStringLiteral("SELECT [ID] FROM [Quality Procedures]");
@@ -341,7 +352,9 @@ void declareProcessPages(const QString& criteria, qint32 kind, bool auditForm,
         return toolbar > 0 ? toolbar : RecordedHistoryItem(ProcessHistory, relative);
     };
     pages.only = &PublishRun.ProcessesOnly;
-    MeanToWriteItems(pages);
+    if (!criteria.isEmpty())
+        pages.values = {draftFlags()};
+    return MeanToWriteItems(pages);
 }
 
 } // namespace
@@ -350,12 +363,14 @@ void PublishProcedures()
 {
     const int messagesBefore = PublishRun.ErrorMessages;
     bool listRead = false;
+    bool allTold = true;
     Trapped("PublishProcedures", [&] {
-        declareProcessPages(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"),
-                            ProcessPage, false, [](qint32 id) {
-                                MeanToWrite(GetFileName(ToolbarPage, id));
-                                MeanToWriteHistory(id, ProcessHistory);
-                            });
+        allTold = declareProcessPages(
+            vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"), ProcessPage, false,
+            [](qint32 id) {
+                MeanToWrite(GetFileName(ToolbarPage, id));
+                MeanToWriteHistory(id, ProcessHistory);
+            });
         // The chart lists of the processes with measured checklist items.
         ItemPages chartLists;
         chartLists.reads = {QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist] WHERE [Measurement "
@@ -365,6 +380,9 @@ void PublishProcedures()
         chartLists.page = [](qint32 id, const QString&) { return GetFileName(ProcessChartList, id); };
         chartLists.recordedItem = NumberedPages([](qint32 id) { return GetFileName(ProcessChartList, id); });
         chartLists.only = &PublishRun.ProcessesOnly;
+        chartLists.values = {{QStringLiteral("SELECT [Procedure ID] FROM [Audit Checklist]"), {ItemValue::Number}}};
+        if (!vrn_main::Company.IncludeDraftItems)
+            chartLists.values.append(draftFlags());
         MeanToWriteItems(chartLists);
         const auto rows =
             processes(dueProcesses(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false")));
@@ -384,8 +402,9 @@ void PublishProcedures()
             vrn_main::UpdateStatus(QStringLiteral("Publishing Processes..."), written - 1, qint32(rows.size()), true);
         }
     });
-    // Without its list no flow chart was drawn with the process pages.
-    if (!listRead && PublishRun.ErrorMessages > messagesBefore)
+    // Without its list no flow chart was drawn with the process pages; nor
+    // with those of processes that could not be told.
+    if ((!listRead && PublishRun.ErrorMessages > messagesBefore) || !allTold)
         DeclareChartParts(0);
 }
 

@@ -247,9 +247,11 @@ void declareMonthPages()
     const auto& only = PublishRun.ProcessesOnly;
     const QString folder = GetFileName(DocumentsFolder);
     ItemPages months;
-    months.reads = {QStringLiteral("SELECT [ID], [Date] FROM [Updates]")
-                    + (only ? QStringLiteral(" WHERE [Type]='P' AND [QP ID] IN (") + IdList(*only) + QLatin1Char(')')
-                            : QString())};
+    const QString due = only ? QStringLiteral(" WHERE [Type]='P' AND [QP ID] IN (") + IdList(*only) + QLatin1Char(')')
+                             : QString();
+    months.reads = {QStringLiteral("SELECT [ID], [Date] FROM [Updates]") + due};
+    // A date that cannot be read gives no month.
+    months.values = {{QStringLiteral("SELECT [Date] FROM [Updates]") + due, {ItemValue::Date}}};
     months.page = [folder](qint32, const QString& date) {
         const QDate day = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
         return day.isValid() ? folder + QStringLiteral("log%1%2.html").arg(day.year()).arg(day.month()) : QString();

@@ -81,6 +81,33 @@ void notWritten(const QString& path, const QString& cause)
                     + QStringLiteral("\": ") + AsSentences(cause) + leftBefore(file));
 }
 
+// Whether every value of `values` can be read as its kind says; false too
+// where they cannot be read at all.
+bool allReadable(const ItemValues& values)
+{
+    try {
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(values.read);
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            for (qsizetype i = 0; i < values.kinds.size(); ++i) {
+                const QVariant value = rs->Value(int(i));
+                switch (values.kinds[i]) {
+                case ItemValue::Number:
+                    dba::ToLong(value, rs->FieldName(int(i)));
+                    break;
+                case ItemValue::Flag:
+                    dba::ToBoolean(value, rs->FieldName(int(i)));
+                    break;
+                case ItemValue::Date:
+                    dba::ToDateTime(value, rs->FieldName(int(i)));
+                    break;
+                }
+            }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 bool writtenInRun(const QString& file)
 {
     return !PublishRun.PublishInProgress || WrittenInThisRun(file) || PublishRun.PagesWritten.contains(file);
@@ -194,11 +221,12 @@ void MeanToWrite(const QString& pagePath, const QString& framePath)
         PublishRun.PagesMeant.insert(pageKey(pagePath), framePath.isEmpty() ? QString() : pageKey(framePath));
 }
 
-void MeanToWriteItems(const ItemPages& pages)
+bool MeanToWriteItems(const ItemPages& pages)
 {
     if (!PublishRun.PublishInProgress || !dba::DBAConnection)
-        return;
+        return true;
     const auto due = [&](qint32 id) { return !pages.only || !*pages.only || (*pages.only)->contains(id); };
+    bool told = false;
     for (const QString& sql : pages.reads) {
         dba::RecordsetPtr rs;
         try {
@@ -217,20 +245,28 @@ void MeanToWriteItems(const ItemPages& pages)
             if (!page.isEmpty())
                 MeanToWrite(page, pages.frame ? pages.frame(id, name) : QString());
         }
-        return;
+        told = true;
+        break;
     }
+    // A row the read dropped over a value it could not read is not among
+    // them: its page is one of those the record names.
+    for (const ItemValues& values : pages.values)
+        told = told && allReadable(values);
+    if (told)
+        return true;
     if (!pages.recordedItem)
-        return;
+        return false;
     const QString base = GetFileName(OutputFolder);
     for (const QString& file : RecordedFiles()) {
         const qint32 id = pages.recordedItem(file);
         if (id >= 0 && (id == 0 || due(id))) {
             if (pages.untilRunEnd)
                 MeanToWriteInRun(base + file);
-            else
+            else if (!PublishRun.PagesMeant.contains(pageKey(base + file))) // keeps a page's frame told above
                 MeanToWrite(base + file);
         }
     }
+    return false;
 }
 
 std::function<qint32(const QString&)> NumberedPages(const std::function<QString(qint32)>& path,

@@ -41,6 +41,16 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
 // end of the step by its file, and its frame page is not written. Outside a
 // run it does nothing.
 void MeanToWrite(const QString& pagePath, const QString& framePath = QString());
+// How a value that chooses which items have pages is read: as the number
+// of another item, as a flag or as a date.
+enum class ItemValue { Number, Flag, Date };
+// A read of such values from every row that may have a page, and how each of
+// its columns is read.
+struct ItemValues {
+    QString read;
+    QList<ItemValue> kinds;
+};
+
 // The pages of one kind of item that a step means to write, known before
 // the items' rows are read in full. `reads` are reads of the items' numbers
 // (first column) and, where a page is named after another column, of that
@@ -63,10 +73,17 @@ struct ItemPages {
     // The pages may be written by a later step too: they are declared
     // through MeanToWriteInRun.
     bool untilRunEnd = false;
+    // The values the reads choose the items by (the number of another item,
+    // a flag, a date), from every row that may have a page. A read drops a
+    // row whose value it cannot read without a word: where one cannot be
+    // read (or these reads fail), that row's page cannot be told, and the
+    // pages of the kind that the record names are declared as well.
+    QList<ItemValues> values;
 };
-// Declares the pages of ItemPages through MeanToWrite. Outside a run it does
-// nothing.
-void MeanToWriteItems(const ItemPages& pages);
+// Declares the pages of ItemPages through MeanToWrite. False where the
+// items could not all be told (the record's pages were declared for them);
+// outside a run it does nothing.
+bool MeanToWriteItems(const ItemPages& pages);
 // For ItemPages::recordedItem: the item number of a file of the record whose
 // name `path` gives for that number (and the frame page `frame` gives), else -1.
 std::function<qint32(const QString&)> NumberedPages(const std::function<QString(qint32)>& path,

@@ -163,7 +163,7 @@ public:
                                    [&](const QString& e) { return e.startsWith(line); })
                       - errors.cbegin();
         if (seen.at < errors.size())
-            errors[seen.at] = line + QStringLiteral(" (%1 times)").arg(seen.count);
+            errors[seen.at] = line + QStringLiteral(" (%1 times).").arg(seen.count);
         return platform::DefaultAnswer(buttons, icon);
     }
 

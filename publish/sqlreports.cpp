@@ -304,6 +304,7 @@ void PublishSQLReports()
         reports.recordedItem = [&](const QString& relative) {
             return relative == menuName || relative == frameName ? 0 : numbered(relative);
         };
+        reports.values = {{QStringLiteral("SELECT [Publish] FROM [SQLReports]"), {ItemValue::Flag}}};
         MeanToWriteItems(reports);
         platform::RecordsetPtr rs;
         if (dba::OpenSQLReports(rs, QStringLiteral("[ID]"), QStringLiteral("[Publish]") + dba::JetIs(true)) < 1)

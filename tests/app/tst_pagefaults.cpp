@@ -3,7 +3,8 @@
 // holding an unreadable value in one row. Each fault is published into an
 // emptied output folder and into one published before without it, and
 // compared with the good run's files: every page the run did not write is
-// named by its file, nothing is removed, and the run ends with errors.
+// named by its file, nothing is removed, and the run ends with errors; every
+// message is a sentence, and a page is named once, never one the run wrote.
 // The tables and columns are those the good run's statements read, found
 // by SQLite itself as it compiles them.
 //
@@ -96,7 +97,36 @@ private:
 struct Published {
     int status = -1;
     QString errors;
+    QStringList lines;
 };
+
+// What is wrong with the messages of a run into `folder`, where `written`
+// tells the pages the run wrote: each message is one sentence or more with
+// its stop; a page is named once, and never one the run wrote; a page is
+// called out of date only where an earlier run left one.
+QString messageFaults(const Published& p, const QString& folder, const std::function<bool(const QString&)>& written)
+{
+    QStringList faults;
+    QSet<QString> named;
+    for (const QString& line : p.lines) {
+        if (line != publish::AsSentences(line))
+            faults << QStringLiteral("not a sentence: ") + line;
+        QString page;
+        for (const QString& start : {QStringLiteral("Could not write the page \""), QStringLiteral("The page \"")})
+            if (line.startsWith(start + folder + QLatin1Char('/')))
+                page = line.mid(start.size() + folder.size() + 1).section(QLatin1Char('"'), 0, 0);
+        if (page.isEmpty())
+            continue;
+        if (named.contains(page))
+            faults << QStringLiteral("named twice: ") + page;
+        named.insert(page);
+        if (line.startsWith(QLatin1String("Could not write")) && written(page))
+            faults << QStringLiteral("named as not written, yet written: ") + page;
+        if (line.contains(QLatin1String("out of date")) && !QFileInfo::exists(folder + QLatin1Char('/') + page))
+            faults << QStringLiteral("named as out of date with no page there: ") + page;
+    }
+    return faults.join(QLatin1Char('\n'));
+}
 
 Published publishInto(const QString& database, const QString& folder)
 {
@@ -115,7 +145,8 @@ Published publishInto(const QString& database, const QString& folder)
         publish::HTML_Init();
         const QuietStandardError quiet;
         p.status = publish::PublishFromCommandLine();
-        p.errors = publish::PublishRun.PublishErrors.join(QLatin1Char('\n'));
+        p.lines = publish::PublishRun.PublishErrors;
+        p.errors = p.lines.join(QLatin1Char('\n'));
     }
     dba::DBAConnection->Close();
     return p;
@@ -325,22 +356,14 @@ void TestPageFaults::everyPageKeptOutIsNamed()
             if (!p.errors.contains(notWritten + emptied + QLatin1Char('/') + page + QLatin1Char('"')))
                 unnamed << page;
         }
-    // Still open: a row whose own key, date or flag cannot be read drops out
-    // of the narrow read that tells which pages are due, and a process whose
-    // draft flag cannot be read draws no flow chart parts.
-    static const QStringList stillOpen = {
-        "column [Audit Checklist].[Procedure ID] unreadable in one row",
-        "column [Flow Chart].[Procedure ID] unreadable in one row",
-        "column [Quality Procedures].[Draft] unreadable in one row",
-        "column [Audit].[QP ID] unreadable in one row",
-        "column [Quality Procedures].[Draft] renamed",
-        "column [Updates].[Date] unreadable in one row",
-    };
-    if (stillOpen.contains(QString::fromUtf8(QTest::currentDataTag())) && !unnamed.isEmpty())
-        QEXPECT_FAIL("", "a page of a row the narrow read cannot tell is left unnamed", Continue);
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("emptied folder, unnamed: ") + unnamed.join(QLatin1Char(' '))
                                            + QStringLiteral("\n---\n") + p.errors));
     QVERIFY2(!missing || p.status == publish::PublishedWithErrors, qPrintable(p.errors));
+    // Nothing was there before the run: a page there now is one it wrote.
+    QString faults = messageFaults(p, emptied, [&](const QString& page) {
+        return QFileInfo::exists(emptied + QLatin1Char('/') + page);
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("emptied folder: ") + faults + QStringLiteral("\n---\n") + p.errors));
 
     // Into a published folder: nothing is removed, and every page the run did
     // not write again is named as out of date.
@@ -363,10 +386,13 @@ void TestPageFaults::everyPageKeptOutIsNamed()
         }
     }
     QVERIFY2(removed.isEmpty(), qPrintable(QStringLiteral("removed: ") + removed.join(QLatin1Char(' '))));
-    if (stillOpen.contains(QString::fromUtf8(QTest::currentDataTag())) && !stale.isEmpty())
-        QEXPECT_FAIL("", "a page of a row the narrow read cannot tell is left unnamed", Continue);
     QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("published folder, unnamed: ") + stale.join(QLatin1Char(' '))
                                          + QStringLiteral("\n---\n") + p.errors));
+    faults = messageFaults(p, published, [&](const QString& page) {
+        const QString file = published + QLatin1Char('/') + page;
+        return QFileInfo::exists(file) && !publishtest::readAll(file).endsWith(earlier);
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("published folder: ") + faults + QStringLiteral("\n---\n") + p.errors));
     if (missing)
         QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));
 }
