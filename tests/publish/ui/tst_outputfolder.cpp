@@ -166,6 +166,8 @@ private slots:
     void usersFilesAtPagesPlaces();
     void olderSitesMarkedPagesAreUpdated();
     void stoppedRunLeavesItsPagesRecorded();
+    void aLinkIsNoPage_data();
+    void aLinkIsNoPage();
     void recordThatIsNoRecord_data();
     void recordThatIsNoRecord();
     void failedReadsRemoveNoPage();
@@ -549,6 +551,40 @@ void TestOutputFolder::stoppedRunLeavesItsPagesRecorded()
     QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
     for (auto it = changed.cbegin(); it != changed.cend(); ++it)
         QVERIFY2(readAll(it.key()) != it.value(), qPrintable(it.key()));
+}
+
+void TestOutputFolder::aLinkIsNoPage_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a file") << false;
+    QTest::newRow("a link to a file outside") << true;
+}
+
+// An old version of a process's page is linked from the amendment log
+// where it is there: a file is, a link to a file outside is not.
+void TestOutputFolder::aLinkIsNoPage()
+{
+    QFETCH(bool, link);
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("links.db")));
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(QStringLiteral(
+        "SELECT u.[QP ID], u.[Revision] FROM [Updates] u, [Quality Procedures] p WHERE p.[ID]=u.[QP ID] "
+        "AND u.[Type]='P' AND p.[Draft]=0 AND u.[Revision]>1 ORDER BY u.[ID] LIMIT 1"));
+    QVERIFY(rs && !rs->Eof());
+    const QString old = publish::GetFileName(publish::OldProcessPage, rs->Value(0).toInt(), rs->Value(1).toInt() - 1);
+    const QString outside = work_.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(testsupport::WriteFile(outside + QStringLiteral("/private.html"), "PRIVATE <!--HTML_Procedure()-->"));
+    QFile::remove(old);
+    QVERIFY(link ? QFile::link(outside + QStringLiteral("/private.html"), old)
+                 : testsupport::WriteFile(old, "<!--HTML_Procedure()-->"));
+    publishInto(true);
+    const QString name = QFileInfo(old).fileName();
+    QStringList linking;
+    for (const QString& file : filesBelow(site()))
+        if (file.endsWith(QLatin1String(".html")) && readAll(site() + QLatin1Char('/') + file).contains(name.toUtf8()))
+            linking << file;
+    QVERIFY2(linking.isEmpty() == link, qPrintable(linking.join(QStringLiteral(", "))));
 }
 
 void TestOutputFolder::recordThatIsNoRecord_data()
