@@ -212,7 +212,8 @@ void MeanToWrite(const QString& pagePath, const QString& framePath)
         return;
     const QString page = pageKey(pagePath);
     const QString frame = framePath.isEmpty() ? QString() : pageKey(framePath);
-    if (PublishRun.PagesMeant.value(page) != frame || !PublishRun.PagesMeant.contains(page)) {
+    const auto before = PublishRun.PagesMeant.constFind(page);
+    if (before == PublishRun.PagesMeant.cend() || *before != frame) {
         declaredSinceAhead() << page;
         if (!frame.isEmpty())
             declaredSinceAhead() << frame;

@@ -1,4 +1,3 @@
-#include "publish/outfolder.h"
 #include "publish/run.h"
 
 #include "core/helpers.h"
@@ -13,6 +12,7 @@
 #include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/seed.h"
 #include "publish/sqlreports.h"

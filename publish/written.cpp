@@ -180,6 +180,7 @@ Record& recordOf(const QString& base)
     r.size = file.size;
     r.modifiedNs = file.modifiedNs;
     r.text.clear();
+    r.indexed = nullptr;
     r.problem.clear();
     r.badLines = 0;
     r.rewrite = false;
@@ -447,13 +448,15 @@ void SaveWrittenRecord()
             if (found.kind != platform::EntryKind::File)
                 return false;
             const std::optional<QByteArray> head = found.head(256);
-            return head && head->indexOf('\n') >= 0 && head->left(head->indexOf('\n')).trimmed() == WrittenRecordHeading;
+            const qsizetype end = head ? head->indexOf('\n') : -1;
+            return end >= 0 && head->left(end).trimmed() == WrittenRecordHeading;
         });
     r.writeError = written.error;
     if (!written.error.isEmpty())
         return;
     forgetSavedNotes(r);
     r.text = text;
+    r.indexed = nullptr;
     r.rewrite = false;
     const platform::EntryInfo file = platform::LookBelow(base, QLatin1String(WrittenRecordName));
     r.kind = file.kind;
