@@ -624,12 +624,14 @@ void RegisterPlanPages(vrn_main::Registry& registry)
     // A plan goes only when its user is known to be no auditor: while the
     // users cannot be read every plan stays, and so does the plan of a user
     // whose [Auditor] cannot be read.
-    publish::SetPageFamilies(QStringLiteral("auditor plans"), [] {
+    publish::SetPageFamilies(QStringLiteral("auditor plans"), [](bool readItems) {
         auto tokens = std::make_shared<QSet<QString>>();
-        bool unread = false;
+        // Asked for the names and marks alone, every plan counts as its user's.
+        bool unread = !readItems;
         try {
             const dba::RecordsetPtr rs =
-                dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [Name], [Auditor] FROM [User]"));
+                readItems ? dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [Name], [Auditor] FROM [User]"))
+                          : dba::RecordsetPtr();
             for (; rs && !rs->Eof(); rs->MoveNext()) {
                 const QString name = dba::NullToStr(rs->Value(0));
                 bool auditor = true;

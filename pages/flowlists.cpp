@@ -12,11 +12,11 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/tables.h"
 #include "publish/written.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -117,7 +117,7 @@ void declareParts(qint32 processId)
                    + (processId > 0 ? QStringLiteral(" WHERE [Procedure ID]=") + QString::number(processId) : QString())};
     pages.page = [&](qint32 id, const QString&) {
         for (const QString& page : {chart(id), list(id)})
-            if (!published || recorded.contains(StripPublishPath(NormalisePagePath(page))) || QFileInfo::exists(page))
+            if (!published || recorded.contains(StripPublishPath(NormalisePagePath(page))) || IsOutputFile(page))
                 MeanToWriteInRun(page);
         return QString();
     };

@@ -263,7 +263,9 @@ std::shared_ptr<const DocumentPages> documentPages(Unread& unread)
     return pages;
 }
 
-std::vector<PageFamily> families()
+// The families, with what has pages read when `readItems`; else every page
+// of each counts as having its item (nothing is read).
+std::vector<PageFamily> families(bool readItems)
 {
     if (GetFileName(OutputFolder).isEmpty())
         return {};
@@ -277,28 +279,29 @@ std::vector<PageFamily> families()
     const QString html = QStringLiteral(".html");
 
     Unread unread;
+    const auto ids = [&](const QString& sql, const QString& what) { return readItems ? unread.ids(sql, what) : nullptr; };
     // A draft has no page of its own unless drafts are published; its audit
     // form never.
-    const Processes qps = processes(unread);
+    const Processes qps = readItems ? processes(unread) : Processes{};
     const Ids& all = qps.all;
     const Ids& published = qps.published;
     const Ids& approved = qps.approved;
-    const Ids items = unread.ids(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")),
-                                 QStringLiteral("audit checklists"));
-    const ChartSteps chart = chartSteps(unread);
+    const Ids items = ids(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")),
+                          QStringLiteral("audit checklists"));
+    const ChartSteps chart = readItems ? chartSteps(unread) : ChartSteps{};
     const Ids& steps = chart.all;
     const Ids& charted = chart.charted;
-    const Ids results = unread.ids(auditsWithResults, QStringLiteral("audit results"));
-    const Ids meetings = unread.ids(QStringLiteral("SELECT [ID] FROM [Meeting]"), QStringLiteral("meetings"));
-    const Ids formRows = unread.ids(QStringLiteral("SELECT [ID] FROM [Forms]"), QStringLiteral("forms"));
-    const Ids reports = unread.ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"), QStringLiteral("SQL reports"));
+    const Ids results = ids(auditsWithResults, QStringLiteral("audit results"));
+    const Ids meetings = ids(QStringLiteral("SELECT [ID] FROM [Meeting]"), QStringLiteral("meetings"));
+    const Ids formRows = ids(QStringLiteral("SELECT [ID] FROM [Forms]"), QStringLiteral("forms"));
+    const Ids reports = ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"), QStringLiteral("SQL reports"));
     bool reportMenu = true;
     try {
-        reportMenu = any(QStringLiteral("SELECT 1 FROM [SQLReports] WHERE [Publish]<>0"));
+        reportMenu = !readItems || any(QStringLiteral("SELECT 1 FROM [SQLReports] WHERE [Publish]<>0"));
     } catch (const platform::DbError& e) {
         unread.kept(QStringLiteral("SQL reports"), e.description());
     }
-    const auto docs = documentPages(unread);
+    const auto docs = readItems ? documentPages(unread) : nullptr;
     const Ids documentIds = docs ? Ids(docs, &docs->ids) : nullptr;
     // Every page of a document stays while the documents could not be read.
     const auto documentNamed = [docs](const QString& key) { return !docs || docs->names.contains(key); };

@@ -7,6 +7,7 @@
 #include "publish/formcheck.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/tables.h"
 
@@ -124,7 +125,15 @@ QString fileLinkAddress(const QString& path, const QString& pagePath)
         QDir::cleanPath(QDir(base.endsWith(QLatin1Char('/')) ? base : QFileInfo(base).path()).absoluteFilePath(local));
     const QString root = GetFileName(OutputFolder);
     const bool below = !root.isEmpty() && file.startsWith(root);
-    if (!QFileInfo::exists(file) && !(below && pageOfTheSite(file.mid(root.size()))))
+    // Below the output folder, looked at without following a link: a link
+    // there counts as there, whatever it points at.
+    const auto there = [&] {
+        if (!below)
+            return QFileInfo::exists(file);
+        const platform::EntryKind kind = LookInOutputFolder(file).kind;
+        return kind != platform::EntryKind::Missing && kind != platform::EntryKind::Blocked;
+    };
+    if (!(below && pageOfTheSite(file.mid(root.size()))) && !there())
         return QString();
     if (fileAddress)
         return path;

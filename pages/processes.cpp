@@ -11,13 +11,13 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/storedtext.h"
 #include "publish/revision.h"
 #include "publish/seed.h"
 #include "publish/toolbar.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <stdexcept>
 #include <vector>
@@ -235,7 +235,7 @@ bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePa
         }
 
         const QString history = GetFileName(AuditHistoryPage, p.ID);
-        if (QFileInfo::exists(history)) {
+        if (IsOutputFile(history)) {
             b.line("<Br>%1", raw(HTML_Link(vrn_main::GetRelativePath(history, page),
                                            QStringLiteral("Click here for Audit History"), QString(), QString(),
                                            QString(), false)));
@@ -357,6 +357,31 @@ bool declareProcessPages(const QString& criteria, qint32 kind, bool auditForm,
     return MeanToWriteItems(pages);
 }
 
+// The flow chart that a process's page shows writes the parts of it that
+// lie elsewhere as pages of their own: each step of the charts of the
+// processes `criteria` chooses may have them, and they join the record
+// ahead with the step's other pages.
+void mayWriteChartParts(const QString& criteria)
+{
+    const QString due = dueProcesses(criteria);
+    QString sql = QStringLiteral("SELECT [ID] FROM [Flow Chart]");
+    if (!due.isEmpty())
+        sql += QStringLiteral(" WHERE [Procedure ID] IN (SELECT [ID] FROM [Quality Procedures] WHERE ") + due
+               + QLatin1Char(')');
+    dba::RecordsetPtr rs;
+    try {
+        // Read quietly: the pages' own reads name what went wrong.
+        rs = dba::DBAConnection->OpenRecordset(sql);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const qint32 id = rs->Value(0).toInt();
+        MayWrite(GetFileName(FlowChartPage, id));
+        MayWrite(GetFileName(InstructionListPage, id));
+    }
+}
+
 } // namespace
 
 void PublishProcedures()
@@ -371,6 +396,7 @@ void PublishProcedures()
                 MeanToWrite(GetFileName(ToolbarPage, id));
                 MeanToWriteHistory(id, ProcessHistory);
             });
+        mayWriteChartParts(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"));
         // The chart lists of the processes with measured checklist items.
         ItemPages chartLists;
         chartLists.reads = {QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist] WHERE [Measurement "
@@ -414,6 +440,7 @@ void PublishAuditForms()
         // Like the process pages, the forms of the processes that link to a
         // changed one show its title.
         declareProcessPages(QStringLiteral("Draft = False"), AuditFormPage, true);
+        mayWriteChartParts(QStringLiteral("Draft = False"));
         const auto rows = processes(dueProcesses(QStringLiteral("Draft = False")));
         qint32 written = 0;
         for (const dba::QualityProceduresRecord& p : rows) {

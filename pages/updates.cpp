@@ -8,6 +8,7 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/storedtext.h"
 #include "publish/tables.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QDate>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <vector>
@@ -51,7 +51,7 @@ QString jetDate(const QDate& d)
 
 bool existsBelowOutput(const QString& below)
 {
-    return QFileInfo::exists(GetFileName(OutputFolder) + below);
+    return IsOutputFile(GetFileName(OutputFolder) + below);
 }
 
 QString revisionLink(const QString& below, qint32 revision, const QString& page, const QString& title)
@@ -80,7 +80,7 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
                                QStringLiteral("QP") + id, QString(), QString(), QString(), false);
         // The old versions go with the process's page.
         const QString old = GetFileName(OldProcessPage, u.QPID, u.Revision - 1);
-        if (found && !p.Draft && QFileInfo::exists(old))
+        if (found && !p.Draft && IsOutputFile(old))
             revisionCell = HTML_Link(vrn_main::GetRelativePath(old, page),
                                      QLatin1Char(' ') + QString::number(u.Revision), QString(), QString(),
                                      QString(), false);

@@ -169,6 +169,27 @@ bool readAll(int fd, QByteArray& into, qint64 limit)
     }
 }
 
+// Up to `bytes` bytes from the start of the open file `fd` of `size` bytes.
+bool readHead(int fd, qint64 size, qint64 bytes, QByteArray& head)
+{
+    head = QByteArray(qsizetype(std::max<qint64>(0, std::min(bytes, size))), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, std::size_t(head.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            head.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    head.truncate(got);
+    return true;
+}
+
 // The regular file `name` in `dir`, opened for reading without following a
 // link and without blocking; -1 for anything else.
 Fd openRegular(int dir, const QByteArray& name, struct stat& st, EntryKind& kind)
@@ -369,6 +390,13 @@ QString MakeFoldersBelow(const QString& root, const QString& relative)
 WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
                         const std::function<bool(EntryKind found)>& mayReplace)
 {
+    return WriteBelow(root, relative, bytes,
+                      [&](const FoundEntry& found) { return mayReplace && mayReplace(found.kind); });
+}
+
+WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
+                        const std::function<bool(const FoundEntry& found)>& mayReplace)
+{
     WriteOutcome out;
     Place p = placeOf(root, relative, false);
     if (!p.dir.ok()) {
@@ -384,10 +412,25 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
         out.error = QStringLiteral("a folder is in its place");
         return out;
     }
-    if (out.found != EntryKind::Missing && !(mayReplace && mayReplace(out.found))) {
-        out.error = EntryKindText(out.found) + QStringLiteral(" that the program did not write is in its place; "
-                                                              "it was left as it is");
-        return out;
+    if (out.found != EntryKind::Missing) {
+        FoundEntry found;
+        found.kind = out.found;
+        found.head = [&](qint64 size) -> std::optional<QByteArray> {
+            QByteArray head;
+            struct stat st {};
+            EntryKind kind = EntryKind::Missing;
+            const Fd fd = openRegular(dir, p.name, st, kind);
+            // Only the file that was looked at: another may have been put in its place.
+            if (!fd.ok() || st.st_ino != old.st_ino || st.st_dev != old.st_dev
+                || !readHead(fd.get(), qint64(st.st_size), size, head))
+                return std::nullopt;
+            return head;
+        };
+        if (!(mayReplace && mayReplace(found))) {
+            out.error = EntryKindText(out.found) + QStringLiteral(" that the program did not write is in its place; "
+                                                                  "it was left as it is");
+            return out;
+        }
     }
     // A page that came out as it was is left alone: no write, and its time
     // stays that of its last change.
@@ -454,6 +497,29 @@ ReadOutcome ReadBelow(const QString& root, const QString& relative, qint64 limit
     return out;
 }
 
+ReadOutcome ReadHeadBelow(const QString& root, const QString& relative, qint64 bytes)
+{
+    ReadOutcome out;
+    Place p = placeOf(root, relative, false);
+    if (!p.dir.ok()) {
+        out.kind = p.missing ? EntryKind::Missing : EntryKind::Blocked;
+        out.error = p.error;
+        return out;
+    }
+    struct stat st {};
+    const Fd fd = openRegular(p.dir.get(), p.name, st, out.kind);
+    if (!fd.ok()) {
+        if (out.kind != EntryKind::Missing)
+            out.error = QStringLiteral("it is ") + EntryKindText(out.kind) + QStringLiteral(", not a file: it was not read");
+        else
+            out.error = errno == ENOENT ? QStringLiteral("it is not there") : lastError();
+        return out;
+    }
+    if (!readHead(fd.get(), qint64(st.st_size), bytes, out.bytes))
+        out.error = lastError();
+    return out;
+}
+
 QString UnreadableBelow(const QString& root, const QString& relative)
 {
     QString error;
@@ -472,19 +538,9 @@ RemoveOutcome RemoveBelowIf(const QString& root, const QString& relative, qint64
     const Fd fd = openRegular(p.dir.get(), p.name, st, kind);
     if (!fd.ok())
         return kind == EntryKind::File ? RemoveOutcome::Kept : RemoveOutcome::NotOurs;
-    QByteArray head(qsizetype(std::min<qint64>(headBytes, qint64(st.st_size))), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < head.size()) {
-        const ssize_t n = ::read(fd.get(), head.data() + got, std::size_t(head.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return RemoveOutcome::Kept;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    head.truncate(got);
+    QByteArray head;
+    if (!readHead(fd.get(), qint64(st.st_size), headBytes, head))
+        return RemoveOutcome::Kept;
     if (!ours(head))
         return RemoveOutcome::NotOurs;
     // Still the file that was read: another may have been put in its place.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -79,14 +80,26 @@ struct WriteOutcome {
     EntryKind found = EntryKind::Missing; // what lay in its place before
 };
 
+// What lies in a file's place, for WriteBelow to decide whether to replace it.
+struct FoundEntry {
+    EntryKind kind = EntryKind::Missing;
+    // The first `bytes` bytes of the regular file there, read without
+    // following a link or blocking; none for anything else, or when it
+    // cannot be read.
+    std::function<std::optional<QByteArray>(qint64 bytes)> head;
+};
+
 // Writes `bytes` whole at `relative` below `root`: a new file in the same
 // folder (named as ReplaceFile names it), renamed over the target, so that a
 // link or special file in its place is replaced, never followed or opened.
 // A missing folder on the way is an error (MakeFoldersBelow makes them). What lies there is
-// replaced only when `mayReplace(kind)` says so (a missing file always
-// goes in, a folder never); a regular file that holds the bytes already is
+// replaced only when `mayReplace` says so (a missing file always goes in, a
+// folder never); a regular file that holds the bytes already is
 // left untouched; a replaced regular file keeps its permissions, unless
 // they keep its owner from reading it.
+WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
+                        const std::function<bool(const FoundEntry& found)>& mayReplace);
+// The same, where the kind of what lies there decides.
 WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
                         const std::function<bool(EntryKind found)>& mayReplace);
 
@@ -102,6 +115,10 @@ struct ReadOutcome {
 // (a link, a FIFO, a folder, a file larger than `limit`) is not read, and
 // `error` says why.
 ReadOutcome ReadBelow(const QString& root, const QString& relative, qint64 limit);
+
+// The first `bytes` bytes of the regular file at `relative` below `root`
+// (all of a shorter one), read as ReadBelow reads.
+ReadOutcome ReadHeadBelow(const QString& root, const QString& relative, qint64 bytes);
 
 // Why the regular file at `relative` below `root` cannot be opened for
 // reading (without following a link or blocking); empty when it can.

@@ -62,4 +62,9 @@ void AddPublishError(const QString& line)
     PublishRun.PublishErrors << AsSentences(line);
 }
 
+void AddPublishNotice(const QString& line)
+{
+    PublishRun.PublishNotices << AsSentences(line);
+}
+
 } // namespace publish

@@ -70,6 +70,10 @@ struct PublishRunState {
     // The pages and files a run could not write, one line each. Emptied when a
     // run starts; a run reports them at its end.
     QStringList PublishErrors;
+    // What a run did that its reader should know and that is no error (a
+    // link in the place of one of the program's files, replaced), one line
+    // each; emptied when a run starts, and told at its end.
+    QStringList PublishNotices;
     // What a generator is writing, when it names it: a quiet run puts it
     // before the messages it keeps as errors.
     QString CurrentItem;
@@ -129,6 +133,8 @@ private:
 };
 // Adds a line to PublishErrors, ended by a full stop when it has none.
 void AddPublishError(const QString& line);
+// Adds a line to PublishNotices, ended by a full stop when it has none.
+void AddPublishNotice(const QString& line);
 // The text as one or more whole sentences: trimmed, and ended by a full stop
 // unless it ends with one, a question or exclamation mark, or a quote or
 // bracket after one.

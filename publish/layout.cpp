@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "data/records.h"
 #include "publish/flags.h"
+#include "publish/outfolder.h"
 #include "publish/runsets.h"
 
 #include <QCryptographicHash>
@@ -174,7 +175,7 @@ QString GroupPictureAddress(const QString& graphicFile, const QString& base)
         if (folder.isEmpty())
             return QString();
         const QString file = folder + slashes(graphicFile);
-        return QFileInfo(file).isFile() ? RelativeFileAddress(file, base) : QString();
+        return IsOutputFile(file) ? RelativeFileAddress(file, base) : QString();
     });
 }
 

@@ -32,15 +32,25 @@ QString WriteOutputFile(const QString& path, const QByteArray& bytes, OutputWrit
     if (relative.isEmpty())
         return noRelative(path);
     const platform::WriteOutcome out =
-        platform::WriteBelow(GetFileName(OutputFolder), relative, bytes, [&](platform::EntryKind found) {
-            if (found == platform::EntryKind::File && how == OutputWrite::Page)
-                return true;
-            // Only what the program put there itself is taken back.
+        platform::WriteBelow(GetFileName(OutputFolder), relative, bytes, [&](const platform::FoundEntry& found) {
+            // Only what the program put there itself is taken back. A page
+            // is the program's while it carries the program's mark, whether
+            // the record names it or not (a site of an older version, a run
+            // stopped before it saved its record): a file of the user's in
+            // its place is left, even where the program wrote before. One
+            // that cannot be read, and a link or special file, only where
+            // the record names it.
+            if (how == OutputWrite::Page && found.kind == platform::EntryKind::File) {
+                const std::optional<QByteArray> head = found.head(PageMarkBytes);
+                if (head)
+                    return CarriesPageMark(relative, *head);
+            }
             return InWrittenRecord(path);
         });
+    // The page was written all the same: a notice, not an error of the run.
     if (out.error.isEmpty() && (out.found == platform::EntryKind::Link || out.found == platform::EntryKind::Special))
-        AddPublishError(QStringLiteral("The file \"%1\" was %2, not the file the program wrote there: it was replaced.")
-                            .arg(QDir::toNativeSeparators(path), platform::EntryKindText(out.found)));
+        AddPublishNotice(QStringLiteral("The file \"%1\" was %2, not the file the program wrote there: it was replaced.")
+                             .arg(QDir::toNativeSeparators(path), platform::EntryKindText(out.found)));
     return out.error;
 }
 
@@ -77,6 +87,23 @@ platform::EntryInfo LookInOutputFolder(const QString& path)
     if (relative.isEmpty())
         return {platform::EntryKind::Blocked, -1, 0, noRelative(path)};
     return platform::LookBelow(GetFileName(OutputFolder), relative);
+}
+
+bool IsOutputFile(const QString& path)
+{
+    return LookInOutputFolder(path).kind == platform::EntryKind::File;
+}
+
+bool IsProgramsPage(const QString& path)
+{
+    const QString relative = OutputRelative(path);
+    if (relative.isEmpty())
+        return false;
+    const platform::ReadOutcome head = platform::ReadHeadBelow(GetFileName(OutputFolder), relative, PageMarkBytes);
+    if (head.kind != platform::EntryKind::File)
+        return false;
+    // As the page writer judges it.
+    return head.error.isEmpty() ? CarriesPageMark(relative, head.bytes) : InWrittenRecord(path);
 }
 
 } // namespace publish

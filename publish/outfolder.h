@@ -12,9 +12,13 @@ namespace publish {
 
 // What a write into the output folder may replace.
 enum class OutputWrite {
-    // A page, a frame or toolbar page, an old version, the record: a file of
-    // the program's there is replaced; a link or special file only where the
-    // record names the path as written by the program (and it is named).
+    // A page, a frame or toolbar page, an old version: a regular file there
+    // is replaced while it carries the program's mark for its kind of page
+    // (CarriesPageMark, written.h), and then joins the record; one without
+    // it is the user's, and is left as it is (the page is not written). A
+    // link, a special file or a file that cannot be read is replaced only
+    // where the record names the path (a link or special file is named
+    // among the run's notices).
     Page,
     // A file of the site's skeleton: it goes in where nothing is, and
     // replaces only what the record names as the program's.
@@ -28,8 +32,8 @@ QString OutputRelative(const QString& path);
 // Writes `bytes` whole at `path`, below the output folder, through a new
 // file in the same folder renamed over it; a folder on the way that is
 // missing, a link or no folder is refused. The error text, empty
-// when the file was written. What it replaced other than a file of the
-// program's is named among the run's errors.
+// when the file was written. A link or special file that it replaced is
+// named among the run's notices.
 QString WriteOutputFile(const QString& path, const QByteArray& bytes, OutputWrite how = OutputWrite::Page);
 
 // Makes the folder at `path` below the output folder, and those on its way;
@@ -43,5 +47,13 @@ platform::ReadOutcome ReadOutputFile(const QString& path, qint64 limit);
 // What lies at `path` below the output folder, looked at without following
 // a link.
 platform::EntryInfo LookInOutputFolder(const QString& path);
+
+// Whether a regular file lies at `path` below the output folder (a page
+// there), looked at without following a link: a link is no page.
+bool IsOutputFile(const QString& path);
+
+// Whether the regular file at `path` below the output folder is the
+// program's page, as the page writer judges it (OutputWrite::Page).
+bool IsProgramsPage(const QString& path);
 
 } // namespace publish

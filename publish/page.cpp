@@ -65,10 +65,24 @@ bool nameOnce(const QString& file)
 
 const QString OutOfDate = QStringLiteral(" The page left there by an earlier run is out of date.");
 
-// A page an earlier run left where this run meant to write.
+// A page an earlier run left where this run meant to write (a file of the
+// user's there is none).
 QString leftBefore(const QString& file)
 {
-    return LookInOutputFolder(file).kind == platform::EntryKind::File ? OutOfDate : QString();
+    return IsProgramsPage(file) ? OutOfDate : QString();
+}
+
+// The pages declared in the run since they were last added to the record
+// ahead of their writing, and the run they were declared in.
+QStringList& declaredSinceAhead()
+{
+    static QStringList pages;
+    static quint64 run = 0;
+    if (run != PublishRun.RunNumber) {
+        pages.clear();
+        run = PublishRun.RunNumber;
+    }
+    return pages;
 }
 
 // Names a page of the run that is not written, with the cause.
@@ -176,6 +190,10 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
     }
     const QByteArray bytes = Utf8Of({head.html(), body, u"\r\n", foot.html()});
 
+    // The pages declared so far join the record before the first of them
+    // is written: one write of the record for all those of a step.
+    if (PublishRun.PublishInProgress && !declaredSinceAhead().isEmpty())
+        RecordPagesAhead(std::exchange(declaredSinceAhead(), {}));
     const bool incomplete = PublishRun.PublishInProgress && PublishRun.ErrorMessages > PublishRun.ErrorMessagesBefore;
     PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
     // The output folder is the user's too: its files go through its one
@@ -217,8 +235,17 @@ void NamePagesRemoved(const QStringList& paths)
 
 void MeanToWrite(const QString& pagePath, const QString& framePath)
 {
-    if (PublishRun.PublishInProgress)
-        PublishRun.PagesMeant.insert(pageKey(pagePath), framePath.isEmpty() ? QString() : pageKey(framePath));
+    if (!PublishRun.PublishInProgress)
+        return;
+    const QString page = pageKey(pagePath);
+    const QString frame = framePath.isEmpty() ? QString() : pageKey(framePath);
+    const auto before = PublishRun.PagesMeant.constFind(page);
+    if (before == PublishRun.PagesMeant.cend() || *before != frame) {
+        declaredSinceAhead() << page;
+        if (!frame.isEmpty())
+            declaredSinceAhead() << frame;
+    }
+    PublishRun.PagesMeant.insert(page, frame);
 }
 
 bool MeanToWriteItems(const ItemPages& pages)
@@ -304,8 +331,18 @@ std::function<qint32(const QString&)> NumberedPages(const std::function<QString(
 
 void MeanToWriteInRun(const QString& pagePath)
 {
+    if (!PublishRun.PublishInProgress)
+        return;
+    const QString page = pageKey(pagePath);
+    if (!PublishRun.PagesMeantInRun.contains(page))
+        declaredSinceAhead() << page;
+    PublishRun.PagesMeantInRun.insert(page);
+}
+
+void MayWrite(const QString& pagePath)
+{
     if (PublishRun.PublishInProgress)
-        PublishRun.PagesMeantInRun.insert(pageKey(pagePath));
+        declaredSinceAhead() << pageKey(pagePath);
 }
 
 void NamePagesNotWrittenInRun()

@@ -12,6 +12,7 @@
 #include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/seed.h"
 #include "publish/sqlreports.h"
@@ -21,7 +22,6 @@
 #include "users/rights.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
@@ -276,7 +276,7 @@ bool siteInPlace()
     const QString base = GetFileName(OutputFolder);
     for (const QString& file : {GetFileName(HomePage), GetFileName(TreePage), base + QStringLiteral("flashy.html"),
                                 schemeStylesheet()})
-        if (!QFileInfo::exists(file))
+        if (!IsOutputFile(file))
             return false;
     return true;
 }
@@ -414,6 +414,7 @@ bool PublishQualitySystem(bool all, bool notify)
     }
 
     PublishRun.PublishErrors.clear();
+    PublishRun.PublishNotices.clear();
     PublishRun.PagesWritten.clear();
     PublishRun.PagesNamed.clear();
     PublishRun.PagesMeant.clear();
@@ -433,7 +434,10 @@ bool PublishQualitySystem(bool all, bool notify)
         runStep(QStringLiteral("Output folders"), [] { EnsureOutputLayout(); });
         if (checkSiteFiles)
             runStep(QStringLiteral("Site files"), [] { putBackSiteFiles(); });
-        runStep(QStringLiteral("Main toolbar"), [] { GenerateToolBar(ToolbarFlags{}, -1, QString(), 0); });
+        runStep(QStringLiteral("Main toolbar"), [] {
+            MeanToWrite(GetFileName(ToolbarPage, -1));
+            GenerateToolBar(ToolbarFlags{}, -1, QString(), 0);
+        });
         // The plan's next audits exist before any page is written, and make
         // the pages that show them due in this run.
         if (all || RepublishFlags.RepublishAuditPlan)
@@ -498,7 +502,7 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
     if (!scheme.isEmpty()) {
         platform::prompter().MsgBox(scheme, platform::Buttons::OK, platform::Icon::Exclamation, QString());
     } else if (EnsurePublishPathOK()) {
-        if (noSite && !QFileInfo::exists(schemeStylesheet()))
+        if (noSite && !IsOutputFile(schemeStylesheet()))
             CopyFolder(SkeletonFolder(), GetFileName(OutputFolder));
         siteFilesTold.clear();
         switch (option) {
@@ -525,8 +529,11 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
     }
     unloadProgressWindow();
     // Last, so that the status bar still says it once the home page is shown.
+    QStringList told = PublishRun.PublishNotices;
     if (!siteFilesTold.isEmpty())
-        vrn_main::UpdateStatus(siteFilesTold);
+        told.prepend(siteFilesTold);
+    if (!told.isEmpty())
+        vrn_main::UpdateStatus(told.join(QLatin1Char(' ')));
     siteFilesTold.clear();
     if (wroteWhole) {
         const QString told = QStringLiteral("The output folder held no published Quality System: the whole "
@@ -563,6 +570,9 @@ int PublishFromCommandLine()
         if (!PublishQualitySystem(true, true))
             status = 1;
     }
+    // What the run did that is no error, each on a line.
+    for (const QString& line : std::as_const(PublishRun.PublishNotices))
+        toStandardError(line);
     if (status == 0) {
         if (!PublishRun.PublishErrors.isEmpty()) {
             toStandardError(QStringLiteral("Published, but with errors:"));

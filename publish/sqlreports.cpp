@@ -262,7 +262,7 @@ bool CreateSQLMenu()
         for (; !rs->Eof(); rs->MoveNext()) {
             const dba::SQLReportsRecord report = dba::FetchSQLReports(rs);
             // A report whose statement failed has no page to go to.
-            if (!QFileInfo::exists(NormalisePagePath(reportPath(report.ID))))
+            if (!IsOutputFile(NormalisePagePath(reportPath(report.ID))))
                 continue;
             b.raw(HTML_TrForAltRow());
             b.line("  <TD WIDTH=5% ALIGN=Center>%1</TD>", ++n);

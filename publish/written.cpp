@@ -2,6 +2,7 @@
 
 #include "publish/flags.h"
 #include "publish/layout.h"
+#include "publish/page.h"
 #include "publish/seed.h"
 #include "platform/files.h"
 
@@ -45,6 +46,12 @@ struct Record {
     };
     QHash<QString, Note> added;
     QSet<QString> dropped;
+    // The files the run in progress added to the record ahead of writing them.
+    QSet<QString> ahead;
+    // The lines of `text` for look-ups, and the text they were taken from.
+    QSet<QByteArrayView> index;
+    const char* indexed = nullptr;
+    qsizetype indexedSize = -1;
 };
 
 // A record larger than this is no record of ours: the record of a site of
@@ -57,10 +64,23 @@ Record& record()
     return r;
 }
 
-std::map<QString, std::function<std::vector<PageFamily>()>>& families()
+std::map<QString, std::function<std::vector<PageFamily>(bool)>>& families()
 {
-    static std::map<QString, std::function<std::vector<PageFamily>()>> f;
+    static std::map<QString, std::function<std::vector<PageFamily>(bool)>> f;
     return f;
+}
+
+// The families for their names and marks, asked once for each output folder.
+struct MarkFamilies {
+    QString base;
+    bool asked = false;
+    std::vector<PageFamily> list;
+};
+
+MarkFamilies& markFamilies()
+{
+    static MarkFamilies m;
+    return m;
 }
 
 QString recordPath(const QString& base)
@@ -160,6 +180,7 @@ Record& recordOf(const QString& base)
     r.size = file.size;
     r.modifiedNs = file.modifiedNs;
     r.text.clear();
+    r.indexed = nullptr;
     r.problem.clear();
     r.badLines = 0;
     r.rewrite = false;
@@ -235,6 +256,31 @@ QString relativeTo(const QString& base, const QString& path)
     return isRecordLine(relative.toUtf8()) ? relative : QString();
 }
 
+// Whether the record's text names `line`: a run asks for each page it writes.
+bool inText(Record& r, QByteArrayView line)
+{
+    if (r.indexed != r.text.constData() || r.indexedSize != r.text.size()) {
+        r.index.clear();
+        forEachLine(r.text, [&](QByteArrayView file) {
+            r.index.insert(file);
+            return true;
+        });
+        r.indexed = r.text.constData();
+        r.indexedSize = r.text.size();
+    }
+    return r.index.contains(line);
+}
+
+// Whether the record names the file at `relative` as the program's.
+bool names(Record& r, const QString& relative)
+{
+    if (!r.problem.isEmpty() || r.dropped.contains(relative))
+        return false;
+    if (r.added.contains(relative))
+        return true;
+    return inText(r, relative.toUtf8());
+}
+
 // The notes saved, and no longer a run's in progress, are let go.
 void forgetSavedNotes(Record& r)
 {
@@ -289,6 +335,34 @@ void ForgetRunNotes()
     Record& r = record();
     for (auto it = r.added.begin(); it != r.added.end();)
         it = it->unsaved ? std::next(it) : r.added.erase(it);
+    r.ahead.clear();
+}
+
+void RecordPagesAhead(const QStringList& paths)
+{
+    const QString base = GetFileName(OutputFolder);
+    if (base.isEmpty() || !PublishRun.PublishInProgress)
+        return;
+    Record& r = recordOf(base);
+    // A record that could not be read is left as it is.
+    if (!r.problem.isEmpty())
+        return;
+    bool added = false;
+    for (const QString& path : paths) {
+        const QString relative = relativeTo(base, path);
+        if (relative.isEmpty() || names(r, relative))
+            continue;
+        // What lies there already is the writer's to judge: a file of the
+        // user's is not made the program's by being listed ahead.
+        if (platform::LookBelow(base, relative).kind != platform::EntryKind::Missing)
+            continue;
+        r.added.insert(relative, Record::Note{});
+        r.dropped.remove(relative);
+        r.ahead.insert(relative);
+        added = true;
+    }
+    if (added)
+        SaveWrittenRecord();
 }
 
 QStringList RecordedFiles()
@@ -298,12 +372,20 @@ QStringList RecordedFiles()
     if (base.isEmpty())
         return files;
     const Record& r = recordOf(base);
-    forEachLine(r.text, [&](QByteArrayView file) {
-        files << QString::fromUtf8(file);
+    const auto notAhead = [&](const QString& file) {
+        if (!r.ahead.contains(file))
+            return true;
+        const auto it = r.added.constFind(file);
+        return it != r.added.cend() && it->run == PublishRun.RunNumber;
+    };
+    forEachLine(r.text, [&](QByteArrayView line) {
+        const QString file = QString::fromUtf8(line);
+        if (r.ahead.isEmpty() || notAhead(file))
+            files << file;
         return true;
     });
     for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
-        if (it->unsaved)
+        if (it->unsaved && notAhead(it.key()))
             files << it.key();
     return files;
 }
@@ -358,14 +440,23 @@ void SaveWrittenRecord()
         text.append(line.data(), qsizetype(line.size())).append('\n');
     // A record that cannot be written leaves the one before it: what it would
     // have added is then never removed, which is the safe side.
-    const platform::WriteOutcome written =
-        platform::WriteBelow(base, QLatin1String(WrittenRecordName), QByteArray(WrittenRecordHeading) + '\n' + text,
-                             [](platform::EntryKind found) { return found == platform::EntryKind::File; });
+    // Only a record is replaced: a file of that name put there since it was
+    // read (that does not begin with the heading, as read) is left as it is.
+    const platform::WriteOutcome written = platform::WriteBelow(
+        base, QLatin1String(WrittenRecordName), QByteArray(WrittenRecordHeading) + '\n' + text,
+        [](const platform::FoundEntry& found) {
+            if (found.kind != platform::EntryKind::File)
+                return false;
+            const std::optional<QByteArray> head = found.head(256);
+            const qsizetype end = head ? head->indexOf('\n') : -1;
+            return end >= 0 && head->left(end).trimmed() == WrittenRecordHeading;
+        });
     r.writeError = written.error;
     if (!written.error.isEmpty())
         return;
     forgetSavedNotes(r);
     r.text = text;
+    r.indexed = nullptr;
     r.rewrite = false;
     const platform::EntryInfo file = platform::LookBelow(base, QLatin1String(WrittenRecordName));
     r.kind = file.kind;
@@ -379,23 +470,40 @@ bool InWrittenRecord(const QString& path)
     const QString relative = relativeTo(base, path);
     if (relative.isEmpty())
         return false;
-    const Record& r = recordOf(base);
-    if (!r.problem.isEmpty() || r.dropped.contains(relative))
-        return false;
-    if (r.added.contains(relative))
-        return true;
-    const QByteArray line = relative.toUtf8();
-    bool found = false;
-    forEachLine(r.text, [&](QByteArrayView file) {
-        found = file == line;
-        return !found;
-    });
-    return found;
+    return names(recordOf(base), relative);
 }
 
-void SetPageFamilies(const QString& owner, std::function<std::vector<PageFamily>()> list)
+void SetPageFamilies(const QString& owner, std::function<std::vector<PageFamily>(bool readItems)> list)
 {
     families()[owner] = std::move(list);
+    markFamilies() = MarkFamilies{};
+}
+
+bool CarriesPageMark(const QString& relative, const QByteArray& head)
+{
+    MarkFamilies& m = markFamilies();
+    const QString base = GetFileName(OutputFolder);
+    if (!m.asked || m.base != base) {
+        m.list.clear();
+        for (const auto& [owner, list] : families())
+            if (list)
+                for (PageFamily& f : list(false))
+                    m.list.push_back(std::move(f));
+        m.base = base;
+        m.asked = true;
+    }
+    const QString folder = folderOf(relative);
+    const QString name = relative.mid(folder.size());
+    QList<QByteArray> marks;
+    for (const PageFamily& f : m.list)
+        if (f.folder == folder && !f.key(name).isNull())
+            marks << f.mark;
+    // The marks of pages of no family: the page writer's head, a frame
+    // page's (HTML_Frame) and the home page's (HTML_FlashScreen).
+    if (marks.isEmpty())
+        marks = {QByteArray(PageWriterMark), QByteArrayLiteral("<!--HTML_Frame()-->"),
+                 QByteArrayLiteral("<!--HTML_FlashScreen()-->")};
+    return marked(head, marks);
 }
 
 std::function<QString(const QString&)> NumberedName(const QString& prefix, const QString& suffix)
@@ -427,7 +535,7 @@ QStringList RemoveRecordedPagesWithoutItems()
     std::vector<PageFamily> all;
     for (const auto& [owner, list] : families())
         if (list)
-            for (PageFamily& f : list())
+            for (PageFamily& f : list(true))
                 all.push_back(std::move(f));
     QHash<QString, std::vector<const PageFamily*>> byFolder;
     for (const PageFamily& f : all)
@@ -467,7 +575,7 @@ QStringList RemoveRecordedPagesWithoutItems()
             return true;
         // Looked at and removed relative to its folder, which is opened
         // without following a link: nothing outside the output folder.
-        switch (platform::RemoveBelowIf(base, relative, 64 * 1024,
+        switch (platform::RemoveBelowIf(base, relative, PageMarkBytes,
                                         [&](const QByteArray& head) { return marked(head, marks); })) {
         case platform::RemoveOutcome::Removed:
             removed << relative;
@@ -494,11 +602,20 @@ QStringList RemoveRecordedPagesWithoutItems()
 
 void FinishWrittenRecord()
 {
-    SaveWrittenRecord();
     const QString base = GetFileName(OutputFolder);
+    Record& r = base.isEmpty() ? record() : recordOf(base);
+    // The pages listed ahead that the run did not write are not the program's.
+    for (const QString& relative : std::as_const(r.ahead)) {
+        const auto it = r.added.constFind(relative);
+        if (it == r.added.cend() || it->run != PublishRun.RunNumber || !PublishRun.PublishInProgress) {
+            r.added.remove(relative);
+            r.dropped.insert(relative);
+        }
+    }
+    r.ahead.clear();
+    SaveWrittenRecord();
     if (base.isEmpty())
         return;
-    Record& r = recordOf(base);
     const QString file = QDir::toNativeSeparators(recordPath(base));
     if (!r.problem.isEmpty()) {
         AddPublishError(QStringLiteral("The record of the files written in the output folder \"%1\" could not be "

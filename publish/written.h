@@ -32,11 +32,19 @@ bool InWrittenRecord(const QString& path);
 
 // Whether the run in progress noted the file at `path` as written.
 bool WrittenInThisRun(const QString& path);
+
+// Before a run writes its pages, adds those of `paths` (full paths below the
+// output folder) where nothing lies yet and that the record does not name
+// to the record on disk, in one write: a run stopped before its end leaves
+// the pages it wrote named there, for the next run to update and the sweep
+// to remove. Those the run then does not write leave the record at its end.
+void RecordPagesAhead(const QStringList& paths);
 // Lets go of the notes of a run that ended, once they are in the record.
 void ForgetRunNotes();
 
 // The files of the output folder's record, as paths below it ("process/qp1.html"),
-// with those noted since it was last saved.
+// with those noted since it was last saved; not those the run in progress
+// added ahead and has not written.
 QStringList RecordedFiles();
 
 // Adds the files noted since the last save to the record in the output
@@ -60,9 +68,21 @@ struct PageFamily {
     std::function<bool(const QString& key)> hasPage;
 };
 
-// The page families of one feature: `families` is asked once in each sweep
-// (where it reads what has pages), and replaces what `owner` set before.
-void SetPageFamilies(const QString& owner, std::function<std::vector<PageFamily>()> families);
+// The page families of one feature: `families(true)` is asked once in each
+// sweep (where it reads what has pages); `families(false)` reads nothing,
+// and gives the families for their names and marks alone (`hasPage` may be
+// null). Replaces what `owner` set before.
+void SetPageFamilies(const QString& owner, std::function<std::vector<PageFamily>(bool readItems)> families);
+
+// How much of the start of a file is looked at for the program's mark.
+inline constexpr qint64 PageMarkBytes = 64 * 1024;
+
+// Whether `head`, the start of the file at `relative` (a path below the
+// output folder), carries the program's mark for its kind of page: that of
+// a page family that names the file, as the sweep asks it; for a file that
+// no family names, that of the page writer's head, a frame page or the
+// home page. A file of the user's that holds none is never replaced.
+bool CarriesPageMark(const QString& relative, const QByteArray& head);
 
 // A family of pages named by a prefix, the item's number and a suffix
 // ("qp" 12 ".html"); the key is the number.

@@ -5,6 +5,7 @@
 #include "data/user.h"
 
 #include <QDir>
+#include <QFile>
 #include <exception>
 
 namespace vrn_users {
@@ -74,6 +75,31 @@ QString GroupImagePath(const QString& graphicFile)
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     return root + file;
+}
+
+platform::ReadOutcome ReadGroupImage(const QString& graphicFile)
+{
+    // A list's pictures are small; this bounds what a misplaced file costs.
+    constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+    QString file = graphicFile;
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (file.isEmpty() || QDir::isAbsolutePath(file)) {
+        platform::ReadOutcome out;
+        QFile in(file);
+        if (file.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+            out.error = file.isEmpty() ? QStringLiteral("no file") : in.errorString();
+            return out;
+        }
+        out.kind = platform::EntryKind::File;
+        out.bytes = in.read(MaxPictureBytes + 1);
+        if (out.bytes.size() > MaxPictureBytes) {
+            out.bytes.clear();
+            out.error = QStringLiteral("it is larger than %1 bytes: it was not read").arg(MaxPictureBytes);
+        }
+        return out;
+    }
+    return platform::ReadBelow(vrn_main::Company.SysSettings.OnLineFiles.trimmed(), QDir::cleanPath(file),
+                               MaxPictureBytes);
 }
 
 } // namespace vrn_users

@@ -1,6 +1,8 @@
 #pragma once
 // The lookup lists kept in [Groups] and the user names, as the selection
 // boxes of every window list them.
+#include "platform/files.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -38,5 +40,10 @@ QStringList UserNames(const QString& criteria, const QString& order, QString* er
 // The file of an item's picture: [Graphic File] below the output folder, or
 // the file itself where it was stored with its full path.
 QString GroupImagePath(const QString& graphicFile);
+
+// The bytes of an item's picture (GroupImagePath), up to a bound; one below
+// the output folder is read without following a link or blocking, as every
+// file there is. `error` says why nothing was read.
+platform::ReadOutcome ReadGroupImage(const QString& graphicFile);
 
 } // namespace vrn_users

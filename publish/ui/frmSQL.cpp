@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "publish/flags.h"
 #include "publish/html.h"
+#include "publish/outfolder.h"
 #include "publish/sqlreports.h"
 #include "publish/changes.h"
 
@@ -72,6 +73,16 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
+}
+
+// Whether a file would be overwritten at `path`: below the output folder
+// looked at without following a link (a link there counts).
+bool somethingAt(const QString& path)
+{
+    if (OutputRelative(path).isEmpty())
+        return QFileInfo::exists(path);
+    const platform::EntryKind kind = LookInOutputFolder(path).kind;
+    return kind != platform::EntryKind::Missing && kind != platform::EntryKind::Blocked;
 }
 
 } // namespace
@@ -314,7 +325,7 @@ void frmSQLQuery::command1Click(int index)
                     platform::Icon::Information);
                 return;
             }
-            if (QFileInfo::exists(path) && !path.contains(QString::number(id))
+            if (somethingAt(path) && !path.contains(QString::number(id))
                 && !vrn_main::Confirm(QString(), QStringLiteral("Do you wish to overwite the existing file?")))
                 return;
             Changed(vrn_main::Change::SqlReportSaved);
@@ -337,7 +348,7 @@ void frmSQLQuery::command2Click()
             QStringLiteral("Select path"), QStringLiteral("SQLReport.HTML"), QStringLiteral("HTML pages (*.html)"));
         if (file.isEmpty())
             return;
-        if (QFileInfo::exists(file)
+        if (somethingAt(file)
             && !vrn_main::Confirm(QString(), QStringLiteral("This file already exists") + Twice
                                                  + QStringLiteral("Do you want to overwrite it?")))
             continue;

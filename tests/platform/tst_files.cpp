@@ -40,6 +40,7 @@ private slots:
     void sameBytesLeaveTheFileAlone();
     void misfitsBelowARoot_data();
     void misfitsBelowARoot();
+    void writerDecidesByTheFileThere();
 };
 
 void TestFiles::newFileTakesTheUmask()
@@ -152,6 +153,15 @@ void TestFiles::misfitsBelowARoot()
     QCOMPARE(platform::RemoveBelowIf(root, relative, 4096, [](const QByteArray&) { return true; }),
              linkedFolder ? platform::RemoveOutcome::Kept : platform::RemoveOutcome::NotOurs);
     QVERIFY(!platform::SetFileTimeBelow(root, relative, QDateTime::currentDateTime()).isEmpty());
+    const platform::ReadOutcome head = platform::ReadHeadBelow(root, relative, 64);
+    QVERIFY(head.bytes.isEmpty() && !head.error.isEmpty());
+    // The writer's look at what stands there reads nothing through it.
+    std::optional<QByteArray> seen = QByteArray("not asked");
+    platform::WriteBelow(root, relative, "page", [&](const platform::FoundEntry& found) {
+        seen = found.head(64);
+        return false;
+    });
+    QVERIFY(!seen || *seen == "not asked");
     QCOMPARE(digest(), before);
 
     // Refused unless the caller takes back what stands there; a folder, or a
@@ -177,6 +187,29 @@ void TestFiles::misfitsBelowARoot()
     // No new file is left beside it.
     QCOMPARE(QDir(root + QStringLiteral("/sub")).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
              QStringList());
+}
+
+// A regular file in the target's place: the writer is shown its first
+// bytes, and replaces it only when told to.
+void TestFiles::writerDecidesByTheFileThere()
+{
+    QTemporaryDir dir;
+    QVERIFY(platform::ReplaceFile(dir.filePath(QStringLiteral("page.html")), "<!--mark--> and more").isEmpty());
+    QCOMPARE(platform::ReadHeadBelow(dir.path(), QStringLiteral("page.html"), 11).bytes, QByteArray("<!--mark-->"));
+    const auto write = [&](const QByteArray& bytes) {
+        return platform::WriteBelow(dir.path(), QStringLiteral("page.html"), bytes, [](const platform::FoundEntry& found) {
+            const std::optional<QByteArray> head = found.head(11);
+            return found.kind == platform::EntryKind::File && head && *head == "<!--mark-->";
+        });
+    };
+    QCOMPARE(write("<!--mark--> anew").error, QString());
+    QCOMPARE(read(dir.filePath(QStringLiteral("page.html"))), QByteArray("<!--mark--> anew"));
+    QVERIFY(platform::ReplaceFile(dir.filePath(QStringLiteral("page.html")), "the user's").isEmpty());
+    const platform::WriteOutcome refused = write("<!--mark--> again");
+    QCOMPARE(refused.found, platform::EntryKind::File);
+    QVERIFY(refused.error.contains(QStringLiteral("did not write")));
+    QCOMPARE(read(dir.filePath(QStringLiteral("page.html"))), QByteArray("the user's"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

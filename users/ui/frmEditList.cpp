@@ -8,7 +8,7 @@
 #include "users/lists.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
@@ -23,14 +23,26 @@ namespace vrn_users {
 namespace {
 enum Col { Item = 0, Status = 1, Id = 2, Picture = 3 };
 
-QIcon loadPicture(const QString& path)
+QIcon loadPicture(QImageReader& reader)
 {
-    QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
         throw std::runtime_error(
             QStringLiteral("Invalid picture (%1)").arg(reader.errorString()).toStdString());
     return QIcon(QPixmap::fromImage(image));
+}
+
+QIcon loadPicture(const QString& path)
+{
+    QImageReader reader(path);
+    return loadPicture(reader);
+}
+
+QIcon loadPicture(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    return loadPicture(reader);
 }
 
 void showButtonError(const QString& description)
@@ -172,9 +184,10 @@ QString EditList(int kind, QWidget* parent)
             const int position = w.addRow(item.name, QStringLiteral("OK"), QString::number(item.id));
             if (item.graphicFile.isEmpty())
                 continue;
-            const QString path = GroupImagePath(item.graphicFile);
-            if (QFileInfo::exists(path))
-                w.ListView1->topLevelItem(position - 1)->setIcon(0, loadPicture(path));
+            // A picture that is not there (or no file) shows none.
+            const platform::ReadOutcome picture = ReadGroupImage(item.graphicFile);
+            if (picture.kind == platform::EntryKind::File && picture.error.isEmpty())
+                w.ListView1->topLevelItem(position - 1)->setIcon(0, loadPicture(picture.bytes));
         }
         // A save that meets another user's lock shows the list again as it
         // was left, so that it can be saved again.

@@ -3,6 +3,7 @@
 #include "platform/prompter.h"
 #include "users/lists.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QImageReader>
 #include <QLineEdit>
@@ -77,13 +78,14 @@ bool LoadGroupImages(GroupImageList& images, int kind, QString* error)
     const std::vector<GroupItem> items = GroupItems(kind, &why);
     for (const GroupItem& item : items) {
         const QString path = GroupImagePath(item.graphicFile);
-        QImageReader reader(path);
-        const QImage picture = item.graphicFile.isEmpty() ? QImage() : reader.read();
+        platform::ReadOutcome file = ReadGroupImage(item.graphicFile);
+        QBuffer buffer(&file.bytes);
+        QImageReader reader(&buffer);
+        const QImage picture = file.error.isEmpty() ? reader.read() : QImage();
         if (picture.isNull()) {
             if (error)
                 *error = QStringLiteral("Cannot load the picture \"%1\": %2")
-                             .arg(path, item.graphicFile.isEmpty() ? QStringLiteral("no file")
-                                                                   : reader.errorString());
+                             .arg(path, file.error.isEmpty() ? reader.errorString() : file.error);
             return false;
         }
         images.add(QStringLiteral("X") + QString::number(item.id), QPixmap::fromImage(picture));

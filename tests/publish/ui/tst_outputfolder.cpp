@@ -1,8 +1,10 @@
 // The output folder is the user's too, and others may write in it: links,
-// FIFOs and folders in the place of the site's files, a record of written
-// files that is no record, and reads of the database that fail. Every run,
-// and the approvals that copy pages, stay inside the folder, end, name what
-// they met, and remove no page for what they could not read.
+// FIFOs, folders and the user's own files in the place of the site's files,
+// a record of written files that is no record, and reads of the database
+// that fail. Every run, and the approvals that copy pages, stay inside the
+// folder, end, name what they met, replace no file of the user's, and
+// remove no page for what they could not read; a site of an older version,
+// or one a stopped run left, is updated.
 #include "app/ui/wiring.h"
 #include "changes/approval.h"
 #include "changes/ownership.h"
@@ -20,6 +22,7 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,7 +34,9 @@
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace changesfixture;
 
@@ -101,6 +106,21 @@ QStringList recordedFiles(const QString& site)
     return files;
 }
 
+// The kind of a file of the record: its folder and name without numbers.
+QString kindOf(const QString& file)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    return QString(file).replace(digits, QStringLiteral("#"));
+}
+
+// Writes the record of a site anew with `files` alone.
+bool writeRecord(const QString& site, const QStringList& files)
+{
+    return testsupport::WriteFile(site + QLatin1Char('/') + QLatin1String(publish::WrittenRecordName),
+                                  QByteArray(publish::WrittenRecordHeading) + '\n' + files.join(QLatin1Char('\n')).toUtf8()
+                                      + '\n');
+}
+
 // What may stand in a file's place in the output folder instead of it.
 enum Misfit { LinkToFile, LinkToFolder, Fifo, Folder, MisfitKinds };
 
@@ -143,6 +163,11 @@ class TestOutputFolder : public QObject {
 private slots:
     void initTestCase();
     void misfitsInTheOutputFolder();
+    void usersFilesAtPagesPlaces();
+    void olderSitesMarkedPagesAreUpdated();
+    void stoppedRunLeavesItsPagesRecorded();
+    void aLinkIsNoPage_data();
+    void aLinkIsNoPage();
     void recordThatIsNoRecord_data();
     void recordThatIsNoRecord();
     void failedReadsRemoveNoPage();
@@ -154,9 +179,19 @@ private:
     void publishInto(bool all) { PublishInto(site(), all); }
     // A full run as the publish dialog starts it (site files put back).
     QStringList publishAllFromDialog();
+    // Takes the sample of the record's files, and learns which of them a
+    // full run writes.
+    void takeSample();
     QTemporaryDir work_;
     QString base_;
     QString baseSite_;
+    // One file of each kind of the record (its folder and name without
+    // numbers), picked with the seed; those of them that a full run writes
+    // (the others: the skeleton's files, which stay where they are, and old
+    // versions, which only approvals write).
+    static constexpr quint32 SampleSeed = 20261215;
+    QStringList sample_;
+    QSet<QString> writtenByRun_;
 };
 
 void TestOutputFolder::initTestCase()
@@ -174,6 +209,36 @@ void TestOutputFolder::initTestCase()
     baseSite_ = work_.filePath(QStringLiteral("published"));
     QVERIFY(QDir().rename(site(), baseSite_));
     QVERIFY(filesBelow(baseSite_).size() > 100);
+    takeSample();
+}
+
+void TestOutputFolder::takeSample()
+{
+    QMap<QString, QStringList> byKind;
+    for (const QString& file : recordedFiles(baseSite_))
+        byKind[kindOf(file)] << file;
+    QRandomGenerator pick(SampleSeed);
+    for (const QStringList& files : std::as_const(byKind))
+        sample_ << files[int(pick.bounded(quint32(files.size())))];
+    // Every folder the record names is in the sample.
+    QSet<QString> folders;
+    for (const QString& file : recordedFiles(baseSite_))
+        folders.insert(QFileInfo(file).path());
+    for (const QString& file : std::as_const(sample_))
+        folders.remove(QFileInfo(file).path());
+    QVERIFY2(folders.isEmpty(), qPrintable(QStringList(folders.values()).join(QStringLiteral(", "))));
+    // Those a full run writes: what it puts back where they were taken away.
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("sample.db")));
+    for (const QString& file : std::as_const(sample_))
+        QVERIFY(QFile::remove(site() + QLatin1Char('/') + file));
+    publishAllFromDialog();
+    const QDir skeleton(publish::SkeletonFolder());
+    for (const QString& file : std::as_const(sample_))
+        if (QFileInfo::exists(site() + QLatin1Char('/') + file) && !skeleton.exists(file))
+            writtenByRun_.insert(file);
+    QVERIFY(writtenByRun_.size() > 20);
+    cleanup();
 }
 
 QStringList TestOutputFolder::publishAllFromDialog()
@@ -203,9 +268,8 @@ void TestOutputFolder::misfitsInTheOutputFolder()
     // Up to one file of each misfit for each kind of file of the record (its
     // folder and name without numbers), the kinds taken in turn.
     QMap<QString, QStringList> byKind;
-    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
     for (const QString& file : recordedFiles(site()))
-        byKind[QString(file).replace(digits, QStringLiteral("#"))] << file;
+        byKind[kindOf(file)] << file;
     QVERIFY(byKind.size() > 20);
     QMap<QString, Misfit> placed;
     int turn = 0;
@@ -221,9 +285,17 @@ void TestOutputFolder::misfitsInTheOutputFolder()
     HangGuard guard(900);
     QStringList errors = publishAllFromDialog();
     QVERIFY(!errors.isEmpty());
+    // A link or FIFO replaced where the program wrote is a notice: its page
+    // was written.
+    QStringList notices = publish::PublishRun.PublishNotices;
     processSaved();
     publishInto(false);
     errors << publish::PublishRun.PublishErrors;
+    notices << publish::PublishRun.PublishNotices;
+    QVERIFY(!notices.isEmpty());
+    for (const QString& line : std::as_const(errors))
+        QVERIFY2(!line.contains(QStringLiteral("it was replaced")), qPrintable(line));
+    errors << notices;
 
     // Each misfit: a link or FIFO where the program wrote a file is replaced
     // and named; a folder stays, with the user's file, and the file it
@@ -304,6 +376,215 @@ void TestOutputFolder::misfitsInTheOutputFolder()
     const QByteArray oldDocument = readAll(site() + QStringLiteral("/documents/") + oldDocuments[0]);
     QVERIFY(oldDocument.contains("<!--HTML_Document()-->") && !oldDocument.contains("PRIVATE"));
 
+}
+
+// A file of the user's (one without the program's mark) in the place of a
+// sample of every kind of file of the record, the record naming them still:
+// a full run, a run of changes and the approvals of a process and of a
+// document leave each as it is, name each page they meant to write there as
+// not written, and end with errors.
+void TestOutputFolder::usersFilesAtPagesPlaces()
+{
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("users.db")));
+    // The approvals write the page of a process and the old version of a
+    // document: the user's files stand there too.
+    const qint32 process = number(QStringLiteral(
+        "SELECT MIN(p.[ID]) FROM [Quality Procedures] p WHERE p.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
+        "WHERE o.[Type]='P' AND o.[Procedure ID]=p.[ID] AND o.[Approves Changes]<>0)"));
+    const qint32 document = ownedDocument();
+    const QString processPage = publish::GetFileName(publish::ProcessPage, process);
+    QMap<QString, QByteArray> planted;
+    const auto plant = [&](const QString& path, const QByteArray& bytes) {
+        planted.insert(path, bytes);
+        return testsupport::WriteFile(path, bytes);
+    };
+    for (const QString& file : std::as_const(sample_))
+        QVERIFY(plant(site() + QLatin1Char('/') + file, "The user's own file, " + file.toUtf8() + '\n'));
+    QVERIFY(plant(processPage, "The user's own process page.\n"));
+
+    QStringList errors;
+    {
+        HangGuard guard(testmain::HangMs / 1000);
+        errors << publishAllFromDialog();
+        saveProcess(process);
+        publishInto(false);
+        errors << publish::PublishRun.PublishErrors;
+    }
+    // Status 5 from the command line: pages were not written.
+    QVERIFY(!errors.isEmpty());
+    documentSaved();
+    const QString oldDocument = vrn_changes::OldDocumentPagePath(
+        document, number(QStringLiteral("SELECT [Revision] FROM [Documents] WHERE [ID]=%1").arg(document)));
+    QVERIFY(plant(oldDocument, "The user's own old version.\n"));
+    platform::ScopedScriptedPrompter boxes;
+    for (const auto kind : {vrn_changes::ProcessItem, vrn_changes::DocumentItem})
+        for (const auto& w : vrn_changes::OutstandingApprovals(kind, QString())) {
+            dba::OwnershipRecord owner;
+            owner.User = w.user;
+            if (w.kind == vrn_changes::ProcessItem && w.id == process)
+                vrn_changes::Process_ApproveChanges(owner, w.id);
+            else if (w.kind == vrn_changes::DocumentItem && w.id == document)
+                vrn_changes::Document_ApproveChanges(owner, w.id);
+        }
+    // Both approvals stopped at the user's file, and said where.
+    const QString stop = boxes->messages().join(QLatin1Char('\n'));
+    for (const QString& file : {processPage, oldDocument})
+        QVERIFY2(stop.contains(QLatin1Char('"') + QDir::toNativeSeparators(file) + QLatin1Char('"')), qPrintable(stop));
+    QCOMPARE(number(QStringLiteral("SELECT [Approved] FROM [Quality Procedures] WHERE [ID]=%1").arg(process)), 0);
+    QCOMPARE(number(QStringLiteral("SELECT [Approved] FROM [Documents] WHERE [ID]=%1").arg(document)), 0);
+
+    const QString all = errors.join(QLatin1Char('\n'));
+    QStringList changed;
+    QStringList unnamed;
+    for (auto it = planted.cbegin(); it != planted.cend(); ++it) {
+        const QFileInfo now(it.key());
+        if (!now.isFile() || now.isSymLink() || readAll(it.key()) != it.value())
+            changed << it.key();
+        const QString file = it.key().mid(site().size() + 1);
+        const QString named = QStringLiteral("Could not write the page \"") + QDir::toNativeSeparators(it.key())
+                              + QStringLiteral("\": ");
+        // Named as not written (a frame page: as its page not written), never
+        // as a page an earlier run left.
+        const auto isNamed = [&] {
+            for (const QString& line : std::as_const(errors))
+                if (line.startsWith(named) && !line.contains(QStringLiteral("earlier run")))
+                    return true;
+            return false;
+        };
+        if ((writtenByRun_.contains(file) || it.key() == processPage) && !isNamed())
+            unnamed << file;
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral(", "))));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", ")) + QStringLiteral("\n---\n") + all));
+}
+
+// A site of an older version: no record, and pages that carry the
+// program's mark (a sample of every kind, each a little unlike what a run
+// writes). A full run updates each, names none, and records each.
+void TestOutputFolder::olderSitesMarkedPagesAreUpdated()
+{
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("older.db")));
+    QVERIFY(QFile::remove(site() + QLatin1Char('/') + QLatin1String(publish::WrittenRecordName)));
+    QMap<QString, QByteArray> planted;
+    for (const QString& file : std::as_const(writtenByRun_)) {
+        const QString path = site() + QLatin1Char('/') + file;
+        planted.insert(path, readAll(path) + "<!-- written by an older version -->\r\n");
+        QVERIFY(testsupport::WriteFile(path, planted.value(path)));
+    }
+    const QStringList errors = publishAllFromDialog();
+    const QString all = errors.join(QLatin1Char('\n'));
+    const QStringList recorded = recordedFiles(site());
+    QStringList stale;
+    for (auto it = planted.cbegin(); it != planted.cend(); ++it) {
+        const QString file = it.key().mid(site().size() + 1);
+        if (readAll(it.key()) == it.value() || !recorded.contains(file)
+            || all.contains(QDir::toNativeSeparators(it.key())))
+            stale << file;
+    }
+    QVERIFY2(stale.isEmpty(), qPrintable(stale.join(QStringLiteral(", ")) + QStringLiteral("\n---\n") + all));
+}
+
+// A run stopped for good after its first sections (its process ended
+// within the step of the process pages), into a folder whose pages were
+// all taken away and whose record names the skeleton's files alone: every
+// page it wrote is in the record it left, and the next run updates them.
+void TestOutputFolder::stoppedRunLeavesItsPagesRecorded()
+{
+    QVERIFY(copyTree(baseSite_, site()));
+    const QString database = work_.filePath(QStringLiteral("stopped.db"));
+    openCopy(base_, database);
+    const QDir skeleton(publish::SkeletonFolder());
+    QStringList kept;
+    for (const QString& file : recordedFiles(site())) {
+        if (skeleton.exists(file))
+            kept << file;
+        else
+            QVERIFY(QFile::remove(site() + QLatin1Char('/') + file));
+    }
+    QVERIFY(writeRecord(site(), kept));
+
+    const QString stepCaption = QStringLiteral("Quality Processes");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The run of another program: a connection of its own, and an end
+        // with no word once the process pages are written.
+        if (!dba::OpenConnection(QStringLiteral("DBQ=") + database, QString()))
+            std::_Exit(2);
+        vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
+        const auto write = vrn_main::Features().PublishStep(stepCaption);
+        vrn_main::Features().SetPublishStep(stepCaption, [write] {
+            write();
+            std::_Exit(0);
+        });
+        publish::PublishQualitySystem(true, false);
+        std::_Exit(3);
+    }
+    QVERIFY(child > 0);
+    int status = -1;
+    {
+        HangGuard guard(testmain::HangMs / 1000);
+        QCOMPARE(::waitpid(child, &status, 0), child);
+    }
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+
+    const QStringList left = recordedFiles(site());
+    QStringList unrecorded;
+    for (const QString& file : filesBelow(site()))
+        if (file != QLatin1String(publish::WrittenRecordName) && !left.contains(file))
+            unrecorded << file;
+    QVERIFY2(unrecorded.isEmpty(), qPrintable(unrecorded.join(QStringLiteral(", "))));
+    const QString processPage = publish::GetFileName(publish::ProcessPage, busyProcess());
+    QVERIFY(QFileInfo::exists(processPage));
+    QVERIFY(left.size() > kept.size() + 20);
+
+    // Each changed a little since: the next run writes them all anew.
+    QMap<QString, QByteArray> changed;
+    for (const QString& file : left)
+        if (!kept.contains(file) && QFileInfo::exists(site() + QLatin1Char('/') + file)) {
+            const QString path = site() + QLatin1Char('/') + file;
+            changed.insert(path, readAll(path) + "<!-- stopped -->\r\n");
+            QVERIFY(testsupport::WriteFile(path, changed.value(path)));
+        }
+    publishInto(true);
+    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        QVERIFY2(readAll(it.key()) != it.value(), qPrintable(it.key()));
+}
+
+void TestOutputFolder::aLinkIsNoPage_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a file") << false;
+    QTest::newRow("a link to a file outside") << true;
+}
+
+// An old version of a process's page is linked from the amendment log
+// where it is there: a file is, a link to a file outside is not.
+void TestOutputFolder::aLinkIsNoPage()
+{
+    QFETCH(bool, link);
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("links.db")));
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(QStringLiteral(
+        "SELECT u.[QP ID], u.[Revision] FROM [Updates] u, [Quality Procedures] p WHERE p.[ID]=u.[QP ID] "
+        "AND u.[Type]='P' AND p.[Draft]=0 AND u.[Revision]>1 ORDER BY u.[ID] LIMIT 1"));
+    QVERIFY(rs && !rs->Eof());
+    const QString old = publish::GetFileName(publish::OldProcessPage, rs->Value(0).toInt(), rs->Value(1).toInt() - 1);
+    const QString outside = work_.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(testsupport::WriteFile(outside + QStringLiteral("/private.html"), "PRIVATE <!--HTML_Procedure()-->"));
+    QFile::remove(old);
+    QVERIFY(link ? QFile::link(outside + QStringLiteral("/private.html"), old)
+                 : testsupport::WriteFile(old, "<!--HTML_Procedure()-->"));
+    publishInto(true);
+    const QString name = QFileInfo(old).fileName();
+    QStringList linking;
+    for (const QString& file : filesBelow(site()))
+        if (file.endsWith(QLatin1String(".html")) && readAll(site() + QLatin1Char('/') + file).contains(name.toUtf8()))
+            linking << file;
+    QVERIFY2(linking.isEmpty() == link, qPrintable(linking.join(QStringLiteral(", "))));
 }
 
 void TestOutputFolder::recordThatIsNoRecord_data()
