@@ -2,10 +2,13 @@
 
 #include "publish/html.h"
 
+#include <gumbo.h>
+
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -46,6 +49,54 @@ QString WithoutControls(const QString& text)
         if (!IsStrayControl(c.unicode()))
             out += c;
     return out;
+}
+
+namespace {
+
+// A browser skips blanks and control characters before and inside the scheme
+// of an address; so does this, before reading the scheme.
+QString squeezed(const QString& address)
+{
+    QString s;
+    for (const QChar c : address)
+        if (c.unicode() > 0x20)
+            s += c;
+    return s;
+}
+
+QString squeezedSchemeOf(const QString& squeezedAddress)
+{
+    const qsizetype colon = squeezedAddress.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return QString();
+    for (qsizetype i = 0; i < colon; ++i) {
+        const QChar c = squeezedAddress[i];
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('\\'))
+            return QString();
+    }
+    return squeezedAddress.left(colon).toLower();
+}
+
+bool isSlash(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+} // namespace
+
+bool AddressAllowed(const QString& address, bool image)
+{
+    const QString s = squeezed(address);
+    // "//host/x" takes the page's scheme: on a page read from a file share it
+    // is a file on another machine, fetched with the reader's credentials.
+    if (s.size() >= 2 && isSlash(s[0]) && isSlash(s[1]))
+        return false;
+    const QString scheme = squeezedSchemeOf(s);
+    if (scheme.isEmpty())
+        return true; // relative
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    return !image && scheme == QLatin1String("mailto");
 }
 
 namespace {
@@ -343,6 +394,18 @@ const QSet<QString>& rawTextElements()
     return names;
 }
 
+// The options for reading a single tag as the content of a DIV, in zeroed
+// memory (see parseFragment() in sanitize.cpp).
+GumboOptions tagOptions()
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
+    options.deallocator = [](void*, void* ptr) { std::free(ptr); };
+    options.fragment_context = GUMBO_TAG_DIV;
+    options.max_errors = 0;
+    return options;
+}
+
 bool isFrameTag(const QString& name)
 {
     return name == QLatin1String("html") || name == QLatin1String("head") || name == QLatin1String("body")
@@ -449,6 +512,18 @@ public:
                     return false;
                 truncate(k);
                 return true;
+            }
+        }
+        if (name == QLatin1String("form")) {
+            closeForm();
+            return false;
+        }
+        if (name == QLatin1String("button")) {
+            while (!hiddenButtons_.empty() && !marqueeOpen(hiddenButtons_.back()))
+                hiddenButtons_.pop_back();
+            if (!hiddenButtons_.empty()) {
+                hiddenButtons_.pop_back();
+                return false;
             }
         }
         if (outsideMarquee(name))
@@ -575,10 +650,25 @@ private:
         }
         if (rawTextElements().contains(tag))
             return Verdict::RawText;
+        if (tag == QLatin1String("form")) {
+            // A form in a form is ignored; one in a table's rows closes at
+            // once. Otherwise it stays open, a special element that stops end
+            // tags, until its end tag takes it out.
+            if (formOpened_ && !inTemplate())
+                return Verdict::Drop;
+            formOpened_ = true;
+            const QString mode = tableMode();
+            if (!mode.isEmpty() && mode != QLatin1String("td") && mode != QLatin1String("th")
+                && mode != QLatin1String("caption"))
+                return Verdict::Drop;
+            closeP();
+            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
+            return Verdict::Drop;
+        }
         if (tag == QLatin1String("marquee")) {
             // It reopens formatting and then stops it, as a cell does.
             reconstruct(at);
-            list_.push_back({QString(), QString(), 0, ++serial_, true, false});
+            list_.push_back({tag, QString(), 0, ++serial_, true, false});
         } else if (unframed().contains(tag)) {
             // What it would close, closes.
             closeP();
@@ -586,12 +676,10 @@ private:
         if (unframed().contains(tag)) {
             if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
                 closeUnframedItem();
-            if (tag != QLatin1String("form")) {
-                unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
-                unframedByName_[tag].push_back(unframed_.back().serial);
-                if (tag == QLatin1String("marquee"))
-                    marquees_.push_back(unframed_.back());
-            }
+            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
+            unframedByName_[tag].push_back(unframed_.back().serial);
+            if (tag == QLatin1String("marquee"))
+                marquees_.push_back(unframed_.back());
             return Verdict::Drop;
         }
         // An option ends the option open before it.
@@ -608,13 +696,38 @@ private:
         } else if (closesP().contains(tag)) {
             popTo(QStringLiteral("p"), true);
         }
+        if (tag == QLatin1String("button") && counts_.value(tag) > 0) {
+            // A button closes the one open in its scope; one in a MARQUEE in
+            // a button, which the parser would close, goes here with its end
+            // tag while the MARQUEE stays open (its text is not shown).
+            qsizetype k = qsizetype(stack_.size()) - 1;
+            while (k >= 0 && !(stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == tag)
+                   && !scopeBoundary(stack_[size_t(k)]))
+                --k;
+            if (k >= 0 && stack_[size_t(k)].name == tag) {
+                if (size_t(k) < marqueeDepth()) {
+                    hiddenButtons_.push_back(marquees_.back().serial);
+                    return Verdict::Drop;
+                }
+                truncate(k);
+            }
+        }
         if (IsHeadingName(tag) && !stack_.empty() && stack_.back().space == TagSpace::Html && IsHeadingName(stack_.back().name))
             pop();
         if (tag == QLatin1String("li"))
             closeListItem({QStringLiteral("li")});
         else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
             closeListItem({QStringLiteral("dd"), QStringLiteral("dt")});
-        else if (tag == QLatin1String("a") && lastEntry(tag) >= 0) {
+        else if (tag == QLatin1String("a") && linkBeyondMarquee()
+                 && !AddressAllowed(WithoutControls(decodedAttribute(t, QLatin1StringView("href"))), false)) {
+            // A link in a MARQUEE in a link: the parser nests it, where it
+            // is given no MARQUEE's marker to stop it. One whose address
+            // goes leaves its text in the outer link: its tags go here.
+            const qint64 serial = ++serial_;
+            phantoms_.push_back({serial, tag});
+            phantomsByName_[tag].push_back(serial);
+            return Verdict::Drop;
+        } else if (tag == QLatin1String("a") && lastEntry(tag) >= 0) {
             // A link in a link: the open one is closed first.
             const qint64 serial = list_[size_t(lastEntry(tag))].serial;
             closeFormatting(tag);
@@ -833,6 +946,24 @@ private:
         return true;
     }
 
+    // How many elements of the stack stand below the innermost MARQUEE that
+    // is open but left out before the parser; 0 for none.
+    size_t marqueeDepth()
+    {
+        while (!marquees_.empty() && !alive(marquees_.back()))
+            marquees_.pop_back();
+        return marquees_.empty() ? 0 : marquees_.back().depth;
+    }
+
+    // Whether a MARQUEE with the serial is open and left out before the parser.
+    bool marqueeOpen(qint64 serial)
+    {
+        marqueeDepth();
+        const auto it = std::lower_bound(marquees_.begin(), marquees_.end(), serial,
+                                         [](const Unframed& u, qint64 s) { return u.serial < s; });
+        return it != marquees_.end() && it->serial == serial && alive(*it);
+    }
+
     // How many elements of the stack stand below the innermost block that is
     // open but left out before the parser; 0 for none.
     size_t innermostUnframed()
@@ -996,6 +1127,47 @@ private:
         }
     }
 
+    // Whether a link is open beyond the markers of MARQUEEs only, which the
+    // parser is not given.
+    bool linkBeyondMarquee() const
+    {
+        bool beyond = false;
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0; --k) {
+            const Entry& e = list_[size_t(k)];
+            if (e.marker && e.name != QLatin1String("marquee"))
+                return false;
+            beyond = beyond || e.marker;
+            if (!e.marker && e.name == QLatin1String("a"))
+                return beyond;
+        }
+        return false;
+    }
+
+    // An attribute's value as the parser reads it, character references
+    // read; a scheme that no link keeps for none.
+    QString decodedAttribute(const TagRead& t, QLatin1StringView name) const
+    {
+        if (!t.has(name))
+            return QStringLiteral("x:");
+        const QString v = t.attribute(name);
+        if (!v.contains(QLatin1Char('&')))
+            return v;
+        // The tag alone, read by the parser.
+        const QByteArray tag = given(t).toUtf8();
+        const GumboOptions options = tagOptions();
+        GumboOutput* output = gumbo_parse_with_options(&options, tag.constData(), size_t(tag.size()));
+        QString read = QStringLiteral("x:");
+        if (output && output->root->type == GUMBO_NODE_ELEMENT && output->root->v.element.children.length > 0) {
+            const auto* a = static_cast<const GumboNode*>(output->root->v.element.children.data[0]);
+            if (a->type == GUMBO_NODE_ELEMENT)
+                if (const GumboAttribute* href = gumbo_get_attribute(&a->v.element.attributes, name.data()))
+                    read = QString::fromUtf8(href->value);
+        }
+        if (output)
+            gumbo_destroy_output(&options, output);
+        return read;
+    }
+
     qsizetype lastEntry(const QString& tag) const
     {
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && !list_[size_t(k)].marker; --k)
@@ -1043,6 +1215,24 @@ private:
         }
     }
 
+    // A form's end tag takes the open form out of the stack, where it is in
+    // scope, and closes nothing else; a form may open again after it.
+    void closeForm()
+    {
+        formOpened_ = false;
+        for (auto it = unframed_.rbegin(); it != unframed_.rend(); ++it) {
+            if (it->name != QLatin1String("form"))
+                continue;
+            if (!alive(*it))
+                return;
+            for (size_t k = it->depth; k < stack_.size(); ++k)
+                if (scopeBoundary(stack_[k]))
+                    return; // not in scope: ignored
+            unframed_.erase(std::next(it).base());
+            return;
+        }
+    }
+
     // The elements above `depth` close with a block left out before the
     // parser: it is given their end tags, and reopens formatting only where
     // the tags are written again.
@@ -1061,7 +1251,9 @@ private:
     {
         if (counts_.value(QStringLiteral("p")) == 0)
             return;
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+        // A MARQUEE left out before the parser bounds the scope too.
+        const size_t marquee = marqueeDepth();
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && size_t(k) >= marquee; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
                 before += QStringLiteral("</p>");
@@ -1326,6 +1518,8 @@ private:
     std::vector<Unframed> unframed_; // in the order they opened
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
+    bool formOpened_ = false; // the parser's form element pointer is set
+    std::vector<qint64> hiddenButtons_; // the MARQUEEs that buttons gone before the parser opened in
     QHash<QString, std::vector<qint64>> unframedByName_;
 };
 
@@ -1446,9 +1640,11 @@ QString ParserInput(const QString& typed)
         } else if (next == QLatin1Char('!') && QStringView(html).mid(i + 2, 7) == QLatin1String("[CDATA[")
                    && model.cdataOpens()) {
             const qsizetype close = html.indexOf(QLatin1String("]]>"), i + 9);
-            const qsizetype end = close < 0 ? n : close + 3;
-            out += QStringView(html).mid(i, end - i);
-            i = end;
+            // Its text is SVG's or MathML's, which is never shown; the
+            // parser stops the program on one at an HTML point of them in a
+            // table's rows, so it is not given any.
+            i = close < 0 ? n : close + 3;
+            takeOut();
         } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
                    || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(html[i + 2]))) {
             // A bogus comment ("</>", "<![CDATA[" in HTML among them): it

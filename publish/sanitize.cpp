@@ -90,50 +90,6 @@ const QSet<QString>& styleProperties()
     return names;
 }
 
-// A browser skips blanks and control characters before and inside the scheme
-// of an address; so does this, before reading the scheme.
-QString squeezed(const QString& address)
-{
-    QString s;
-    for (const QChar c : address)
-        if (c.unicode() > 0x20)
-            s += c;
-    return s;
-}
-
-QString squeezedSchemeOf(const QString& squeezedAddress)
-{
-    const qsizetype colon = squeezedAddress.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return QString();
-    for (qsizetype i = 0; i < colon; ++i) {
-        const QChar c = squeezedAddress[i];
-        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('\\'))
-            return QString();
-    }
-    return squeezedAddress.left(colon).toLower();
-}
-
-bool isSlash(QChar c)
-{
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
-
-bool addressAllowed(const QString& address, bool image)
-{
-    const QString s = squeezed(address);
-    // "//host/x" takes the page's scheme: on a page read from a file share it
-    // is a file on another machine, fetched with the reader's credentials.
-    if (s.size() >= 2 && isSlash(s[0]) && isSlash(s[1]))
-        return false;
-    const QString scheme = squeezedSchemeOf(s);
-    if (scheme.isEmpty())
-        return true; // relative
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return true;
-    return !image && scheme == QLatin1String("mailto");
-}
-
 // A style value of words, numbers, colours and plain functions (rgb()): no
 // address, expression, escape, comment, quote or block that could hide one.
 bool styleValueAllowed(const QString& value)
@@ -262,12 +218,11 @@ public:
         walk(
             nodes, [this](const GumboNode& n) { return enter(n); },
             [this](const GumboNode& n) {
-                if (written_.empty() || written_.back() != &n)
+                // Copies opened in it (see splitListItem()) close with it.
+                const auto it = std::find(written_.rbegin(), written_.rend(), &n);
+                if (it == written_.rend())
                     return;
-                out += QStringLiteral("</") + open_.back().toUpper() + QLatin1Char('>');
-                written_.pop_back();
-                open_.pop_back();
-                openAttributes_.pop_back();
+                closeDownTo(qsizetype(written_.rend() - it) - 1);
                 afterPre_ = false;
                 if (!reopen_.empty() && reopen_.back().first == &n) {
                     reopen(reopen_.back().second);
@@ -277,6 +232,12 @@ public:
     }
 
 private:
+    struct Open {
+        const GumboNode* node; // nullptr for a copy, which closes with what it is in
+        QString name;
+        QString attributes;
+    };
+
     bool enter(const GumboNode& n)
     {
         switch (n.type) {
@@ -316,14 +277,11 @@ private:
         std::vector<Open> closed;
         if (name == QLatin1String("a") && attributes.contains(QLatin1String(" href=")))
             closed = closeOpenLink();
-        // A list item in the list item just opened (the parser puts one
-        // there before a table): written after it, as its own item.
-        if (name == QLatin1String("li") && parent() == QLatin1String("li") && reach_ == Reach::Blocks) {
-            out += QStringLiteral("</LI>");
-            written_.pop_back();
-            open_.pop_back();
-            openAttributes_.pop_back();
-        }
+        // A list item in an open list item (the parser puts one there before
+        // a table): written after it, as its own item.
+        std::vector<Open> between;
+        if (name == QLatin1String("li") && reach_ == Reach::Blocks && openListItem())
+            between = splitListItem();
         if (!fits(name) || repeatsAncestor(name, attributes)) {
             reopen(closed);
             return true;
@@ -337,7 +295,41 @@ private:
         written_.push_back(&n);
         open_.push_back(name);
         openAttributes_.push_back(attributes);
+        if (!between.empty()) {
+            // What the item stood in, its look and link, is opened again in
+            // it, as copies that close with it, and after it.
+            std::vector<Open> copies = between;
+            for (Open& c : copies)
+                c.node = nullptr;
+            reopen(copies);
+            reopen_.emplace_back(&n, std::move(between));
+        }
         return true;
+    }
+
+    // Closes the elements written from the one at k on.
+    void closeDownTo(qsizetype k)
+    {
+        while (qsizetype(written_.size()) > k) {
+            out += QStringLiteral("</") + open_.back().toUpper() + QLatin1Char('>');
+            written_.pop_back();
+            open_.pop_back();
+            openAttributes_.pop_back();
+        }
+    }
+
+    // Closes the open list item that a new one would close and what was
+    // written in it; what was written in it, outermost first.
+    std::vector<Open> splitListItem()
+    {
+        qsizetype k = qsizetype(open_.size()) - 1;
+        while (k >= 0 && open_[size_t(k)] != QLatin1String("li"))
+            --k;
+        std::vector<Open> between;
+        for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
+            between.push_back({written_[size_t(j)], open_[size_t(j)], openAttributes_[size_t(j)]});
+        closeDownTo(k);
+        return between;
     }
 
     // Whether the element would only repeat the look of the nearest open one
@@ -363,12 +355,6 @@ private:
     }
 
     QString parent() const { return open_.empty() ? QString() : open_.back(); }
-
-    struct Open {
-        const GumboNode* node;
-        QString name;
-        QString attributes;
-    };
 
     // Closes the nearest open link and the elements written in it, when
     // they only set the look of their text; what was closed, outermost
@@ -528,9 +514,9 @@ private:
         QString value = WithoutControls(fromParser(a.value));
         bool keep = plainAttributes().contains(name);
         if (name == QLatin1String("href")) {
-            keep = element == QLatin1String("a") && addressAllowed(value, false);
+            keep = element == QLatin1String("a") && AddressAllowed(value, false);
         } else if (name == QLatin1String("src")) {
-            keep = element == QLatin1String("img") && addressAllowed(value, true);
+            keep = element == QLatin1String("img") && AddressAllowed(value, true);
         } else if (name == QLatin1String("style")) {
             value = cleanStyle(value);
             keep = !value.isEmpty();
