@@ -275,8 +275,11 @@ private:
         // some elements): the outer one is closed around it and opened
         // again after it, so that its text still leads where it did.
         std::vector<Open> closed;
-        if (name == QLatin1String("a") && attributes.contains(QLatin1String(" href=")))
+        if (name == QLatin1String("a") && attributes.contains(QLatin1String(" href="))) {
             closed = closeOpenLink();
+            if (closed.empty() && reach_ == Reach::Blocks)
+                closed = splitLink();
+        }
         // A list item in an open list item (the parser puts one there before
         // a table): written after it, as its own item.
         std::vector<Open> between;
@@ -316,6 +319,32 @@ private:
             open_.pop_back();
             openAttributes_.pop_back();
         }
+    }
+
+    // A link in blocks in a link (the parser moves one there from before a
+    // table): the outer link and the blocks close, the blocks open again
+    // for the new link, and the outer link opens again after it, in each
+    // block and after them. What to open after the new link.
+    std::vector<Open> splitLink()
+    {
+        static const QSet<QString> counted =
+            NameSet({"table", "caption", "tr", "td", "th", "ul", "ol", "li", "pre"});
+        qsizetype k = qsizetype(open_.size()) - 1;
+        for (; k >= 0 && open_[size_t(k)] != QLatin1String("a"); --k)
+            if (counted.contains(open_[size_t(k)]) || !written_[size_t(k)])
+                return {};
+        if (k < 0)
+            return {};
+        const Open outer{written_[size_t(k)], open_[size_t(k)], openAttributes_[size_t(k)]};
+        std::vector<Open> between;
+        for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
+            between.push_back({written_[size_t(j)], open_[size_t(j)], openAttributes_[size_t(j)]});
+        closeDownTo(k);
+        const Open copy{nullptr, outer.name, outer.attributes};
+        for (size_t b = 0; b < between.size(); ++b)
+            reopen_.emplace_back(between[b].node, std::vector<Open>{b == 0 ? outer : copy});
+        reopen(between);
+        return {copy};
     }
 
     // Closes the open list item that a new one would close and what was

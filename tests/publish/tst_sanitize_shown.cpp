@@ -302,6 +302,10 @@ const QStringList Legacy{
     // the outer link.
     "<a href=\"qp1.html\"><marquee><a name=n2>text</a>more</marquee>after",
     "<a href=\"qp1.html\"><marquee><a href=\"&#106;avascript:x(1)\">text</a>more</marquee>after",
+    // A link that the parser moves from before a table into a block in a
+    // link.
+    "<a href=\"javascript:x(586)\"><table border=1><p><a href=\"qp276.html\">link",
+    "<a href=\"qp1.html\"><table><div><b>x<a href=\"qp2.html\">y</a>z</b>w</div>v</table>u",
     // A MARQUEE bounds the paragraph's scope and a button's.
     "<p><noscript><marquee><dt>hidden",
     "<button><marquee><button></button>hidden",
