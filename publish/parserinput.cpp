@@ -714,6 +714,8 @@ private:
         }
         if (IsHeadingName(tag) && !stack_.empty() && stack_.back().space == TagSpace::Html && IsHeadingName(stack_.back().name))
             pop();
+        if (tag == QLatin1String("li") && listItemKeptOpen())
+            return Verdict::Drop;
         if (tag == QLatin1String("li"))
             closeListItem({QStringLiteral("li")});
         else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
@@ -1074,10 +1076,16 @@ private:
                 lifted.push_back(u - 1);
         if (lifted.empty() || unframed_[lifted.back()].depth > size_t(block))
             return false;
+        // With no special element above it, the parser closes everything
+        // opened in the formatting element (the parser's adoption closes
+        // what the block holds as well), a drawing among them.
+        const bool none = block == qsizetype(stack_.size());
         eraseAt(k);
+        if (none)
+            truncate(k);
         for (const size_t u : lifted) {
             Unframed& block = unframed_[u];
-            --block.depth;
+            block.depth = none ? size_t(k) : block.depth - 1;
             block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
                 if (m->serial == block.serial)
@@ -1381,6 +1389,29 @@ private:
                                                         && (o.name == QLatin1String("ol") || o.name == QLatin1String("ul"))))
                 return;
         }
+    }
+
+    // Whether a new list item in SVG or MathML would close an open one
+    // outside them, which a block left out before the parser, open in
+    // between, keeps open: the parser is not given its tags (nothing in the
+    // drawing or formula is shown).
+    bool listItemKeptOpen()
+    {
+        if (counts_.value(QStringLiteral("li")) == 0)
+            return false;
+        const size_t block = innermostUnframed();
+        if (block == 0 || unframed_.back().name == QLatin1String("address"))
+            return false;
+        bool foreign = false;
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            foreign = foreign || o.space != TagSpace::Html;
+            if (o.space == TagSpace::Html && o.name == QLatin1String("li"))
+                return foreign && size_t(k) < block;
+            if (special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p"))
+                return false;
+        }
+        return false;
     }
 
     // A new list item closes the open one it reaches through elements that

@@ -306,6 +306,12 @@ const QStringList Legacy{
     // link.
     "<a href=\"javascript:x(586)\"><table border=1><p><a href=\"qp276.html\">link",
     "<a href=\"qp1.html\"><table><div><b>x<a href=\"qp2.html\">y</a>z</b>w</div>v</table>u",
+    // A list item in a drawing's title, in a block in a list item: the
+    // block keeps the item open.
+    "<li><svg><title><center><li>hidden",
+    // Formatting closed round a block left out before the parser closes
+    // the drawing in it, so that a STYLE after it is read as HTML.
+    "<strike><address><svg></strike><style><ol>hidden",
     // A MARQUEE bounds the paragraph's scope and a button's.
     "<p><noscript><marquee><dt>hidden",
     "<button><marquee><button></button>hidden",
