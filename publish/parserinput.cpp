@@ -663,6 +663,7 @@ private:
                 return Verdict::Drop;
             closeP();
             unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
+            formSerial_ = serial_;
             return Verdict::Drop;
         }
         if (tag == QLatin1String("marquee")) {
@@ -1139,8 +1140,10 @@ private:
     // parser is not given.
     bool linkBeyondMarquee() const
     {
+        // Only so far back that the work stays bounded: beyond, the parser
+        // reads the link as closing the outer one, and its text stays.
         bool beyond = false;
-        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0; --k) {
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k) {
             const Entry& e = list_[size_t(k)];
             if (e.marker && e.name != QLatin1String("marquee"))
                 return false;
@@ -1228,17 +1231,15 @@ private:
     void closeForm()
     {
         formOpened_ = false;
-        for (auto it = unframed_.rbegin(); it != unframed_.rend(); ++it) {
-            if (it->name != QLatin1String("form"))
-                continue;
-            if (!alive(*it))
-                return;
-            for (size_t k = it->depth; k < stack_.size(); ++k)
-                if (scopeBoundary(stack_[k]))
-                    return; // not in scope: ignored
-            unframed_.erase(std::next(it).base());
+        const qint64 serial = std::exchange(formSerial_, 0);
+        const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), serial,
+                                         [](const Unframed& u, qint64 s) { return u.serial < s; });
+        if (serial == 0 || it == unframed_.end() || it->serial != serial || !alive(*it))
             return;
-        }
+        for (size_t k = it->depth; k < stack_.size(); ++k)
+            if (scopeBoundary(stack_[k]))
+                return; // not in scope: ignored
+        unframed_.erase(it);
     }
 
     // The elements above `depth` close with a block left out before the
@@ -1550,6 +1551,7 @@ private:
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
     bool formOpened_ = false; // the parser's form element pointer is set
+    qint64 formSerial_ = 0;   // and its form is open, in unframed_
     std::vector<qint64> hiddenButtons_; // the MARQUEEs that buttons gone before the parser opened in
     QHash<QString, std::vector<qint64>> unframedByName_;
 };
