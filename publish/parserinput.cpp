@@ -757,6 +757,7 @@ private:
                 return Verdict::Drop;
             }
             push(tag, tag == QLatin1String("svg") ? TagSpace::Svg : TagSpace::Math, false);
+            stack_.back().nameless = afterEmptyEndTag;
             return Verdict::Keep;
         }
         if (IsFormattingName(tag))
@@ -866,15 +867,22 @@ private:
         return QString();
     }
 
-    // Pops until the current node is one of the names (kept open).
+    // Pops until the current node is one of the names (kept open); the
+    // blocks left out before the parser that were opened in it (moved out
+    // of the table) close too.
     void popUntil(std::initializer_list<const char*> names)
     {
         while (!stack_.empty()) {
             const Open& o = stack_.back();
             if (o.space == TagSpace::Html)
                 for (const char* n : names)
-                    if (o.name == QLatin1String(n))
+                    if (o.name == QLatin1String(n)) {
+                        while (!unframed_.empty() && unframed_.back().depth >= stack_.size())
+                            unframed_.pop_back();
+                        while (!marquees_.empty() && marquees_.back().depth >= stack_.size())
+                            marquees_.pop_back();
                         return;
+                    }
             pop();
         }
     }
@@ -1558,6 +1566,53 @@ private:
 
 } // namespace
 
+// The end of a TEMPLATE's content from `from` on, after its end tag, as the
+// tokenizer reads it: raw text and comments in it hide end tags, and
+// templates nest; the text's size when nothing ends it.
+qsizetype templateEnd(const QString& s, qsizetype from)
+{
+    const qsizetype n = s.size();
+    int depth = 1;
+    for (qsizetype i = s.indexOf(QLatin1Char('<'), from); i >= 0; i = s.indexOf(QLatin1Char('<'), i)) {
+        const QChar next = i + 1 < n ? s[i + 1] : QChar();
+        if (next == QLatin1Char('!') && QStringView(s).mid(i + 2, 2) == QLatin1String("--")) {
+            i = commentEnd(s, i);
+        } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
+                   || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(s[i + 2]))) {
+            const qsizetype close = s.indexOf(QLatin1Char('>'), i + 2);
+            if (close < 0)
+                return n;
+            i = close + 1;
+        } else if (next == QLatin1Char('/') && i + 2 < n) {
+            const TagRead t = readTag(s, i + 2);
+            if (t.end < 0)
+                return n;
+            i = t.end;
+            if (t.name == QLatin1String("template") && --depth == 0)
+                return i;
+        } else if (isAsciiLetter(next)) {
+            const TagRead t = readTag(s, i + 1);
+            if (t.end < 0)
+                return n;
+            i = t.end;
+            if (t.name == QLatin1String("template"))
+                ++depth;
+            else if (t.name == QLatin1String("plaintext"))
+                return n;
+            else if (rawTextElements().contains(t.name)) {
+                const qsizetype close = t.name == QLatin1String("script") ? scriptEnd(s, i) : rawTextEnd(s, i, t.name);
+                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
+                if (closeEnd < 0)
+                    return n;
+                i = closeEnd;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
 // Where the parser ends a SELECT whose start tag ends at `from`: after
 // "</select>" or another "<select>", or at a tag that ends it and is read
 // again (INPUT, KEYGEN, TEXTAREA; in a table, the table's own tags). What
@@ -1600,11 +1655,7 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
             i = t.end;
             if (t.name == QLatin1String("template")) {
                 // Its content is the template's, up to its end.
-                const qsizetype close = rawTextEnd(s, i, t.name);
-                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
-                if (closeEnd < 0)
-                    return n;
-                i = closeEnd;
+                i = templateEnd(s, i);
             } else if (t.name == QLatin1String("script")) {
                 const qsizetype close = scriptEnd(s, i);
                 const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;

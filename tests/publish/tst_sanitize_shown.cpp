@@ -312,6 +312,13 @@ const QStringList Legacy{
     // Formatting closed round a block left out before the parser closes
     // the drawing in it, so that a STYLE after it is read as HTML.
     "<strike><address><svg></strike><style><ol>hidden",
+    // A TEMPLATE in a SELECT whose end tag is in an IFRAME's raw text.
+    "<select><template><iframe></template><input name=q value=v>hidden",
+    // A formula after "</>": no end tag closes it, and a tag that ends it
+    // ends a STYLE in it.
+    "</><math></math><style><big>shown",
+    // A block moved out of a table closes at the table's next part.
+    "<table border=1><dl><thead><button></dl>hidden",
     // A MARQUEE bounds the paragraph's scope and a button's.
     "<p><noscript><marquee><dt>hidden",
     "<button><marquee><button></button>hidden",
