@@ -215,18 +215,22 @@ public:
 
     void write(const GumboVector& nodes)
     {
+        if (reach_ == Reach::Blocks)
+            findLinks(nodes);
         walk(
             nodes, [this](const GumboNode& n) { return enter(n); },
             [this](const GumboNode& n) {
                 // Copies opened in it (see splitListItem()) close with it.
-                const auto it = std::find(written_.rbegin(), written_.rend(), &n);
-                if (it == written_.rend())
-                    return;
-                closeDownTo(qsizetype(written_.rend() - it) - 1);
-                afterPre_ = false;
-                if (!reopen_.empty() && reopen_.back().first == &n) {
-                    reopen(reopen_.back().second);
+                // (One closed before its end, by a list item after it, still
+                // has what follows it opened again.)
+                if (const auto it = std::find(written_.rbegin(), written_.rend(), &n); it != written_.rend()) {
+                    closeDownTo(qsizetype(written_.rend() - it) - 1);
+                    afterPre_ = false;
+                }
+                while (!reopen_.empty() && reopen_.back().first == &n) {
+                    const std::vector<Open> again = std::move(reopen_.back().second);
                     reopen_.pop_back();
+                    reopen(again);
                 }
             });
     }
@@ -282,11 +286,20 @@ private:
         }
         // A list item in an open list item (the parser puts one there before
         // a table): written after it, as its own item.
+        // A list or PRE in a link that holds a link (the parser moves one
+        // there from before a table): the outer link closes before it, so
+        // that the inner one is written, and opens again in it and after it.
+        std::vector<Open> linkAround;
+        static const QSet<QString> lists = NameSet({"ul", "ol", "li", "pre"});
+        if (reach_ == Reach::Blocks && lists.contains(name) && holdsLink_.contains(&n)
+            && openWithin(QStringLiteral("a"), {"td", "th", "caption"}))
+            linkAround = splitLinkBefore();
         std::vector<Open> between;
         if (name == QLatin1String("li") && reach_ == Reach::Blocks && openListItem())
             between = splitListItem();
         if (!fits(name) || repeatsAncestor(name, attributes)) {
             reopen(closed);
+            reopen(linkAround);
             return true;
         }
         if (!closed.empty())
@@ -307,7 +320,51 @@ private:
             reopen(copies);
             reopen_.emplace_back(&n, std::move(between));
         }
+        if (!linkAround.empty()) {
+            reopen({{nullptr, linkAround[0].name, linkAround[0].attributes}});
+            reopen_.emplace_back(&n, std::move(linkAround));
+        }
         return true;
+    }
+
+    // Marks the elements that hold a link whose address is kept.
+    void findLinks(const GumboVector& nodes)
+    {
+        walk(
+            nodes,
+            [](const GumboNode& n) {
+                return n.type == GUMBO_NODE_ELEMENT && n.v.element.tag_namespace == GUMBO_NAMESPACE_HTML
+                       && !droppedWhole().contains(tagName(n.v.element));
+            },
+            [this](const GumboNode& n) {
+                if (!holdsLink_.contains(&n)) {
+                    if (n.v.element.tag != GUMBO_TAG_A)
+                        return;
+                    const GumboAttribute* href = gumbo_get_attribute(&n.v.element.attributes, "href");
+                    if (!href || !AddressAllowed(WithoutControls(fromParser(href->value)), false))
+                        return;
+                }
+                if (n.parent)
+                    holdsLink_.insert(n.parent);
+            });
+    }
+
+    // Closes the nearest open link and what was written in it, for a list
+    // that holds a link (see splitLink()); what to open after the list.
+    std::vector<Open> splitLinkBefore()
+    {
+        qsizetype k = qsizetype(open_.size()) - 1;
+        while (k >= 0 && open_[size_t(k)] != QLatin1String("a"))
+            --k;
+        for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
+            if (!written_[size_t(j)])
+                return {};
+        const Open outer{written_[size_t(k)], open_[size_t(k)], openAttributes_[size_t(k)]};
+        if (qsizetype(open_.size()) == k + 1) {
+            closeDownTo(k);
+            return {outer};
+        }
+        return splitLink();
     }
 
     // Closes the elements written from the one at k on.
@@ -409,7 +466,12 @@ private:
 
     void reopen(const std::vector<Open>& closed)
     {
+        if (!closed.empty())
+            afterPre_ = false;
         for (const Open& o : closed) {
+            // Never a link in a link.
+            if (o.name == QLatin1String("a") && openWithin(QStringLiteral("a"), {"td", "th", "caption"}))
+                continue;
             out += QLatin1Char('<') + o.name.toUpper() + o.attributes + QLatin1Char('>');
             written_.push_back(o.node);
             open_.push_back(o.name);
@@ -562,6 +624,7 @@ private:
     bool afterPre_ = false;                 // right after a <PRE>
     // The elements closed around a link in a link, to open again after it.
     std::vector<std::pair<const GumboNode*, std::vector<Open>>> reopen_;
+    QSet<const GumboNode*> holdsLink_; // elements with a link in them, whose address is kept
 };
 
 QString sanitize(const QString& html, Reach reach)

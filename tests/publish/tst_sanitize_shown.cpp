@@ -319,6 +319,12 @@ const QStringList Legacy{
     "</><math></math><style><big>shown",
     // A block moved out of a table closes at the table's next part.
     "<table border=1><dl><thead><button></dl>hidden",
+    // A link that the parser moves from before a table into a list in a
+    // link: the outer link closes before the list.
+    "<a href=\"qp491.html\"><ul><table border=1>text<a href=\"qp334.html\">link",
+    "<a name=n376><ol><table border=1><a href=\"qp78.html\">link",
+    "<a href=\"javascript:x(523)\"><table border=1><li><a href=\"qp418.html\">link",
+    "<a href=\"qp1.html\">a<ul><li>b<table><li>x<a href=\"qp2.html\">y</a>z</table>w</ul>v",
     // A MARQUEE bounds the paragraph's scope and a button's.
     "<p><noscript><marquee><dt>hidden",
     "<button><marquee><button></button>hidden",
