@@ -1090,8 +1090,9 @@ private:
         // what the block holds as well), a drawing among them.
         const bool none = block == qsizetype(stack_.size());
         eraseAt(k);
-        if (none)
-            truncate(k);
+        // The parser closes what stands above its own block (its adoption
+        // moves the block's content, and leaves the block current).
+        truncate(none ? k : block);
         for (const size_t u : lifted) {
             Unframed& block = unframed_[u];
             block.depth = none ? size_t(k) : block.depth - 1;
@@ -1218,8 +1219,10 @@ private:
                 named.pop_back();
                 continue;
             }
+            // (The parser's MARQUEE end tag reaches through SVG and MathML.)
+            const bool throughForeign = name == QLatin1String("marquee");
             for (size_t k = it->depth; k < stack_.size(); ++k)
-                if (scopeBoundary(stack_[k]))
+                if (scopeBoundary(stack_[k]) && !(throughForeign && stack_[k].space != TagSpace::Html))
                     return; // not in scope: ignored
             closeUnsaid(it->depth);
             if (name == QLatin1String("marquee")) {

@@ -325,6 +325,12 @@ const QStringList Legacy{
     "<a name=n376><ol><table border=1><a href=\"qp78.html\">link",
     "<a href=\"javascript:x(523)\"><table border=1><li><a href=\"qp418.html\">link",
     "<a href=\"qp1.html\">a<ul><li>b<table><li>x<a href=\"qp2.html\">y</a>z</table>w</ul>v",
+    // A MARQUEE's end tag reaches through a drawing's title.
+    "<marquee><svg><title></marquee><ol><li>shown</ol>",
+    // Formatting closed round a block left out before the parser, with a
+    // paragraph and a formula in it: the parser closes them.
+    "<nobr><dl><p><math></nobr><style><ol>hidden",
+    "<b><center><p><i>x</b>y",
     // A MARQUEE bounds the paragraph's scope and a button's.
     "<p><noscript><marquee><dt>hidden",
     "<button><marquee><button></button>hidden",
