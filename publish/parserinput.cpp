@@ -1251,6 +1251,13 @@ private:
             if (scopeBoundary(stack_[k]))
                 return; // not in scope: ignored
         unframed_.erase(it);
+        // It first closes the paragraph or item open last, as an end tag
+        // implies; the parser is told.
+        static const QSet<QString> implied = NameSet({"p", "li", "option", "optgroup", "rb", "rp", "rt", "rtc"});
+        while (!stack_.empty() && stack_.back().space == TagSpace::Html && implied.contains(stack_.back().name)) {
+            before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
+            pop();
+        }
     }
 
     // The elements above `depth` close with a block left out before the
@@ -1426,6 +1433,25 @@ private:
         return false;
     }
 
+    // The blocks left out before the parser that were opened above the
+    // element at `k` (the last 64) stand where it stood, so that they stay
+    // open when it closes.
+    void keepUnframedOpen(qsizetype k)
+    {
+        innermostUnframed();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k);
+             --u, ++seen) {
+            Unframed& block = unframed_[u - 1];
+            if (!alive(block) || block.name == QLatin1String("address"))
+                continue;
+            block.depth = size_t(k);
+            block.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
+            for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
+                if (m->serial == block.serial)
+                    *m = block;
+        }
+    }
+
     // A new list item closes the open one it reaches through elements that
     // are not special, and through DIV, P and ADDRESS.
     void closeListItem(std::initializer_list<QString> items)
@@ -1435,6 +1461,10 @@ private:
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && std::find(items.begin(), items.end(), o.name) != items.end()) {
+                // A block left out before the parser, opened in the item,
+                // keeps it open for the parser's reading of the text; here
+                // the new item goes where the old one stood, inside the block.
+                keepUnframedOpen(k);
                 truncate(k);
                 return;
             }

@@ -331,6 +331,10 @@ const QStringList Legacy{
     // paragraph and a formula in it: the parser closes them.
     "<nobr><dl><p><math></nobr><style><ol>hidden",
     "<b><center><p><i>x</b>y",
+    // A form's end tag closes the paragraph open in it.
+    "<form action=\"/x\"><p></form><noscript><fieldset>hidden",
+    // A list item in a block in a list item: the block stays open.
+    "<li><center><li><button></center><ol><li>shown</ol>",
     // A MARQUEE bounds the paragraph's scope and a button's.
     "<p><noscript><marquee><dt>hidden",
     "<button><marquee><button></button>hidden",
