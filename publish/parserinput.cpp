@@ -2,10 +2,13 @@
 
 #include "publish/html.h"
 
+#include <gumbo.h>
+
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -46,6 +49,54 @@ QString WithoutControls(const QString& text)
         if (!IsStrayControl(c.unicode()))
             out += c;
     return out;
+}
+
+namespace {
+
+// A browser skips blanks and control characters before and inside the scheme
+// of an address; so does this, before reading the scheme.
+QString squeezed(const QString& address)
+{
+    QString s;
+    for (const QChar c : address)
+        if (c.unicode() > 0x20)
+            s += c;
+    return s;
+}
+
+QString squeezedSchemeOf(const QString& squeezedAddress)
+{
+    const qsizetype colon = squeezedAddress.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return QString();
+    for (qsizetype i = 0; i < colon; ++i) {
+        const QChar c = squeezedAddress[i];
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('\\'))
+            return QString();
+    }
+    return squeezedAddress.left(colon).toLower();
+}
+
+bool isSlash(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+} // namespace
+
+bool AddressAllowed(const QString& address, bool image)
+{
+    const QString s = squeezed(address);
+    // "//host/x" takes the page's scheme: on a page read from a file share it
+    // is a file on another machine, fetched with the reader's credentials.
+    if (s.size() >= 2 && isSlash(s[0]) && isSlash(s[1]))
+        return false;
+    const QString scheme = squeezedSchemeOf(s);
+    if (scheme.isEmpty())
+        return true; // relative
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    return !image && scheme == QLatin1String("mailto");
 }
 
 namespace {
@@ -343,6 +394,18 @@ const QSet<QString>& rawTextElements()
     return names;
 }
 
+// The options for reading a single tag as the content of a DIV, in zeroed
+// memory (see parseFragment() in sanitize.cpp).
+GumboOptions tagOptions()
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
+    options.deallocator = [](void*, void* ptr) { std::free(ptr); };
+    options.fragment_context = GUMBO_TAG_DIV;
+    options.max_errors = 0;
+    return options;
+}
+
 bool isFrameTag(const QString& name)
 {
     return name == QLatin1String("html") || name == QLatin1String("head") || name == QLatin1String("body")
@@ -449,6 +512,18 @@ public:
                     return false;
                 truncate(k);
                 return true;
+            }
+        }
+        if (name == QLatin1String("form")) {
+            closeForm();
+            return false;
+        }
+        if (name == QLatin1String("button")) {
+            while (!hiddenButtons_.empty() && !marqueeOpen(hiddenButtons_.back()))
+                hiddenButtons_.pop_back();
+            if (!hiddenButtons_.empty()) {
+                hiddenButtons_.pop_back();
+                return false;
             }
         }
         if (outsideMarquee(name))
@@ -575,10 +650,26 @@ private:
         }
         if (rawTextElements().contains(tag))
             return Verdict::RawText;
+        if (tag == QLatin1String("form")) {
+            // A form in a form is ignored; one in a table's rows closes at
+            // once. Otherwise it stays open, a special element that stops end
+            // tags, until its end tag takes it out.
+            if (formOpened_ && !inTemplate())
+                return Verdict::Drop;
+            formOpened_ = true;
+            const QString mode = tableMode();
+            if (!mode.isEmpty() && mode != QLatin1String("td") && mode != QLatin1String("th")
+                && mode != QLatin1String("caption"))
+                return Verdict::Drop;
+            closeP();
+            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
+            formSerial_ = serial_;
+            return Verdict::Drop;
+        }
         if (tag == QLatin1String("marquee")) {
             // It reopens formatting and then stops it, as a cell does.
             reconstruct(at);
-            list_.push_back({QString(), QString(), 0, ++serial_, true, false});
+            list_.push_back({tag, QString(), 0, ++serial_, true, false});
         } else if (unframed().contains(tag)) {
             // What it would close, closes.
             closeP();
@@ -586,12 +677,10 @@ private:
         if (unframed().contains(tag)) {
             if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
                 closeUnframedItem();
-            if (tag != QLatin1String("form")) {
-                unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
-                unframedByName_[tag].push_back(unframed_.back().serial);
-                if (tag == QLatin1String("marquee"))
-                    marquees_.push_back(unframed_.back());
-            }
+            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
+            unframedByName_[tag].push_back(unframed_.back().serial);
+            if (tag == QLatin1String("marquee"))
+                marquees_.push_back(unframed_.back());
             return Verdict::Drop;
         }
         // An option ends the option open before it.
@@ -608,13 +697,40 @@ private:
         } else if (closesP().contains(tag)) {
             popTo(QStringLiteral("p"), true);
         }
+        if (tag == QLatin1String("button") && counts_.value(tag) > 0) {
+            // A button closes the one open in its scope; one in a MARQUEE in
+            // a button, which the parser would close, goes here with its end
+            // tag while the MARQUEE stays open (its text is not shown).
+            qsizetype k = qsizetype(stack_.size()) - 1;
+            while (k >= 0 && !(stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == tag)
+                   && !scopeBoundary(stack_[size_t(k)]))
+                --k;
+            if (k >= 0 && stack_[size_t(k)].name == tag) {
+                if (size_t(k) < marqueeDepth()) {
+                    hiddenButtons_.push_back(marquees_.back().serial);
+                    return Verdict::Drop;
+                }
+                truncate(k);
+            }
+        }
         if (IsHeadingName(tag) && !stack_.empty() && stack_.back().space == TagSpace::Html && IsHeadingName(stack_.back().name))
             pop();
+        if (tag == QLatin1String("li") && listItemKeptOpen())
+            return Verdict::Drop;
         if (tag == QLatin1String("li"))
             closeListItem({QStringLiteral("li")});
         else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
             closeListItem({QStringLiteral("dd"), QStringLiteral("dt")});
-        else if (tag == QLatin1String("a") && lastEntry(tag) >= 0) {
+        else if (tag == QLatin1String("a") && linkBeyondMarquee()
+                 && !AddressAllowed(WithoutControls(decodedAttribute(t, QLatin1StringView("href"))), false)) {
+            // A link in a MARQUEE in a link: the parser nests it, where it
+            // is given no MARQUEE's marker to stop it. One whose address
+            // goes leaves its text in the outer link: its tags go here.
+            const qint64 serial = ++serial_;
+            phantoms_.push_back({serial, tag});
+            phantomsByName_[tag].push_back(serial);
+            return Verdict::Drop;
+        } else if (tag == QLatin1String("a") && lastEntry(tag) >= 0) {
             // A link in a link: the open one is closed first.
             const qint64 serial = list_[size_t(lastEntry(tag))].serial;
             closeFormatting(tag);
@@ -641,6 +757,7 @@ private:
                 return Verdict::Drop;
             }
             push(tag, tag == QLatin1String("svg") ? TagSpace::Svg : TagSpace::Math, false);
+            stack_.back().nameless = afterEmptyEndTag;
             return Verdict::Keep;
         }
         if (IsFormattingName(tag))
@@ -750,15 +867,22 @@ private:
         return QString();
     }
 
-    // Pops until the current node is one of the names (kept open).
+    // Pops until the current node is one of the names (kept open); the
+    // blocks left out before the parser that were opened in it (moved out
+    // of the table) close too.
     void popUntil(std::initializer_list<const char*> names)
     {
         while (!stack_.empty()) {
             const Open& o = stack_.back();
             if (o.space == TagSpace::Html)
                 for (const char* n : names)
-                    if (o.name == QLatin1String(n))
+                    if (o.name == QLatin1String(n)) {
+                        while (!unframed_.empty() && unframed_.back().depth >= stack_.size())
+                            unframed_.pop_back();
+                        while (!marquees_.empty() && marquees_.back().depth >= stack_.size())
+                            marquees_.pop_back();
                         return;
+                    }
             pop();
         }
     }
@@ -831,6 +955,24 @@ private:
             if (stack_[k - 1].space == TagSpace::Html && stack_[k - 1].name == name)
                 return false;
         return true;
+    }
+
+    // How many elements of the stack stand below the innermost MARQUEE that
+    // is open but left out before the parser; 0 for none.
+    size_t marqueeDepth()
+    {
+        while (!marquees_.empty() && !alive(marquees_.back()))
+            marquees_.pop_back();
+        return marquees_.empty() ? 0 : marquees_.back().depth;
+    }
+
+    // Whether a MARQUEE with the serial is open and left out before the parser.
+    bool marqueeOpen(qint64 serial)
+    {
+        marqueeDepth();
+        const auto it = std::lower_bound(marquees_.begin(), marquees_.end(), serial,
+                                         [](const Unframed& u, qint64 s) { return u.serial < s; });
+        return it != marquees_.end() && it->serial == serial && alive(*it);
     }
 
     // How many elements of the stack stand below the innermost block that is
@@ -943,10 +1085,17 @@ private:
                 lifted.push_back(u - 1);
         if (lifted.empty() || unframed_[lifted.back()].depth > size_t(block))
             return false;
+        // With no special element above it, the parser closes everything
+        // opened in the formatting element (the parser's adoption closes
+        // what the block holds as well), a drawing among them.
+        const bool none = block == qsizetype(stack_.size());
         eraseAt(k);
+        // The parser closes what stands above its own block (its adoption
+        // moves the block's content, and leaves the block current).
+        truncate(none ? k : block);
         for (const size_t u : lifted) {
             Unframed& block = unframed_[u];
-            --block.depth;
+            block.depth = none ? size_t(k) : block.depth - 1;
             block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
                 if (m->serial == block.serial)
@@ -996,6 +1145,49 @@ private:
         }
     }
 
+    // Whether a link is open beyond the markers of MARQUEEs only, which the
+    // parser is not given.
+    bool linkBeyondMarquee() const
+    {
+        // Only so far back that the work stays bounded: beyond, the parser
+        // reads the link as closing the outer one, and its text stays.
+        bool beyond = false;
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k) {
+            const Entry& e = list_[size_t(k)];
+            if (e.marker && e.name != QLatin1String("marquee"))
+                return false;
+            beyond = beyond || e.marker;
+            if (!e.marker && e.name == QLatin1String("a"))
+                return beyond;
+        }
+        return false;
+    }
+
+    // An attribute's value as the parser reads it, character references
+    // read; a scheme that no link keeps for none.
+    QString decodedAttribute(const TagRead& t, QLatin1StringView name) const
+    {
+        if (!t.has(name))
+            return QStringLiteral("x:");
+        const QString v = t.attribute(name);
+        if (!v.contains(QLatin1Char('&')))
+            return v;
+        // The tag alone, read by the parser.
+        const QByteArray tag = given(t).toUtf8();
+        const GumboOptions options = tagOptions();
+        GumboOutput* output = gumbo_parse_with_options(&options, tag.constData(), size_t(tag.size()));
+        QString read = QStringLiteral("x:");
+        if (output && output->root->type == GUMBO_NODE_ELEMENT && output->root->v.element.children.length > 0) {
+            const auto* a = static_cast<const GumboNode*>(output->root->v.element.children.data[0]);
+            if (a->type == GUMBO_NODE_ELEMENT)
+                if (const GumboAttribute* href = gumbo_get_attribute(&a->v.element.attributes, name.data()))
+                    read = QString::fromUtf8(href->value);
+        }
+        if (output)
+            gumbo_destroy_output(&options, output);
+        return read;
+    }
+
     qsizetype lastEntry(const QString& tag) const
     {
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && !list_[size_t(k)].marker; --k)
@@ -1027,8 +1219,10 @@ private:
                 named.pop_back();
                 continue;
             }
+            // (The parser's MARQUEE end tag reaches through SVG and MathML.)
+            const bool throughForeign = name == QLatin1String("marquee");
             for (size_t k = it->depth; k < stack_.size(); ++k)
-                if (scopeBoundary(stack_[k]))
+                if (scopeBoundary(stack_[k]) && !(throughForeign && stack_[k].space != TagSpace::Html))
                     return; // not in scope: ignored
             closeUnsaid(it->depth);
             if (name == QLatin1String("marquee")) {
@@ -1040,6 +1234,29 @@ private:
             unframed_.erase(it, unframed_.end());
             named.pop_back();
             return;
+        }
+    }
+
+    // A form's end tag takes the open form out of the stack, where it is in
+    // scope, and closes nothing else; a form may open again after it.
+    void closeForm()
+    {
+        formOpened_ = false;
+        const qint64 serial = std::exchange(formSerial_, 0);
+        const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), serial,
+                                         [](const Unframed& u, qint64 s) { return u.serial < s; });
+        if (serial == 0 || it == unframed_.end() || it->serial != serial || !alive(*it))
+            return;
+        for (size_t k = it->depth; k < stack_.size(); ++k)
+            if (scopeBoundary(stack_[k]))
+                return; // not in scope: ignored
+        unframed_.erase(it);
+        // It first closes the paragraph or item open last, as an end tag
+        // implies; the parser is told.
+        static const QSet<QString> implied = NameSet({"p", "li", "option", "optgroup", "rb", "rp", "rt", "rtc"});
+        while (!stack_.empty() && stack_.back().space == TagSpace::Html && implied.contains(stack_.back().name)) {
+            before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
+            pop();
         }
     }
 
@@ -1061,7 +1278,9 @@ private:
     {
         if (counts_.value(QStringLiteral("p")) == 0)
             return;
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+        // A MARQUEE left out before the parser bounds the scope too.
+        const size_t marquee = marqueeDepth();
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && size_t(k) >= marquee; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
                 before += QStringLiteral("</p>");
@@ -1191,6 +1410,48 @@ private:
         }
     }
 
+    // Whether a new list item in SVG or MathML would close an open one
+    // outside them, which a block left out before the parser, open in
+    // between, keeps open: the parser is not given its tags (nothing in the
+    // drawing or formula is shown).
+    bool listItemKeptOpen()
+    {
+        if (counts_.value(QStringLiteral("li")) == 0)
+            return false;
+        const size_t block = innermostUnframed();
+        if (block == 0 || unframed_.back().name == QLatin1String("address"))
+            return false;
+        bool foreign = false;
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            foreign = foreign || o.space != TagSpace::Html;
+            if (o.space == TagSpace::Html && o.name == QLatin1String("li"))
+                return foreign && size_t(k) < block;
+            if (special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p"))
+                return false;
+        }
+        return false;
+    }
+
+    // The blocks left out before the parser that were opened above the
+    // element at `k` (the last 64) stand where it stood, so that they stay
+    // open when it closes.
+    void keepUnframedOpen(qsizetype k)
+    {
+        innermostUnframed();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k);
+             --u, ++seen) {
+            Unframed& block = unframed_[u - 1];
+            if (!alive(block) || block.name == QLatin1String("address"))
+                continue;
+            block.depth = size_t(k);
+            block.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
+            for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
+                if (m->serial == block.serial)
+                    *m = block;
+        }
+    }
+
     // A new list item closes the open one it reaches through elements that
     // are not special, and through DIV, P and ADDRESS.
     void closeListItem(std::initializer_list<QString> items)
@@ -1200,6 +1461,10 @@ private:
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && std::find(items.begin(), items.end(), o.name) != items.end()) {
+                // A block left out before the parser, opened in the item,
+                // keeps it open for the parser's reading of the text; here
+                // the new item goes where the old one stood, inside the block.
+                keepUnframedOpen(k);
                 truncate(k);
                 return;
             }
@@ -1326,10 +1591,60 @@ private:
     std::vector<Unframed> unframed_; // in the order they opened
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
+    bool formOpened_ = false; // the parser's form element pointer is set
+    qint64 formSerial_ = 0;   // and its form is open, in unframed_
+    std::vector<qint64> hiddenButtons_; // the MARQUEEs that buttons gone before the parser opened in
     QHash<QString, std::vector<qint64>> unframedByName_;
 };
 
 } // namespace
+
+// The end of a TEMPLATE's content from `from` on, after its end tag, as the
+// tokenizer reads it: raw text and comments in it hide end tags, and
+// templates nest; the text's size when nothing ends it.
+qsizetype templateEnd(const QString& s, qsizetype from)
+{
+    const qsizetype n = s.size();
+    int depth = 1;
+    for (qsizetype i = s.indexOf(QLatin1Char('<'), from); i >= 0; i = s.indexOf(QLatin1Char('<'), i)) {
+        const QChar next = i + 1 < n ? s[i + 1] : QChar();
+        if (next == QLatin1Char('!') && QStringView(s).mid(i + 2, 2) == QLatin1String("--")) {
+            i = commentEnd(s, i);
+        } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
+                   || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(s[i + 2]))) {
+            const qsizetype close = s.indexOf(QLatin1Char('>'), i + 2);
+            if (close < 0)
+                return n;
+            i = close + 1;
+        } else if (next == QLatin1Char('/') && i + 2 < n) {
+            const TagRead t = readTag(s, i + 2);
+            if (t.end < 0)
+                return n;
+            i = t.end;
+            if (t.name == QLatin1String("template") && --depth == 0)
+                return i;
+        } else if (isAsciiLetter(next)) {
+            const TagRead t = readTag(s, i + 1);
+            if (t.end < 0)
+                return n;
+            i = t.end;
+            if (t.name == QLatin1String("template"))
+                ++depth;
+            else if (t.name == QLatin1String("plaintext"))
+                return n;
+            else if (rawTextElements().contains(t.name)) {
+                const qsizetype close = t.name == QLatin1String("script") ? scriptEnd(s, i) : rawTextEnd(s, i, t.name);
+                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
+                if (closeEnd < 0)
+                    return n;
+                i = closeEnd;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
 
 // Where the parser ends a SELECT whose start tag ends at `from`: after
 // "</select>" or another "<select>", or at a tag that ends it and is read
@@ -1373,11 +1688,7 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
             i = t.end;
             if (t.name == QLatin1String("template")) {
                 // Its content is the template's, up to its end.
-                const qsizetype close = rawTextEnd(s, i, t.name);
-                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
-                if (closeEnd < 0)
-                    return n;
-                i = closeEnd;
+                i = templateEnd(s, i);
             } else if (t.name == QLatin1String("script")) {
                 const qsizetype close = scriptEnd(s, i);
                 const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
@@ -1446,9 +1757,11 @@ QString ParserInput(const QString& typed)
         } else if (next == QLatin1Char('!') && QStringView(html).mid(i + 2, 7) == QLatin1String("[CDATA[")
                    && model.cdataOpens()) {
             const qsizetype close = html.indexOf(QLatin1String("]]>"), i + 9);
-            const qsizetype end = close < 0 ? n : close + 3;
-            out += QStringView(html).mid(i, end - i);
-            i = end;
+            // Its text is SVG's or MathML's, which is never shown; the
+            // parser stops the program on one at an HTML point of them in a
+            // table's rows, so it is not given any.
+            i = close < 0 ? n : close + 3;
+            takeOut();
         } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
                    || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(html[i + 2]))) {
             // A bogus comment ("</>", "<![CDATA[" in HTML among them): it

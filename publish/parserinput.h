@@ -27,5 +27,8 @@ QSet<QString> NameSet(std::initializer_list<const char*> names);
 bool IsHtmlSpace(QChar c);
 bool IsHeadingName(const QString& name);
 QString WithoutControls(const QString& text);
+// Whether a link (or, with `image`, an image) may keep the address: a
+// relative one, or one on the web or for mail.
+bool AddressAllowed(const QString& address, bool image);
 
 } // namespace publish

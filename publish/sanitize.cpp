@@ -90,50 +90,6 @@ const QSet<QString>& styleProperties()
     return names;
 }
 
-// A browser skips blanks and control characters before and inside the scheme
-// of an address; so does this, before reading the scheme.
-QString squeezed(const QString& address)
-{
-    QString s;
-    for (const QChar c : address)
-        if (c.unicode() > 0x20)
-            s += c;
-    return s;
-}
-
-QString squeezedSchemeOf(const QString& squeezedAddress)
-{
-    const qsizetype colon = squeezedAddress.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return QString();
-    for (qsizetype i = 0; i < colon; ++i) {
-        const QChar c = squeezedAddress[i];
-        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('\\'))
-            return QString();
-    }
-    return squeezedAddress.left(colon).toLower();
-}
-
-bool isSlash(QChar c)
-{
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
-
-bool addressAllowed(const QString& address, bool image)
-{
-    const QString s = squeezed(address);
-    // "//host/x" takes the page's scheme: on a page read from a file share it
-    // is a file on another machine, fetched with the reader's credentials.
-    if (s.size() >= 2 && isSlash(s[0]) && isSlash(s[1]))
-        return false;
-    const QString scheme = squeezedSchemeOf(s);
-    if (scheme.isEmpty())
-        return true; // relative
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return true;
-    return !image && scheme == QLatin1String("mailto");
-}
-
 // A style value of words, numbers, colours and plain functions (rgb()): no
 // address, expression, escape, comment, quote or block that could hide one.
 bool styleValueAllowed(const QString& value)
@@ -259,24 +215,33 @@ public:
 
     void write(const GumboVector& nodes)
     {
+        if (reach_ == Reach::Blocks)
+            findLinks(nodes);
         walk(
             nodes, [this](const GumboNode& n) { return enter(n); },
             [this](const GumboNode& n) {
-                if (written_.empty() || written_.back() != &n)
-                    return;
-                out += QStringLiteral("</") + open_.back().toUpper() + QLatin1Char('>');
-                written_.pop_back();
-                open_.pop_back();
-                openAttributes_.pop_back();
-                afterPre_ = false;
-                if (!reopen_.empty() && reopen_.back().first == &n) {
-                    reopen(reopen_.back().second);
+                // Copies opened in it (see splitListItem()) close with it.
+                // (One closed before its end, by a list item after it, still
+                // has what follows it opened again.)
+                if (const auto it = std::find(written_.rbegin(), written_.rend(), &n); it != written_.rend()) {
+                    closeDownTo(qsizetype(written_.rend() - it) - 1);
+                    afterPre_ = false;
+                }
+                while (!reopen_.empty() && reopen_.back().first == &n) {
+                    const std::vector<Open> again = std::move(reopen_.back().second);
                     reopen_.pop_back();
+                    reopen(again);
                 }
             });
     }
 
 private:
+    struct Open {
+        const GumboNode* node; // nullptr for a copy, which closes with what it is in
+        QString name;
+        QString attributes;
+    };
+
     bool enter(const GumboNode& n)
     {
         switch (n.type) {
@@ -314,18 +279,27 @@ private:
         // some elements): the outer one is closed around it and opened
         // again after it, so that its text still leads where it did.
         std::vector<Open> closed;
-        if (name == QLatin1String("a") && attributes.contains(QLatin1String(" href=")))
+        if (name == QLatin1String("a") && attributes.contains(QLatin1String(" href="))) {
             closed = closeOpenLink();
-        // A list item in the list item just opened (the parser puts one
-        // there before a table): written after it, as its own item.
-        if (name == QLatin1String("li") && parent() == QLatin1String("li") && reach_ == Reach::Blocks) {
-            out += QStringLiteral("</LI>");
-            written_.pop_back();
-            open_.pop_back();
-            openAttributes_.pop_back();
+            if (closed.empty() && reach_ == Reach::Blocks)
+                closed = splitLink();
         }
+        // A list item in an open list item (the parser puts one there before
+        // a table): written after it, as its own item.
+        // A list or PRE in a link that holds a link (the parser moves one
+        // there from before a table): the outer link closes before it, so
+        // that the inner one is written, and opens again in it and after it.
+        std::vector<Open> linkAround;
+        static const QSet<QString> lists = NameSet({"ul", "ol", "li", "pre"});
+        if (reach_ == Reach::Blocks && lists.contains(name) && holdsLink_.contains(&n)
+            && openWithin(QStringLiteral("a"), {"td", "th", "caption"}))
+            linkAround = splitLinkBefore();
+        std::vector<Open> between;
+        if (name == QLatin1String("li") && reach_ == Reach::Blocks && openListItem())
+            between = splitListItem();
         if (!fits(name) || repeatsAncestor(name, attributes)) {
             reopen(closed);
+            reopen(linkAround);
             return true;
         }
         if (!closed.empty())
@@ -337,7 +311,111 @@ private:
         written_.push_back(&n);
         open_.push_back(name);
         openAttributes_.push_back(attributes);
+        if (!between.empty()) {
+            // What the item stood in, its look and link, is opened again in
+            // it, as copies that close with it, and after it.
+            std::vector<Open> copies = between;
+            for (Open& c : copies)
+                c.node = nullptr;
+            reopen(copies);
+            reopen_.emplace_back(&n, std::move(between));
+        }
+        if (!linkAround.empty()) {
+            reopen({{nullptr, linkAround[0].name, linkAround[0].attributes}});
+            reopen_.emplace_back(&n, std::move(linkAround));
+        }
         return true;
+    }
+
+    // Marks the elements that hold a link whose address is kept.
+    void findLinks(const GumboVector& nodes)
+    {
+        walk(
+            nodes,
+            [](const GumboNode& n) {
+                return n.type == GUMBO_NODE_ELEMENT && n.v.element.tag_namespace == GUMBO_NAMESPACE_HTML
+                       && !droppedWhole().contains(tagName(n.v.element));
+            },
+            [this](const GumboNode& n) {
+                if (!holdsLink_.contains(&n)) {
+                    if (n.v.element.tag != GUMBO_TAG_A)
+                        return;
+                    const GumboAttribute* href = gumbo_get_attribute(&n.v.element.attributes, "href");
+                    if (!href || !AddressAllowed(WithoutControls(fromParser(href->value)), false))
+                        return;
+                }
+                if (n.parent)
+                    holdsLink_.insert(n.parent);
+            });
+    }
+
+    // Closes the nearest open link and what was written in it, for a list
+    // that holds a link (see splitLink()); what to open after the list.
+    std::vector<Open> splitLinkBefore()
+    {
+        qsizetype k = qsizetype(open_.size()) - 1;
+        while (k >= 0 && open_[size_t(k)] != QLatin1String("a"))
+            --k;
+        for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
+            if (!written_[size_t(j)])
+                return {};
+        const Open outer{written_[size_t(k)], open_[size_t(k)], openAttributes_[size_t(k)]};
+        if (qsizetype(open_.size()) == k + 1) {
+            closeDownTo(k);
+            return {outer};
+        }
+        return splitLink();
+    }
+
+    // Closes the elements written from the one at k on.
+    void closeDownTo(qsizetype k)
+    {
+        while (qsizetype(written_.size()) > k) {
+            out += QStringLiteral("</") + open_.back().toUpper() + QLatin1Char('>');
+            written_.pop_back();
+            open_.pop_back();
+            openAttributes_.pop_back();
+        }
+    }
+
+    // A link in blocks in a link (the parser moves one there from before a
+    // table): the outer link and the blocks close, the blocks open again
+    // for the new link, and the outer link opens again after it, in each
+    // block and after them. What to open after the new link.
+    std::vector<Open> splitLink()
+    {
+        static const QSet<QString> counted =
+            NameSet({"table", "caption", "tr", "td", "th", "ul", "ol", "li", "pre"});
+        qsizetype k = qsizetype(open_.size()) - 1;
+        for (; k >= 0 && open_[size_t(k)] != QLatin1String("a"); --k)
+            if (counted.contains(open_[size_t(k)]) || !written_[size_t(k)])
+                return {};
+        if (k < 0)
+            return {};
+        const Open outer{written_[size_t(k)], open_[size_t(k)], openAttributes_[size_t(k)]};
+        std::vector<Open> between;
+        for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
+            between.push_back({written_[size_t(j)], open_[size_t(j)], openAttributes_[size_t(j)]});
+        closeDownTo(k);
+        const Open copy{nullptr, outer.name, outer.attributes};
+        for (size_t b = 0; b < between.size(); ++b)
+            reopen_.emplace_back(between[b].node, std::vector<Open>{b == 0 ? outer : copy});
+        reopen(between);
+        return {copy};
+    }
+
+    // Closes the open list item that a new one would close and what was
+    // written in it; what was written in it, outermost first.
+    std::vector<Open> splitListItem()
+    {
+        qsizetype k = qsizetype(open_.size()) - 1;
+        while (k >= 0 && open_[size_t(k)] != QLatin1String("li"))
+            --k;
+        std::vector<Open> between;
+        for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
+            between.push_back({written_[size_t(j)], open_[size_t(j)], openAttributes_[size_t(j)]});
+        closeDownTo(k);
+        return between;
     }
 
     // Whether the element would only repeat the look of the nearest open one
@@ -364,12 +442,6 @@ private:
 
     QString parent() const { return open_.empty() ? QString() : open_.back(); }
 
-    struct Open {
-        const GumboNode* node;
-        QString name;
-        QString attributes;
-    };
-
     // Closes the nearest open link and the elements written in it, when
     // they only set the look of their text; what was closed, outermost
     // first.
@@ -394,7 +466,12 @@ private:
 
     void reopen(const std::vector<Open>& closed)
     {
+        if (!closed.empty())
+            afterPre_ = false;
         for (const Open& o : closed) {
+            // Never a link in a link.
+            if (o.name == QLatin1String("a") && openWithin(QStringLiteral("a"), {"td", "th", "caption"}))
+                continue;
             out += QLatin1Char('<') + o.name.toUpper() + o.attributes + QLatin1Char('>');
             written_.push_back(o.node);
             open_.push_back(o.name);
@@ -528,9 +605,9 @@ private:
         QString value = WithoutControls(fromParser(a.value));
         bool keep = plainAttributes().contains(name);
         if (name == QLatin1String("href")) {
-            keep = element == QLatin1String("a") && addressAllowed(value, false);
+            keep = element == QLatin1String("a") && AddressAllowed(value, false);
         } else if (name == QLatin1String("src")) {
-            keep = element == QLatin1String("img") && addressAllowed(value, true);
+            keep = element == QLatin1String("img") && AddressAllowed(value, true);
         } else if (name == QLatin1String("style")) {
             value = cleanStyle(value);
             keep = !value.isEmpty();
@@ -547,6 +624,7 @@ private:
     bool afterPre_ = false;                 // right after a <PRE>
     // The elements closed around a link in a link, to open again after it.
     std::vector<std::pair<const GumboNode*, std::vector<Open>>> reopen_;
+    QSet<const GumboNode*> holdsLink_; // elements with a link in them, whose address is kept
 };
 
 QString sanitize(const QString& html, Reach reach)

@@ -323,6 +323,14 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("MARQUEEs nesting") << "" << "<marquee><b>%1<p>" << "";
     QTest::newRow("end tags outside MARQUEEs") << "<b><p>" + QStringLiteral("<marquee>").repeated(1000)
                                                << "</b></p></div>%1" << "";
+    QTest::newRow("list items nested in list items") << "<ul>" << "<li><b><table><li>%1" << "";
+    QTest::newRow("links moved into blocks in links") << "" << "<a href=x%1.html><table><div><a href=y%1.html>%1" << "";
+    QTest::newRow("links in MARQUEEs in links") << "" << "<a href=x%1.html><marquee><a name=n%1>%1" << "";
+    QTest::newRow("buttons in MARQUEEs in buttons") << "" << "<button><marquee><button>%1</button>" << "";
+    QTest::newRow("forms closed round blocks") << "<form>" + QStringLiteral("<center>").repeated(1000)
+                                               << "</form><form><center>%1" << "";
+    QTest::newRow("forms in a table's rows") << QStringLiteral("<center>").repeated(1000) + "<table>"
+                                             << "<form></form>" << "";
 }
 
 void TestSanitize::largeShapes()

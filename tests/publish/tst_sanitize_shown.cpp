@@ -16,6 +16,10 @@
 #include <QSet>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace publish;
@@ -286,6 +290,59 @@ const QStringList Legacy{
     // open in it.
     "<p>Intro<noscript><xmp>shown</xmp>after",
     "<button>Send<marquee><li>in the control</button>still in the control</marquee></button>after",
+    // List items that the parser nests in a list item through formatting
+    // or a DIV before a table.
+    "<li><table border=1><b><li>",
+    "<ul><li>Item one<div><table border=1><li>Item two</table></div></ul>",
+    // A form stops the end tags of what it is in, until its own end tag.
+    "<noscript><form action=\"/x\"></noscript>hidden",
+    "<span class=k><form action=\"/x\"><math></span>in the formula",
+    "<div><form></div><form>shown</form>shown",
+    // A link in a MARQUEE in a link, whose address goes: its text stays in
+    // the outer link.
+    "<a href=\"qp1.html\"><marquee><a name=n2>text</a>more</marquee>after",
+    "<a href=\"qp1.html\"><marquee><a href=\"&#106;avascript:x(1)\">text</a>more</marquee>after",
+    // A link that the parser moves from before a table into a block in a
+    // link.
+    "<a href=\"javascript:x(586)\"><table border=1><p><a href=\"qp276.html\">link",
+    "<a href=\"qp1.html\"><table><div><b>x<a href=\"qp2.html\">y</a>z</b>w</div>v</table>u",
+    // A list item in a drawing's title, in a block in a list item: the
+    // block keeps the item open.
+    "<li><svg><title><center><li>hidden",
+    // Formatting closed round a block left out before the parser closes
+    // the drawing in it, so that a STYLE after it is read as HTML.
+    "<strike><address><svg></strike><style><ol>hidden",
+    // A TEMPLATE in a SELECT whose end tag is in an IFRAME's raw text.
+    "<select><template><iframe></template><input name=q value=v>hidden",
+    // A formula after "</>": no end tag closes it, and a tag that ends it
+    // ends a STYLE in it.
+    "</><math></math><style><big>shown",
+    // A block moved out of a table closes at the table's next part.
+    "<table border=1><dl><thead><button></dl>hidden",
+    // A link that the parser moves from before a table into a list in a
+    // link: the outer link closes before the list.
+    "<a href=\"qp491.html\"><ul><table border=1>text<a href=\"qp334.html\">link",
+    "<a name=n376><ol><table border=1><a href=\"qp78.html\">link",
+    "<a href=\"javascript:x(523)\"><table border=1><li><a href=\"qp418.html\">link",
+    "<a href=\"qp1.html\">a<ul><li>b<table><li>x<a href=\"qp2.html\">y</a>z</table>w</ul>v",
+    // A MARQUEE's end tag reaches through a drawing's title.
+    "<marquee><svg><title></marquee><ol><li>shown</ol>",
+    // Formatting closed round a block left out before the parser, with a
+    // paragraph and a formula in it: the parser closes them.
+    "<nobr><dl><p><math></nobr><style><ol>hidden",
+    "<b><center><p><i>x</b>y",
+    // A form's end tag closes the paragraph open in it.
+    "<form action=\"/x\"><p></form><noscript><fieldset>hidden",
+    // A list item in a block in a list item: the block stays open.
+    "<li><center><li><button></center><ol><li>shown</ol>",
+    // A MARQUEE bounds the paragraph's scope and a button's.
+    "<p><noscript><marquee><dt>hidden",
+    "<button><marquee><button></button>hidden",
+    "<button><marquee><button></marquee></button>shown",
+    "<button><center><button></center>hidden",
+    // A CDATA section at an HTML point of MathML in a table's rows, which
+    // the parser itself cannot read.
+    "<table border=1><math><mi><![CDATA[c678]]>&amp;643",
 };
 
 } // namespace
@@ -301,10 +358,40 @@ private slots:
 
 namespace {
 
+// Whether the parser reads the typed text as a page at all: it stops the
+// program (an assertion of its own) on a CDATA section at an HTML point of
+// SVG or MathML in a table's rows. A text with a section is read in a child
+// process first.
+bool judgeReads(const QString& typed)
+{
+    if (!typed.contains(QLatin1String("<![CDATA["), Qt::CaseInsensitive))
+        return true;
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGABRT, SIG_DFL);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        shown(typed);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The page shows what the typed text shows (inline, the text only), and
-// cleaning it again gives it back.
+// cleaning it again gives it back. Where the parser cannot read the typed
+// text, the page is still read and cleaned again.
 QByteArray differs(const QString& typed)
 {
+    if (!judgeReads(typed)) {
+        const QString page = SanitizeHtml(typed);
+        shown(page);
+        shown(SanitizeInlineHtml(typed));
+        const QString again = SanitizeHtml(page);
+        return again == page ? QByteArray()
+                             : "typed: " + typed.toUtf8() + "\npage: " + page.toUtf8() + "\ncleaned again: " + again.toUtf8();
+    }
     const Shown before = shown(typed);
     const QString page = SanitizeHtml(typed);
     const Shown after = shown(page);
