@@ -380,6 +380,8 @@ const std::map<QString, QString>& notEditors()
 {
     static const std::map<QString, QString> windows{
         {QStringLiteral("publish::frmPublish"), QStringLiteral("its O.K. starts a publish run; it stores nothing typed")},
+        {QStringLiteral("vrn_changes::frmApprovalList"),
+         QStringLiteral("the completion list: its O.K. closes it, its boxes choose what it lists")},
     };
     return windows;
 }
@@ -414,6 +416,8 @@ public:
     void run(const std::function<void()>& c)
     {
         answers_ = 0;
+        // A window kept for the next record (one document editor) is met again.
+        met_.clear();
         const std::set<QWidget*> before = shownWindows();
         c();
         // Windows that stay after the command (document windows).
