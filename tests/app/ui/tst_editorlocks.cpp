@@ -7,6 +7,11 @@
 // change and an O.K. or Save button, so a new one joins the table as soon as
 // a command opens it. Editors opened from a window's Add buttons are reached
 // the same way, two levels down (a meeting's agenda item, its action).
+// What the test cannot change or save is listed, not failed: a window whose
+// O.K. offers no change it makes (About, the password change, whose old
+// password it does not type), one that refuses what it entered and says why
+// (an owner the item has already), and one that hands its edits to the window
+// that opened it (the meeting wizard's agenda).
 // VORN_EDITOR_SHARE="k/n" runs the k-th of n shares of the commands.
 #include "app/ui/wiring.h"
 #include "changes/ui/frmSaveExit.h"
@@ -33,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -185,7 +191,8 @@ bool freeText(const QLineEdit* e)
 {
     bool number = false;
     e->text().trimmed().toDouble(&number);
-    return !captionOf(e).contains(QLatin1String("Date"), Qt::CaseInsensitive) && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal && !e->validator() && e->inputMask().isEmpty()
+    static const QRegularExpression date(QStringLiteral("^\\s*\\d{1,4}[./-]\\d{1,2}[./-]\\d{1,4}"));
+    return !date.match(e->text()).hasMatch() && !captionOf(e).contains(QLatin1String("Date"), Qt::CaseInsensitive) && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal && !e->validator() && e->inputMask().isEmpty()
            && e->maxLength() >= 12 && !number && !insideInputOfItsOwn(e);
 }
 
