@@ -27,6 +27,15 @@ void Registry::SetCommand(const QString& item, std::function<void()> command)
 
 std::function<void()> Registry::Command(const QString& item) const { return find(commands_, item); }
 
+std::vector<QString> Registry::CommandItems() const
+{
+    std::vector<QString> items;
+    items.reserve(commands_.size());
+    for (const auto& [item, command] : commands_)
+        items.push_back(item);
+    return items;
+}
+
 void Registry::SetPublishStep(const QString& caption, std::function<void()> write)
 {
     setOrRemove(publishSteps_, caption, std::move(write));

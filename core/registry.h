@@ -25,6 +25,8 @@ public:
     void SetCommand(const QString& item, std::function<void()> command);
     // Empty when the item has no command.
     std::function<void()> Command(const QString& item) const;
+    // The names of the items that have a command, in order of name.
+    std::vector<QString> CommandItems() const;
 
     // The writer of one step of the publish run, by the step's caption
     // ("Quality Processes", "Audit plan", ...). A later call replaces it.

@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/state.h"
 #include "data/dba.h"
+#include "data/transaction.h"
 #include "platform/database.h"
 #include "publish/flags.h"
 #include "publish/changes.h"
@@ -137,7 +138,15 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         return result;
     }
     m.UserID = vrn_main::Session.CurrentUserName;
-    const qint32 rows = dba::UpdateChanged(dba::MeetingTable(), stored, m);
+    // Through the one save road: a save that another user's lock stops
+    // writes nothing and leaves the window with the entries, to be saved again.
+    qint64 rows = 0;
+    const QString write = dba::UpdateChangedText(dba::MeetingTable(), stored, m);
+    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) { rows = c.Execute(write); });
+    if (!error.isEmpty()) {
+        result.message = error;
+        return result;
+    }
     publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         result.outcome = MeetingSave::Saved;

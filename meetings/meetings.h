@@ -37,7 +37,8 @@ struct MeetingEntries {
 struct MeetingSave {
     enum Outcome {
         Saved,    // one row written
-        Invalid,  // an entry cannot be read: nothing written, `message` says why
+        Invalid,  // an entry cannot be read, or the write failed (another user's
+                  // lock): nothing written, `message` says why
         NotSaved, // the write changed no row (the meeting was deleted meanwhile)
         Several   // more than one row written; `message` gives the count
     };
@@ -46,7 +47,7 @@ struct MeetingSave {
 };
 // Writes the entries over the stored row; the columns the window does not
 // show keep their stored values. Sets the meeting index flag whenever the
-// write is attempted.
+// write has reached the database.
 MeetingSave SaveMeetingEntries(const MeetingEntries& entries);
 
 // The "Yes"/"No" of the lists.

@@ -4,6 +4,7 @@
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 #include "data/records.h"
+#include "data/transaction.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "publish/flags.h"
@@ -328,7 +329,6 @@ void frmSQLQuery::command1Click(int index)
             if (somethingAt(path) && !path.contains(QString::number(id))
                 && !vrn_main::Confirm(QString(), QStringLiteral("Do you wish to overwite the existing file?")))
                 return;
-            Changed(vrn_main::Change::SqlReportSaved);
             SaveSQLReport(id);
             return;
         }
@@ -488,11 +488,19 @@ void SaveSQLReport(qint32 reportId)
         report.FieldVert = editor->Option1[0]->isChecked();
         report.Publish = editor->Check1->isChecked();
         report.ShowTable = editor->Check2->isChecked();
-        const qint32 n = dba::UpdateSQLReports(report);
+        // A save that fails (another user's lock, a report gone) has said
+        // why: the editor stays open with what was typed, to be saved again.
+        qint32 n = 0;
+        if (!dba::SaveInOneTransaction(
+                QStringLiteral("Record %1, could not be found in the database, to save to").arg(reportId),
+                [&](platform::Connection&, const dba::Written& written) {
+                    n = dba::UpdateSQLReports(report);
+                    written(n);
+                }))
+            return;
+        Changed(vrn_main::Change::SqlReportSaved);
         if (n > 1)
             box(QStringLiteral("More than one SQL reports were saved to, this may have resulted in loast data"));
-        else if (n == 0)
-            box(QStringLiteral("Record %1, could not be found in the database, to save to").arg(reportId));
         editor->Unload();
         FillSQLListView();
         if (frmSQL* list = listWindow()) {

@@ -85,7 +85,7 @@ void AddSQLReport();
 void EditSQLReport(qint32 reportId, bool cancelDeletes);
 void DeleteSQLReport(qint32 reportId);
 // Writes the editor into the report, closes the editor and selects the
-// report in the list.
+// report in the list; a write that fails leaves the editor open as typed.
 void SaveSQLReport(qint32 reportId);
 // Runs the list's selected report and shows its page.
 void RunSelectedSQLReport();

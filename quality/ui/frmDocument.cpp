@@ -183,6 +183,11 @@ frmDocument::frmDocument() : EditorWindow(Where)
     Command1[1]->setShortcut(QKeySequence(Qt::Key_Escape));
 
     connect(TextReviser1, &platform::TextReviser::Change, this, [this] { markChanged(); });
+    // A title, file name or index choice typed alone is saved too: O.K. must
+    // not close the window without what was typed.
+    connect(Text1, &QLineEdit::textEdited, this, [this] { markChanged(); });
+    connect(Text2, &QLineEdit::textEdited, this, [this] { markChanged(); });
+    connect(Check1, &QCheckBox::toggled, this, [this] { markChanged(); });
     connect(Check2, &QCheckBox::toggled, this, [this] { Check2_Click(); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Command2_Click(1); });
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
