@@ -174,8 +174,8 @@ void SmtpClient::Abandon(const QString& cause)
     if (!Busy())
         return;
     vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Abandoned: ") + cause);
-    vrn_main::UpdateStatus(QStringLiteral("Ready"));
     finish(cause);
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
 }
 
 void SmtpClient::send(const QByteArray& command, const QString& status, bool noop)
@@ -311,8 +311,8 @@ void SmtpClient::positive(char kind, const QString& text)
         settleCurrent(true);
         return;
     case Await::Quit:
-        vrn_main::UpdateStatus(QStringLiteral("Ready"));
         finish();
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
         return;
     case Await::Nothing:
         return;
@@ -427,9 +427,9 @@ void SmtpClient::onTimeout()
             timer_.start();
         return;
     }
-    vrn_main::UpdateStatus(QStringLiteral("Ready"));
     finish(QStringLiteral("the mail server did not answer within ")
            + QString::number(3 * qint64(timer_.interval()) / 1000.0) + QStringLiteral(" seconds"));
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
     tell(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
                         "Your email notifications may have failed."),
          platform::Icon::None);
@@ -442,8 +442,8 @@ void SmtpClient::onSocketError(QAbstractSocket::SocketError error)
     vrn_main::WriteDebugLog(QStringLiteral("Error"), socket_.errorString());
     if (await_ == Await::Quit) {
         // The server closed the connection after QUIT: the conversation is over.
-        vrn_main::UpdateStatus(QStringLiteral("Ready"));
         finish();
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
         return;
     }
     if (await_ == Await::Greeting && owed_.size() == 1 && error != QAbstractSocket::RemoteHostClosedError) {
@@ -461,10 +461,13 @@ void SmtpClient::onSocketError(QAbstractSocket::SocketError error)
                   + QLatin1Char(')'));
 }
 
+// Each ending settles the conversation before the status text lets events
+// run: a server that closes right after its last reply (a "421") must not
+// have that close settle it first, with another cause.
 void SmtpClient::serverTrouble(const QString& cause)
 {
-    vrn_main::UpdateStatus(QStringLiteral("Ready"));
     finish(cause);
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
     tell(QStringLiteral("An error occurred on the SMTP Server.  Some of your emails may not have been sent.\r\n"
                         "VORN will attempt to resend any unsent emails the next time you publish."),
          platform::Icon::None);
@@ -472,8 +475,8 @@ void SmtpClient::serverTrouble(const QString& cause)
 
 void SmtpClient::endWithStatus(const QString& status)
 {
-    vrn_main::UpdateStatus(vrn_main::NamedOutsideText(status.toUtf8()));
     finish(answered(status));
+    vrn_main::UpdateStatus(vrn_main::NamedOutsideText(status.toUtf8()));
 }
 
 void SmtpClient::tell(const QString& message, platform::Icon icon, const QString& title)

@@ -38,6 +38,10 @@ frmUpdateLog::frmUpdateLog(QWidget* parent) : QDialog(parent)
     Text3 = box("Text3", this);
     Text3->setReadOnly(true);
     Text1_1 = box("Text1_1", this);
+    // The date and the reference are shown, not saved: typing there would be
+    // dropped without a word.
+    Text1_0->setReadOnly(true);
+    Text1_1->setReadOnly(true);
     Text1_2 = box("Text1_2", this);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));

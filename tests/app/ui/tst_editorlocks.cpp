@@ -4,7 +4,7 @@
 // typed, nothing is written, what the program holds in memory stays as the
 // database holds it, and the user is told; the next O.K., once the lock is
 // gone, saves it once. An editor is any window with a field the user can
-// change and an O.K. or Save button, so a new one joins the table as soon as
+// change and an O.K., Save or keeping Exit button, so a new one joins the table as soon as
 // a command opens it. Editors opened from a window's Add buttons are reached
 // the same way, two levels down (a meeting's agenda item, its action).
 // What the test cannot change or save is listed, not failed: a window whose
@@ -144,12 +144,13 @@ QString plain(QString caption) { return caption.remove(QLatin1Char('&')).trimmed
 
 QString className(const QWidget* w) { return QString::fromLatin1(w->metaObject()->className()); }
 
-// The button that saves: O.K. or Save.
+// The button that saves: O.K., Save, or Exit where it keeps the changes.
 QPushButton* saveButton(QWidget* window)
 {
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         const QString text = plain(b->text());
-        if ((text == QLatin1String("O.K.") || text == QLatin1String("OK") || text == QLatin1String("Save"))
+        if ((text == QLatin1String("O.K.") || text == QLatin1String("OK") || text == QLatin1String("Save")
+             || text == QLatin1String("Exit"))
             && b->isVisibleTo(window) && b->isEnabled())
             return b;
     }
