@@ -233,6 +233,26 @@ Fd openRegularBelow(const QString& root, const QString& relative, QString& error
     return fd;
 }
 
+// The regular file at `relative` below `root`, opened for ReadBelow and
+// ReadHeadBelow; else -1, with what is there and why in `out`.
+Fd openToRead(const QString& root, const QString& relative, struct stat& st, ReadOutcome& out)
+{
+    Place p = placeOf(root, relative, false);
+    if (!p.dir.ok()) {
+        out.kind = p.missing ? EntryKind::Missing : EntryKind::Blocked;
+        out.error = p.error;
+        return Fd();
+    }
+    Fd fd = openRegular(p.dir.get(), p.name, st, out.kind);
+    if (!fd.ok()) {
+        if (out.kind != EntryKind::Missing)
+            out.error = QStringLiteral("it is ") + EntryKindText(out.kind) + QStringLiteral(", not a file: it was not read");
+        else
+            out.error = errno == ENOENT ? QStringLiteral("it is not there") : lastError();
+    }
+    return fd;
+}
+
 // True when the regular file `name` in `dir` holds `bytes`.
 bool holds(int dir, const QByteArray& name, const QByteArray& bytes)
 {
@@ -470,21 +490,10 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
 ReadOutcome ReadBelow(const QString& root, const QString& relative, qint64 limit)
 {
     ReadOutcome out;
-    Place p = placeOf(root, relative, false);
-    if (!p.dir.ok()) {
-        out.kind = p.missing ? EntryKind::Missing : EntryKind::Blocked;
-        out.error = p.error;
-        return out;
-    }
     struct stat st {};
-    const Fd fd = openRegular(p.dir.get(), p.name, st, out.kind);
-    if (!fd.ok()) {
-        if (out.kind != EntryKind::Missing)
-            out.error = QStringLiteral("it is ") + EntryKindText(out.kind) + QStringLiteral(", not a file: it was not read");
-        else
-            out.error = errno == ENOENT ? QStringLiteral("it is not there") : lastError();
+    const Fd fd = openToRead(root, relative, st, out);
+    if (!fd.ok())
         return out;
-    }
     if (qint64(st.st_size) > limit) {
         out.error = QStringLiteral("it is larger than %1 bytes: it was not read").arg(limit);
         return out;
@@ -500,21 +509,10 @@ ReadOutcome ReadBelow(const QString& root, const QString& relative, qint64 limit
 ReadOutcome ReadHeadBelow(const QString& root, const QString& relative, qint64 bytes)
 {
     ReadOutcome out;
-    Place p = placeOf(root, relative, false);
-    if (!p.dir.ok()) {
-        out.kind = p.missing ? EntryKind::Missing : EntryKind::Blocked;
-        out.error = p.error;
-        return out;
-    }
     struct stat st {};
-    const Fd fd = openRegular(p.dir.get(), p.name, st, out.kind);
-    if (!fd.ok()) {
-        if (out.kind != EntryKind::Missing)
-            out.error = QStringLiteral("it is ") + EntryKindText(out.kind) + QStringLiteral(", not a file: it was not read");
-        else
-            out.error = errno == ENOENT ? QStringLiteral("it is not there") : lastError();
+    const Fd fd = openToRead(root, relative, st, out);
+    if (!fd.ok())
         return out;
-    }
     if (!readHead(fd.get(), qint64(st.st_size), bytes, out.bytes))
         out.error = lastError();
     return out;
