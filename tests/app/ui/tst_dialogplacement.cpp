@@ -2,7 +2,7 @@
 // belong to (or on the screen, for those that open there), and wholly on the
 // screen. At any font the Options dialog shows the value of every box without
 // scrolling. The tests run again on larger screens at larger fonts.
-#include "../../publish/publishfixture.h"
+#include "everyright.h"
 #include "app/startup.h"
 #include "app/ui/frmLogin.h"
 #include "app/ui/frmMain.h"
@@ -117,8 +117,7 @@ private slots:
     void optionsValuesInSight();
 
 private:
-    std::unique_ptr<publishtest::Site> site_;
-    std::unique_ptr<platform::ScopedScriptedPrompter> boxes_;
+    std::unique_ptr<EveryRightSite> site_;
 };
 
 void TestDialogPlacement::initTestCase()
@@ -132,27 +131,15 @@ void TestDialogPlacement::initTestCase()
 
 void TestDialogPlacement::init()
 {
-    site_ = std::make_unique<publishtest::Site>(
+    site_ = std::make_unique<EveryRightSite>(
         QStringLiteral("[Contact] = 'Quality manager', [Telephone Number] = '+44 1632 960123', "
                        "[Email Address] = 'quality@example.com', [FC Cols] = 10, [FC Rows] = 80, "
                        "[Default Audit Frequency] = 12, [Default Action Completion] = 14, [Default Revision] = 1"));
-    site_->db().exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Purchasing')"));
-    Session.CurrentUserName = QStringLiteral("ADMIN");
-    dba::SetSignedInUser(QStringLiteral("ADMIN"));
-    boxes_ = std::make_unique<platform::ScopedScriptedPrompter>();
-    // Every right, so that every command opens what it opens.
-    for (const vrn_users::RightColumn& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*right.flag = true;
-    InstallBrowser([](const QString&) {});
 }
 
 void TestDialogPlacement::cleanup()
 {
-    delete frmMain::instance();
-    boxes_.reset();
     site_.reset();
-    InstallBrowser({});
-    vrn_users::AccessFlags = vrn_users::AccessFlagsType{};
 }
 
 void TestDialogPlacement::beforeTheMainWindow_data()

@@ -3,7 +3,7 @@
 // area, a window of fixed size at its size and whole in sight wherever the
 // windows fit the area together, and a resizable one at least at the size
 // it is of use at.
-#include "../../publish/publishfixture.h"
+#include "everyright.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/wiring.h"
 #include "core/registry.h"
@@ -81,8 +81,7 @@ private slots:
     void everyWindowPlaced();
 
 private:
-    std::unique_ptr<publishtest::Site> site_;
-    std::unique_ptr<platform::ScopedScriptedPrompter> boxes_;
+    std::unique_ptr<EveryRightSite> site_;
 };
 
 void TestTile::initTestCase()
@@ -96,24 +95,12 @@ void TestTile::initTestCase()
 
 void TestTile::init()
 {
-    site_ = std::make_unique<publishtest::Site>(QStringLiteral("[FC Cols] = 10, [FC Rows] = 80"));
-    site_->db().exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Purchasing')"));
-    Session.CurrentUserName = QStringLiteral("ADMIN");
-    dba::SetSignedInUser(QStringLiteral("ADMIN"));
-    boxes_ = std::make_unique<platform::ScopedScriptedPrompter>();
-    // Every right, so that every command opens what it opens.
-    for (const vrn_users::RightColumn& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*right.flag = true;
-    InstallBrowser([](const QString&) {});
+    site_ = std::make_unique<EveryRightSite>(QStringLiteral("[FC Cols] = 10, [FC Rows] = 80"));
 }
 
 void TestTile::cleanup()
 {
-    delete frmMain::instance();
-    boxes_.reset();
     site_.reset();
-    InstallBrowser({});
-    vrn_users::AccessFlags = vrn_users::AccessFlagsType{};
 }
 
 void TestTile::everyWindowPlaced_data()
