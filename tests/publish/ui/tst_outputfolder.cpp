@@ -156,6 +156,20 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+// Every owner of the process and of the document approves their changes.
+void approveAll(qint32 process, qint32 document)
+{
+    for (const auto kind : {vrn_changes::ProcessItem, vrn_changes::DocumentItem})
+        for (const auto& w : vrn_changes::OutstandingApprovals(kind, QString())) {
+            dba::OwnershipRecord owner;
+            owner.User = w.user;
+            if (w.kind == vrn_changes::ProcessItem && w.id == process)
+                vrn_changes::Process_ApproveChanges(owner, w.id);
+            else if (w.kind == vrn_changes::DocumentItem && w.id == document)
+                vrn_changes::Document_ApproveChanges(owner, w.id);
+        }
+}
+
 } // namespace
 
 class TestOutputFolder : public QObject {
@@ -342,15 +356,7 @@ void TestOutputFolder::misfitsInTheOutputFolder()
     const bool documentRecorded = recordedFiles(site()).contains(QStringLiteral("documents/") + documentName);
     QVERIFY(placeMisfit(documentPage, Fifo, outside));
     documentSaved();
-    for (const auto kind : {vrn_changes::ProcessItem, vrn_changes::DocumentItem})
-        for (const auto& w : vrn_changes::OutstandingApprovals(kind, QString())) {
-            dba::OwnershipRecord owner;
-            owner.User = w.user;
-            if (w.kind == vrn_changes::ProcessItem && w.id == process)
-                vrn_changes::Process_ApproveChanges(owner, w.id);
-            else if (w.kind == vrn_changes::DocumentItem && w.id == document)
-                vrn_changes::Document_ApproveChanges(owner, w.id);
-        }
+    approveAll(process, document);
     QCOMPARE(treeDigest(outside), before);
     // The process's approval stopped at the link, and said so.
     QCOMPARE(number(QStringLiteral("SELECT [Approved] FROM [Quality Procedures] WHERE [ID]=%1").arg(process)), 0);
@@ -418,15 +424,7 @@ void TestOutputFolder::usersFilesAtPagesPlaces()
         document, number(QStringLiteral("SELECT [Revision] FROM [Documents] WHERE [ID]=%1").arg(document)));
     QVERIFY(plant(oldDocument, "The user's own old version.\n"));
     platform::ScopedScriptedPrompter boxes;
-    for (const auto kind : {vrn_changes::ProcessItem, vrn_changes::DocumentItem})
-        for (const auto& w : vrn_changes::OutstandingApprovals(kind, QString())) {
-            dba::OwnershipRecord owner;
-            owner.User = w.user;
-            if (w.kind == vrn_changes::ProcessItem && w.id == process)
-                vrn_changes::Process_ApproveChanges(owner, w.id);
-            else if (w.kind == vrn_changes::DocumentItem && w.id == document)
-                vrn_changes::Document_ApproveChanges(owner, w.id);
-        }
+    approveAll(process, document);
     // Both approvals stopped at the user's file, and said where.
     const QString stop = boxes->messages().join(QLatin1Char('\n'));
     for (const QString& file : {processPage, oldDocument})
