@@ -558,7 +558,10 @@ void frmMain::fillWindowMenu()
         if (n == 0)
             windowEntries_.push_back(m->addSeparator());
         ++n;
-        QAction* a = m->addAction(QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle()));
+        // A title's own "&" (a document "Calibration & maintenance") is shown,
+        // not taken as the entry's key.
+        QAction* a = m->addAction(QStringLiteral("&%1 %2").arg(n).arg(QString(w->windowTitle()).replace(
+            QLatin1Char('&'), QStringLiteral("&&"))));
         a->setCheckable(true);
         a->setChecked(w == mdi_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(w)] {

@@ -158,7 +158,8 @@ QMenu* BuildAuditorsMenu(const QStringList& auditors)
         return menu;
     }
     for (int i = 0; i < auditors.size(); ++i) {
-        QAction* item = menu->addAction(auditors[i]);
+        // A login's own "&" is shown, not taken as the item's key.
+        QAction* item = menu->addAction(QString(auditors[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setObjectName(QStringLiteral("pop_Auditor"));
         item->setData(i);
     }

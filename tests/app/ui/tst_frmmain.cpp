@@ -397,7 +397,7 @@ void TestFrmMain::viewTogglesAndWindowMenu()
     QMdiSubWindow* a = w.mdiArea()->addSubWindow(new QLabel(QStringLiteral("one")));
     QMdiSubWindow* b = w.mdiArea()->addSubWindow(new QLabel(QStringLiteral("two")));
     a->setWindowTitle(QStringLiteral("Quality System Tree"));
-    b->setWindowTitle(QStringLiteral("Amendment Log"));
+    b->setWindowTitle(QStringLiteral("Quality Document - [Calibration & maintenance]"));
     a->show();
     b->show();
     w.menuAction(QStringLiteral("mnuWindowTileHorizontal"))->trigger();
@@ -414,7 +414,9 @@ void TestFrmMain::viewTogglesAndWindowMenu()
     for (QAction* act : menu->actions())
         if (!act->isSeparator())
             texts << act->text();
-    QCOMPARE(texts.mid(4), (QStringList{"&1 Quality System Tree", "&2 Amendment Log"}));
+    // A menu shows "&&" as one "&".
+    QCOMPARE(texts.mid(4),
+             (QStringList{"&1 Quality System Tree", "&2 Quality Document - [Calibration && maintenance]"}));
     menu->actions().last()->trigger();
     QCOMPARE(w.mdiArea()->activeSubWindow(), b);
 }

@@ -74,6 +74,8 @@ void TestPopper::auditorsMenu_data()
     QTest::addColumn<bool>("enabled");
     QTest::newRow("none") << QStringList() << QStringList{"(no auditors)"} << false;
     QTest::newRow("two") << QStringList{"Ann", "Bea"} << QStringList{"Ann", "Bea"} << true;
+    // A menu shows "&&" as one "&".
+    QTest::newRow("an & in a login") << QStringList{"R&D"} << QStringList{"R&&D"} << true;
 }
 
 void TestPopper::auditorsMenu()
