@@ -951,6 +951,11 @@ private:
             || name == QLatin1String("table") || name == QLatin1String("template") || tableParts().contains(name))
             return false;
         const Unframed& marquee = marquees_.back();
+        // A formatting end tag takes out the entry opened in the MARQUEE
+        // (after its marker) even when its element is closed: the parser,
+        // given no marker, finds the same entry.
+        if (const qsizetype e = IsFormattingName(name) ? lastEntry(name) : -1; e >= 0 && !list_[size_t(e)].open)
+            return false;
         if (unframed().contains(name)) {
             const std::vector<qint64>& named = unframedByName_[name];
             return named.empty() || named.back() < marquee.serial;

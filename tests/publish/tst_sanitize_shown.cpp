@@ -355,6 +355,8 @@ const QStringList Legacy{
     // parser; a link in a button in a block in a link.
     "<font color=red><noscript><center></font></noscript>text",
     "<a href=\"javascript:x(749)\"><h2><center><button><a href=\"qp962.html\"></center>&eacute;18",
+    // A link closed in a MARQUEE before its end tag, which takes it out.
+    "<marquee><span class=k><a href=\"qp379.html\"></span></a>&lt;295847>",
 };
 
 } // namespace
