@@ -820,8 +820,12 @@ private:
         const QString mode = tableMode();
         if (mode.isEmpty())
             return Verdict::Keep; // ignored
-        if (tag == QLatin1String("col") || tag == QLatin1String("colgroup"))
+        if (tag == QLatin1String("col") || tag == QLatin1String("colgroup")) {
+            // It closes what is open in the table (a cell, a row, an element
+            // moved out of it) before it opens its group.
+            popUntil({"table"});
             return Verdict::Keep;
+        }
         if (qsizetype(stack_.size()) + 3 > MaxSourceDepth) {
             ++dropped_[tag];
             return Verdict::Drop;
@@ -947,6 +951,11 @@ private:
             || name == QLatin1String("table") || name == QLatin1String("template") || tableParts().contains(name))
             return false;
         const Unframed& marquee = marquees_.back();
+        // A formatting end tag takes out the entry opened in the MARQUEE
+        // (after its marker) even when its element is closed: the parser,
+        // given no marker, finds the same entry.
+        if (const qsizetype e = IsFormattingName(name) ? lastEntry(name) : -1; e >= 0 && !list_[size_t(e)].open)
+            return false;
         if (unframed().contains(name)) {
             const std::vector<qint64>& named = unframedByName_[name];
             return named.empty() || named.back() < marquee.serial;
@@ -1049,6 +1058,7 @@ private:
             }
             // The elements between it and the block: formatting ones are
             // reopened inside the block (at most three), others close.
+            const qsizetype oldBlock = block;
             int counter = 0;
             for (qsizetype j = block - 1; j > k; --j) {
                 qsizetype inList = entryIndex(stack_[size_t(j)].entry);
@@ -1062,10 +1072,39 @@ private:
                 }
             }
             // It closes, and a copy of it opens inside the block.
+            const qint64 blockId = stack_[size_t(block)].id;
+            const size_t erased = size_t(oldBlock - block);
             Open copy = stack_[size_t(k)];
+            copy.id = ++serial_;
             stack_.erase(stack_.begin() + k);
             --block;
             stack_.insert(stack_.begin() + block + 1, copy);
+            // What the block held moves into the copy: a block left out
+            // before the parser, opened in it, now stands in the copy, and
+            // the ones above it keep their places.
+            moveUnframed(size_t(block) + 1, erased + 1, blockId, copy.id);
+        }
+    }
+
+    // The blocks left out before the parser that stood above the block of a
+    // formatting element's adoption (the last 64 of them), once the element
+    // and `removed` - 1 between it and the block are out of the stack and its
+    // copy is in at `copyAt`: they stand that many places lower, and those
+    // opened in the block itself stand in the copy, as the parser moves them.
+    void moveUnframed(size_t copyAt, size_t removed, qint64 blockId, qint64 copyId)
+    {
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen) {
+            Unframed& b = unframed_[u - 1];
+            if (b.depth < copyAt + removed)
+                break;
+            b.depth = b.depth + 1 - removed;
+            if (b.parent == blockId)
+                b.parent = copyId;
+            if (!alive(b))
+                continue;
+            for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= b.serial; ++m)
+                if (m->serial == b.serial)
+                    *m = b;
         }
     }
 

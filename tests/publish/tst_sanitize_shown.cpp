@@ -343,6 +343,20 @@ const QStringList Legacy{
     // A CDATA section at an HTML point of MathML in a table's rows, which
     // the parser itself cannot read.
     "<table border=1><math><mi><![CDATA[c678]]>&amp;643",
+    // Formatting closed round a list holding a definition list: the
+    // definition list moves into the copy of the formatting, and its end tag
+    // still closes a control or a NOSCRIPT opened in it.
+    "<big><ol><dl><button></big></dl>w279",
+    "<s><ol><dl></s><noscript></dl><img src=\"p277.gif\">",
+    // A column closes what was moved out of the table before it, so that a
+    // drawing after it ends at the next list.
+    "<table border=1><span class=k><col><svg></span><ul>",
+    // Formatting closed in a NOSCRIPT round a block left out before the
+    // parser; a link in a button in a block in a link.
+    "<font color=red><noscript><center></font></noscript>text",
+    "<a href=\"javascript:x(749)\"><h2><center><button><a href=\"qp962.html\"></center>&eacute;18",
+    // A link closed in a MARQUEE before its end tag, which takes it out.
+    "<marquee><span class=k><a href=\"qp379.html\"></span></a>&lt;295847>",
 };
 
 } // namespace
