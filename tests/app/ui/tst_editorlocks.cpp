@@ -383,6 +383,14 @@ std::vector<Change> makeChanges(QWidget* window, GoingAhead& prompter)
     return changes;
 }
 
+// A button that opens an editor for a new item: Add, the flow chart's
+// First and its branches (If Yes, If No).
+bool opensAnEditor(const QPushButton* b)
+{
+    const QString text = plain(b->text());
+    return text == QLatin1String("Add") || text == QLatin1String("First") || text.startsWith(QLatin1String("If "));
+}
+
 // Windows with an O.K. button that are no editors, and why.
 const std::map<QString, QString>& notEditors()
 {
@@ -524,12 +532,18 @@ private:
         if (depth < 2) {
             std::vector<QPointer<QPushButton>> adds;
             for (QPushButton* b : w->findChildren<QPushButton*>())
-                if (plain(b->text()) == QLatin1String("Add"))
+                if (opensAnEditor(b))
                     adds.emplace_back(b);
             for (const QPointer<QPushButton>& b : adds) {
                 if (!window)
                     break;
                 if (!b || !reveal(b, w))
+                    continue;
+                // A branch is added to the selected row of the list beside it.
+                for (QTreeWidget* list : b->parentWidget()->findChildren<QTreeWidget*>())
+                    if (!list->currentItem() && list->topLevelItemCount() > 0)
+                        list->setCurrentItem(list->topLevelItem(0));
+                if (!b->isEnabled())
                     continue;
                 const std::set<QWidget*> before = shownWindows();
                 const int outer = depth_;
