@@ -5,12 +5,13 @@
 // database holds it, and the user is told; the next O.K., once the lock is
 // gone, saves it once. An editor is any window with a field the user can
 // change and an O.K., Save or keeping Exit button, so a new one joins the table as soon as
-// a command opens it. Editors opened from a window's Add buttons are reached
-// the same way, two levels down (a meeting's agenda item, its action).
+// a command opens it. Editors opened from a window's Add buttons (and the
+// flow chart's First, If Yes and If No) are reached the same way, two levels
+// down (a meeting's agenda item, its action, a flow chart instruction).
 // What the test cannot change or save is listed, not failed: a window whose
 // O.K. offers no change it makes (About, the password change, whose old
 // password it does not type), one that refuses what it entered and says why
-// (an owner the item has already), and one that hands its edits to the window
+// (a new process without an approving owner), and one that hands its edits to the window
 // that opened it (the meeting wizard's agenda).
 // VORN_EDITOR_SHARE="k/n" runs the k-th of n shares of the commands.
 #include "app/ui/wiring.h"
@@ -283,11 +284,31 @@ bool windowShows(QWidget* window, const QString& text)
 
 std::vector<Change> makeChanges(QWidget* window, GoingAhead& prompter)
 {
-    // A choice the save needs (an owner's name) is made first: the last
-    // one, as the first is the signed-in user, who may own the item already.
-    for (QComboBox* c : window->findChildren<QComboBox*>())
-        if (c->currentIndex() < 0 && c->count() > 0 && reveal(c, window))
-            c->setCurrentIndex(c->count() - 1);
+    // A choice the save needs (an owner's name) is made first: from the
+    // last row up, the first that no list of another open window names in
+    // its first column (an owner the item has), as the first row is the
+    // signed-in user.
+    const QWidgetList open = QApplication::topLevelWidgets();
+    const auto named = [&](const QString& text) {
+        for (const QWidget* w : open)
+            if (w != window && w->isVisible())
+                for (const QTreeWidget* list : w->findChildren<QTreeWidget*>())
+                    for (int i = 0; i < list->topLevelItemCount(); ++i)
+                        if (list->topLevelItem(i)->text(0) == text)
+                            return true;
+        return false;
+    };
+    for (QComboBox* c : window->findChildren<QComboBox*>()) {
+        if (c->currentIndex() >= 0 || c->count() == 0 || !reveal(c, window))
+            continue;
+        int row = c->count() - 1;
+        for (int i = c->count() - 1; i >= 0; --i)
+            if (!named(c->itemText(i))) {
+                row = i;
+                break;
+            }
+        c->setCurrentIndex(row);
+    }
     std::vector<Change> changes;
     for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
         if (!freeText(e) || !reveal(e, window))
