@@ -9,8 +9,7 @@
 // flow chart's First, If Yes and If No) are reached the same way, two levels
 // down (a meeting's agenda item, its action, a flow chart instruction).
 // What the test cannot change or save is listed, not failed: a window whose
-// O.K. offers no change it makes (About, the password change, whose old
-// password it does not type), one that refuses what it entered and says why
+// O.K. offers no change it makes (About), one that refuses what it entered and says why
 // (a new process without an approving owner), and one that hands its edits to the window
 // that opened it (the meeting wizard's agenda).
 // VORN_EDITOR_SHARE="k/n" runs the k-th of n shares of the commands.
@@ -205,6 +204,7 @@ class GoingAhead : public platform::ScriptedPrompter {
 public:
     QString number;
     QString file;
+    QString password; // the signed-in user's, as the last save left it
     platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
                             const QString& title) override
     {
@@ -348,6 +348,23 @@ std::vector<Change> makeChanges(QWidget* window, GoingAhead& prompter)
         }
     if (!changes.empty())
         return changes;
+    // Password boxes: the first takes the signed-in user's password, the
+    // others one new password.
+    std::vector<QLineEdit*> secrets;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (e->echoMode() != QLineEdit::Normal && !e->isReadOnly() && reveal(e, window))
+            secrets.push_back(e);
+    if (secrets.size() >= 2) {
+        const QString fresh = nextMarker();
+        secrets.front()->setText(prompter.password);
+        for (std::size_t i = 1; i < secrets.size(); ++i)
+            secrets[i]->setText(fresh);
+        const QPointer<QLineEdit> last(secrets.back());
+        changes.push_back({fieldName(secrets.back()) + QStringLiteral(" and the other password boxes filled"),
+                           QString(), fresh, [last] { return last ? last->text() : QStringLiteral("<gone>"); }});
+        prompter.password = fresh;
+        return changes;
+    }
     for (QCheckBox* c : window->findChildren<QCheckBox*>()) {
         if (c->isTristate() || !reveal(c, window))
             continue;
@@ -821,6 +838,8 @@ void TestEditorLocks::everyEditorKeepsItsEditsUnderALock()
     const QString form = work_.filePath(QStringLiteral("Form.doc"));
     QVERIFY(testsupport::WriteFile(form, "a form"));
     prompter.file = form;
+    // The template's administrator, signed in below the generated rows.
+    prompter.password = QStringLiteral("VORN");
 
     Driver driver(prompter);
     driver.processId = rawColumn(QStringLiteral("SELECT min([ID]) FROM [Quality Procedures]")).value(0);
