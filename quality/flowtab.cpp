@@ -128,9 +128,18 @@ qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit)
     const qint32 id = dba::InsertFlowChart(row, true);
     if (id <= 0)
         return 0;
-    dba::FlowChartRecord edited = edit(row);
-    edited.NewRecord = false;
-    dba::UpdateFlowChart(edited);
+    bool saved = false;
+    dba::FlowChartRecord edited = edit(row, [&](const dba::FlowChartRecord& typed) {
+        dba::FlowChartRecord r = typed;
+        r.NewRecord = false;
+        saved = inOneTransaction([&] { return dba::UpdateFlowChart(r) == 1; });
+        return saved;
+    });
+    // A cancelled dialog still leaves the Start row, emptied as it hands it back.
+    if (!saved) {
+        edited.NewRecord = false;
+        dba::UpdateFlowChart(edited);
+    }
     // Instructions are written at once, not with the editor's O.K.
     publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
     return id;
@@ -149,8 +158,29 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
     added.ProcedureID = processId;
     if (dba::InsertFlowChart(added, true) <= 0)
         return out;
-    dba::FlowChartRecord edited = edit(added);
-    const bool kept = !edited.Text.isEmpty();
+    bool saved = false;
+    const dba::FlowChartRecord edited = edit(added, [&](const dba::FlowChartRecord& typed) {
+        // Nothing typed: nothing to write; the row made for it goes below.
+        if (typed.Text.isEmpty())
+            return true;
+        dba::FlowChartRecord row = typed;
+        row.Start = false;
+        dba::FlowChartRecord linked = selected;
+        switch (branch) {
+        case BranchYes:
+            linked.YesRef = row.ID;
+            break;
+        case BranchNo:
+            linked.NoRef = row.ID;
+            break;
+        case BranchNext:
+            linked.NextRef = row.ID;
+            break;
+        }
+        // The new instruction and the reference to it: both or neither.
+        saved = inOneTransaction([&] { return dba::UpdateFlowChart(row) == 1 && dba::UpdateFlowChart(linked) == 1; });
+        return saved;
+    });
     switch (branch) {
     case BranchYes:
         out.focus = edited.NoRef != 0 ? BranchNext : BranchNo;
@@ -162,25 +192,9 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
         out.focus = BranchNext;
         break;
     }
-    if (!kept) {
-        // Nothing typed: the row made for it goes again and no reference names it.
-        dba::DeleteFlowChart(added.ID);
-        return out;
-    }
-    edited.Start = false;
-    switch (branch) {
-    case BranchYes:
-        selected.YesRef = edited.ID;
-        break;
-    case BranchNo:
-        selected.NoRef = edited.ID;
-        break;
-    case BranchNext:
-        selected.NextRef = edited.ID;
-        break;
-    }
-    // The new instruction and the reference to it: both or neither.
-    if (!inOneTransaction([&] { return dba::UpdateFlowChart(edited) == 1 && dba::UpdateFlowChart(selected) == 1; })) {
+    if (!saved) {
+        // Nothing typed or cancelled: the row made for it goes again and no
+        // reference names it.
         dba::DeleteFlowChart(added.ID);
         return out;
     }

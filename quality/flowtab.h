@@ -52,9 +52,13 @@ struct FlowButtonStates {
 };
 FlowButtonStates FlowButtonRule(const FlowRowTexts& row, bool firstRow);
 
-// The instruction dialog: takes the row to edit and returns the edited row
-// (its text empty after a cancel).
-using FlowItemEditor = std::function<dba::FlowChartRecord(const dba::FlowChartRecord&)>;
+// Writes the row as the dialog's O.K. hands it over; false when it could not
+// be written, and the dialog then shows again with what was typed.
+using FlowItemSave = std::function<bool(const dba::FlowChartRecord&)>;
+// The instruction dialog: takes the row to edit, hands each O.K.'s row to
+// the save until it is written, and returns the edited row (its text empty
+// after a cancel, when nothing was saved).
+using FlowItemEditor = std::function<dba::FlowChartRecord(const dba::FlowChartRecord&, const FlowItemSave&)>;
 
 // Adds the Start instruction of the process through the dialog. The row is
 // kept whatever the dialog returns. Its [ID], 0 when it could not be made.

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/password.h"
+#include "data/transaction.h"
 #include "data/user.h"
 #include "platform/prompter.h"
 
@@ -61,8 +62,17 @@ ChangeResult ChangePassword(const QString& userName, const QString& oldPassword,
         return {};  // never replace a password by an empty one
     user.Password = hash;
     user.ChangePW = false;
-    if (dba::UpdateUser(user, nameCriteria(userName)) <= 0)
-        return {};
+    // A write that fails (another user holding the database) is told, and
+    // the dialog stays with what was typed so that O.K. saves it again.
+    if (!dba::SaveInOneTransaction(QStringLiteral("The password could not be changed."),
+                                   [&](platform::Connection&, const dba::Written& written) {
+                                       written(dba::UpdateUser(user, nameCriteria(userName)));
+                                   })) {
+        ChangeResult kept;
+        kept.outcome = ChangeOutcome::Refused;
+        kept.focus = PasswordBox::New;
+        return kept;
+    }
     ChangeResult r;
     r.outcome = ChangeOutcome::Changed;
     return r;

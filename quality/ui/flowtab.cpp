@@ -64,7 +64,9 @@ void afterChange(frmProcedure* editor)
 
 FlowItemEditor dialogFor(frmProcedure* editor)
 {
-    return [editor](const dba::FlowChartRecord& row) { return EditFlowChartItem(row, editor); };
+    return [editor](const dba::FlowChartRecord& row, const FlowItemSave& save) {
+        return EditFlowChartItem(row, save, editor);
+    };
 }
 
 void addFirst(frmProcedure* editor)

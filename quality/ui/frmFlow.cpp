@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/state.h"
 #include "core/ui/pickers.h"
+#include "core/ui/savedialog.h"
 #include "platform/prompter.h"
 #include "quality/flowtab.h"
 #include "users/lists.h"
@@ -180,13 +181,12 @@ frmFlow::Values frmFlow::Typed() const
     return {Text1->toPlainText(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text3->toPlainText()};
 }
 
-dba::FlowChartRecord EditFlowChartItem(const dba::FlowChartRecord& record, QWidget* parent)
+dba::FlowChartRecord EditFlowChartItem(const dba::FlowChartRecord& record, const FlowItemSave& save, QWidget* parent)
 {
     frmFlow dialog(parent);
     dialog.Fill({record.Text, QString::number(record.YesRef), QString::number(record.NoRef),
                  QString::number(record.NextRef), record.Note},
                 record.FlowChartItemType);
-    dialog.exec();
 
     dba::FlowChartRecord out;
     out.ID = record.ID;
@@ -194,15 +194,28 @@ dba::FlowChartRecord EditFlowChartItem(const dba::FlowChartRecord& record, QWidg
     out.Start = record.Start;
     out.UserID = record.UserID;
     out.NewRecord = false;
-    if (dialog.ACTION == QLatin1String("SAVE")) {
+    const auto typedRow = [&] {
+        dba::FlowChartRecord r = out;
         const frmFlow::Values typed = dialog.Typed();
-        out.Text = typed.text;
-        out.Note = typed.note;
-        out.YesRef = FlowRefValue(typed.yes).value_or(0);
-        out.NoRef = FlowRefValue(typed.no).value_or(0);
-        out.NextRef = FlowRefValue(typed.next).value_or(0);
-        out.FlowChartItemType = qint16(dialog.SelectedItemType(0));
-    }
+        r.Text = typed.text;
+        r.Note = typed.note;
+        r.YesRef = FlowRefValue(typed.yes).value_or(0);
+        r.NoRef = FlowRefValue(typed.no).value_or(0);
+        r.NextRef = FlowRefValue(typed.next).value_or(0);
+        r.FlowChartItemType = qint16(dialog.SelectedItemType(0));
+        return r;
+    };
+    // A save that failed (the database held by another user) shows the
+    // window again with what was typed.
+    if (vrn_main::ExecUntilSaved(
+            dialog, [&] { return dialog.ACTION == QLatin1String("SAVE"); },
+            [&] {
+                if (save(typedRow()))
+                    return true;
+                dialog.ACTION = QString();
+                return false;
+            }))
+        out = typedRow();
     return out;
 }
 

@@ -3,6 +3,7 @@
 // text, its Yes, No and Next references and a note. Made for one edit and
 // thrown away after it.
 #include "data/documents.h"
+#include "quality/flowtab.h"
 
 #include <QDialog>
 #include <QString>
@@ -58,7 +59,8 @@ public:
 // Shows the dialog filled from the row and returns the row as edited: [ID],
 // [Procedure ID], [Start] and [UserID] kept, [New Record] False. After a
 // cancel its text, note, references and type are empty.
-dba::FlowChartRecord EditFlowChartItem(const dba::FlowChartRecord& record, QWidget* parent = nullptr);
+dba::FlowChartRecord EditFlowChartItem(const dba::FlowChartRecord& record, const FlowItemSave& save,
+                                       QWidget* parent = nullptr);
 
 // Lets the user pick one instruction of any process: its [ID]; 0 when there
 // is none to pick, -1 when nothing was picked.

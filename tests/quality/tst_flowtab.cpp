@@ -215,13 +215,15 @@ void TestFlowTab::addOnABranch()
     QFETCH(int, focus);
     const QString before = scalar(QStringLiteral("SELECT COUNT(*) FROM [Flow Chart]"));
     dba::FlowChartRecord shown;
-    const auto out = AddBranchInstruction(3, FlowBranch(branch), 7, [&](const dba::FlowChartRecord& r) {
+    const auto out = AddBranchInstruction(3, FlowBranch(branch), 7, [&](const dba::FlowChartRecord& r, const FlowItemSave& save) {
         shown = r;
         dba::FlowChartRecord e = r;
         e.Text = text;
         e.YesRef = typedYes;
         e.NoRef = typedNo;
         e.Start = true; // a branch row is never a Start row
+        if (!save(e))
+            return dba::FlowChartRecord{};
         return e;
     });
     QVERIFY(out.selectedRead);
@@ -244,7 +246,7 @@ void TestFlowTab::addOnABranch()
 void TestFlowTab::addOnABranchOfAMissingRow()
 {
     bool asked = false;
-    const auto out = AddBranchInstruction(42, BranchNext, 7, [&](const dba::FlowChartRecord& r) {
+    const auto out = AddBranchInstruction(42, BranchNext, 7, [&](const dba::FlowChartRecord& r, const FlowItemSave&) {
         asked = true;
         return r;
     });
@@ -257,7 +259,7 @@ void TestFlowTab::addOnABranchOfAMissingRow()
 void TestFlowTab::firstIsKeptEvenWhenCancelled()
 {
     // A cancelled dialog hands back the row with its text, references and type emptied.
-    const qint32 id = AddFirstInstruction(8, [](const dba::FlowChartRecord& r) {
+    const qint32 id = AddFirstInstruction(8, [](const dba::FlowChartRecord& r, const FlowItemSave&) {
         dba::FlowChartRecord e;
         e.ID = r.ID;
         e.ProcedureID = r.ProcedureID;

@@ -5,12 +5,12 @@
 // database holds it, and the user is told; the next O.K., once the lock is
 // gone, saves it once. An editor is any window with a field the user can
 // change and an O.K., Save or keeping Exit button, so a new one joins the table as soon as
-// a command opens it. Editors opened from a window's Add buttons are reached
-// the same way, two levels down (a meeting's agenda item, its action).
+// a command opens it. Editors opened from a window's Add buttons (and the
+// flow chart's First, If Yes and If No) are reached the same way, two levels
+// down (a meeting's agenda item, its action, a flow chart instruction).
 // What the test cannot change or save is listed, not failed: a window whose
-// O.K. offers no change it makes (About, the password change, whose old
-// password it does not type), one that refuses what it entered and says why
-// (an owner the item has already), and one that hands its edits to the window
+// O.K. offers no change it makes (About), one that refuses what it entered and says why
+// (a new process without an approving owner), and one that hands its edits to the window
 // that opened it (the meeting wizard's agenda).
 // VORN_EDITOR_SHARE="k/n" runs the k-th of n shares of the commands.
 #include "app/ui/wiring.h"
@@ -204,6 +204,7 @@ class GoingAhead : public platform::ScriptedPrompter {
 public:
     QString number;
     QString file;
+    QString password; // the signed-in user's, as the last save left it
     platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
                             const QString& title) override
     {
@@ -283,11 +284,31 @@ bool windowShows(QWidget* window, const QString& text)
 
 std::vector<Change> makeChanges(QWidget* window, GoingAhead& prompter)
 {
-    // A choice the save needs (an owner's name) is made first: the last
-    // one, as the first is the signed-in user, who may own the item already.
-    for (QComboBox* c : window->findChildren<QComboBox*>())
-        if (c->currentIndex() < 0 && c->count() > 0 && reveal(c, window))
-            c->setCurrentIndex(c->count() - 1);
+    // A choice the save needs (an owner's name) is made first: from the
+    // last row up, the first that no list of another open window names in
+    // its first column (an owner the item has), as the first row is the
+    // signed-in user.
+    const QWidgetList open = QApplication::topLevelWidgets();
+    const auto named = [&](const QString& text) {
+        for (const QWidget* w : open)
+            if (w != window && w->isVisible())
+                for (const QTreeWidget* list : w->findChildren<QTreeWidget*>())
+                    for (int i = 0; i < list->topLevelItemCount(); ++i)
+                        if (list->topLevelItem(i)->text(0) == text)
+                            return true;
+        return false;
+    };
+    for (QComboBox* c : window->findChildren<QComboBox*>()) {
+        if (c->currentIndex() >= 0 || c->count() == 0 || !reveal(c, window))
+            continue;
+        int row = c->count() - 1;
+        for (int i = c->count() - 1; i >= 0; --i)
+            if (!named(c->itemText(i))) {
+                row = i;
+                break;
+            }
+        c->setCurrentIndex(row);
+    }
     std::vector<Change> changes;
     for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
         if (!freeText(e) || !reveal(e, window))
@@ -327,6 +348,23 @@ std::vector<Change> makeChanges(QWidget* window, GoingAhead& prompter)
         }
     if (!changes.empty())
         return changes;
+    // Password boxes: the first takes the signed-in user's password, the
+    // others one new password.
+    std::vector<QLineEdit*> secrets;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (e->echoMode() != QLineEdit::Normal && !e->isReadOnly() && reveal(e, window))
+            secrets.push_back(e);
+    if (secrets.size() >= 2) {
+        const QString fresh = nextMarker();
+        secrets.front()->setText(prompter.password);
+        for (std::size_t i = 1; i < secrets.size(); ++i)
+            secrets[i]->setText(fresh);
+        const QPointer<QLineEdit> last(secrets.back());
+        changes.push_back({fieldName(secrets.back()) + QStringLiteral(" and the other password boxes filled"),
+                           QString(), fresh, [last] { return last ? last->text() : QStringLiteral("<gone>"); }});
+        prompter.password = fresh;
+        return changes;
+    }
     for (QCheckBox* c : window->findChildren<QCheckBox*>()) {
         if (c->isTristate() || !reveal(c, window))
             continue;
@@ -381,6 +419,14 @@ std::vector<Change> makeChanges(QWidget* window, GoingAhead& prompter)
         return changes;
     }
     return changes;
+}
+
+// A button that opens an editor for a new item: Add, the flow chart's
+// First and its branches (If Yes, If No).
+bool opensAnEditor(const QPushButton* b)
+{
+    const QString text = plain(b->text());
+    return text == QLatin1String("Add") || text == QLatin1String("First") || text.startsWith(QLatin1String("If "));
 }
 
 // Windows with an O.K. button that are no editors, and why.
@@ -524,12 +570,18 @@ private:
         if (depth < 2) {
             std::vector<QPointer<QPushButton>> adds;
             for (QPushButton* b : w->findChildren<QPushButton*>())
-                if (plain(b->text()) == QLatin1String("Add"))
+                if (opensAnEditor(b))
                     adds.emplace_back(b);
             for (const QPointer<QPushButton>& b : adds) {
                 if (!window)
                     break;
                 if (!b || !reveal(b, w))
+                    continue;
+                // A branch is added to the selected row of the list beside it.
+                for (QTreeWidget* list : b->parentWidget()->findChildren<QTreeWidget*>())
+                    if (!list->currentItem() && list->topLevelItemCount() > 0)
+                        list->setCurrentItem(list->topLevelItem(0));
+                if (!b->isEnabled())
                     continue;
                 const std::set<QWidget*> before = shownWindows();
                 const int outer = depth_;
@@ -786,6 +838,8 @@ void TestEditorLocks::everyEditorKeepsItsEditsUnderALock()
     const QString form = work_.filePath(QStringLiteral("Form.doc"));
     QVERIFY(testsupport::WriteFile(form, "a form"));
     prompter.file = form;
+    // The template's administrator, signed in below the generated rows.
+    prompter.password = QStringLiteral("VORN");
 
     Driver driver(prompter);
     driver.processId = rawColumn(QStringLiteral("SELECT min([ID]) FROM [Quality Procedures]")).value(0);

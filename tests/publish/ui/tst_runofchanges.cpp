@@ -302,10 +302,10 @@ void flowChartEdited()
     const qint32 start = number(
         QStringLiteral("SELECT MIN([ID]) FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1").arg(process));
     QVERIFY(start > 0);
-    const auto typed = [](const dba::FlowChartRecord& row) {
+    const auto typed = [](const dba::FlowChartRecord& row, const vrn_quality::FlowItemSave& save) {
         dba::FlowChartRecord edited = row;
         edited.Text = QStringLiteral("Check the delivery note");
-        return edited;
+        return save(edited) ? edited : dba::FlowChartRecord{};
     };
     QVERIFY(vrn_quality::AddBranchInstruction(start, vrn_quality::BranchYes, process, typed).newId > 0);
 }
