@@ -109,6 +109,24 @@ void DeclineDateFormatQuestion()
                           QStringLiteral("False"));
 }
 
+QStringList RawColumn(const QString& file, const QString& sql)
+{
+    const QString name = QStringLiteral("testsupport-raw");
+    QStringList values;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!db.open())
+            return {QStringLiteral("cannot open ") + file};
+        QSqlQuery q(sql, db);
+        while (q.next())
+            values << q.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return values;
+}
+
 QString TemplatePath() { return QStringLiteral(VORN_TEMPLATE_PATH); }
 QString BuildDir() { return QStringLiteral(VORN_BUILD_DIR); }
 QString SourceDir() { return QStringLiteral(VORN_SOURCE_DIR); }

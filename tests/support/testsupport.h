@@ -38,6 +38,10 @@ bool WaitToEnd(QProcess& p);
 // was made, else what the generator said.
 QString GenerateDatabase(const QString& database, const QStringList& options);
 
+// The first column of every row of `sql`, read from the SQLite file `file` on
+// a connection of its own beside the program's.
+QStringList RawColumn(const QString& file, const QString& sql);
+
 // The processor time this thread has spent, in milliseconds: what a test
 // bounds to catch work that runs away, which a loaded machine does not
 // lengthen as it lengthens the time on the clock.

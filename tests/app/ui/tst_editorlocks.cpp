@@ -56,25 +56,8 @@ namespace {
 
 QString databasePath;
 
-// Runs a query on a connection of its own beside the program's: the first
-// column of every row.
-QStringList rawColumn(const QString& sql)
-{
-    const QString name = QStringLiteral("editorlocks-raw");
-    QStringList values;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databasePath);
-        if (!db.open())
-            return {QStringLiteral("cannot open ") + databasePath};
-        QSqlQuery q(sql, db);
-        while (q.next())
-            values << q.value(0).toString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return values;
-}
+// The first column of every row, read beside the program's connection.
+QStringList rawColumn(const QString& sql) { return testsupport::RawColumn(databasePath, sql); }
 
 QStringList tables()
 {

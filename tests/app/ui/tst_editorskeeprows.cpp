@@ -90,34 +90,15 @@ QStringList rawRows(const QString& file, const std::vector<Watched>& watched)
     return rows;
 }
 
-// The first column of a query's rows, read beside the program's connection.
-QStringList rawColumn(const QString& file, const QString& sql)
-{
-    const QString name = QStringLiteral("raw");
-    QStringList values;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (!db.open())
-            return {QStringLiteral("cannot open ") + file};
-        QSqlQuery q(sql, db);
-        while (q.next())
-            values << q.value(0).toString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return values;
-}
-
 // "table.column" of every cell of the database that holds the text, letter
 // case ignored, once for each such cell.
 QStringList cellsHolding(const QString& file, const QString& text)
 {
     QStringList cells;
     for (const QString& table :
-         rawColumn(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'")))
-        for (const QString& column : rawColumn(file, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table))) {
-            const int n = rawColumn(file, QStringLiteral("SELECT count(*) FROM [%1] WHERE [%2] = '%3' COLLATE NOCASE")
+         testsupport::RawColumn(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'")))
+        for (const QString& column : testsupport::RawColumn(file, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table))) {
+            const int n = testsupport::RawColumn(file, QStringLiteral("SELECT count(*) FROM [%1] WHERE [%2] = '%3' COLLATE NOCASE")
                                               .arg(table, column, text))
                               .value(0)
                               .toInt();
@@ -405,7 +386,7 @@ namespace {
 // the same in any letter case.
 void nameTheLoginEverywhere(const testsupport::TemplateCopy& db, const QString& login)
 {
-    for (const QString& table : rawColumn(db.path(), QStringLiteral("SELECT m.name FROM sqlite_master AS m WHERE "
+    for (const QString& table : testsupport::RawColumn(db.path(), QStringLiteral("SELECT m.name FROM sqlite_master AS m WHERE "
                                                                     "m.type='table' AND EXISTS (SELECT 1 FROM "
                                                                     "pragma_table_info(m.name) WHERE name='UserID')")))
         db.exec(QStringLiteral("INSERT INTO [%1] ([UserID]) VALUES ('%2')").arg(table, login));
@@ -450,7 +431,7 @@ void TestEditorsKeepRows::renamedLoginReachesEveryRow()
     QCOMPARE(boxes->messages(), QStringList());
     QCOMPARE(cellsHolding(file, Login), QStringList());
     QCOMPARE(cellsHolding(file, QStringLiteral("QMGR")), named);
-    QCOMPARE(rawColumn(file, QStringLiteral("SELECT [Details] FROM [Updates] WHERE [Details] LIKE 'Approved%'")),
+    QCOMPARE(testsupport::RawColumn(file, QStringLiteral("SELECT [Details] FROM [Updates] WHERE [Details] LIKE 'Approved%'")),
              QStringList{QStringLiteral("Approved by %1").arg(Login)});
     QCOMPARE(cellsHolding(file, Login + QLatin1Char('X')), QStringList{QStringLiteral("Ownership.User")});
 }
@@ -508,7 +489,7 @@ void TestEditorsKeepRows::unreadableDueDateSavesNothing()
         d->Command1[0]->click();
     });
     vrn_meetings::EditAction(8, false);
-    QCOMPARE(rawColumn(file, QStringLiteral("SELECT [Completion Date] FROM [Actions] WHERE [ID]=8")),
+    QCOMPARE(testsupport::RawColumn(file, QStringLiteral("SELECT [Completion Date] FROM [Actions] WHERE [ID]=8")),
              QStringList{QStringLiteral("2022-07-01 00:00:00")});
 }
 
