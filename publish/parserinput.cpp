@@ -1638,6 +1638,23 @@ private:
 
 } // namespace
 
+// Past a comment or a bogus comment ("<!", "<?", or "</" not followed by a
+// letter) that starts at `i`: where it ends, the text's size where nothing
+// ends it; -1 where none starts there.
+qsizetype pastCommentAt(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    const QChar next = i + 1 < n ? s[i + 1] : QChar();
+    if (next == QLatin1Char('!') && QStringView(s).mid(i + 2, 2) == QLatin1String("--"))
+        return commentEnd(s, i);
+    if (next == QLatin1Char('!') || next == QLatin1Char('?')
+        || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(s[i + 2]))) {
+        const qsizetype close = s.indexOf(QLatin1Char('>'), i + 2);
+        return close < 0 ? n : close + 1;
+    }
+    return -1;
+}
+
 // The end of a TEMPLATE's content from `from` on, after its end tag, as the
 // tokenizer reads it: raw text and comments in it hide end tags, and
 // templates nest; the text's size when nothing ends it.
@@ -1647,14 +1664,8 @@ qsizetype templateEnd(const QString& s, qsizetype from)
     int depth = 1;
     for (qsizetype i = s.indexOf(QLatin1Char('<'), from); i >= 0; i = s.indexOf(QLatin1Char('<'), i)) {
         const QChar next = i + 1 < n ? s[i + 1] : QChar();
-        if (next == QLatin1Char('!') && QStringView(s).mid(i + 2, 2) == QLatin1String("--")) {
-            i = commentEnd(s, i);
-        } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
-                   || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(s[i + 2]))) {
-            const qsizetype close = s.indexOf(QLatin1Char('>'), i + 2);
-            if (close < 0)
-                return n;
-            i = close + 1;
+        if (const qsizetype past = pastCommentAt(s, i); past >= 0) {
+            i = past;
         } else if (next == QLatin1Char('/') && i + 2 < n) {
             const TagRead t = readTag(s, i + 2);
             if (t.end < 0)
@@ -1697,14 +1708,8 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
     const qsizetype n = s.size();
     for (qsizetype i = s.indexOf(QLatin1Char('<'), from); i >= 0; i = s.indexOf(QLatin1Char('<'), i)) {
         const QChar next = i + 1 < n ? s[i + 1] : QChar();
-        if (next == QLatin1Char('!') && QStringView(s).mid(i + 2, 2) == QLatin1String("--")) {
-            i = commentEnd(s, i);
-        } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
-                   || (next == QLatin1Char('/') && i + 2 < n && !isAsciiLetter(s[i + 2]))) {
-            const qsizetype close = s.indexOf(QLatin1Char('>'), i + 2);
-            if (close < 0)
-                return n;
-            i = close + 1;
+        if (const qsizetype past = pastCommentAt(s, i); past >= 0) {
+            i = past;
         } else if (next == QLatin1Char('/') && i + 2 < n) {
             const TagRead t = readTag(s, i + 2);
             if (t.end < 0)
