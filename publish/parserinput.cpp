@@ -444,6 +444,32 @@ public:
     // Whether a TEMPLATE is open, whose end tag ends a SELECT in it.
     bool inTemplate() const { return counts_.value(QStringLiteral("template")) > 0; }
 
+    // Whether an element is open whose content the sanitizer leaves out
+    // whole, and which the parser reads as it reads any other.
+    bool inHiddenElement() const
+    {
+        static const QStringList names{QStringLiteral("noscript"), QStringLiteral("button"), QStringLiteral("video"),
+                                       QStringLiteral("audio"),    QStringLiteral("object"), QStringLiteral("applet"),
+                                       QStringLiteral("template")};
+        return std::any_of(names.cbegin(), names.cend(), [this](const QString& n) { return counts_.value(n) > 0; });
+    }
+
+    // Whether the parser, choosing how to read what follows an element that
+    // closes, would meet an SVG or MathML element with the name of a table
+    // part or the like before an HTML one: it reads them by name alone.
+    bool resetMeetsForeign() const
+    {
+        static const QSet<QString> names =
+            NameSet({"select", "td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table",
+                     "template", "head", "body", "frameset", "html"});
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (names.contains(o.name))
+                return o.space != TagSpace::Html;
+        }
+        return false;
+    }
+
     // Whether an element of the name is open in the table's scope.
     bool inTableScope(const QString& name) const
     {
@@ -528,7 +554,9 @@ public:
         }
         if (outsideMarquee(name))
             return false;
-        if (unframed().contains(name)) {
+        // (One the parser was given, in an element left out whole, is the
+        // nearer one while it is open.)
+        if (unframed().contains(name) && counts_.value(name) == 0) {
             closeUnframed(name);
             return false;
         }
@@ -666,15 +694,21 @@ private:
             formSerial_ = serial_;
             return Verdict::Drop;
         }
-        if (tag == QLatin1String("marquee")) {
+        if (tag == QLatin1String("noscript") || tag == QLatin1String("video") || tag == QLatin1String("audio"))
+            closeParagraphBelowMarquee();
+        // In an element that the sanitizer leaves out whole, nothing is
+        // written: the parser is given such a block, and reads what follows
+        // as it reads the typed text.
+        const bool leftOut = unframed().contains(tag) && !inHiddenElement();
+        if (leftOut && tag == QLatin1String("marquee")) {
             // It reopens formatting and then stops it, as a cell does.
             reconstruct(at);
             list_.push_back({tag, QString(), 0, ++serial_, true, false});
-        } else if (unframed().contains(tag)) {
+        } else if (leftOut) {
             // What it would close, closes.
             closeP();
         }
-        if (unframed().contains(tag)) {
+        if (leftOut) {
             if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
                 closeUnframedItem();
             unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
@@ -956,7 +990,7 @@ private:
         // given no marker, finds the same entry.
         if (const qsizetype e = IsFormattingName(name) ? lastEntry(name) : -1; e >= 0 && !list_[size_t(e)].open)
             return false;
-        if (unframed().contains(name)) {
+        if (unframed().contains(name) && counts_.value(name) == 0) {
             const std::vector<qint64>& named = unframedByName_[name];
             return named.empty() || named.back() < marquee.serial;
         }
@@ -1150,6 +1184,7 @@ private:
         size_t from = list_.size();
         while (from > 0 && !list_[from - 1].marker && !list_[from - 1].open)
             --from;
+        forgetBehindMarquee(from);
         if (from == list_.size())
             return;
         qsizetype credit = ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_;
@@ -1181,6 +1216,31 @@ private:
                 before += e.tag;
             stack_.push_back({e.name, TagSpace::Html, false, e.serial, ++serial_});
             ++counts_[e.name];
+        }
+    }
+
+    // The entries before the marker of a MARQUEE left out before the parser
+    // that are closed (the table's own tags closed the MARQUEE and them)
+    // are never opened again: the parser, given no marker, would. It is
+    // given their end tags, which take them out of its list.
+    void forgetBehindMarquee(size_t& from)
+    {
+        if (from == 0 || !list_[from - 1].marker || list_[from - 1].name != QLatin1String("marquee"))
+            return;
+        for (qsizetype k = qsizetype(from) - 2; k >= 0 && !list_[size_t(k)].marker; --k) {
+            const Entry& e = list_[size_t(k)];
+            if (e.open)
+                continue;
+            // The parser takes the last entry of the name out: not this one
+            // when another follows it.
+            const bool later = std::any_of(list_.begin() + k + 1, list_.end(),
+                                           [&](const Entry& f) { return !f.marker && f.name == e.name; });
+            if (later)
+                continue;
+            if (!e.unsaid)
+                before += QStringLiteral("</") + e.name + QLatin1Char('>');
+            eraseEntry(k);
+            --from;
         }
     }
 
@@ -1324,6 +1384,28 @@ private:
             if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
                 before += QStringLiteral("</p>");
                 truncate(k);
+                return;
+            }
+            if (scopeBoundary(o) || (o.space == TagSpace::Html && o.name == QLatin1String("button")))
+                return;
+        }
+    }
+
+    // An element whose content is not shown, opened in a MARQUEE left out
+    // before the parser, in a paragraph: the MARQUEE keeps a block in it
+    // from closing the paragraph, and the element with it, which the parser
+    // would do. Its paragraph is closed for it first (the text before and
+    // after shows the same in a paragraph or not); here the paragraph stays.
+    void closeParagraphBelowMarquee()
+    {
+        const size_t marquee = marqueeDepth();
+        if (marquee == 0 || counts_.value(QStringLiteral("p")) == 0)
+            return;
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
+                if (size_t(k) < marquee)
+                    before += QStringLiteral("</p>");
                 return;
             }
             if (scopeBoundary(o) || (o.space == TagSpace::Html && o.name == QLatin1String("button")))
@@ -1701,8 +1783,9 @@ qsizetype templateEnd(const QString& s, qsizetype from)
 // again (INPUT, KEYGEN, TEXTAREA; in a table, the table's own tags). What
 // stands between is the control's own text, or tags that the parser ignores
 // there; only a SCRIPT is read as one.
-qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
+qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model, bool& ownEnd)
 {
+    ownEnd = false;
     static const QSet<QString> tableTags = NameSet({"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"});
     const bool inTable = model.inTable();
     const qsizetype n = s.size();
@@ -1714,8 +1797,10 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
             const TagRead t = readTag(s, i + 2);
             if (t.end < 0)
                 return n;
-            if (t.name == QLatin1String("select"))
+            if (t.name == QLatin1String("select")) {
+                ownEnd = true;
                 return t.end;
+            }
             if ((inTable && tableTags.contains(t.name) && model.inTableScope(t.name))
                 || (t.name == QLatin1String("template") && model.inTemplate()))
                 return i;
@@ -1724,8 +1809,10 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model)
             const TagRead t = readTag(s, i + 1);
             if (t.end < 0)
                 return n;
-            if (t.name == QLatin1String("select"))
+            if (t.name == QLatin1String("select")) {
+                ownEnd = true;
                 return t.end;
+            }
             if (t.name == QLatin1String("input") || t.name == QLatin1String("keygen")
                 || t.name == QLatin1String("textarea") || (inTable && tableTags.contains(t.name)))
                 return i;
@@ -1858,10 +1945,18 @@ QString ParserInput(const QString& typed)
                     out += HtmlEscape(html.mid(t.end, (close < 0 ? n : close) - t.end));
                 break;
             }
-            case ParserModel::Verdict::Select:
-                i = selectEnd(html, t.end, model);
+            case ParserModel::Verdict::Select: {
+                bool ownEnd = false;
+                i = selectEnd(html, t.end, model, ownEnd);
                 takeOut();
+                // Where the parser's choice of how to read what follows the
+                // control would take an SVG or MathML element for the
+                // table's part of its name, it is given the control, empty,
+                // to make that choice itself.
+                if (model.resetMeetsForeign())
+                    out += ownEnd ? QStringLiteral("<select></select>") : QStringLiteral("<select>");
                 break;
+            }
             case ParserModel::Verdict::PlainText:
                 // Everything after it is text.
                 takeOut();

@@ -357,6 +357,16 @@ const QStringList Legacy{
     "<a href=\"javascript:x(749)\"><h2><center><button><a href=\"qp962.html\"></center>&eacute;18",
     // A link closed in a MARQUEE before its end tag, which takes it out.
     "<marquee><span class=k><a href=\"qp379.html\"></span></a>&lt;295847>",
+    // What a NOSCRIPT holds in a paragraph stays in it, a MARQUEE and a
+    // block in either order.
+    "<p>Intro<noscript><marquee><ul><li>hidden</ul></marquee></noscript>after",
+    "<p>Intro<marquee><noscript><div>hidden</div></noscript>shown</marquee>after",
+    // A link before a table, a MARQUEE in it, both closed by the table's
+    // rows: the text after is not in the link.
+    "<table border=1><a href=\"qp618.html\"><marquee><tbody>?w655",
+    // A control in SVG in a table, whose end the parser takes for the end of
+    // a column group it has not.
+    "<table border=1><svg><colgroup><foreignObject><select><th>cell text</th></table>after",
 };
 
 } // namespace
