@@ -701,7 +701,8 @@ private:
         // as it reads the typed text.
         const bool leftOut = unframed().contains(tag) && !inHiddenElement();
         if (leftOut && tag == QLatin1String("marquee")) {
-            // It reopens formatting and then stops it, as a cell does.
+            // It reopens formatting and then stops it, as a cell does. (Its
+            // record below takes the next serial.)
             reconstruct(at);
             list_.push_back({tag, QString(), 0, ++serial_, true, false});
         } else if (leftOut) {
@@ -1162,6 +1163,8 @@ private:
         // opened in the formatting element (the parser's adoption closes
         // what the block holds as well), a drawing among them.
         const bool none = block == qsizetype(stack_.size());
+        if (none)
+            forgetBeyondThree(k, unframed_[lifted.back()].depth);
         eraseAt(k);
         // The parser closes what stands above its own block (its adoption
         // moves the block's content, and leaves the block current).
@@ -1175,6 +1178,29 @@ private:
                     *m = block;
         }
         return true;
+    }
+
+    // The formatting elements between the one closing at k and the block
+    // left out before the parser at `depth`, beyond the three nearest the
+    // block: the block's adoption takes their entries out, and the parser,
+    // which closes them all for want of a block, is given their end tags to
+    // take them out too (only where no later entry has the name: it would
+    // take that one).
+    void forgetBeyondThree(qsizetype k, size_t depth)
+    {
+        int counter = 0;
+        for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j > k; --j) {
+            const qsizetype e = entryIndex(stack_[size_t(j)].entry);
+            if (e < 0 || ++counter <= 3)
+                continue;
+            const Entry& entry = list_[size_t(e)];
+            if (std::any_of(list_.begin() + e + 1, list_.end(),
+                            [&](const Entry& f) { return !f.marker && f.name == entry.name; }))
+                continue;
+            if (!entry.unsaid)
+                before += QStringLiteral("</") + entry.name + QLatin1Char('>');
+            eraseEntry(e);
+        }
     }
 
     // Reopens the formatting elements that were closed, as far as the text
@@ -1219,13 +1245,15 @@ private:
         }
     }
 
-    // The entries before the marker of a MARQUEE left out before the parser
-    // that are closed (the table's own tags closed the MARQUEE and them)
-    // are never opened again: the parser, given no marker, would. It is
-    // given their end tags, which take them out of its list.
+    // The entries before the marker of a MARQUEE left out before the parser,
+    // closed with it by the table's own tags, are never opened again: the
+    // parser, given no marker, would. It is given their end tags, which take
+    // them out of its list.
     void forgetBehindMarquee(size_t& from)
     {
-        if (from == 0 || !list_[from - 1].marker || list_[from - 1].name != QLatin1String("marquee"))
+        // (The MARQUEE's record takes the serial after its marker's.)
+        if (from == 0 || !list_[from - 1].marker || list_[from - 1].name != QLatin1String("marquee")
+            || marqueeOpen(list_[from - 1].serial + 1))
             return;
         for (qsizetype k = qsizetype(from) - 2; k >= 0 && !list_[size_t(k)].marker; --k) {
             const Entry& e = list_[size_t(k)];
@@ -1394,8 +1422,9 @@ private:
     // An element whose content is not shown, opened in a MARQUEE left out
     // before the parser, in a paragraph: the MARQUEE keeps a block in it
     // from closing the paragraph, and the element with it, which the parser
-    // would do. Its paragraph is closed for it first (the text before and
-    // after shows the same in a paragraph or not); here the paragraph stays.
+    // would do. The paragraph is closed first (the text before and after
+    // shows the same in a paragraph or not), the MARQUEE standing in its
+    // place.
     void closeParagraphBelowMarquee()
     {
         const size_t marquee = marqueeDepth();
@@ -1404,8 +1433,11 @@ private:
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
-                if (size_t(k) < marquee)
+                if (size_t(k) < marquee) {
                     before += QStringLiteral("</p>");
+                    keepUnframedOpen(k);
+                    truncate(k);
+                }
                 return;
             }
             if (scopeBoundary(o) || (o.space == TagSpace::Html && o.name == QLatin1String("button")))
@@ -1519,6 +1551,11 @@ private:
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && (o.name == tag || (IsHeadingName(tag) && IsHeadingName(o.name)))) {
+                // A block closes the paragraph for the parser, where a
+                // MARQUEE left out before it stands in the paragraph: the
+                // MARQUEE stays open, in the paragraph's place.
+                if (buttonScope && tag == QLatin1String("p"))
+                    keepUnframedOpen(k);
                 truncate(k);
                 return;
             }

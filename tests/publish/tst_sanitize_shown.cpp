@@ -364,6 +364,15 @@ const QStringList Legacy{
     // A link before a table, a MARQUEE in it, both closed by the table's
     // rows: the text after is not in the link.
     "<table border=1><a href=\"qp618.html\"><marquee><tbody>?w655",
+    // A block in a MARQUEE in a paragraph, a link in it: the MARQUEE's end
+    // tag closes both.
+    "<p><marquee><blockquote><a href=\"qp429.html\"></marquee> w552 ",
+    // A list item in a MARQUEE in a link in a list item: the item stays in
+    // the link.
+    "<li><a href=\"qp161.html\"><marquee><li>770>",
+    // Formatting closed round a definition list, more than three elements
+    // between: the farthest of them, a link, closes for good.
+    "<s><a href=\"qp694.html\"><font color=red><small><strike><dl></s> w160 ",
     // A control in SVG in a table, whose end the parser takes for the end of
     // a column group it has not.
     "<table border=1><svg><colgroup><foreignObject><select><th>cell text</th></table>after",
