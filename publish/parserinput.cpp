@@ -726,9 +726,10 @@ private:
             return Verdict::PlainText;
         if (tableParts().contains(tag))
             return tablePart(tag);
-        if (tag == QLatin1String("table") && !stack_.empty() && tableRows().contains(stack_.back().name)
-            && stack_.back().space == TagSpace::Html) {
-            popTo(QStringLiteral("table"), false); // a table in a table's rows ends it
+        if (tag == QLatin1String("table") && tableRows().contains(tableMode())) {
+            // A table in a table's rows ends it, whatever was moved out of
+            // it and is open above.
+            popTo(QStringLiteral("table"), false);
         } else if (closesP().contains(tag)) {
             popTo(QStringLiteral("p"), true);
         }
@@ -1097,7 +1098,7 @@ private:
             int counter = 0;
             for (qsizetype j = block - 1; j > k; --j) {
                 qsizetype inList = entryIndex(stack_[size_t(j)].entry);
-                if (inList >= 0 && ++counter > 3) {
+                if (++counter > 3 && inList >= 0) { // every element counts
                     eraseEntry(inList);
                     inList = -1;
                 }
@@ -1181,8 +1182,8 @@ private:
     }
 
     // The formatting elements between the one closing at k and the block
-    // left out before the parser at `depth`, beyond the three nearest the
-    // block: the block's adoption takes their entries out, and the parser,
+    // left out before the parser at `depth`, beyond the three elements
+    // nearest the block: the block's adoption takes their entries out, and the parser,
     // which closes them all for want of a block, is given their end tags to
     // take them out too (only where no later entry has the name: it would
     // take that one).
@@ -1191,7 +1192,7 @@ private:
         int counter = 0;
         for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j > k; --j) {
             const qsizetype e = entryIndex(stack_[size_t(j)].entry);
-            if (e < 0 || ++counter <= 3)
+            if (++counter <= 3 || e < 0)
                 continue;
             const Entry& entry = list_[size_t(e)];
             if (std::any_of(list_.begin() + e + 1, list_.end(),
@@ -1353,6 +1354,12 @@ private:
                     return; // not in scope: ignored
             closeUnsaid(it->depth);
             if (name == QLatin1String("marquee")) {
+                // The entries closed in it go with its marker; the parser,
+                // given no marker, would open them again: it is given their
+                // end tags, the last first.
+                for (qsizetype e = qsizetype(list_.size()) - 1; e >= 0 && !list_[size_t(e)].marker; --e)
+                    if (!list_[size_t(e)].open && !list_[size_t(e)].unsaid)
+                        before += QStringLiteral("</") + list_[size_t(e)].name + QLatin1Char('>');
                 clearToMarker();
                 while (!marquees_.empty() && marquees_.back().serial >= it->serial)
                     marquees_.pop_back();

@@ -373,6 +373,14 @@ const QStringList Legacy{
     // Formatting closed round a definition list, more than three elements
     // between: the farthest of them, a link, closes for good.
     "<s><a href=\"qp694.html\"><font color=red><small><strike><dl></s> w160 ",
+    // Formatting round a definition list, four elements between (each
+    // counts, in the list of formatting or not): the farthest, a link, goes.
+    "<b><a href=\"x.html\"><small><span><span><dl></b>text",
+    // The entries closed in a MARQUEE go with it.
+    "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
+    // A table in a table's rows ends it, formatting moved out of it open
+    // above: a control after it is not in a table.
+    "<table border=1><u><table border=1></table><select><tr>&amp;873",
     // A control in SVG in a table, whose end the parser takes for the end of
     // a column group it has not.
     "<table border=1><svg><colgroup><foreignObject><select><th>cell text</th></table>after",
