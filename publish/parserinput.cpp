@@ -1167,9 +1167,10 @@ private:
         if (none)
             forgetBeyondThree(k, unframed_[lifted.back()].depth);
         eraseAt(k);
-        // The parser closes what stands above its own block (its adoption
-        // moves the block's content, and leaves the block current).
-        truncate(none ? k : block);
+        if (none)
+            truncate(k);
+        else
+            adoptPast(block - 1);
         for (const size_t u : lifted) {
             Unframed& block = unframed_[u];
             block.depth = none ? size_t(k) : block.depth - 1;
@@ -1179,6 +1180,37 @@ private:
                     *m = block;
         }
         return true;
+    }
+
+    // The parser's further rounds of an adoption whose first block is at b:
+    // the formatting element's copy moves past each special element above
+    // it (eight rounds in all), and the elements between two of them stay
+    // only as copies of formatting, three at most; past the last, what
+    // stands above closes.
+    void adoptPast(qsizetype b)
+    {
+        for (int round = 2; round <= 8; ++round) {
+            qsizetype next = b + 1;
+            while (next < qsizetype(stack_.size()) && !special(stack_[size_t(next)]))
+                ++next;
+            if (next == qsizetype(stack_.size())) {
+                truncate(b + 1);
+                return;
+            }
+            int counter = 0;
+            for (qsizetype j = next - 1; j > b; --j) {
+                qsizetype e = entryIndex(stack_[size_t(j)].entry);
+                if (++counter > 3 && e >= 0) {
+                    eraseEntry(e);
+                    e = -1;
+                }
+                if (e < 0) {
+                    eraseAt(j);
+                    --next;
+                }
+            }
+            b = next;
+        }
     }
 
     // The formatting elements between the one closing at k and the block

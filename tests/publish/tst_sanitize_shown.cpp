@@ -376,6 +376,10 @@ const QStringList Legacy{
     // Formatting round a definition list, four elements between (each
     // counts, in the list of formatting or not): the farthest, a link, goes.
     "<b><a href=\"x.html\"><small><span><span><dl></b>text",
+    // Formatting closed round a definition list that holds a NOSCRIPT and
+    // a list: the parser's adoption moves past both, and the list's end
+    // closes them.
+    "<em><dl><noscript><ul></em></dl><img src=\"cid:p281\">",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
