@@ -424,6 +424,10 @@ public:
     // elements the parser would otherwise reopen.
     QString before;
 
+    // Start tags to write after the end tag just read, which open again
+    // what the parser closed with it and the typed text keeps open.
+    QString after;
+
     // The text read, for the start tags that are written again.
     QStringView source;
 
@@ -1164,22 +1168,78 @@ private:
         // opened in the formatting element (the parser's adoption closes
         // what the block holds as well), a drawing among them.
         const bool none = block == qsizetype(stack_.size());
+        std::vector<qsizetype> erased; // below the block, highest first
+        std::vector<Entry> kept;
         if (none)
             forgetBeyondThree(k, unframed_[lifted.back()].depth);
+        else
+            erased = adoptBelow(k, block, unframed_[lifted.back()].depth, kept);
         eraseAt(k);
         if (none)
             truncate(k);
         else
-            adoptPast(block - 1);
+            adoptPast(block - 1 - qsizetype(erased.size()));
         for (const size_t u : lifted) {
             Unframed& block = unframed_[u];
-            block.depth = none ? size_t(k) : block.depth - 1;
+            const auto below = std::count_if(erased.cbegin(), erased.cend(),
+                                             [&](qsizetype j) { return size_t(j) < block.depth; });
+            block.depth = none ? size_t(k) : block.depth - 1 - size_t(below);
             block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
                 if (m->serial == block.serial)
                     *m = block;
         }
+        openAfter(kept);
         return true;
+    }
+
+    // The first round of the parser's adoption of the formatting element at
+    // k, whose block is at `block`, where a block left out before it stands
+    // above `depth` elements, between the two: the elements between k and
+    // the parser's block close, but for copies of formatting, three at most.
+    // One that the parser drops beyond three, which the left-out block (its
+    // own first block) keeps, is in `kept`, to be opened again after the
+    // end tag. What was erased, from the highest.
+    std::vector<qsizetype> adoptBelow(qsizetype k, qsizetype block, size_t depth, std::vector<Entry>& kept)
+    {
+        std::vector<qsizetype> erased;
+        int counter = 0, ownCounter = 0;
+        for (qsizetype j = block - 1; j > k; --j) {
+            ++counter;
+            ownCounter += size_t(j) < depth;
+            const qsizetype e = entryIndex(stack_[size_t(j)].entry);
+            if (e >= 0 && counter <= 3)
+                continue;
+            const qint64 serial = stack_[size_t(j)].entry;
+            eraseAt(j);
+            erased.push_back(j);
+            const qsizetype again = entryIndex(serial);
+            if (again < 0)
+                continue;
+            if (size_t(j) < depth && ownCounter <= 3)
+                kept.push_back(list_[size_t(again)]);
+            eraseEntry(again);
+        }
+        return erased;
+    }
+
+    // Opens again, for the parser, after the tag read, the formatting that
+    // the typed text keeps open and the parser dropped (outermost first).
+    void openAfter(const std::vector<Entry>& kept)
+    {
+        for (auto e = kept.rbegin(); e != kept.rend(); ++e) {
+            if (qsizetype(stack_.size()) >= MaxSourceDepth)
+                return;
+            Entry entry = *e;
+            entry.open = true;
+            entry.unsaid = false;
+            after += entry.tag;
+            if (counted(entry))
+                ++entries_;
+            list_.push_back(entry);
+            stack_.push_back({entry.name, TagSpace::Html, false, entry.serial, ++serial_});
+            ++counts_[entry.name];
+        }
     }
 
     // The parser's further rounds of an adoption whose first block is at b:
@@ -1986,10 +2046,12 @@ QString ParserInput(const QString& typed)
             i = t.end;
             if (isFrameTag(t.name) || !model.end(t.name)) {
                 takeOut();
+                model.after.clear(); // (only an end tag given opens anything after it)
                 continue;
             }
             putBefore();
-            out += QStringLiteral("</") + t.name + QLatin1Char('>');
+            out += QStringLiteral("</") + t.name + QLatin1Char('>') + model.after;
+            model.after.clear();
         } else if (isAsciiLetter(next)) {
             const TagRead t = readTag(html, i + 1);
             if (t.end < 0) {

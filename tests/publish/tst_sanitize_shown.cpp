@@ -380,6 +380,10 @@ const QStringList Legacy{
     // a list: the parser's adoption moves past both, and the list's end
     // closes them.
     "<em><dl><noscript><ul></em></dl><img src=\"cid:p281\">",
+    // Formatting closed round an ADDRESS, four formatting elements between
+    // it and a list above: the address keeps the link open, the parser's
+    // own adoption (without it) would drop it.
+    "<nobr><a href=\"qp582.html\"><u><address><tt><b><ol></nobr>&lt;586",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
