@@ -331,6 +331,14 @@ void TestSanitize::largeShapes_data()
                                                << "</form><form><center>%1" << "";
     QTest::newRow("forms in a table's rows") << QStringLiteral("<center>").repeated(1000) + "<table>"
                                              << "<form></form>" << "";
+    QTest::newRow("formatting closed round an ADDRESS, far from its list")
+        << "" << "<nobr><a href=x%1.html><u><address><tt><b><ol></nobr>%1" << "";
+    QTest::newRow("NOSCRIPTs in MARQUEEs in paragraphs") << "" << "<p><marquee><noscript><div>%1</noscript></marquee>"
+                                                         << "";
+    QTest::newRow("MARQUEEs closed by a table's rows") << "" << "<table><a href=x%1.html><marquee><tbody>%1</table>"
+                                                       << "";
+    QTest::newRow("controls in SVG in tables") << "" << "<table><svg><colgroup><foreignObject><select><th>%1</table>"
+                                               << "";
 }
 
 void TestSanitize::largeShapes()
