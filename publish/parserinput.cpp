@@ -428,6 +428,15 @@ public:
     // what the parser closed with it and the typed text keeps open.
     QString after;
 
+    // The start tags (by where they begin in the text) of blocks left out
+    // before the parser whose content the adoption of formatting closed
+    // round them takes out of a link (false), which the parser cannot do,
+    // or keeps in one the parser's own adoption drops (true): found on one
+    // reading, and on the next the link closes where such a block starts,
+    // or closes and opens again nearer it (see mendLinkBefore()).
+    QHash<qsizetype, bool> linkMendsFound;
+    QHash<qsizetype, bool> linkMends;
+
     // The text read, for the start tags that are written again.
     QStringView source;
 
@@ -601,6 +610,7 @@ private:
         size_t depth;
         qint64 parent;
         qint64 serial;
+        qsizetype begin = -1; // of its start tag in the text
     };
     struct Entry {
         QString name;
@@ -694,7 +704,8 @@ private:
                 && mode != QLatin1String("caption"))
                 return Verdict::Drop;
             closeP();
-            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
+            mendLinkBefore(t.begin, at);
+            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_, t.begin});
             formSerial_ = serial_;
             return Verdict::Drop;
         }
@@ -716,7 +727,8 @@ private:
         if (leftOut) {
             if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
                 closeUnframedItem();
-            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_});
+            mendLinkBefore(t.begin, at);
+            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_, t.begin});
             unframedByName_[tag].push_back(unframed_.back().serial);
             if (tag == QLatin1String("marquee"))
                 marquees_.push_back(unframed_.back());
@@ -1171,9 +1183,9 @@ private:
         std::vector<qsizetype> erased; // below the block, highest first
         std::vector<Entry> kept;
         if (none)
-            forgetBeyondThree(k, unframed_[lifted.back()].depth);
+            forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
         else
-            erased = adoptBelow(k, block, unframed_[lifted.back()].depth, kept);
+            erased = adoptBelow(k, block, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin, kept);
         eraseAt(k);
         if (none)
             truncate(k);
@@ -1200,7 +1212,8 @@ private:
     // One that the parser drops beyond three, which the left-out block (its
     // own first block) keeps, is in `kept`, to be opened again after the
     // end tag. What was erased, from the highest.
-    std::vector<qsizetype> adoptBelow(qsizetype k, qsizetype block, size_t depth, std::vector<Entry>& kept)
+    std::vector<qsizetype> adoptBelow(qsizetype k, qsizetype block, size_t depth, qsizetype blockBegin,
+                                      std::vector<Entry>& kept)
     {
         std::vector<qsizetype> erased;
         int counter = 0, ownCounter = 0;
@@ -1216,8 +1229,14 @@ private:
             const qsizetype again = entryIndex(serial);
             if (again < 0)
                 continue;
-            if (size_t(j) < depth && ownCounter <= 3)
+            const bool link = list_[size_t(again)].name == QLatin1String("a");
+            if (size_t(j) < depth && ownCounter <= 3) {
                 kept.push_back(list_[size_t(again)]);
+                if (link)
+                    linkMendsFound.insert(blockBegin, true);
+            } else if (size_t(j) < depth && link) {
+                linkMendsFound.insert(blockBegin, false);
+            }
             eraseEntry(again);
         }
         return erased;
@@ -1240,6 +1259,34 @@ private:
             stack_.push_back({entry.name, TagSpace::Html, false, entry.serial, ++serial_});
             ++counts_[entry.name];
         }
+    }
+
+    // A block left out before the parser starts, whose content the
+    // adoption of formatting closed round it takes out of the link open
+    // here, or keeps in it (see linkMends): the link closes first, and in
+    // the second case opens again inside what is open, where the parser's
+    // adoption keeps it as the block's.
+    void mendLinkBefore(qsizetype begin, qsizetype at)
+    {
+        const auto it = linkMends.constFind(begin);
+        if (it == linkMends.cend())
+            return;
+        const qsizetype e = lastEntry(QStringLiteral("a"));
+        if (e < 0 || !list_[size_t(e)].open)
+            return;
+        Entry link = list_[size_t(e)];
+        before += QStringLiteral("</a>");
+        closeFormatting(QStringLiteral("a"));
+        if (!*it || qsizetype(stack_.size()) >= MaxSourceDepth)
+            return;
+        reconstruct(at);
+        link.open = true;
+        link.unsaid = false;
+        link.serial = ++serial_;
+        before += link.tag;
+        list_.push_back(link);
+        stack_.push_back({link.name, TagSpace::Html, false, link.serial, ++serial_});
+        ++counts_[link.name];
     }
 
     // The parser's further rounds of an adoption whose first block is at b:
@@ -1279,7 +1326,7 @@ private:
     // which closes them all for want of a block, is given their end tags to
     // take them out too (only where no later entry has the name: it would
     // take that one).
-    void forgetBeyondThree(qsizetype k, size_t depth)
+    void forgetBeyondThree(qsizetype k, size_t depth, qsizetype blockBegin)
     {
         int counter = 0;
         for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j > k; --j) {
@@ -1287,6 +1334,8 @@ private:
             if (++counter <= 3 || e < 0)
                 continue;
             const Entry& entry = list_[size_t(e)];
+            if (entry.name == QLatin1String("a"))
+                linkMendsFound.insert(blockBegin, false);
             if (std::any_of(list_.begin() + e + 1, list_.end(),
                             [&](const Entry& f) { return !f.marker && f.name == entry.name; }))
                 continue;
@@ -1972,20 +2021,18 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model, 
 
 // The text without control characters, without the frame's tags and with the
 // tags the model takes out (see above).
-QString ParserInput(const QString& typed)
+namespace {
+
+// One reading of the text (see ParserInput()); `linkMends` are those found on
+// a reading before, and what this one finds is put in `found`.
+QString readForParser(const QString& html, const QHash<qsizetype, bool>& linkMends, QHash<qsizetype, bool>* found)
 {
-    // The parser reads a raw control character as U+FFFD; it goes instead.
-    const QString html =
-        std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return IsStrayControl(c.unicode()); })
-            ? WithoutControls(typed)
-            : typed;
-    if (!html.contains(QLatin1Char('<')))
-        return html;
     const qsizetype n = html.size();
     QString out;
     out.reserve(n);
     ParserModel model;
     model.source = html;
+    model.linkMends = linkMends;
     // A "<" written as text must not meet what follows a tag taken out.
     const auto takeOut = [&out] {
         if (out.endsWith(QLatin1Char('<'))) {
@@ -2120,7 +2167,27 @@ QString ParserInput(const QString& typed)
             ++i;
         }
     }
+    if (found)
+        *found = std::move(model.linkMendsFound);
     return out;
+}
+
+} // namespace
+
+QString ParserInput(const QString& typed)
+{
+    // The parser reads a raw control character as U+FFFD; it goes instead.
+    const QString html =
+        std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return IsStrayControl(c.unicode()); })
+            ? WithoutControls(typed)
+            : typed;
+    if (!html.contains(QLatin1Char('<')))
+        return html;
+    // A second reading, where the first found links that the parser would
+    // keep round what the typed text takes out of them.
+    QHash<qsizetype, bool> linkMends;
+    const QString out = readForParser(html, {}, &linkMends);
+    return linkMends.isEmpty() ? out : readForParser(html, linkMends, nullptr);
 }
 
 } // namespace publish

@@ -384,6 +384,12 @@ const QStringList Legacy{
     // it and a list above: the address keeps the link open, the parser's
     // own adoption (without it) would drop it.
     "<nobr><a href=\"qp582.html\"><u><address><tt><b><ol></nobr>&lt;586",
+    // Formatting closed round a CENTER four elements above it, the
+    // farthest a link: the text already in the CENTER leaves the link.
+    "<big><a href=\"qp927.html\"><i><tt><font color=blue><center>88></big>",
+    // Formatting closed round a FIELDSET three elements above it, a link
+    // among them, and a list in it: the text in the list stays in the link.
+    "<b><a href=\"qp20.html\"><u><strong><fieldset><legend><ul>w729</b>",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
