@@ -454,6 +454,9 @@ public:
     // table's own tags end.
     bool inTable() const { return !tableMode().isEmpty(); }
 
+    // How many elements are open.
+    size_t depth() const { return stack_.size(); }
+
     // Whether a TEMPLATE is open, whose end tag ends a SELECT in it.
     bool inTemplate() const { return counts_.value(QStringLiteral("template")) > 0; }
 
@@ -1967,10 +1970,16 @@ qsizetype templateEnd(const QString& s, qsizetype from)
 // "</select>" or another "<select>", or at a tag that ends it and is read
 // again (INPUT, KEYGEN, TEXTAREA; in a table, the table's own tags). What
 // stands between is the control's own text, or tags that the parser ignores
-// there; only a SCRIPT is read as one.
-qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model, bool& ownEnd)
+// there; only a SCRIPT is read as one, and a TEMPLATE, whose content is read
+// as any other (the control goes on after it).
+struct SelectEnd {
+    qsizetype at;        // where what follows the control begins
+    bool ownEnd = false; // after "</select>" or another "<select>"
+    bool template_ = false; // at a TEMPLATE's start tag, read as any other
+};
+
+SelectEnd selectEnd(const QString& s, qsizetype from, const ParserModel& model)
 {
-    ownEnd = false;
     static const QSet<QString> tableTags = NameSet({"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"});
     const bool inTable = model.inTable();
     const qsizetype n = s.size();
@@ -1981,42 +1990,37 @@ qsizetype selectEnd(const QString& s, qsizetype from, const ParserModel& model, 
         } else if (next == QLatin1Char('/') && i + 2 < n) {
             const TagRead t = readTag(s, i + 2);
             if (t.end < 0)
-                return n;
-            if (t.name == QLatin1String("select")) {
-                ownEnd = true;
-                return t.end;
-            }
+                return {n};
+            if (t.name == QLatin1String("select"))
+                return {t.end, true};
             if ((inTable && tableTags.contains(t.name) && model.inTableScope(t.name))
                 || (t.name == QLatin1String("template") && model.inTemplate()))
-                return i;
+                return {i};
             i = t.end;
         } else if (isAsciiLetter(next)) {
             const TagRead t = readTag(s, i + 1);
             if (t.end < 0)
-                return n;
-            if (t.name == QLatin1String("select")) {
-                ownEnd = true;
-                return t.end;
-            }
+                return {n};
+            if (t.name == QLatin1String("select"))
+                return {t.end, true};
             if (t.name == QLatin1String("input") || t.name == QLatin1String("keygen")
                 || t.name == QLatin1String("textarea") || (inTable && tableTags.contains(t.name)))
-                return i;
+                return {i};
+            if (t.name == QLatin1String("template"))
+                return {i, false, true};
             i = t.end;
-            if (t.name == QLatin1String("template")) {
-                // Its content is the template's, up to its end.
-                i = templateEnd(s, i);
-            } else if (t.name == QLatin1String("script")) {
+            if (t.name == QLatin1String("script")) {
                 const qsizetype close = scriptEnd(s, i);
                 const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
                 if (closeEnd < 0)
-                    return n;
+                    return {n};
                 i = closeEnd;
             }
         } else {
             ++i;
         }
     }
-    return n;
+    return {n};
 }
 
 // The text without control characters, without the frame's tags and with the
@@ -2047,9 +2051,54 @@ QString readForParser(const QString& html, const QHash<qsizetype, bool>& linkMen
         out += model.before;
         model.before.clear();
     };
+    // A start tag the model keeps, as the parser is given it.
+    const auto putTag = [&](const TagRead& t) {
+        if (t.cut < 0) {
+            out += QStringView(html).mid(t.begin, t.end - t.begin);
+        } else {
+            out += QStringView(html).mid(t.begin, t.cut - t.begin);
+            if (out.endsWith(QLatin1Char('/')))
+                out += QLatin1Char(' ');
+            out += QLatin1Char('>');
+        }
+    };
+    // The depths at which a SELECT goes on after the TEMPLATE open in it.
+    std::vector<size_t> selectsAfterTemplates;
+    // A SELECT's content goes, from `from` on; where what follows begins.
+    const auto skipSelect = [&](qsizetype from) {
+        for (;;) {
+            const SelectEnd e = selectEnd(html, from, model);
+            if (!e.template_) {
+                // Where the parser's choice of how to read what follows the
+                // control would take an SVG or MathML element for the
+                // table's part of its name, it is given the control, empty,
+                // to make that choice itself.
+                if (model.resetMeetsForeign())
+                    out += e.ownEnd ? QStringLiteral("<select></select>") : QStringLiteral("<select>");
+                return e.at;
+            }
+            const TagRead t = readTag(html, e.at + 1);
+            const size_t depth = model.depth();
+            const bool kept = model.start(t, t.end) == ParserModel::Verdict::Keep && model.depth() > depth;
+            putBefore();
+            if (kept) {
+                putTag(t);
+                selectsAfterTemplates.push_back(depth);
+                return t.end;
+            }
+            takeOut();
+            from = templateEnd(html, t.end); // beyond the bounds: its content goes too
+        }
+    };
     qsizetype i = 0;
     bool emptyEndTag = false; // the token before was "</>"
     while (i < n) {
+        if (!selectsAfterTemplates.empty() && model.depth() <= selectsAfterTemplates.back()) {
+            selectsAfterTemplates.pop_back();
+            takeOut();
+            i = skipSelect(i);
+            continue;
+        }
         const qsizetype lt = html.indexOf(QLatin1Char('<'), i);
         const qsizetype textEnd = lt < 0 ? n : lt;
         if (textEnd > i) {
@@ -2107,7 +2156,6 @@ QString readForParser(const QString& html, const QHash<qsizetype, bool>& linkMen
                 takeOut();
                 break;
             }
-            const qsizetype begin = i;
             i = t.end;
             if (isFrameTag(t.name)) {
                 takeOut();
@@ -2130,18 +2178,10 @@ QString readForParser(const QString& html, const QHash<qsizetype, bool>& linkMen
                     out += HtmlEscape(html.mid(t.end, (close < 0 ? n : close) - t.end));
                 break;
             }
-            case ParserModel::Verdict::Select: {
-                bool ownEnd = false;
-                i = selectEnd(html, t.end, model, ownEnd);
+            case ParserModel::Verdict::Select:
                 takeOut();
-                // Where the parser's choice of how to read what follows the
-                // control would take an SVG or MathML element for the
-                // table's part of its name, it is given the control, empty,
-                // to make that choice itself.
-                if (model.resetMeetsForeign())
-                    out += ownEnd ? QStringLiteral("<select></select>") : QStringLiteral("<select>");
+                i = skipSelect(t.end);
                 break;
-            }
             case ParserModel::Verdict::PlainText:
                 // Everything after it is text.
                 takeOut();
@@ -2149,14 +2189,7 @@ QString readForParser(const QString& html, const QHash<qsizetype, bool>& linkMen
                 i = n;
                 break;
             case ParserModel::Verdict::Keep:
-                if (t.cut < 0) {
-                    out += QStringView(html).mid(begin, t.end - begin);
-                } else {
-                    out += QStringView(html).mid(begin, t.cut - begin);
-                    if (out.endsWith(QLatin1Char('/')))
-                        out += QLatin1Char(' ');
-                    out += QLatin1Char('>');
-                }
+                putTag(t);
                 break;
             }
         } else {

@@ -390,6 +390,9 @@ const QStringList Legacy{
     // Formatting closed round a FIELDSET three elements above it, a link
     // among them, and a list in it: the text in the list stays in the link.
     "<b><a href=\"qp20.html\"><u><strong><fieldset><legend><ul>w729</b>",
+    // A TEMPLATE in a SELECT, a drawing in it whose elements have the
+    // names of raw text: the control goes on after the template's end.
+    "<select><template><svg><xmp></template><select>&amp;84",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
