@@ -119,7 +119,9 @@ namespace {
 // - the parser reopens formatting elements only as far as the text read so
 //   far pays for it (ReopenRate characters written for each one read) and
 //   only while the stack is shallower than ReopenDepth; the rest are closed
-//   first (an end tag is put in), so the text after them is plain;
+//   first (an end tag is put in), so the text after them is plain; a link
+//   that the parser closed and the text still stands in (see regive()) is
+//   given again for its text as far as the same credit goes;
 // - a start tag beyond MaxSourceDepth open elements, where browsers stop
 //   nesting, goes, and the end tag that matches it;
 // - a tag keeps its first MaxAttributes attributes; an end tag none; a tag
@@ -447,6 +449,10 @@ public:
     // taken out instead.)
     bool afterEmptyEndTag = false;
 
+    // Whether the parser was given a link's start tag again for the text
+    // just read (see regive()): its end tag goes before the next tag.
+    bool regiven = false;
+
     // Whether "<![CDATA[" opens a section here rather than a bogus comment.
     bool cdataOpens() const { return !stack_.empty() && stack_.back().space != TagSpace::Html; }
 
@@ -513,6 +519,8 @@ public:
                 return; // blanks between rows stay in the table
         }
         reconstruct(at);
+        if (!std::all_of(t.begin(), t.end(), IsHtmlSpace))
+            regive(at);
     }
 
     Verdict start(const TagRead& t, qsizetype at)
@@ -605,6 +613,8 @@ private:
         qint64 entry;     // its entry in the list; 0 for none
         qint64 id = 0;
         bool nameless = false; // no end tag closes it (see afterEmptyEndTag)
+        bool kept = false;     // a link whose address the page keeps
+        qint64 parent = 0;     // the element it was opened in (read for tables)
     };
     // An element whose tags the parser is not given, where it would stand:
     // above `depth` elements of the stack, the last of them `parent`.
@@ -628,6 +638,11 @@ private:
         // reopen, and the tag is written again where it would reopen it.
         QString tag = QString();
         bool unsaid = false;
+        // A link that the parser closed where it was given no MARQUEE's
+        // marker to stop another link in it: it is open here, and the
+        // parser has none (see regive()).
+        bool shut = false;
+        bool kept = false; // a link whose address the page keeps
     };
 
     Verdict foreignStart(const TagRead& t)
@@ -691,6 +706,7 @@ private:
             // (and the parser is told, since it is given the text only).
             closeP();
             reconstruct(at);
+            regive(at);
             return Verdict::RawText;
         }
         if (rawTextElements().contains(tag))
@@ -741,8 +757,10 @@ private:
         if ((tag == QLatin1String("option") || tag == QLatin1String("optgroup")) && !stack_.empty()
             && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("option"))
             pop();
-        if (tag == QLatin1String("plaintext"))
+        if (tag == QLatin1String("plaintext")) {
+            regive(at);
             return Verdict::PlainText;
+        }
         if (tableParts().contains(tag))
             return tablePart(tag);
         if (tag == QLatin1String("table") && tableRows().contains(tableMode())) {
@@ -772,20 +790,25 @@ private:
             pop();
         if (tag == QLatin1String("li") && listItemKeptOpen())
             return Verdict::Drop;
+        const bool link = tag == QLatin1String("a");
+        const bool keptLink =
+            link && AddressAllowed(WithoutControls(decodedAttribute(t, QLatin1StringView("href"))), false);
+        const qsizetype outerLink = link ? linkBeyondMarquee() : -1;
+        const qint64 outerSerial = outerLink >= 0 ? list_[size_t(outerLink)].serial : 0;
         if (tag == QLatin1String("li"))
             closeListItem({QStringLiteral("li")});
         else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
             closeListItem({QStringLiteral("dd"), QStringLiteral("dt")});
-        else if (tag == QLatin1String("a") && linkBeyondMarquee()
-                 && !AddressAllowed(WithoutControls(decodedAttribute(t, QLatin1StringView("href"))), false)) {
-            // A link in a MARQUEE in a link: the parser nests it, where it
-            // is given no MARQUEE's marker to stop it. One whose address
-            // goes leaves its text in the outer link: its tags go here.
+        else if (outerLink >= 0 && !keptLink) {
+            // A link in a MARQUEE in a link: the parser closes the outer
+            // one, where it is given no MARQUEE's marker to stop it. One
+            // whose address goes leaves its text in the outer link: its tags
+            // go here.
             const qint64 serial = ++serial_;
             phantoms_.push_back({serial, tag});
             phantomsByName_[tag].push_back(serial);
             return Verdict::Drop;
-        } else if (tag == QLatin1String("a") && lastEntry(tag) >= 0) {
+        } else if (link && lastEntry(tag) >= 0) {
             // A link in a link: the open one is closed first.
             const qint64 serial = list_[size_t(lastEntry(tag))].serial;
             closeFormatting(tag);
@@ -802,6 +825,8 @@ private:
         }
         if (!noReconstruction().contains(tag))
             reconstruct(at);
+        if (tag == QLatin1String("img") || tag == QLatin1String("image"))
+            regive(at);
         if (voidElements().contains(tag) || tag == QLatin1String("colgroup"))
             return Verdict::Keep;
         if (tag == QLatin1String("svg") || tag == QLatin1String("math")) {
@@ -815,8 +840,23 @@ private:
             stack_.back().nameless = afterEmptyEndTag;
             return Verdict::Keep;
         }
+        if (link && outerLink >= 0) {
+            // One whose address stays is given: the parser closes the outer
+            // link, which stays open here.
+            const Verdict verdict = formattingStart(t, keptLink);
+            if (const qsizetype e = entryIndex(outerSerial); e >= 0 && verdict == Verdict::Keep) {
+                Entry& outer = list_[size_t(e)];
+                if (outer.open) {
+                    outer.shut = true;
+                    shutLinks_ = true;
+                } else {
+                    outer.unsaid = true; // the parser has none to reopen
+                }
+            }
+            return verdict;
+        }
         if (IsFormattingName(tag))
-            return formattingStart(t);
+            return formattingStart(t, keptLink);
         if (qsizetype(stack_.size()) >= MaxSourceDepth) {
             ++dropped_[tag];
             return Verdict::Drop;
@@ -836,7 +876,7 @@ private:
         return tag + QLatin1Char('>');
     }
 
-    Verdict formattingStart(const TagRead& t)
+    Verdict formattingStart(const TagRead& t, bool keptLink)
     {
         QStringList attributes = t.attributes;
         attributes.sort();
@@ -862,9 +902,11 @@ private:
             eraseEntry(earliest);
         const qint64 serial = ++serial_;
         list_.push_back({t.name, key, t.length() + t.name.size() + 3, serial, false, true, given(t)});
+        list_.back().kept = keptLink;
         if (bounded)
             ++entries_;
         push(t.name, TagSpace::Html, false, serial);
+        stack_.back().kept = keptLink;
         return Verdict::Keep;
     }
 
@@ -1383,9 +1425,12 @@ private:
             Entry& e = list_[k];
             spent_ += e.cost;
             e.open = true;
-            if (std::exchange(e.unsaid, false))
+            if (std::exchange(e.unsaid, false)) {
                 before += e.tag;
+                e.shut = false;
+            }
             stack_.push_back({e.name, TagSpace::Html, false, e.serial, ++serial_});
+            stack_.back().kept = e.kept;
             ++counts_[e.name];
         }
     }
@@ -1417,9 +1462,9 @@ private:
         }
     }
 
-    // Whether a link is open beyond the markers of MARQUEEs only, which the
-    // parser is not given.
-    bool linkBeyondMarquee() const
+    // The entry of a link beyond the markers of MARQUEEs only, which the
+    // parser is not given; -1 for none.
+    qsizetype linkBeyondMarquee() const
     {
         // Only so far back that the work stays bounded: beyond, the parser
         // reads the link as closing the outer one, and its text stays.
@@ -1427,12 +1472,45 @@ private:
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k) {
             const Entry& e = list_[size_t(k)];
             if (e.marker && e.name != QLatin1String("marquee"))
-                return false;
+                return -1;
             beyond = beyond || e.marker;
             if (!e.marker && e.name == QLatin1String("a"))
-                return beyond;
+                return beyond ? k : -1;
         }
-        return false;
+        return -1;
+    }
+
+    // Text or an image whose nearest link that the page keeps is one the
+    // parser closed (see Entry::shut): the parser is given the link's start
+    // tag again before it, and its end tag after it (see regiven), as far as
+    // the text read pays for it. Only the last 64 elements are looked at,
+    // and not beyond SVG and MathML (nothing in them is shown) nor a table
+    // whose parent left the stack (a link that one in the table closed out
+    // of its scope): what the parser puts before a table, and the table,
+    // stand in its parent.
+    void regive(qsizetype at)
+    {
+        if (!shutLinks_ || regiven || inHiddenElement())
+            return;
+        for (size_t k = stack_.size(), seen = 0; k > 0 && seen < 64; --k, ++seen) {
+            const Open& o = stack_[k - 1];
+            if (o.space != TagSpace::Html)
+                return;
+            if (o.name == QLatin1String("table") && o.parent != (k > 1 ? stack_[k - 2].id : 0))
+                return;
+            if (o.name != QLatin1String("a") || !o.kept)
+                continue;
+            const qsizetype e = entryIndex(o.entry);
+            if (e < 0 || !list_[size_t(e)].shut)
+                return;
+            const Entry& link = list_[size_t(e)];
+            if (ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_ < link.cost)
+                return;
+            spent_ += link.cost;
+            before += link.tag;
+            regiven = true;
+            return;
+        }
     }
 
     // An attribute's value as the parser reads it, character references
@@ -1642,7 +1720,9 @@ private:
 
     void push(const QString& tag, TagSpace space, bool integration, qint64 entry = 0)
     {
+        const qint64 parent = stack_.empty() ? 0 : stack_.back().id;
         stack_.push_back({tag, space, integration, entry, ++serial_});
+        stack_.back().parent = parent;
         if (space != TagSpace::Html)
             return;
         ++counts_[tag];
@@ -1657,8 +1737,12 @@ private:
     {
         const Open o = stack_[size_t(k)];
         stack_.erase(stack_.begin() + k);
-        if (const qsizetype e = entryIndex(o.entry); e >= 0)
-            list_[size_t(e)].open = false;
+        if (const qsizetype e = entryIndex(o.entry); e >= 0) {
+            Entry& entry = list_[size_t(e)];
+            entry.open = false;
+            // The parser has none to reopen.
+            entry.unsaid = entry.unsaid || entry.shut;
+        }
         if (o.space != TagSpace::Html)
             return;
         --counts_[o.name];
@@ -1900,6 +1984,7 @@ private:
     std::vector<Unframed> unframed_; // in the order they opened
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
+    bool shutLinks_ = false; // an entry has been shut
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_
     std::vector<qint64> hiddenButtons_; // the MARQUEEs that buttons gone before the parser opened in
@@ -2113,6 +2198,13 @@ QString readForParser(const QString& html, const QHash<qsizetype, bool>& linkMen
         model.afterEmptyEndTag = emptyEndTag;
         emptyEndTag = false;
         const QChar next = i + 1 < n ? html[i + 1] : QChar();
+        if (model.regiven
+            && (next == QLatin1Char('!') || next == QLatin1Char('?') || (next == QLatin1Char('/') && i + 2 < n)
+                || isAsciiLetter(next))) {
+            takeOut();
+            out += QStringLiteral("</a>");
+            model.regiven = false;
+        }
         if (next == QLatin1Char('!') && QStringView(html).mid(i + 2, 2) == QLatin1String("--")) {
             const qsizetype end = commentEnd(html, i);
             out += QStringView(html).mid(i, end - i);

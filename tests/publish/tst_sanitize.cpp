@@ -326,6 +326,8 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("list items nested in list items") << "<ul>" << "<li><b><table><li>%1" << "";
     QTest::newRow("links moved into blocks in links") << "" << "<a href=x%1.html><table><div><a href=y%1.html>%1" << "";
     QTest::newRow("links in MARQUEEs in links") << "" << "<a href=x%1.html><marquee><a name=n%1>%1" << "";
+    QTest::newRow("text in a link closed by a link in a MARQUEE in it")
+        << "<a href=x.html><marquee><a href=y.html></a>" << "%1<br>" << "";
     QTest::newRow("buttons in MARQUEEs in buttons") << "" << "<button><marquee><button>%1</button>" << "";
     QTest::newRow("forms closed round blocks") << "<form>" + QStringLiteral("<center>").repeated(1000)
                                                << "</form><form><center>%1" << "";

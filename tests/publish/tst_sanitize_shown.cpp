@@ -302,6 +302,11 @@ const QStringList Legacy{
     // the outer link.
     "<a href=\"qp1.html\"><marquee><a name=n2>text</a>more</marquee>after",
     "<a href=\"qp1.html\"><marquee><a href=\"&#106;avascript:x(1)\">text</a>more</marquee>after",
+    // One whose address stays: the parser, given no MARQUEE, closes the outer
+    // link at it, and is given the outer link's tag again for the text and
+    // images still in it, a link whose address goes in between.
+    "<a href=\"qp1.html\"><marquee><a href=\"qp2.html\"><a name=n3>text",
+    "<a href=\"qp1.html\"><marquee><a href=\"qp2.html\">x</a>y</marquee>z<img src=\"p4.gif\">",
     // A link that the parser moves from before a table into a block in a
     // link.
     "<a href=\"javascript:x(586)\"><table border=1><p><a href=\"qp276.html\">link",
