@@ -806,6 +806,7 @@ private:
             // go here.
             const qint64 serial = ++serial_;
             phantoms_.push_back({serial, tag});
+            placePhantom(serial);
             phantomsByName_[tag].push_back(serial);
             return Verdict::Drop;
         } else if (link && lastEntry(tag) >= 0) {
@@ -820,8 +821,20 @@ private:
                     break;
                 }
         } else if (tag == QLatin1String("nobr") && inScope(tag)) {
+            if (behindMarquee(tag)) {
+                // The open one stands outside a MARQUEE left out before the
+                // parser, which would close it: out of the typed text's
+                // scope, it stays open, and the new one only sets a look
+                // already set; its tags go.
+                const qint64 serial = ++serial_;
+                phantoms_.push_back({serial, tag});
+            placePhantom(serial);
+                phantomsByName_[tag].push_back(serial);
+                return Verdict::Drop;
+            }
             reconstruct(at);
             closeFormatting(tag);
+            stoppedByUnframed_ = false; // (meant for end tags only)
         }
         if (!noReconstruction().contains(tag))
             reconstruct(at);
@@ -895,6 +908,7 @@ private:
         if ((bounded && identical < 3 && entries_ >= MaxFormatting) || qsizetype(stack_.size()) >= MaxSourceDepth) {
             const qint64 serial = ++serial_;
             phantoms_.push_back({serial, t.name});
+            placePhantom(serial);
             phantomsByName_[t.name].push_back(serial);
             return Verdict::Drop;
         }
@@ -1053,6 +1067,10 @@ private:
         // given no marker, finds the same entry.
         if (const qsizetype e = IsFormattingName(name) ? lastEntry(name) : -1; e >= 0 && !list_[size_t(e)].open)
             return false;
+        // So does one whose start tag, in the MARQUEE, went.
+        if (const auto p = phantomsByName_.constFind(name);
+            p != phantomsByName_.cend() && !p->empty() && p->back() > marquee.serial)
+            return false;
         if (unframed().contains(name) && counts_.value(name) == 0) {
             const std::vector<qint64>& named = unframedByName_[name];
             return named.empty() || named.back() < marquee.serial;
@@ -1106,8 +1124,31 @@ private:
         }
         if (it->back() < after)
             return false;
+        closeInPhantom(it->back());
         it->pop_back();
         return true;
+    }
+
+    // Where a formatting start tag that went would have stood.
+    void placePhantom(qint64 serial)
+    {
+        phantomPlaces_.insert(serial, {stack_.size(), stack_.empty() ? 0 : stack_.back().id});
+    }
+
+    // The end tag of a formatting element that went closes what was opened
+    // in it, as the parser's adoption does where no special element stands
+    // above it (an SVG among them, whose text would be hidden): the parser
+    // is given their end tags.
+    void closeInPhantom(qint64 serial)
+    {
+        const auto place = phantomPlaces_.take(serial);
+        const size_t depth = place.first;
+        if (depth >= stack_.size() || (depth > 0 && stack_[depth - 1].id != place.second))
+            return;
+        for (size_t k = depth; k < stack_.size(); ++k)
+            if (special(stack_[k]))
+                return;
+        closeUnsaid(depth);
     }
 
     // A formatting end tag, as the parser's adoption agency reads it.
@@ -1460,6 +1501,22 @@ private:
             eraseEntry(k);
             --from;
         }
+    }
+
+    // Whether the nearest open element of the name in scope has its entry
+    // before the marker of a MARQUEE left out before the parser.
+    bool behindMarquee(const QString& tag) const
+    {
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (o.space != TagSpace::Html || o.name != tag)
+                continue;
+            const qsizetype e = entryIndex(o.entry);
+            return e >= 0 && std::any_of(list_.begin() + e + 1, list_.end(), [](const Entry& m) {
+                       return m.marker && m.name == QLatin1String("marquee");
+                   });
+        }
+        return false;
     }
 
     // The entry of a link beyond the markers of MARQUEEs only, which the
@@ -1980,6 +2037,7 @@ private:
     qsizetype spent_ = 0;        // written by reopening so far
     std::vector<std::pair<qint64, QString>> phantoms_; // formatting start tags that went, in order
     QHash<QString, std::vector<qint64>> phantomsByName_;
+    QHash<qint64, std::pair<size_t, qint64>> phantomPlaces_; // depth and parent
     QHash<QString, int> dropped_;
     std::vector<Unframed> unframed_; // in the order they opened
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs

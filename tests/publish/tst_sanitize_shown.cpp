@@ -398,6 +398,12 @@ const QStringList Legacy{
     // A TEMPLATE in a SELECT, a drawing in it whose elements have the
     // names of raw text: the control goes on after the template's end.
     "<select><template><svg><xmp></template><select>&amp;84",
+    // A NOBR in a MARQUEE in a NOBR: the outer one stays open, out of the
+    // inner one's scope, and the end tags after it still count.
+    "<nobr><marquee><nobr><noscript></noscript>?",
+    // The end tag of a link in a MARQUEE in a link, whose address goes,
+    // closes the drawing opened in it.
+    "<a href=\"qp910.html\"><marquee><a href=\"javascript:x(801)\"><svg></a><798",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
