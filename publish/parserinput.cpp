@@ -554,11 +554,18 @@ public:
         // Foreign content: the nearest element of the name closes, up to the
         // first HTML element, whose rules take over. (A block left out
         // before the parser, open last, is such an element.)
-        innermostUnframed();
-        const bool unframedLast = !unframed_.empty() && unframed_.back().depth == stack_.size();
+        const size_t unframedDepth = innermostUnframed();
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && stack_[k].space != TagSpace::Html; --k) {
+            // The block ends the search: the end tag is read as HTML there,
+            // where it closes nothing foreign (and the parser must not be
+            // given one that would).
+            if (size_t(k) < unframedDepth) {
+                if (unframed().contains(name) || counts_.value(name) > 0)
+                    break;
+                return false;
+            }
             if (stack_[k].name == name) {
-                if (afterEmptyEndTag || stack_[k].nameless || unframedLast)
+                if (afterEmptyEndTag || stack_[k].nameless)
                     return false;
                 truncate(k);
                 return true;

@@ -404,6 +404,11 @@ const QStringList Legacy{
     // The end tag of a link in a MARQUEE in a link, whose address goes,
     // closes the drawing opened in it.
     "<a href=\"qp910.html\"><marquee><a href=\"javascript:x(801)\"><svg></a><798",
+    // A definition's term in a drawing's title, a formula in it: the
+    // drawing's end tag stops at the term, and the text stays in the
+    // formula.
+    "<svg><title><dt><math></svg>&eacute;153?",
+    "<svg><title><marquee><svg></marquee>shown",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
