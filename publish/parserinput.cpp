@@ -1288,7 +1288,9 @@ private:
             Unframed& block = unframed_[u];
             const auto below = std::count_if(erased.cbegin(), erased.cend(),
                                              [&](qsizetype j) { return size_t(j) < block.depth; });
-            block.depth = none ? size_t(k) : block.depth - 1 - size_t(below);
+            // (One that the parser's rounds closed round stays open, special
+            // as it is, above what they left.)
+            block.depth = std::min(none ? size_t(k) : block.depth - 1 - size_t(below), stack_.size());
             block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
                 if (m->serial == block.serial)

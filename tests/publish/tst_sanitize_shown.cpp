@@ -409,6 +409,9 @@ const QStringList Legacy{
     // formula.
     "<svg><title><dt><math></svg>&eacute;153?",
     "<svg><title><marquee><svg></marquee>shown",
+    // Formatting closed round a CENTER, a NOSCRIPT and a FORM: the form
+    // stays open, and the NOSCRIPT's end tag does not reach through it.
+    "<u><center><noscript><b><form action=\"/x\"></u></noscript>?",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
