@@ -478,12 +478,11 @@ public:
 
     // Whether the parser, choosing how to read what follows an element that
     // closes, would meet an SVG or MathML element with the name of a table
-    // part or the like before an HTML one: it reads them by name alone.
+    // part before an HTML one: it reads them by name alone.
     bool resetMeetsForeign() const
     {
         static const QSet<QString> names =
-            NameSet({"select", "td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table",
-                     "template", "head", "body", "frameset", "html"});
+            NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table"});
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (names.contains(o.name))
@@ -1030,7 +1029,7 @@ private:
             return;
         }
         if (scoped().contains(tag) || IsHeadingName(tag)) {
-            popTo(tag, false);
+            popTo(tag, tag == QLatin1String("p")); // a paragraph's in a button's scope
             return;
         }
         anyOtherEnd(tag);

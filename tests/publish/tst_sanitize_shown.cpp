@@ -412,6 +412,12 @@ const QStringList Legacy{
     // Formatting closed round a CENTER, a NOSCRIPT and a FORM: the form
     // stays open, and the NOSCRIPT's end tag does not reach through it.
     "<u><center><noscript><b><form action=\"/x\"></u></noscript>?",
+    // A paragraph's end tag in a button in it closes nothing: the
+    // NOSCRIPT round the button stays in the paragraph, and a definition
+    // list after it closes both.
+    "<p><noscript><button></p></button><dl>&eacute;520",
+    // A control in a drawing's title, in an SVG control.
+    "<svg><select><title><select><keygen><svg><font color=blue><776",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
