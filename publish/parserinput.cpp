@@ -649,6 +649,9 @@ private:
         // parser has none (see regive()).
         bool shut = false;
         bool kept = false; // a link whose address the page keeps
+        // A marker whose cell or the like closed, the parser's list
+        // without it (see eraseAt()).
+        bool dead = false;
     };
 
     Verdict foreignStart(const TagRead& t)
@@ -1485,14 +1488,16 @@ private:
     }
 
     // The entries before the marker of a MARQUEE left out before the parser,
-    // closed with it by the table's own tags, are never opened again: the
-    // parser, given no marker, would. It is given their end tags, which take
-    // them out of its list.
+    // closed with it by the table's own tags, or before a marker that the
+    // parser cleared (see eraseAt()), are never opened again: the parser,
+    // given no marker, would. It is given their end tags, which take them
+    // out of its list.
     void forgetBehindMarquee(size_t& from)
     {
         // (The MARQUEE's record takes the serial after its marker's.)
-        if (from == 0 || !list_[from - 1].marker || list_[from - 1].name != QLatin1String("marquee")
-            || marqueeOpen(list_[from - 1].serial + 1))
+        if (from == 0 || !list_[from - 1].marker
+            || (!list_[from - 1].dead
+                && (list_[from - 1].name != QLatin1String("marquee") || marqueeOpen(list_[from - 1].serial + 1))))
             return;
         for (qsizetype k = qsizetype(from) - 2; k >= 0 && !list_[size_t(k)].marker; --k) {
             const Entry& e = list_[size_t(k)];
@@ -1811,8 +1816,13 @@ private:
         if (o.space != TagSpace::Html)
             return;
         --counts_[o.name];
-        if (markerElements().contains(o.name))
+        if (markerElements().contains(o.name)) {
             clearToMarker();
+            // Cleared to the marker of a MARQUEE left out before the parser,
+            // its own stays (the parser clears it too, given no other).
+            if (const qsizetype own = entryIndex(o.id + 1); own >= 0 && list_[size_t(own)].marker)
+                list_[size_t(own)].dead = true;
+        }
     }
 
     void truncate(qsizetype size)

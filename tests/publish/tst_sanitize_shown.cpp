@@ -418,6 +418,10 @@ const QStringList Legacy{
     "<p><noscript><button></p></button><dl>&eacute;520",
     // A control in a drawing's title, in an SVG control.
     "<svg><select><title><select><keygen><svg><font color=blue><776",
+    // A link before a table, a MARQUEE in a cell, the cell closed by the
+    // table's rows: the cell's marker stays behind the MARQUEE's, and the
+    // link is not opened again.
+    "<table border=1><a href=\"qp856.html\"><td><marquee><tbody>&nbsp;99>",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
