@@ -1702,8 +1702,10 @@ private:
     // An open paragraph closes, as a block closes it.
     void closeP()
     {
-        if (counts_.value(QStringLiteral("p")) == 0)
+        if (counts_.value(QStringLiteral("p")) == 0) {
+            closeGhostParagraph();
             return;
+        }
         // A MARQUEE left out before the parser bounds the scope too.
         const size_t marquee = marqueeDepth();
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && size_t(k) >= marquee; --k) {
@@ -1715,6 +1717,28 @@ private:
             }
             if (scopeBoundary(o) || (o.space == TagSpace::Html && o.name == QLatin1String("button")))
                 return;
+        }
+    }
+
+    // A paragraph that a block closed for the parser, while a MARQUEE left
+    // out before it kept it open for the typed text (see popTo()), closes
+    // now that the MARQUEE is closed: what stands above it closes with it.
+    void closeGhostParagraph()
+    {
+        while (!ghostParagraphs_.empty()) {
+            const auto [depth, parent] = ghostParagraphs_.back();
+            if (depth > stack_.size() || (depth > 0 && stack_[depth - 1].id != parent)) {
+                ghostParagraphs_.pop_back();
+                continue;
+            }
+            if (marqueeDepth() > depth)
+                return;
+            for (size_t k = depth; k < stack_.size(); ++k)
+                if (scopeBoundary(stack_[k]) || (stack_[k].space == TagSpace::Html && stack_[k].name == QLatin1String("button")))
+                    return;
+            ghostParagraphs_.pop_back();
+            closeUnsaid(depth);
+            return;
         }
     }
 
@@ -1856,16 +1880,24 @@ private:
     // Pops to the nearest element of the name when it is in scope.
     void popTo(const QString& tag, bool buttonScope)
     {
-        if (!IsHeadingName(tag) && counts_.value(tag) == 0)
+        const bool paragraph = buttonScope && tag == QLatin1String("p");
+        if (!IsHeadingName(tag) && counts_.value(tag) == 0) {
+            if (paragraph)
+                closeGhostParagraph();
             return; // the common case, at no cost
+        }
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && (o.name == tag || (IsHeadingName(tag) && IsHeadingName(o.name)))) {
                 // A block closes the paragraph for the parser, where a
                 // MARQUEE left out before it stands in the paragraph: the
-                // MARQUEE stays open, in the paragraph's place.
-                if (buttonScope && tag == QLatin1String("p"))
+                // MARQUEE stays open, in the paragraph's place, and the
+                // paragraph stays open for the typed text below it.
+                if (paragraph) {
+                    if (marqueeDepth() > size_t(k) && ghostParagraphs_.size() < 64)
+                        ghostParagraphs_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0});
                     keepUnframedOpen(k);
+                }
                 truncate(k);
                 return;
             }
@@ -2056,6 +2088,7 @@ private:
     std::vector<std::pair<qint64, QString>> phantoms_; // formatting start tags that went, in order
     QHash<QString, std::vector<qint64>> phantomsByName_;
     QHash<qint64, std::pair<size_t, qint64>> phantomPlaces_; // depth and parent
+    std::vector<std::pair<size_t, qint64>> ghostParagraphs_;  // depth and parent
     QHash<QString, int> dropped_;
     std::vector<Unframed> unframed_; // in the order they opened
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs

@@ -338,6 +338,7 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("links round CENTERs, formatting closed round them")
         << "" << "<big><a href=x%1.html><i><tt><font color=blue><center>%1</big>" << "";
     QTest::newRow("templates in selects") << "" << "<select><option>a<template><b>%1</template>o</select>" << "";
+    QTest::newRow("paragraphs kept open by MARQUEEs") << "" << "<p><marquee><ul></marquee><noscript><pre>%1" << "";
     QTest::newRow("NOSCRIPTs in MARQUEEs in paragraphs") << "" << "<p><marquee><noscript><div>%1</noscript></marquee>"
                                                          << "";
     QTest::newRow("MARQUEEs closed by a table's rows") << "" << "<table><a href=x%1.html><marquee><tbody>%1</table>"

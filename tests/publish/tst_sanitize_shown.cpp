@@ -422,6 +422,9 @@ const QStringList Legacy{
     // table's rows: the cell's marker stays behind the MARQUEE's, and the
     // link is not opened again.
     "<table border=1><a href=\"qp856.html\"><td><marquee><tbody>&nbsp;99>",
+    // A list in a MARQUEE in a paragraph, closed with it: the paragraph is
+    // still open, and a block after a NOSCRIPT in it closes both.
+    "<p><marquee><ul></marquee><noscript><pre>227>",
     // The entries closed in a MARQUEE go with it.
     "<marquee><font face=Arial size=2><a href=\"qp66.html\"></font></marquee>?",
     // A table in a table's rows ends it, formatting moved out of it open
