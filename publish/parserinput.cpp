@@ -432,12 +432,11 @@ public:
 
     // The start tags (by where they begin in the text) of blocks left out
     // before the parser whose content the adoption of formatting closed
-    // round them takes out of a link (false), which the parser cannot do,
-    // or keeps in one the parser's own adoption drops (true): found on one
-    // reading, and on the next the link closes where such a block starts,
-    // or closes and opens again nearer it (see mendLinkBefore()).
-    QHash<qsizetype, bool> linkMendsFound;
-    QHash<qsizetype, bool> linkMends;
+    // round them keeps in a link that the parser's own adoption drops:
+    // found on one reading, and on the next the link closes where such a
+    // block starts and opens again nearer it (see mendLinkBefore()).
+    QSet<qsizetype> linkMendsFound;
+    QSet<qsizetype> linkMends;
 
     // The text read, for the start tags that are written again.
     QStringView source;
@@ -1278,7 +1277,7 @@ private:
         std::vector<qsizetype> erased; // below the block, highest first
         std::vector<Entry> kept;
         if (none)
-            forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
+            forgetBeyondThree(k, unframed_[lifted.back()].depth);
         else
             erased = adoptBelow(k, block, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin, kept);
         eraseAt(k);
@@ -1326,13 +1325,10 @@ private:
             const qsizetype again = entryIndex(serial);
             if (again < 0)
                 continue;
-            const bool link = list_[size_t(again)].name == QLatin1String("a");
             if (size_t(j) < depth && ownCounter <= 3) {
                 kept.push_back(list_[size_t(again)]);
-                if (link)
-                    linkMendsFound.insert(blockBegin, true);
-            } else if (size_t(j) < depth && link) {
-                linkMendsFound.insert(blockBegin, false);
+                if (list_[size_t(again)].name == QLatin1String("a"))
+                    linkMendsFound.insert(blockBegin);
             }
             eraseEntry(again);
         }
@@ -1359,14 +1355,12 @@ private:
     }
 
     // A block left out before the parser starts, whose content the
-    // adoption of formatting closed round it takes out of the link open
-    // here, or keeps in it (see linkMends): the link closes first, and in
-    // the second case opens again inside what is open, where the parser's
-    // adoption keeps it as the block's.
+    // adoption of formatting closed round it keeps in the link open here
+    // (see linkMends): the link closes, and opens again inside what is
+    // open, where the parser's adoption keeps it as the block's.
     void mendLinkBefore(qsizetype begin, qsizetype at)
     {
-        const auto it = linkMends.constFind(begin);
-        if (it == linkMends.cend())
+        if (!linkMends.contains(begin))
             return;
         const qsizetype e = lastEntry(QStringLiteral("a"));
         if (e < 0 || !list_[size_t(e)].open)
@@ -1374,7 +1368,7 @@ private:
         Entry link = list_[size_t(e)];
         before += QStringLiteral("</a>");
         closeFormatting(QStringLiteral("a"));
-        if (!*it || qsizetype(stack_.size()) >= MaxSourceDepth)
+        if (qsizetype(stack_.size()) >= MaxSourceDepth)
             return;
         reconstruct(at);
         link.open = true;
@@ -1423,7 +1417,7 @@ private:
     // which closes them all for want of a block, is given their end tags to
     // take them out too (only where no later entry has the name: it would
     // take that one).
-    void forgetBeyondThree(qsizetype k, size_t depth, qsizetype blockBegin)
+    void forgetBeyondThree(qsizetype k, size_t depth)
     {
         int counter = 0;
         for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j > k; --j) {
@@ -1431,8 +1425,6 @@ private:
             if (++counter <= 3 || e < 0)
                 continue;
             const Entry& entry = list_[size_t(e)];
-            if (entry.name == QLatin1String("a"))
-                linkMendsFound.insert(blockBegin, false);
             if (std::any_of(list_.begin() + e + 1, list_.end(),
                             [&](const Entry& f) { return !f.marker && f.name == entry.name; }))
                 continue;
@@ -1731,8 +1723,9 @@ private:
                 ghostParagraphs_.pop_back();
                 continue;
             }
-            if (marqueeDepth() > depth)
-                return;
+            marqueeDepth(); // (the closed ones go)
+            if (!marquees_.empty() && marquees_.back().depth >= depth)
+                return; // one stands in it
             for (size_t k = depth; k < stack_.size(); ++k)
                 if (scopeBoundary(stack_[k]) || (stack_[k].space == TagSpace::Html && stack_[k].name == QLatin1String("button")))
                     return;
@@ -2223,7 +2216,7 @@ namespace {
 
 // One reading of the text (see ParserInput()); `linkMends` are those found on
 // a reading before, and what this one finds is put in `found`.
-QString readForParser(const QString& html, const QHash<qsizetype, bool>& linkMends, QHash<qsizetype, bool>* found)
+QString readForParser(const QString& html, const QSet<qsizetype>& linkMends, QSet<qsizetype>* found)
 {
     const qsizetype n = html.size();
     QString out;
@@ -2418,8 +2411,8 @@ QString ParserInput(const QString& typed)
     if (!html.contains(QLatin1Char('<')))
         return html;
     // A second reading, where the first found links that the parser would
-    // keep round what the typed text takes out of them.
-    QHash<qsizetype, bool> linkMends;
+    // drop round what the typed text keeps in them.
+    QSet<qsizetype> linkMends;
     const QString out = readForParser(html, {}, &linkMends);
     return linkMends.isEmpty() ? out : readForParser(html, linkMends, nullptr);
 }

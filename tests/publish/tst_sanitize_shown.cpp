@@ -389,9 +389,13 @@ const QStringList Legacy{
     // it and a list above: the address keeps the link open, the parser's
     // own adoption (without it) would drop it.
     "<nobr><a href=\"qp582.html\"><u><address><tt><b><ol></nobr>&lt;586",
-    // Formatting closed round a CENTER four elements above it, the
-    // farthest a link: the text already in the CENTER leaves the link.
-    "<big><a href=\"qp927.html\"><i><tt><font color=blue><center>88></big>",
+    // A NOBR in a NOBR whose adoption drops the link's entry, four
+    // elements below a definition: the link stays open, and formatting
+    // closed after it puts the definition back in it.
+    "<nobr><a href=\"qp647.html\"><desc><big><tt><dd>&eacute;141<nobr></big>",
+    // A paragraph a block closed for the parser inside a MARQUEE: a block
+    // in a NOSCRIPT in the MARQUEE does not close it.
+    "<p><marquee><div><noscript><center>&eacute;164",
     // Formatting closed round a FIELDSET three elements above it, a link
     // among them, and a list in it: the text in the list stays in the link.
     "<b><a href=\"qp20.html\"><u><strong><fieldset><legend><ul>w729</b>",
