@@ -1207,12 +1207,10 @@ private:
             const qsizetype oldBlock = block;
             int counter = 0;
             for (qsizetype j = block - 1; j > k; --j) {
-                qsizetype inList = entryIndex(stack_[size_t(j)].entry);
+                const qsizetype inList = entryIndex(stack_[size_t(j)].entry);
                 if (++counter > 3 && inList >= 0) { // every element counts
-                    eraseEntry(inList);
-                    inList = -1;
-                }
-                if (inList < 0) {
+                    eraseEntry(inList); // (its element stays open, as the parser leaves it)
+                } else if (inList < 0) {
                     eraseAt(j);
                     --block;
                 }
@@ -1303,11 +1301,12 @@ private:
 
     // The first round of the parser's adoption of the formatting element at
     // k, whose block is at `block`, where a block left out before it stands
-    // above `depth` elements, between the two: the elements between k and
-    // the parser's block close, but for copies of formatting, three at most.
-    // One that the parser drops beyond three, which the left-out block (its
-    // own first block) keeps, is in `kept`, to be opened again after the
-    // end tag. What was erased, from the highest.
+    // above `depth` elements, between the two: of the elements between k
+    // and the parser's block, those not formatting close, and formatting
+    // beyond the three nearest the block loses its entry (its element
+    // stays open, as the parser leaves it). One whose entry the parser drops
+    // and the left-out block (its own first block) keeps is in `kept`, to be
+    // opened again after the end tag. What was erased, from the highest.
     std::vector<qsizetype> adoptBelow(qsizetype k, qsizetype block, size_t depth, qsizetype blockBegin,
                                       std::vector<Entry>& kept)
     {
@@ -1319,18 +1318,19 @@ private:
             const qsizetype e = entryIndex(stack_[size_t(j)].entry);
             if (e >= 0 && counter <= 3)
                 continue;
-            const qint64 serial = stack_[size_t(j)].entry;
-            eraseAt(j);
-            erased.push_back(j);
-            const qsizetype again = entryIndex(serial);
-            if (again < 0)
+            if (e < 0) {
+                eraseAt(j);
+                erased.push_back(j);
                 continue;
+            }
+            // Beyond three, the parser takes the entry out and leaves the
+            // element open.
             if (size_t(j) < depth && ownCounter <= 3) {
-                kept.push_back(list_[size_t(again)]);
-                if (list_[size_t(again)].name == QLatin1String("a"))
+                kept.push_back(list_[size_t(e)]);
+                if (list_[size_t(e)].name == QLatin1String("a"))
                     linkMendsFound.insert(blockBegin);
             }
-            eraseEntry(again);
+            eraseEntry(e);
         }
         return erased;
     }
@@ -1397,12 +1397,10 @@ private:
             }
             int counter = 0;
             for (qsizetype j = next - 1; j > b; --j) {
-                qsizetype e = entryIndex(stack_[size_t(j)].entry);
-                if (++counter > 3 && e >= 0) {
-                    eraseEntry(e);
-                    e = -1;
-                }
-                if (e < 0) {
+                const qsizetype e = entryIndex(stack_[size_t(j)].entry);
+                if (++counter > 3 && e >= 0)
+                    eraseEntry(e); // (the element stays open)
+                else if (e < 0) {
                     eraseAt(j);
                     --next;
                 }

@@ -393,6 +393,10 @@ const QStringList Legacy{
     // elements below a definition: the link stays open, and formatting
     // closed after it puts the definition back in it.
     "<nobr><a href=\"qp647.html\"><desc><big><tt><dd>&eacute;141<nobr></big>",
+    // Formatting closed round a block, four elements between, the farthest
+    // a link the parser's adoption leaves open without its entry: the text
+    // after the CENTER's end goes into the link, after the block's text.
+    "<font color=blue><center><a name=n181><foreignObject><code><nobr><pre>&eacute;918</font></center>509>",
     // A paragraph a block closed for the parser inside a MARQUEE: a block
     // in a NOSCRIPT in the MARQUEE does not close it.
     "<p><marquee><div><noscript><center>&eacute;164",
