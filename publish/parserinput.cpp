@@ -389,6 +389,20 @@ qsizetype commentEnd(const QString& s, qsizetype i)
     return n;
 }
 
+// Where the raw text of the element `name` (SCRIPT read as script data)
+// that starts at `from` ends: the "<" of its end tag, and the index after
+// that tag; -1 for what is not there.
+struct RawTextClose {
+    qsizetype close = -1;
+    qsizetype after = -1;
+};
+
+RawTextClose rawTextClose(const QString& s, qsizetype from, const QString& name)
+{
+    const qsizetype close = name == QLatin1String("script") ? scriptEnd(s, from) : rawTextEnd(s, from, name);
+    return {close, close < 0 ? -1 : readTag(s, close + 2).end};
+}
+
 const QSet<QString>& rawTextElements()
 {
     static const QSet<QString> names =
@@ -1705,7 +1719,7 @@ private:
                 truncate(k);
                 return;
             }
-            if (scopeBoundary(o) || (o.space == TagSpace::Html && o.name == QLatin1String("button")))
+            if (buttonScopeBoundary(o))
                 return;
         }
     }
@@ -1725,7 +1739,7 @@ private:
             if (!marquees_.empty() && marquees_.back().depth >= depth)
                 return; // one stands in it
             for (size_t k = depth; k < stack_.size(); ++k)
-                if (scopeBoundary(stack_[k]) || (stack_[k].space == TagSpace::Html && stack_[k].name == QLatin1String("button")))
+                if (buttonScopeBoundary(stack_[k]))
                     return;
             ghostParagraphs_.pop_back();
             closeUnsaid(depth);
@@ -1754,7 +1768,7 @@ private:
                 }
                 return;
             }
-            if (scopeBoundary(o) || (o.space == TagSpace::Html && o.name == QLatin1String("button")))
+            if (buttonScopeBoundary(o))
                 return;
         }
     }
@@ -1976,6 +1990,12 @@ private:
         return false;
     }
 
+    // What ends the scope in which a block finds the paragraph it closes.
+    static bool buttonScopeBoundary(const Open& o)
+    {
+        return scopeBoundary(o) || (o.space == TagSpace::Html && o.name == QLatin1String("button"));
+    }
+
     static bool scopeBoundary(const Open& o)
     {
         if (o.space != TagSpace::Html)
@@ -2138,11 +2158,10 @@ qsizetype templateEnd(const QString& s, qsizetype from)
             else if (t.name == QLatin1String("plaintext"))
                 return n;
             else if (rawTextElements().contains(t.name)) {
-                const qsizetype close = t.name == QLatin1String("script") ? scriptEnd(s, i) : rawTextEnd(s, i, t.name);
-                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
-                if (closeEnd < 0)
+                const qsizetype after = rawTextClose(s, i, t.name).after;
+                if (after < 0)
                     return n;
-                i = closeEnd;
+                i = after;
             }
         } else {
             ++i;
@@ -2195,11 +2214,10 @@ SelectEnd selectEnd(const QString& s, qsizetype from, const ParserModel& model)
                 return {i, false, true};
             i = t.end;
             if (t.name == QLatin1String("script")) {
-                const qsizetype close = scriptEnd(s, i);
-                const qsizetype closeEnd = close < 0 ? -1 : readTag(s, close + 2).end;
-                if (closeEnd < 0)
+                const qsizetype after = rawTextClose(s, i, t.name).after;
+                if (after < 0)
                     return {n};
-                i = closeEnd;
+                i = after;
             }
         } else {
             ++i;
@@ -2360,14 +2378,12 @@ QString readForParser(const QString& html, const QSet<qsizetype>& linkMends, QSe
                 takeOut();
                 break;
             case ParserModel::Verdict::RawText: {
-                const qsizetype close =
-                    t.name == QLatin1String("script") ? scriptEnd(html, t.end) : rawTextEnd(html, t.end, t.name);
-                const qsizetype closeEnd = close < 0 ? -1 : readTag(html, close + 2).end;
-                i = closeEnd < 0 ? n : closeEnd;
+                const RawTextClose end = rawTextClose(html, t.end, t.name);
+                i = end.after < 0 ? n : end.after;
                 takeOut();
                 // XMP's text is shown, as it was typed.
                 if (t.name == QLatin1String("xmp"))
-                    out += HtmlEscape(html.mid(t.end, (close < 0 ? n : close) - t.end));
+                    out += HtmlEscape(html.mid(t.end, (end.close < 0 ? n : end.close) - t.end));
                 break;
             }
             case ParserModel::Verdict::Select:
