@@ -26,7 +26,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 using namespace vrn_main;
 
@@ -176,36 +175,7 @@ void TestDialogPlacement::fromTheMenus()
     QVERIFY(QTest::qWaitForWindowActive(main, testmain::HangMs));
 
     QList<Opened> opened;
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        opened << seen(dialog);
-        dialog->reject();
-        if (dialog->isVisible())
-            dialog->hide();
-    });
-    watch.start();
-    QStringList commands;
-    for (const MenuItem& item : MenuTree()) {
-        const QString name = QLatin1String(item.name);
-        // These two end the program.
-        if (item.kind != MenuItem::Kind::Command || name == QLatin1String("mnuFileExit")
-            || name == QLatin1String("mnuChangeDatabase"))
-            continue;
-        const auto command = Features().Command(name);
-        if (!command)
-            continue;
-        commands << name;
-        try {
-            command();
-        } catch (const std::exception&) {
-        }
-        QCoreApplication::processEvents();
-    }
-    watch.stop();
+    const QStringList commands = EveryRightSite::RunEveryCommand([&](QDialog* dialog) { opened << seen(dialog); });
 
     QStringList names;
     QStringList wrong;

@@ -22,7 +22,6 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 using namespace vrn_main;
 
@@ -130,32 +129,8 @@ void TestTile::everyWindowPlaced()
     w->showNormal();
     w->setGeometry(QRect(screen.topLeft(), main));
     QVERIFY(QTest::qWaitForWindowExposed(w, testmain::HangMs));
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        dialog->reject();
-        if (dialog->isVisible())
-            dialog->hide();
-    });
-    watch.start();
-    for (const MenuItem& item : MenuTree()) {
-        const QString name = QLatin1String(item.name);
-        // These end the program; the Window menu's are what is tested.
-        if (item.kind != MenuItem::Kind::Command || name == QLatin1String("mnuFileExit")
-            || name == QLatin1String("mnuChangeDatabase") || name.startsWith(QLatin1String("mnuWindow")))
-            continue;
-        if (const auto command = Features().Command(name)) {
-            try {
-                command();
-            } catch (const std::exception&) {
-            }
-            QCoreApplication::processEvents();
-        }
-    }
-    watch.stop();
+    // The Window menu's own commands are what is tested.
+    EveryRightSite::RunEveryCommand({}, [](const QString& name) { return name.startsWith(QLatin1String("mnuWindow")); });
 
     QList<QMdiSubWindow*> windows;
     int resizable = 0;
