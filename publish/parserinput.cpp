@@ -430,6 +430,9 @@ bool isFrameTag(const QString& name)
 
 enum class TagSpace : quint8 { Html, Svg, Math };
 
+// See ParserModel::linkMends.
+using LinkMends = QHash<qsizetype, bool>;
+
 // The parser's stack of open elements and list of active formatting elements
 // (see above).
 class ParserModel {
@@ -444,13 +447,23 @@ public:
     // what the parser closed with it and the typed text keeps open.
     QString after;
 
-    // The start tags (by where they begin in the text) of blocks left out
-    // before the parser whose content the adoption of formatting closed
-    // round them keeps in a link that the parser's own adoption drops:
-    // found on one reading, and on the next the link closes where such a
-    // block starts and opens again nearer it (see mendLinkBefore()).
-    QSet<qsizetype> linkMendsFound;
-    QSet<qsizetype> linkMends;
+    // Start tags (by where they begin in the text) before which the link
+    // open closes, found on one reading and mended on the next (see
+    // mendLinkBefore()): where the adoption of formatting closed round a
+    // block left out before the parser keeps the block's content in a link
+    // that the parser's own adoption drops, the link opens again nearer the
+    // parser's block (true); where it takes the content out of a link that
+    // the parser keeps, it does not (false).
+    LinkMends linkMendsFound;
+    LinkMends linkMends;
+
+    LinkMends mendsFound() const
+    {
+        LinkMends found = linkMendsFound;
+        for (const qsizetype begin : closesFound_)
+            found.insert(begin, false);
+        return found;
+    }
 
     // The text read, for the start tags that are written again.
     QStringView source;
@@ -537,6 +550,7 @@ public:
 
     Verdict start(const TagRead& t, qsizetype at)
     {
+        tagBegin_ = t.begin;
         if (!stack_.empty() && stack_.back().space != TagSpace::Html) {
             const Open& top = stack_.back();
             const bool htmlHere = top.integration && !(top.space == TagSpace::Math && (t.name == QLatin1String("mglyph") || t.name == QLatin1String("malignmark")));
@@ -634,6 +648,7 @@ private:
         bool nameless = false; // no end tag closes it (see afterEmptyEndTag)
         bool kept = false;     // a link whose address the page keeps
         qint64 parent = 0;     // the element it was opened in (read for tables)
+        qsizetype begin = -1;  // of its start tag in the text, when one opened it
     };
     // An element whose tags the parser is not given, where it would stand:
     // above `depth` elements of the stack, the last of them `parent`.
@@ -896,6 +911,8 @@ private:
             ++dropped_[tag];
             return Verdict::Drop;
         }
+        if (special(Open{tag, TagSpace::Html, false, 0}))
+            mendLinkBefore(t.begin, at);
         push(tag, TagSpace::Html, false);
         return Verdict::Keep;
     }
@@ -1176,6 +1193,7 @@ private:
     // A formatting end tag, as the parser's adoption agency reads it.
     void closeFormatting(const QString& tag)
     {
+        closesFound_.clear();
         if (!stack_.empty()) {
             const Open& top = stack_.back();
             if (top.space == TagSpace::Html && top.name == tag && entryIndex(top.entry) < 0) {
@@ -1289,7 +1307,7 @@ private:
         std::vector<qsizetype> erased; // below the block, highest first
         std::vector<Entry> kept;
         if (none)
-            forgetBeyondThree(k, unframed_[lifted.back()].depth);
+            forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
         else
             erased = adoptBelow(k, block, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin, kept);
         eraseAt(k);
@@ -1325,6 +1343,7 @@ private:
                                       std::vector<Entry>& kept)
     {
         std::vector<qsizetype> erased;
+        const qsizetype mendAt = block - qsizetype(depth) >= 3 ? stack_[size_t(block)].begin : -1;
         int counter = 0, ownCounter = 0;
         for (qsizetype j = block - 1; j > k; --j) {
             ++counter;
@@ -1341,8 +1360,11 @@ private:
             // element open.
             if (size_t(j) < depth && ownCounter <= 3) {
                 kept.push_back(list_[size_t(e)]);
+                // Opened again before the left-out block, the link is still
+                // beyond three where three or more stand between that block
+                // and the parser's: it opens again before the parser's.
                 if (list_[size_t(e)].name == QLatin1String("a"))
-                    linkMendsFound.insert(blockBegin);
+                    linkMendsFound.insert(mendAt >= 0 ? mendAt : blockBegin, true);
             }
             eraseEntry(e);
         }
@@ -1368,13 +1390,15 @@ private:
         }
     }
 
-    // A block left out before the parser starts, whose content the
-    // adoption of formatting closed round it keeps in the link open here
-    // (see linkMends): the link closes, and opens again inside what is
-    // open, where the parser's adoption keeps it as the block's.
+    // A start tag before which the link open here closes (see linkMends):
+    // before a block left out before the parser, or before the parser's own
+    // block, it opens again inside what is open, where the parser's
+    // adoption keeps it as the block's; before a block whose content the
+    // adoption takes out of the link, it stays closed.
     void mendLinkBefore(qsizetype begin, qsizetype at)
     {
-        if (!linkMends.contains(begin))
+        const auto mend = linkMends.constFind(begin);
+        if (mend == linkMends.cend())
             return;
         const qsizetype e = lastEntry(QStringLiteral("a"));
         if (e < 0 || !list_[size_t(e)].open)
@@ -1382,7 +1406,7 @@ private:
         Entry link = list_[size_t(e)];
         before += QStringLiteral("</a>");
         closeFormatting(QStringLiteral("a"));
-        if (qsizetype(stack_.size()) >= MaxSourceDepth)
+        if (!*mend || qsizetype(stack_.size()) >= MaxSourceDepth)
             return;
         reconstruct(at);
         link.open = true;
@@ -1429,7 +1453,7 @@ private:
     // which closes them all for want of a block, is given their end tags to
     // take them out too (only where no later entry has the name: it would
     // take that one).
-    void forgetBeyondThree(qsizetype k, size_t depth)
+    void forgetBeyondThree(qsizetype k, size_t depth, qsizetype blockBegin)
     {
         int counter = 0;
         for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j > k; --j) {
@@ -1442,6 +1466,10 @@ private:
                 continue;
             if (!entry.unsaid)
                 before += QStringLiteral("</") + entry.name + QLatin1Char('>');
+            // The block's content is out of the link: it closes where the
+            // block starts (see closesFound_).
+            if (entry.name == QLatin1String("a"))
+                closesFound_.push_back(blockBegin);
             eraseEntry(e);
         }
     }
@@ -1822,6 +1850,7 @@ private:
         const qint64 parent = stack_.empty() ? 0 : stack_.back().id;
         stack_.push_back({tag, space, integration, entry, ++serial_});
         stack_.back().parent = parent;
+        stack_.back().begin = tagBegin_;
         if (space != TagSpace::Html)
             return;
         ++counts_[tag];
@@ -2096,6 +2125,13 @@ private:
     qsizetype entries_ = 0;      // in list_, markers and links not counted
     qint64 serial_ = 0;
     qsizetype spent_ = 0;        // written by reopening so far
+    qsizetype tagBegin_ = -1;    // of the start tag read
+    // Blocks left out before the parser whose content the adoption of
+    // formatting took out of a link (see forgetBeyondThree()). The link's
+    // element stays open in the parser's reading of the typed text, and a
+    // later adoption can put the block back in it: they count only when
+    // none follows.
+    std::vector<qsizetype> closesFound_;
     std::vector<std::pair<qint64, QString>> phantoms_; // formatting start tags that went, in order
     QHash<QString, std::vector<qint64>> phantomsByName_;
     QHash<qint64, std::pair<size_t, qint64>> phantomPlaces_; // depth and parent
@@ -2232,7 +2268,7 @@ namespace {
 
 // One reading of the text (see ParserInput()); `linkMends` are those found on
 // a reading before, and what this one finds is put in `found`.
-QString readForParser(const QString& html, const QSet<qsizetype>& linkMends, QSet<qsizetype>* found)
+QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends* found)
 {
     const qsizetype n = html.size();
     QString out;
@@ -2409,7 +2445,7 @@ QString readForParser(const QString& html, const QSet<qsizetype>& linkMends, QSe
         }
     }
     if (found)
-        *found = std::move(model.linkMendsFound);
+        *found = model.mendsFound();
     return out;
 }
 
@@ -2426,7 +2462,7 @@ QString ParserInput(const QString& typed)
         return html;
     // A second reading, where the first found links that the parser would
     // drop round what the typed text keeps in them.
-    QSet<qsizetype> linkMends;
+    LinkMends linkMends;
     const QString out = readForParser(html, {}, &linkMends);
     return linkMends.isEmpty() ? out : readForParser(html, linkMends, nullptr);
 }

@@ -441,6 +441,17 @@ const QStringList Legacy{
     // A control in SVG in a table, whose end the parser takes for the end of
     // a column group it has not.
     "<table border=1><svg><colgroup><foreignObject><select><th>cell text</th></table>after",
+    // Formatting closed round a CENTER, a link just above it and three
+    // elements between it and the parser's own block: the text in the block
+    // stays in the link.
+    "<nobr><a href=\"qp892.html\"><center><font color=red><i>&eacute;166<em><div>&amp;698</nobr>&amp;464",
+    "<em><a href=\"qp808.html\"><fieldset><legend><strike><label>w174<ol><img src=\"cid:p489\"></em> w312",
+    // Formatting closed round a CENTER, a link four elements below it and no
+    // block of the parser's own: the block's text is out of the link...
+    "<big><a href=\"qp927.html\"><i><tt><font color=blue><center>88></big>",
+    // ... until formatting closed after it puts the block back in the link,
+    // whose element stayed open.
+    "<big><a href=\"qp927.html\"><i><tt><font color=blue><center>88></big>tail</i>end",
 };
 
 } // namespace
