@@ -4,13 +4,32 @@
 
 namespace publish {
 
+QString NonCharacterReference(QStringView text, qsizetype& i)
+{
+    char32_t c = text[i].unicode();
+    qsizetype last = i;
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        last = i + 1;
+    }
+    if (!((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE))
+        return QString();
+    i = last;
+    return QStringLiteral("&#x") + QString::number(uint(c), 16).toUpper() + QLatin1Char(';');
+}
+
 namespace {
 
 QString escapeMarkup(const QString& text, bool attribute)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (const QString reference = NonCharacterReference(text, i); !reference.isEmpty()) {
+            out += reference;
+            continue;
+        }
         switch (c.unicode()) {
         case '&': out += QStringLiteral("&amp;"); break;
         case '<': out += QStringLiteral("&lt;"); break;

@@ -27,6 +27,11 @@ constexpr bool IsStrayControl(char16_t c)
 {
     return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
 }
+// A noncharacter (U+FDD0 to U+FDEF, and the last two code points of each
+// plane) at text[i]: the parser and the page checks read one written as it
+// is as a broken character, so the escapes below write it as a reference.
+// Its reference, with i moved to its last unit; empty for any other.
+QString NonCharacterReference(QStringView text, qsizetype& i);
 // Plain text for element content; it serves attribute values in either kind
 // of quotes as well.
 QString HtmlEscape(const QString& text);

@@ -496,10 +496,14 @@ public:
     // whole, and which the parser reads as it reads any other.
     bool inHiddenElement() const
     {
-        static const QStringList names{QStringLiteral("noscript"), QStringLiteral("button"), QStringLiteral("video"),
-                                       QStringLiteral("audio"),    QStringLiteral("object"), QStringLiteral("applet"),
-                                       QStringLiteral("template")};
-        return std::any_of(names.cbegin(), names.cend(), [this](const QString& n) { return counts_.value(n) > 0; });
+        return std::any_of(hiddenElements().cbegin(), hiddenElements().cend(),
+                           [this](const QString& n) { return counts_.value(n) > 0; });
+    }
+    static const QSet<QString>& hiddenElements()
+    {
+        static const QSet<QString> names =
+            NameSet({"noscript", "button", "video", "audio", "object", "applet", "template"});
+        return names;
     }
 
     // Whether the parser, choosing how to read what follows an element that
@@ -557,17 +561,29 @@ public:
             if (!htmlHere) {
                 if (!breaksOut(t))
                     return foreignStart(t);
-                // An HTML tag ends the SVG or MathML, as browsers read it.
-                // The parser keeps such a tag inside when it reads a fragment
-                // (as an older rule said): the foreign elements are closed
-                // for it.
-                while (!stack_.empty() && stack_.back().space != TagSpace::Html && !stack_.back().integration) {
-                    before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
-                    pop();
-                }
+                leaveForeign();
             }
         }
         return htmlStart(t, at);
+    }
+
+    // A tag of the document's frame, which the parser is not given: HEAD and
+    // BODY end SVG or MathML as other HTML tags do.
+    void frameStart(const TagRead& t)
+    {
+        if (!stack_.empty() && stack_.back().space != TagSpace::Html && !stack_.back().integration && breaksOut(t))
+            leaveForeign();
+    }
+
+    // An HTML tag ends the SVG or MathML, as browsers read it. The parser
+    // keeps such a tag inside when it reads a fragment (as an older rule
+    // said): the foreign elements are closed for it.
+    void leaveForeign()
+    {
+        while (!stack_.empty() && stack_.back().space != TagSpace::Html && !stack_.back().integration) {
+            before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
+            pop();
+        }
     }
 
     // Whether the end tag stays.
@@ -738,6 +754,10 @@ private:
         const QString& tag = t.name;
         if (tag == QLatin1String("select"))
             return Verdict::Select;
+        // The parser writes out an ISINDEX as a form with a prompt, unless
+        // a form is open (which the parser may not be given).
+        if (tag == QLatin1String("isindex") && formOpened_)
+            return Verdict::Drop;
         if (tag == QLatin1String("xmp")) {
             // Raw text that is shown: it ends a paragraph as a block does
             // (and the parser is told, since it is given the text only).
@@ -770,6 +790,11 @@ private:
         // In an element that the sanitizer leaves out whole, nothing is
         // written: the parser is given such a block, and reads what follows
         // as it reads the typed text.
+        // A definition closes one left out before the parser that it
+        // reaches, and what was opened in it: an element whose content is
+        // not shown among them.
+        if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
+            closeUnframedItem();
         const bool leftOut = unframed().contains(tag) && !inHiddenElement();
         if (leftOut && tag == QLatin1String("marquee")) {
             // It reopens formatting and then stops it, as a cell does. (Its
@@ -781,8 +806,6 @@ private:
             closeP();
         }
         if (leftOut) {
-            if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
-                closeUnframedItem();
             mendLinkBefore(t.begin, at);
             unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_, t.begin});
             unframedByName_[tag].push_back(unframed_.back().serial);
@@ -1911,9 +1934,77 @@ private:
         }
     }
 
+    // A list item or definition that a new one closed for the parser, while
+    // a block left out before it kept it open for the typed text (see
+    // closeListItem()).
+    struct Ghost {
+        size_t depth;
+        qint64 parent;
+        QString name;
+    };
+
+    // The list item or definition open for the typed text only that a new item (`start`) or an end tag of one of the
+    // names reaches, as the parser reads the typed text; none when it
+    // meets one open for both, or what stops it, first.
+    const Ghost* reachedGhostItem(std::initializer_list<QString> names, bool start)
+    {
+        while (!ghostItems_.empty()) {
+            const Ghost& g = ghostItems_.back();
+            if (g.depth > stack_.size() || (g.depth > 0 && stack_[g.depth - 1].id != g.parent))
+                ghostItems_.pop_back();
+            else
+                break;
+        }
+        if (ghostItems_.empty())
+            return nullptr;
+        const Ghost& ghost = ghostItems_.back();
+        if (std::find(names.begin(), names.end(), ghost.name) == names.end())
+            return nullptr;
+        for (size_t k = stack_.size(); k > ghost.depth; --k) {
+            const Open& o = stack_[k - 1];
+            if (o.space == TagSpace::Html && std::find(names.begin(), names.end(), o.name) != names.end())
+                return nullptr;
+            const bool stops = start ? special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p")
+                                           && o.name != QLatin1String("address")
+                                     : scopeBoundary(o)
+                                           || (ghost.name == QLatin1String("li") && o.space == TagSpace::Html
+                                               && (o.name == QLatin1String("ol") || o.name == QLatin1String("ul")));
+            if (stops)
+                return nullptr;
+        }
+        // The blocks left out before the parser that stand in it: any but an
+        // ADDRESS stops a new item; a MARQUEE bounds the end tag's scope.
+        innermostUnframed();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
+             --u, ++seen) {
+            const Unframed& block = unframed_[u - 1];
+            if (alive(block)
+                && (start ? block.name != QLatin1String("address") : block.name == QLatin1String("marquee")))
+                return nullptr;
+        }
+        return &ghost;
+    }
+
+    // The typed text's item closes, with what stands in it.
+    void closeGhostItem(const Ghost& ghost)
+    {
+        const size_t depth = ghost.depth;
+        ghostItems_.pop_back();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= depth;
+             --u, ++seen)
+            unframed_[u - 1].depth = size_t(-1); // closed with it
+        closeUnsaid(depth);
+    }
+
     // Pops to the nearest element of the name when it is in scope.
     void popTo(const QString& tag, bool buttonScope)
     {
+        if (tag == QLatin1String("li") || tag == QLatin1String("dd") || tag == QLatin1String("dt")) {
+            if (const Ghost* ghost = reachedGhostItem({tag}, false)) {
+                closeGhostItem(*ghost);
+                return;
+            }
+        }
         const bool paragraph = buttonScope && tag == QLatin1String("p");
         if (!IsHeadingName(tag) && counts_.value(tag) == 0) {
             if (paragraph)
@@ -1958,7 +2049,7 @@ private:
         bool foreign = false;
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
-            foreign = foreign || o.space != TagSpace::Html;
+            foreign = foreign || o.space != TagSpace::Html || hiddenElements().contains(o.name);
             if (o.space == TagSpace::Html && o.name == QLatin1String("li"))
                 return foreign && size_t(k) < block;
             if (special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p"))
@@ -1969,27 +2060,34 @@ private:
 
     // The blocks left out before the parser that were opened above the
     // element at `k` (the last 64) stand where it stood, so that they stay
-    // open when it closes.
-    void keepUnframedOpen(qsizetype k)
+    // open when it closes. Whether there was one.
+    bool keepUnframedOpen(qsizetype k)
     {
         innermostUnframed();
+        bool kept = false;
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k);
              --u, ++seen) {
             Unframed& block = unframed_[u - 1];
             if (!alive(block) || block.name == QLatin1String("address"))
                 continue;
+            kept = true;
             block.depth = size_t(k);
             block.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
                 if (m->serial == block.serial)
                     *m = block;
         }
+        return kept;
     }
 
     // A new list item closes the open one it reaches through elements that
     // are not special, and through DIV, P and ADDRESS.
     void closeListItem(std::initializer_list<QString> items)
     {
+        if (const Ghost* ghost = reachedGhostItem(items, true)) {
+            closeGhostItem(*ghost);
+            return;
+        }
         if (std::all_of(items.begin(), items.end(), [this](const QString& i) { return counts_.value(i) == 0; }))
             return;
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
@@ -1998,7 +2096,8 @@ private:
                 // A block left out before the parser, opened in the item,
                 // keeps it open for the parser's reading of the text; here
                 // the new item goes where the old one stood, inside the block.
-                keepUnframedOpen(k);
+                if (keepUnframedOpen(k) && ghostItems_.size() < 64)
+                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name});
                 truncate(k);
                 return;
             }
@@ -2039,7 +2138,7 @@ private:
     static const QSet<QString>& unframed()
     {
         static const QSet<QString> names = NameSet(
-            {"address", "article", "aside", "center", "details", "dialog", "dir", "dl", "dd", "dt", "fieldset",
+            {"address", "article", "aside", "center", "details", "dir", "dl", "dd", "dt", "fieldset",
              "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "main", "marquee", "menu",
              "nav", "section", "summary"});
         return names;
@@ -2071,8 +2170,7 @@ private:
     static const QSet<QString>& closesP()
     {
         static const QSet<QString> names = NameSet(
-            {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
-             "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
+            {"address", "article", "aside", "blockquote", "center", "details", "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
              "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table", "hr",
              "li", "dd", "dt", "form", "plaintext"});
         return names;
@@ -2094,7 +2192,7 @@ private:
     static const QSet<QString>& scoped()
     {
         static const QSet<QString> names = NameSet(
-            {"address", "article", "aside", "blockquote", "button", "center", "details", "dialog", "dir", "div",
+            {"address", "article", "aside", "blockquote", "button", "center", "details", "dir", "div",
              "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "listing", "main", "menu",
              "nav", "ol", "pre", "section", "summary", "ul", "p", "li", "dd", "dt", "applet", "marquee", "object"});
         return names;
@@ -2136,6 +2234,7 @@ private:
     QHash<QString, std::vector<qint64>> phantomsByName_;
     QHash<qint64, std::pair<size_t, qint64>> phantomPlaces_; // depth and parent
     std::vector<std::pair<size_t, qint64>> ghostParagraphs_;  // depth and parent
+    std::vector<Ghost> ghostItems_;
     QHash<QString, int> dropped_;
     std::vector<Unframed> unframed_; // in the order they opened
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs
@@ -2404,6 +2503,8 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
             }
             i = t.end;
             if (isFrameTag(t.name)) {
+                model.frameStart(t);
+                putBefore();
                 takeOut();
                 continue;
             }

@@ -571,6 +571,10 @@ private:
         written.reserve(t.size());
         for (qsizetype i = 0; i < t.size(); ++i) {
             const QChar c = t[i];
+            if (const QString reference = NonCharacterReference(t, i); !reference.isEmpty()) {
+                written += reference;
+                continue;
+            }
             switch (c.unicode()) {
             case '&': written += QStringLiteral("&amp;"); break;
             case '<': written += QStringLiteral("&lt;"); break;

@@ -333,6 +333,11 @@ void TestPage::escaping_data()
     QTest::newRow("control characters dropped from the page")
         << QString::fromUtf16(u"a") + QChar(0) + QString::fromUtf16(u"b\u0001c\u001Fd\u007Fe\u0085f") << "abcdef"
         << "'a\\x00b\\x01c\\x1fd\\x7fe\\x85f'" << "abcdef";
+    // A parser reads a noncharacter written as it is as a broken one.
+    const QString nonCharacters = QString::fromUtf16(u"a\uFDD0b\uFFFEc\U0010FFFFd\U0001F600");
+    QTest::newRow("noncharacters as references") << nonCharacters << QString::fromUtf16(u"a&#xFDD0;b&#xFFFE;c&#x10FFFF;d\U0001F600")
+                                                 << "'" + nonCharacters + "'"
+                                                 << QString::fromUtf16(u"a&#xFDD0;b&#xFFFE;c&#x10FFFF;d\U0001F600");
 }
 
 void TestPage::escaping()

@@ -133,7 +133,7 @@ void TestSanitize::dropped_data()
     QTest::newRow("svg with script") << "<svg><script>alert(1)</script></svg>z" << "z";
     QTest::newRow("comment") << "a<!-- note -->b" << "ab";
     QTest::newRow("document frame tags") << "<B>a</body>b<BODY class=x>c</html><frameset>d<svg><head><desc><table></table></body>e"
-                                         << "<B>abcd</B>";
+                                         << "<B>abcd<TABLE></TABLE>e</B>";
     QTest::newRow("id attribute") << "<SPAN id=\"Insert\">s</SPAN>" << "<SPAN>s</SPAN>";
     QTest::newRow("name attribute") << "<A name=\"getElementById\">a</A><IMG NAME=forms>" << "<A>a</A><IMG>";
     QTest::newRow("form attributes") << "<B form=f formaction=x action=y method=post>b</B>" << "<B>b</B>";

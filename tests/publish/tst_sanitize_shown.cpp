@@ -452,6 +452,26 @@ const QStringList Legacy{
     // ... until formatting closed after it puts the block back in the link,
     // whose element stayed open.
     "<big><a href=\"qp927.html\"><i><tt><font color=blue><center>88></big>tail</i>end",
+    // A list item in a block in a list item, closed: the outer item's end
+    // tag closes what was opened in it after, whose text would be hidden.
+    "<li><dt><li></li><math></li> w486",
+    "<li><center><li></li><noscript>hidden</li>shown",
+    "<li><fieldset><li></li><button>control</li>shown",
+    // Noncharacters typed as references.
+    "&#xfdd8; &#xffff;&amp;567 &#x10fffe;",
+    // An ISINDEX in a form writes out no prompt.
+    "<form class=k727><isindex>",
+    // The frame's tags end a formula or a drawing.
+    "<math><head>&lt;346",
+    "<svg><body class=k475>shown",
+    // The parser knows no DIALOG: its end tag closes the nearest element it
+    // does not know either.
+    "<o:p><audio></DIALOG>shown",
+    // A definition closes one it reaches through an element whose content
+    // is not shown.
+    "<dt><audio><dd>shown",
+    // A list item in such an element in a block in a list item stays in it.
+    "<li/><listing><video encoding=\"text/html\"><li>",
 };
 
 } // namespace
