@@ -818,6 +818,7 @@ private:
             && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("option"))
             pop();
         if (tag == QLatin1String("plaintext")) {
+            closeP();
             regive(at);
             return Verdict::PlainText;
         }
@@ -848,8 +849,10 @@ private:
         }
         if (IsHeadingName(tag) && !stack_.empty() && stack_.back().space == TagSpace::Html && IsHeadingName(stack_.back().name))
             pop();
-        if (tag == QLatin1String("li") && listItemKeptOpen())
+        if (tag == QLatin1String("li") && listItemKeptOpen()) {
+            ++dropped_[tag]; // its end tag must not reach the open one
             return Verdict::Drop;
+        }
         const bool link = tag == QLatin1String("a");
         const bool keptLink =
             link && AddressAllowed(WithoutControls(decodedAttribute(t, QLatin1StringView("href"))), false);
@@ -1094,7 +1097,10 @@ private:
     // Any other end tag closes its element unless a special one is nearer.
     void anyOtherEnd(const QString& tag)
     {
-        if (counts_.value(tag) == 0)
+        // The parser tells the elements it does not know apart by no name:
+        // the end tag of one closes the nearest other.
+        const bool unknown = unknownToParser(tag);
+        if (counts_.value(tag) == 0 && !(unknown && unknownOpen_ > 0))
             return;
         // A block left out before the parser stops it as the block would.
         const size_t stop = innermostUnframed();
@@ -1104,13 +1110,18 @@ private:
                 stoppedByUnframed_ = true;
                 return;
             }
-            if (o.space == TagSpace::Html && o.name == tag) {
+            if (o.space == TagSpace::Html && (o.name == tag || (unknown && unknownToParser(o.name)))) {
                 truncate(k);
                 return;
             }
             if (special(o))
                 return;
         }
+    }
+
+    static bool unknownToParser(const QString& name)
+    {
+        return gumbo_tag_enum(name.toUtf8().constData()) == GUMBO_TAG_UNKNOWN;
     }
 
     // Whether the end tag is for an element open outside a MARQUEE left out
@@ -1877,6 +1888,7 @@ private:
         if (space != TagSpace::Html)
             return;
         ++counts_[tag];
+        unknownOpen_ += unknownToParser(tag);
         if (markerElements().contains(tag)) {
             list_.push_back({QString(), QString(), 0, ++serial_, true, false});
         }
@@ -1897,6 +1909,7 @@ private:
         if (o.space != TagSpace::Html)
             return;
         --counts_[o.name];
+        unknownOpen_ -= unknownToParser(o.name);
         if (markerElements().contains(o.name)) {
             clearToMarker();
             // Cleared to the marker of a MARQUEE left out before the parser,
@@ -2224,6 +2237,7 @@ private:
     qint64 serial_ = 0;
     qsizetype spent_ = 0;        // written by reopening so far
     qsizetype tagBegin_ = -1;    // of the start tag read
+    qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
     // Blocks left out before the parser whose content the adoption of
     // formatting took out of a link (see forgetBeyondThree()). The link's
     // element stays open in the parser's reading of the typed text, and a

@@ -14,6 +14,7 @@
 
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <csignal>
@@ -116,7 +117,10 @@ Shown shown(const QString& html)
             continue;
         }
         if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE) {
-            for (const QChar c : QString::fromUtf8(n->v.text.text))
+            // (A U+FEFF that starts a text node is a character, not a mark
+            // of the encoding.)
+            QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            for (const QChar c : QString(decode(QByteArrayView(n->v.text.text))))
                 if (!IsStrayControl(c.unicode()) && !c.isSpace()) {
                     s.text += c;
                     shows(false);
@@ -472,6 +476,14 @@ const QStringList Legacy{
     "<dt><audio><dd>shown",
     // A list item in such an element in a block in a list item stays in it.
     "<li/><listing><video encoding=\"text/html\"><li>",
+    "<li><video><form action=\"/x\"><li></li> shown",
+    // An end tag the parser does not know stops at a block left out before
+    // it, as in the typed text.
+    "<o:p><center><video></picture>hidden",
+    // PLAINTEXT closes the paragraph, and what stands in it.
+    "<p><video><plaintext><h5 href=\"qp370.html\">",
+    // A U+FEFF that starts the text of an element.
+    "  <menu width=108>&#xfeff;&amp;747",
 };
 
 } // namespace
