@@ -613,10 +613,8 @@ public:
                 return true;
             }
         }
-        if (name == QLatin1String("form")) {
-            closeForm();
-            return false;
-        }
+        if (name == QLatin1String("form"))
+            return closeForm();
         if (name == QLatin1String("button")) {
             while (!hiddenButtons_.empty() && !marqueeOpen(hiddenButtons_.back()))
                 hiddenButtons_.pop_back();
@@ -780,6 +778,14 @@ private:
                 && mode != QLatin1String("caption"))
                 return Verdict::Drop;
             closeP();
+            if (inHiddenElement() && qsizetype(stack_.size()) < MaxSourceDepth) {
+                // Nothing in it is written: the parser is given it, and
+                // moves it with what it holds as the typed text's parser
+                // does (out of the hidden element, round formatting closed).
+                push(tag, TagSpace::Html, false);
+                formOnStack_ = stack_.back().id;
+                return Verdict::Keep;
+            }
             mendLinkBefore(t.begin, at);
             unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_, t.begin});
             formSerial_ = serial_;
@@ -1148,9 +1154,14 @@ private:
             const std::vector<qint64>& named = unframedByName_[name];
             return named.empty() || named.back() < marquee.serial;
         }
-        for (size_t k = stack_.size(); k > marquee.depth; --k)
-            if (stack_[k - 1].space == TagSpace::Html && stack_[k - 1].name == name)
+        const bool unknown = unknownToParser(name);
+        for (size_t k = stack_.size(); k > marquee.depth; --k) {
+            const Open& o = stack_[k - 1];
+            if (o.space == TagSpace::Html
+                && (o.name == name || (IsHeadingName(name) && IsHeadingName(o.name))
+                    || (unknown && unknownToParser(o.name))))
                 return false;
+        }
         return true;
     }
 
@@ -1227,7 +1238,6 @@ private:
     // A formatting end tag, as the parser's adoption agency reads it.
     void closeFormatting(const QString& tag)
     {
-        closesFound_.clear();
         if (!stack_.empty()) {
             const Open& top = stack_.back();
             if (top.space == TagSpace::Html && top.name == tag && entryIndex(top.entry) < 0) {
@@ -1254,6 +1264,7 @@ private:
                 eraseEntry(e);
                 return;
             }
+            closesFound_.clear(); // (an adoption follows)
             qsizetype block = k + 1;
             while (block < qsizetype(stack_.size()) && !special(stack_[size_t(block)]))
                 ++block;
@@ -1705,11 +1716,17 @@ private:
                 named.pop_back();
                 continue;
             }
-            // (The parser's MARQUEE end tag reaches through SVG and MathML.)
-            const bool throughForeign = name == QLatin1String("marquee");
-            for (size_t k = it->depth; k < stack_.size(); ++k)
-                if (scopeBoundary(stack_[k]) && !(throughForeign && stack_[k].space != TagSpace::Html))
+            // (The parser looks for a MARQUEE in the table's scope, through
+            // cells, objects, SVG and MathML.)
+            const bool tableScope = name == QLatin1String("marquee");
+            for (size_t k = it->depth; k < stack_.size(); ++k) {
+                const Open& o = stack_[k];
+                if (tableScope ? o.space == TagSpace::Html
+                                     && (o.name == QLatin1String("table") || o.name == QLatin1String("template")
+                                         || o.name == QLatin1String("html"))
+                               : scopeBoundary(o))
                     return; // not in scope: ignored
+            }
             closeUnsaid(it->depth);
             if (name == QLatin1String("marquee")) {
                 // The entries closed in it go with its marker; the parser,
@@ -1731,25 +1748,49 @@ private:
 
     // A form's end tag takes the open form out of the stack, where it is in
     // scope, and closes nothing else; a form may open again after it.
-    void closeForm()
+    // Whether the parser is given the end tag.
+    bool closeForm()
     {
         formOpened_ = false;
+        if (const qint64 id = std::exchange(formOnStack_, 0)) {
+            // One the parser was given: it is taken out of the stack alone,
+            // after the paragraph or item open last, when it is in scope.
+            qsizetype k = qsizetype(stack_.size()) - 1;
+            for (; k >= 0 && stack_[size_t(k)].id != id; --k)
+                if (scopeBoundary(stack_[size_t(k)]))
+                    return true; // not in scope: the parser ignores it too
+            if (k < 0)
+                return true;
+            while (qsizetype(stack_.size()) - 1 > k && stack_.back().space == TagSpace::Html
+                   && impliedEnds().contains(stack_.back().name))
+                pop();
+            eraseAt(k);
+            return true;
+        }
         const qint64 serial = std::exchange(formSerial_, 0);
         const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), serial,
                                          [](const Unframed& u, qint64 s) { return u.serial < s; });
         if (serial == 0 || it == unframed_.end() || it->serial != serial || !alive(*it))
-            return;
+            return false;
         for (size_t k = it->depth; k < stack_.size(); ++k)
             if (scopeBoundary(stack_[k]))
-                return; // not in scope: ignored
+                return false; // not in scope: ignored
+        const size_t depth = it->depth;
         unframed_.erase(it);
-        // It first closes the paragraph or item open last, as an end tag
-        // implies; the parser is told.
-        static const QSet<QString> implied = NameSet({"p", "li", "option", "optgroup", "rb", "rp", "rt", "rtc"});
-        while (!stack_.empty() && stack_.back().space == TagSpace::Html && implied.contains(stack_.back().name)) {
+        // It first closes the paragraph or item open last in it, as an end
+        // tag implies; the parser is told.
+        while (stack_.size() > depth && stack_.back().space == TagSpace::Html
+               && impliedEnds().contains(stack_.back().name)) {
             before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
             pop();
         }
+        return false;
+    }
+
+    static const QSet<QString>& impliedEnds()
+    {
+        static const QSet<QString> names = NameSet({"p", "li", "option", "optgroup", "rb", "rp", "rt", "rtc"});
+        return names;
     }
 
     // The elements above `depth` close with a block left out before the
@@ -1913,9 +1954,13 @@ private:
         if (markerElements().contains(o.name)) {
             clearToMarker();
             // Cleared to the marker of a MARQUEE left out before the parser,
-            // its own stays (the parser clears it too, given no other).
-            if (const qsizetype own = entryIndex(o.id + 1); own >= 0 && list_[size_t(own)].marker)
+            // its own stays (the parser clears it too, given no other), and
+            // so do the entries after it, which the parser has not.
+            if (const qsizetype own = entryIndex(o.id + 1); own >= 0 && list_[size_t(own)].marker) {
                 list_[size_t(own)].dead = true;
+                for (size_t e = size_t(own) + 1; e < list_.size(); ++e)
+                    list_[e].unsaid = true;
+            }
         }
     }
 
@@ -2256,6 +2301,7 @@ private:
     bool shutLinks_ = false; // an entry has been shut
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_
+    qint64 formOnStack_ = 0;  // or, given to the parser, in the stack
     std::vector<qint64> hiddenButtons_; // the MARQUEEs that buttons gone before the parser opened in
     QHash<QString, std::vector<qint64>> unframedByName_;
 };
@@ -2541,12 +2587,19 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 takeOut();
                 i = skipSelect(t.end);
                 break;
-            case ParserModel::Verdict::PlainText:
-                // Everything after it is text.
+            case ParserModel::Verdict::PlainText: {
+                // Everything after it is text, which reopens formatting as
+                // any text does.
                 takeOut();
-                out += HtmlEscape(html.mid(t.end));
+                const QString rest = html.mid(t.end);
+                if (!rest.isEmpty()) {
+                    model.text(rest, n);
+                    putBefore();
+                }
+                out += HtmlEscape(rest);
                 i = n;
                 break;
+            }
             case ParserModel::Verdict::Keep:
                 putTag(t);
                 break;

@@ -484,6 +484,25 @@ const QStringList Legacy{
     "<p><video><plaintext><h5 href=\"qp370.html\">",
     // A U+FEFF that starts the text of an element.
     "  <menu width=108>&#xfeff;&amp;747",
+    // A MARQUEE's end tag is looked for in the table's scope: it closes an
+    // object in it.
+    "<marquee><object></marquee>432>",
+    // Any heading's end tag closes the heading open in a MARQUEE.
+    "<marquee><h2><svg></h3>&amp",
+    // A form in an element whose content is not shown moves out of it with
+    // formatting closed round it.
+    "<em/><audio><form>&#308;</em>",
+    // The text after PLAINTEXT reopens formatting.
+    "<center><a href=\"qp201.html\"></center><PLAINTEXT><html lang=EN-US>",
+    // A form's end tag closes no list item it stands in.
+    "<li><form action=\"/x\"></form><button></li>545>",
+    // A link in a cell before a MARQUEE, the table closed: the link opens
+    // again after it.
+    "<table border=1><th valign=top><a href=\"http://intranet/x?a=1&amp;b=2\"><marquee></table>ISO 9001",
+    // Formatting closed round a block, a link four elements below it: the
+    // block's text is out of the link, also when an end tag that closes
+    // nothing follows.
+    "<strong><a href=\"qp66.html\"><sup><span><span><dir>Check the gauge</strong></tt>",
 };
 
 } // namespace
