@@ -479,6 +479,11 @@ public:
     // just read (see regive()): its end tag goes before the next tag.
     bool regiven = false;
 
+    // Whether the control just read reopens formatting elements whose
+    // entries the parser has: it is then given the control, empty, to reopen
+    // them itself.
+    bool selectReopens = false;
+
     // Whether "<![CDATA[" opens a section here rather than a bogus comment.
     bool cdataOpens() const { return !stack_.empty() && stack_.back().space != TagSpace::Html; }
 
@@ -750,8 +755,14 @@ private:
     Verdict htmlStart(const TagRead& t, qsizetype at)
     {
         const QString& tag = t.name;
-        if (tag == QLatin1String("select"))
+        if (tag == QLatin1String("select")) {
+            // It reopens formatting: where the parser would reopen its own
+            // entries, it is given the control (see selectReopens).
+            const qsizetype reopened = silentlyReopened_;
+            reconstruct(at);
+            selectReopens = silentlyReopened_ > reopened;
             return Verdict::Select;
+        }
         // The parser writes out an ISINDEX as a form with a prompt, unless
         // a form is open (which the parser may not be given).
         if (tag == QLatin1String("isindex") && formOpened_)
@@ -1557,6 +1568,8 @@ private:
             if (std::exchange(e.unsaid, false)) {
                 before += e.tag;
                 e.shut = false;
+            } else {
+                ++silentlyReopened_;
             }
             stack_.push_back({e.name, TagSpace::Html, false, e.serial, ++serial_});
             stack_.back().kept = e.kept;
@@ -2222,7 +2235,7 @@ private:
     {
         static const QSet<QString> names =
             NameSet({"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "image", "img", "input",
-                     "keygen", "link", "meta", "param", "source", "track", "wbr"});
+                     "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"});
         return names;
     }
     static const QSet<QString>& closesP()
@@ -2230,7 +2243,7 @@ private:
         static const QSet<QString> names = NameSet(
             {"address", "article", "aside", "blockquote", "center", "details", "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
              "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table", "hr",
-             "li", "dd", "dt", "form", "plaintext"});
+             "li", "dd", "dt", "form", "plaintext", "isindex"});
         return names;
     }
     // Start tags after which the parser does not reopen formatting elements.
@@ -2282,7 +2295,8 @@ private:
     qint64 serial_ = 0;
     qsizetype spent_ = 0;        // written by reopening so far
     qsizetype tagBegin_ = -1;    // of the start tag read
-    qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
+    qsizetype unknownOpen_ = 0;
+    qsizetype silentlyReopened_ = 0; // entries reopened that the parser reopens itself  // HTML elements open whose names the parser does not know
     // Blocks left out before the parser whose content the adoption of
     // formatting took out of a link (see forgetBeyondThree()). The link's
     // element stays open in the parser's reading of the typed text, and a
@@ -2471,7 +2485,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 // control would take an SVG or MathML element for the
                 // table's part of its name, it is given the control, empty,
                 // to make that choice itself.
-                if (model.resetMeetsForeign())
+                if (model.resetMeetsForeign() || std::exchange(model.selectReopens, false))
                     out += e.ownEnd ? QStringLiteral("<select></select>") : QStringLiteral("<select>");
                 return e.at;
             }

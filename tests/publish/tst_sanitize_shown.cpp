@@ -503,6 +503,10 @@ const QStringList Legacy{
     // block's text is out of the link, also when an end tag that closes
     // nothing follows.
     "<strong><a href=\"qp66.html\"><sup><span><span><dir>Check the gauge</strong></tt>",
+    // ISINDEX closes a paragraph and reopens no formatting for its prompt.
+    "<li class=MsoListParagraph><a href=\"http://intranet/x\"></li><dt>&copy; 2026</dt><isindex prompt=\"Find\">Check the gauge",
+    // A control reopens formatting, which holds what follows it.
+    "<i><a href=\"http://intranet/x\"></i><select></select><table border=1><th valign=top>&amp; more",
 };
 
 } // namespace
