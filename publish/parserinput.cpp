@@ -1078,6 +1078,12 @@ private:
                             unframed_.pop_back();
                         while (!marquees_.empty() && marquees_.back().depth >= stack_.size())
                             marquees_.pop_back();
+                        // (So do the items and paragraphs open for the typed
+                        // text only.)
+                        while (!ghostItems_.empty() && ghostItems_.back().depth >= stack_.size())
+                            ghostItems_.pop_back();
+                        while (!ghostParagraphs_.empty() && ghostParagraphs_.back().first >= stack_.size())
+                            ghostParagraphs_.pop_back();
                         return;
                     }
             pop();

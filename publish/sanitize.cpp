@@ -469,8 +469,11 @@ private:
         if (!closed.empty())
             afterPre_ = false;
         for (const Open& o : closed) {
-            // Never a link in a link.
+            // Never a link in a link, nor a heading right in a heading (it
+            // would close that one).
             if (o.name == QLatin1String("a") && openWithin(QStringLiteral("a"), {"td", "th", "caption"}))
+                continue;
+            if (IsHeadingName(o.name) && IsHeadingName(parent()))
                 continue;
             out += QLatin1Char('<') + o.name.toUpper() + o.attributes + QLatin1Char('>');
             written_.push_back(o.node);

@@ -345,6 +345,10 @@ void TestSanitize::largeShapes_data()
                                                        << "";
     QTest::newRow("controls in SVG in tables") << "" << "<table><svg><colgroup><foreignObject><select><th>%1</table>"
                                                << "";
+    QTest::newRow("list items kept open by blocks, closed") << "" << "<li><center><li></li><noscript>%1</li>" << "";
+    QTest::newRow("end tags of unknown elements") << "" << "<o:p><center><video></picture>%1" << "";
+    QTest::newRow("links reopened before a block of the parser's own")
+        << "" << "<nobr><a href=x%1.html><center><font><i>%1<em><div>%1</nobr>%1" << "";
 }
 
 void TestSanitize::largeShapes()

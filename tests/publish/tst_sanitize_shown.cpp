@@ -507,6 +507,12 @@ const QStringList Legacy{
     "<li class=MsoListParagraph><a href=\"http://intranet/x\"></li><dt>&copy; 2026</dt><isindex prompt=\"Find\">Check the gauge",
     // A control reopens formatting, which holds what follows it.
     "<i><a href=\"http://intranet/x\"></i><select></select><table border=1><th valign=top>&amp; more",
+    // A list item kept open by a block, before a table's rows: the rows
+    // close it.
+    "<table border=1><li><menu><li><tr></li><th valign=top>x",
+    // A heading in a heading, in a link moved out of a table: the heading
+    // opened again after the link is not written right in the other.
+    "<a href=\"file:///C:/x.doc\"><table border=1><h2><a href=\"qp56.html\"><h2></a>",
 };
 
 } // namespace
