@@ -2491,8 +2491,11 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 // control would take an SVG or MathML element for the
                 // table's part of its name, it is given the control, empty,
                 // to make that choice itself.
-                if (model.resetMeetsForeign() || std::exchange(model.selectReopens, false))
+                if (model.resetMeetsForeign())
                     out += e.ownEnd ? QStringLiteral("<select></select>") : QStringLiteral("<select>");
+                else if (model.selectReopens)
+                    out += QStringLiteral("<select></select>"); // (what ends it may not be given)
+                model.selectReopens = false;
                 return e.at;
             }
             const TagRead t = readTag(html, e.at + 1);

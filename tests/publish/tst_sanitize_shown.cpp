@@ -507,6 +507,9 @@ const QStringList Legacy{
     "<li class=MsoListParagraph><a href=\"http://intranet/x\"></li><dt>&copy; 2026</dt><isindex prompt=\"Find\">Check the gauge",
     // A control reopens formatting, which holds what follows it.
     "<i><a href=\"http://intranet/x\"></i><select></select><table border=1><th valign=top>&amp; more",
+    // ... and ends where the typed text ends it, though the parser is not
+    // given what ends it.
+    "<p><font face=Arial size=2></p><select><textarea></textarea> w100 ",
     // A list item kept open by a block, before a table's rows: the rows
     // close it.
     "<table border=1><li><menu><li><tr></li><th valign=top>x",
