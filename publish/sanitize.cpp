@@ -233,6 +233,9 @@ public:
                     reopen(again);
                 }
             });
+        // What was opened again after the last element closes here, as a
+        // parser reading the page would close it.
+        closeDownTo(0);
     }
 
 private:
