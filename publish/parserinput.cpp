@@ -2173,9 +2173,24 @@ private:
                 // A block left out before the parser, opened in the item,
                 // keeps it open for the parser's reading of the text; here
                 // the new item goes where the old one stood, inside the block.
-                if (keepUnframedOpen(k) && ghostItems_.size() < 64)
+                const bool kept = keepUnframedOpen(k);
+                if (kept && ghostItems_.size() < 64)
                     ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name});
+                // A link the parser closed in it (see regive()) stays open
+                // round the new item for the typed text, as the block does.
+                std::vector<Open> shut;
+                for (size_t j = size_t(k) + 1; kept && j < stack_.size(); ++j)
+                    if (const qsizetype e = entryIndex(stack_[j].entry); e >= 0 && list_[size_t(e)].shut)
+                        shut.push_back(stack_[j]);
                 truncate(k);
+                for (const Open& link : shut) {
+                    if (const qsizetype e = entryIndex(link.entry); e >= 0) {
+                        list_[size_t(e)].open = true;
+                        list_[size_t(e)].unsaid = false;
+                        stack_.push_back(link);
+                        ++counts_[link.name];
+                    }
+                }
                 return;
             }
             if (special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p")

@@ -516,6 +516,9 @@ const QStringList Legacy{
     // A heading in a heading, in a link moved out of a table: the heading
     // opened again after the link is not written right in the other.
     "<a href=\"file:///C:/x.doc\"><table border=1><h2><a href=\"qp56.html\"><h2></a>",
+    // A link closed for the parser by a link in a MARQUEE in it, a list item
+    // in the MARQUEE: the item's text stays in the outer link.
+    "<li><a href=\"qp88.html\"><marquee><a href=\"qp40.html\"></a><li>1.",
     // A link opened again after the last element: its end tag is written.
     "<a href=\"javascript:x(807)\"><li><table border=1><li><a href=\"qp274.html\">",
 };
