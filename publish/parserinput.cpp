@@ -2018,6 +2018,7 @@ private:
         size_t depth;
         qint64 parent;
         QString name;
+        qint64 id; // of the item: the blocks opened after it stand in it
     };
 
     // The list item or definition open for the typed text only that a new item (`start`) or an end tag of one of the
@@ -2055,7 +2056,7 @@ private:
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
              --u, ++seen) {
             const Unframed& block = unframed_[u - 1];
-            if (alive(block)
+            if (alive(block) && block.serial > ghost.id
                 && (start ? block.name != QLatin1String("address") : block.name == QLatin1String("marquee")))
                 return nullptr;
         }
@@ -2066,10 +2067,12 @@ private:
     void closeGhostItem(const Ghost& ghost)
     {
         const size_t depth = ghost.depth;
+        const qint64 id = ghost.id;
         ghostItems_.pop_back();
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= depth;
              --u, ++seen)
-            unframed_[u - 1].depth = size_t(-1); // closed with it
+            if (unframed_[u - 1].serial > id)
+                unframed_[u - 1].depth = size_t(-1); // closed with it
         closeUnsaid(depth);
     }
 
@@ -2175,7 +2178,7 @@ private:
                 // the new item goes where the old one stood, inside the block.
                 const bool kept = keepUnframedOpen(k);
                 if (kept && ghostItems_.size() < 64)
-                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name});
+                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name, o.id});
                 // A link the parser closed in it (see regive()) stays open
                 // round the new item for the typed text, as the block does.
                 std::vector<Open> shut;

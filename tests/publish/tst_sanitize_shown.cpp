@@ -516,6 +516,10 @@ const QStringList Legacy{
     // A heading in a heading, in a link moved out of a table: the heading
     // opened again after the link is not written right in the other.
     "<a href=\"file:///C:/x.doc\"><table border=1><h2><a href=\"qp56.html\"><h2></a>",
+    // A list item kept open by a block in a block: the outer block, opened
+    // before the item, does not close with it.
+    "<menu><li class=MsoListParagraph><menu><li class=MsoListParagraph></menu></li><a href=\"qp83.html\"></menu>"
+    "<table border=1><th valign=top>Audit",
     // A link closed for the parser by a link in a MARQUEE in it, a list item
     // in the MARQUEE: the item's text stays in the outer link.
     "<li><a href=\"qp88.html\"><marquee><a href=\"qp40.html\"></a><li>1.",
