@@ -560,14 +560,10 @@ public:
     Verdict start(const TagRead& t, qsizetype at)
     {
         tagBegin_ = t.begin;
-        if (!stack_.empty() && stack_.back().space != TagSpace::Html) {
-            const Open& top = stack_.back();
-            const bool htmlHere = top.integration && !(top.space == TagSpace::Math && (t.name == QLatin1String("mglyph") || t.name == QLatin1String("malignmark")));
-            if (!htmlHere) {
-                if (!breaksOut(t))
-                    return foreignStart(t);
-                leaveForeign();
-            }
+        if (foreignHere(t)) {
+            if (!breaksOut(t))
+                return foreignStart(t);
+            leaveForeign();
         }
         return htmlStart(t, at);
     }
@@ -576,8 +572,19 @@ public:
     // BODY end SVG or MathML as other HTML tags do.
     void frameStart(const TagRead& t)
     {
-        if (!stack_.empty() && stack_.back().space != TagSpace::Html && !stack_.back().integration && breaksOut(t))
+        if (foreignHere(t) && breaksOut(t))
             leaveForeign();
+    }
+
+    // Whether the start tag is read in SVG or MathML, not as HTML.
+    bool foreignHere(const TagRead& t) const
+    {
+        if (stack_.empty() || stack_.back().space == TagSpace::Html)
+            return false;
+        const Open& top = stack_.back();
+        return !top.integration
+               || (top.space == TagSpace::Math
+                   && (t.name == QLatin1String("mglyph") || t.name == QLatin1String("malignmark")));
     }
 
     // An HTML tag ends the SVG or MathML, as browsers read it. The parser
@@ -758,9 +765,7 @@ private:
         if (tag == QLatin1String("select")) {
             // It reopens formatting: where the parser would reopen its own
             // entries, it is given the control (see selectReopens).
-            const qsizetype reopened = silentlyReopened_;
-            reconstruct(at);
-            selectReopens = silentlyReopened_ > reopened;
+            selectReopens = reconstruct(at);
             return Verdict::Select;
         }
         // The parser writes out an ISINDEX as a form with a prompt, unless
@@ -804,14 +809,14 @@ private:
         }
         if (tag == QLatin1String("noscript") || tag == QLatin1String("video") || tag == QLatin1String("audio"))
             closeParagraphBelowMarquee();
-        // In an element that the sanitizer leaves out whole, nothing is
-        // written: the parser is given such a block, and reads what follows
-        // as it reads the typed text.
         // A definition closes one left out before the parser that it
         // reaches, and what was opened in it: an element whose content is
         // not shown among them.
         if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
             closeUnframedItem();
+        // In an element that the sanitizer leaves out whole, nothing is
+        // written: the parser is given such a block, and reads what follows
+        // as it reads the typed text.
         const bool leftOut = unframed().contains(tag) && !inHiddenElement();
         if (leftOut && tag == QLatin1String("marquee")) {
             // It reopens formatting and then stops it, as a cell does. (Its
@@ -884,10 +889,7 @@ private:
             // one, where it is given no MARQUEE's marker to stop it. One
             // whose address goes leaves its text in the outer link: its tags
             // go here.
-            const qint64 serial = ++serial_;
-            phantoms_.push_back({serial, tag});
-            placePhantom(serial);
-            phantomsByName_[tag].push_back(serial);
+            addPhantom(tag);
             return Verdict::Drop;
         } else if (link && lastEntry(tag) >= 0) {
             // A link in a link: the open one is closed first.
@@ -906,10 +908,7 @@ private:
                 // parser, which would close it: out of the typed text's
                 // scope, it stays open, and the new one only sets a look
                 // already set; its tags go.
-                const qint64 serial = ++serial_;
-                phantoms_.push_back({serial, tag});
-            placePhantom(serial);
-                phantomsByName_[tag].push_back(serial);
+                addPhantom(tag);
                 return Verdict::Drop;
             }
             reconstruct(at);
@@ -954,7 +953,7 @@ private:
             ++dropped_[tag];
             return Verdict::Drop;
         }
-        if (special(Open{tag, TagSpace::Html, false, 0}))
+        if (specialElements().contains(tag))
             mendLinkBefore(t.begin, at);
         push(tag, TagSpace::Html, false);
         return Verdict::Keep;
@@ -988,10 +987,7 @@ private:
         // there is at most one between markers.
         const bool bounded = t.name != QLatin1String("a");
         if ((bounded && identical < 3 && entries_ >= MaxFormatting) || qsizetype(stack_.size()) >= MaxSourceDepth) {
-            const qint64 serial = ++serial_;
-            phantoms_.push_back({serial, t.name});
-            placePhantom(serial);
-            phantomsByName_[t.name].push_back(serial);
+            addPhantom(t.name);
             return Verdict::Drop;
         }
         if (identical >= 3)
@@ -1230,9 +1226,12 @@ private:
         return true;
     }
 
-    // Where a formatting start tag that went would have stood.
-    void placePhantom(qint64 serial)
+    // A formatting start tag that went, with where it would have stood.
+    void addPhantom(const QString& tag)
     {
+        const qint64 serial = ++serial_;
+        phantoms_.push_back({serial, tag});
+        phantomsByName_[tag].push_back(serial);
         phantomPlaces_.insert(serial, {stack_.size(), stack_.empty() ? 0 : stack_.back().id});
     }
 
@@ -1244,8 +1243,8 @@ private:
     {
         const auto place = phantomPlaces_.take(serial);
         const size_t depth = place.first;
-        if (depth >= stack_.size() || (depth > 0 && stack_[depth - 1].id != place.second))
-            return;
+        if (depth == stack_.size() || !placeOpen(depth, place.second))
+            return; // (nothing opened in it, or closed)
         for (size_t k = depth; k < stack_.size(); ++k)
             if (special(stack_[k]))
                 return;
@@ -1538,14 +1537,16 @@ private:
 
     // Reopens the formatting elements that were closed, as far as the text
     // pays for it and the stack has room; the others are closed for good.
-    void reconstruct(qsizetype at)
+    // Whether it reopened any that the parser reopens itself (whose tags are
+    // not written again).
+    bool reconstruct(qsizetype at)
     {
         size_t from = list_.size();
         while (from > 0 && !list_[from - 1].marker && !list_[from - 1].open)
             --from;
         forgetBehindMarquee(from);
         if (from == list_.size())
-            return;
+            return false;
         qsizetype credit = ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_;
         size_t keep = from;
         while (keep < list_.size() && qsizetype(stack_.size() + keep - from) < ReopenDepth
@@ -1567,6 +1568,7 @@ private:
         keep = std::min(keep, list_.size());
         std::stable_partition(list_.begin() + qsizetype(from), list_.begin() + qsizetype(keep),
                               [](const Entry& e) { return !e.unsaid; });
+        bool reopenedByParser = false;
         for (size_t k = from; k < keep; ++k) {
             Entry& e = list_[k];
             spent_ += e.cost;
@@ -1575,12 +1577,13 @@ private:
                 before += e.tag;
                 e.shut = false;
             } else {
-                ++silentlyReopened_;
+                reopenedByParser = true;
             }
             stack_.push_back({e.name, TagSpace::Html, false, e.serial, ++serial_});
             stack_.back().kept = e.kept;
             ++counts_[e.name];
         }
+        return reopenedByParser;
     }
 
     // The entries before the marker of a MARQUEE left out before the parser,
@@ -1853,7 +1856,7 @@ private:
     {
         while (!ghostParagraphs_.empty()) {
             const auto [depth, parent] = ghostParagraphs_.back();
-            if (depth > stack_.size() || (depth > 0 && stack_[depth - 1].id != parent)) {
+            if (!placeOpen(depth, parent)) {
                 ghostParagraphs_.pop_back();
                 continue;
             }
@@ -1906,16 +1909,19 @@ private:
         if (item.name != QLatin1String("dd") && item.name != QLatin1String("dt"))
             return;
         for (size_t k = item.depth; k < stack_.size(); ++k)
-            if (special(stack_[k]) && stack_[k].name != QLatin1String("address") && stack_[k].name != QLatin1String("div")
-                && stack_[k].name != QLatin1String("p"))
+            if (stopsNewItem(stack_[k]))
                 return;
         closeUnsaid(item.depth);
         unframed_.pop_back();
     }
 
-    bool alive(const Unframed& u) const
+    bool alive(const Unframed& u) const { return placeOpen(u.depth, u.parent); }
+
+    // Whether a place above `depth` elements, the last of them `parent`,
+    // is still there: nothing below it closed.
+    bool placeOpen(size_t depth, qint64 parent) const
     {
-        return u.depth <= stack_.size() && (u.depth == 0 || stack_[u.depth - 1].id == u.parent);
+        return depth <= stack_.size() && (depth == 0 || stack_[depth - 1].id == parent);
     }
 
     // Whether the entry counts towards MaxFormatting.
@@ -2021,34 +2027,29 @@ private:
         qint64 id; // of the item: the blocks opened after it stand in it
     };
 
-    // The list item or definition open for the typed text only that a new item (`start`) or an end tag of one of the
-    // names reaches, as the parser reads the typed text; none when it
-    // meets one open for both, or what stops it, first.
-    const Ghost* reachedGhostItem(std::initializer_list<QString> names, bool start)
+    // Whether a new item (`start`) or an end tag of one of the names reaches
+    // the last list item or definition open for the typed text only, as the
+    // parser reads the typed text: not when it meets one open for both, or
+    // what stops it, first.
+    bool ghostItemReached(std::initializer_list<QString> names, bool start)
     {
-        while (!ghostItems_.empty()) {
-            const Ghost& g = ghostItems_.back();
-            if (g.depth > stack_.size() || (g.depth > 0 && stack_[g.depth - 1].id != g.parent))
-                ghostItems_.pop_back();
-            else
-                break;
-        }
+        while (!ghostItems_.empty() && !placeOpen(ghostItems_.back().depth, ghostItems_.back().parent))
+            ghostItems_.pop_back();
         if (ghostItems_.empty())
-            return nullptr;
+            return false;
         const Ghost& ghost = ghostItems_.back();
         if (std::find(names.begin(), names.end(), ghost.name) == names.end())
-            return nullptr;
+            return false;
         for (size_t k = stack_.size(); k > ghost.depth; --k) {
             const Open& o = stack_[k - 1];
             if (o.space == TagSpace::Html && std::find(names.begin(), names.end(), o.name) != names.end())
-                return nullptr;
-            const bool stops = start ? special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p")
-                                           && o.name != QLatin1String("address")
+                return false;
+            const bool stops = start ? stopsNewItem(o)
                                      : scopeBoundary(o)
                                            || (ghost.name == QLatin1String("li") && o.space == TagSpace::Html
                                                && (o.name == QLatin1String("ol") || o.name == QLatin1String("ul")));
             if (stops)
-                return nullptr;
+                return false;
         }
         // The blocks left out before the parser that stand in it: any but an
         // ADDRESS stops a new item; a MARQUEE bounds the end tag's scope.
@@ -2058,16 +2059,17 @@ private:
             const Unframed& block = unframed_[u - 1];
             if (alive(block) && block.serial > ghost.id
                 && (start ? block.name != QLatin1String("address") : block.name == QLatin1String("marquee")))
-                return nullptr;
+                return false;
         }
-        return &ghost;
+        return true;
     }
 
-    // The typed text's item closes, with what stands in it.
-    void closeGhostItem(const Ghost& ghost)
+    // The typed text's last item (see ghostItemReached()) closes, with what
+    // stands in it.
+    void closeGhostItem()
     {
-        const size_t depth = ghost.depth;
-        const qint64 id = ghost.id;
+        const size_t depth = ghostItems_.back().depth;
+        const qint64 id = ghostItems_.back().id;
         ghostItems_.pop_back();
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= depth;
              --u, ++seen)
@@ -2079,11 +2081,10 @@ private:
     // Pops to the nearest element of the name when it is in scope.
     void popTo(const QString& tag, bool buttonScope)
     {
-        if (tag == QLatin1String("li") || tag == QLatin1String("dd") || tag == QLatin1String("dt")) {
-            if (const Ghost* ghost = reachedGhostItem({tag}, false)) {
-                closeGhostItem(*ghost);
-                return;
-            }
+        if ((tag == QLatin1String("li") || tag == QLatin1String("dd") || tag == QLatin1String("dt"))
+            && ghostItemReached({tag}, false)) {
+            closeGhostItem();
+            return;
         }
         const bool paragraph = buttonScope && tag == QLatin1String("p");
         if (!IsHeadingName(tag) && counts_.value(tag) == 0) {
@@ -2164,8 +2165,8 @@ private:
     // are not special, and through DIV, P and ADDRESS.
     void closeListItem(std::initializer_list<QString> items)
     {
-        if (const Ghost* ghost = reachedGhostItem(items, true)) {
-            closeGhostItem(*ghost);
+        if (ghostItemReached(items, true)) {
+            closeGhostItem();
             return;
         }
         if (std::all_of(items.begin(), items.end(), [this](const QString& i) { return counts_.value(i) == 0; }))
@@ -2196,10 +2197,17 @@ private:
                 }
                 return;
             }
-            if (special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p")
-                && o.name != QLatin1String("address"))
+            if (stopsNewItem(o))
                 return;
         }
+    }
+
+    // What a new list item or definition does not reach through to close
+    // an open one.
+    static bool stopsNewItem(const Open& o)
+    {
+        return special(o) && o.name != QLatin1String("address") && o.name != QLatin1String("div")
+               && o.name != QLatin1String("p");
     }
 
     static bool special(const Open& o)
@@ -2265,7 +2273,8 @@ private:
     static const QSet<QString>& closesP()
     {
         static const QSet<QString> names = NameSet(
-            {"address", "article", "aside", "blockquote", "center", "details", "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
+            {"address", "article", "aside", "blockquote", "center", "details", "dir", "div", "dl", "fieldset",
+             "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
              "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table", "hr",
              "li", "dd", "dt", "form", "plaintext", "isindex"});
         return names;
@@ -2319,8 +2328,7 @@ private:
     qint64 serial_ = 0;
     qsizetype spent_ = 0;        // written by reopening so far
     qsizetype tagBegin_ = -1;    // of the start tag read
-    qsizetype unknownOpen_ = 0;
-    qsizetype silentlyReopened_ = 0; // entries reopened that the parser reopens itself  // HTML elements open whose names the parser does not know
+    qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
     // Blocks left out before the parser whose content the adoption of
     // formatting took out of a link (see forgetBeyondThree()). The link's
     // element stays open in the parser's reading of the typed text, and a
@@ -2459,8 +2467,6 @@ SelectEnd selectEnd(const QString& s, qsizetype from, const ParserModel& model)
     return {n};
 }
 
-// The text without control characters, without the frame's tags and with the
-// tags the model takes out (see above).
 namespace {
 
 // One reading of the text (see ParserInput()); `linkMends` are those found on
@@ -2660,6 +2666,8 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
 
 } // namespace
 
+// The text without control characters, without the frame's tags and with the
+// tags the model takes out (see above).
 QString ParserInput(const QString& typed)
 {
     // The parser reads a raw control character as U+FFFD; it goes instead.

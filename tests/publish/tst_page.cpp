@@ -335,9 +335,9 @@ void TestPage::escaping_data()
         << "'a\\x00b\\x01c\\x1fd\\x7fe\\x85f'" << "abcdef";
     // A parser reads a noncharacter written as it is as a broken one.
     const QString nonCharacters = QString::fromUtf16(u"a\uFDD0b\uFFFEc\U0010FFFFd\U0001F600");
-    QTest::newRow("noncharacters as references") << nonCharacters << QString::fromUtf16(u"a&#xFDD0;b&#xFFFE;c&#x10FFFF;d\U0001F600")
-                                                 << "'" + nonCharacters + "'"
-                                                 << QString::fromUtf16(u"a&#xFDD0;b&#xFFFE;c&#x10FFFF;d\U0001F600");
+    const QString references = QString::fromUtf16(u"a&#xFDD0;b&#xFFFE;c&#x10FFFF;d\U0001F600");
+    QTest::newRow("noncharacters as references") << nonCharacters << references << "'" + nonCharacters + "'"
+                                                 << references;
 }
 
 void TestPage::escaping()
