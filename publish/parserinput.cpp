@@ -489,7 +489,16 @@ public:
 
     // Whether a SELECT opened here is read as one in a table, which the
     // table's own tags end.
-    bool inTable() const { return !tableMode().isEmpty(); }
+    bool inTable() const
+    {
+        if (!tableMode().isEmpty())
+            return true;
+        // (So is one in a TEMPLATE that a table's part began.)
+        for (auto o = stack_.rbegin(); o != stack_.rend(); ++o)
+            if (o->space == TagSpace::Html && o->name == QLatin1String("template"))
+                return o->tableContent;
+        return false;
+    }
 
     // How many elements are open.
     size_t depth() const { return stack_.size(); }
@@ -644,9 +653,14 @@ public:
             return false;
         }
         if (name == QLatin1String("template")) {
-            // It closes whatever it holds.
+            // It closes whatever it holds, and then clears the list to the
+            // last marker: a cell's or an embedding's open in it, which
+            // leaves its own (see popInTable()).
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && counts_.value(name) > 0; --k)
                 if (stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == name) {
+                    templateClosing_ = true;
+                    truncate(k + 1);
+                    templateClosing_ = false;
                     truncate(k);
                     break;
                 }
@@ -675,6 +689,10 @@ private:
         bool kept = false;     // a link whose address the page keeps
         qint64 parent = 0;     // the element it was opened in (read for tables)
         qsizetype begin = -1;  // of its start tag in the text, when one opened it
+        // A TEMPLATE's first start tag, which decides how the parser reads
+        // its content: whether one came, and whether it was a table's part.
+        bool started = false;
+        bool tableContent = false;
     };
     // An element whose tags the parser is not given, where it would stand:
     // above `depth` elements of the stack, the last of them `parent`.
@@ -684,6 +702,13 @@ private:
         qint64 parent;
         qint64 serial;
         qsizetype begin = -1; // of its start tag in the text
+        // The entry of the link that the text in it stands in, which the
+        // parser closed where this one kept it open (see keepUnframedOpen());
+        // 0 for none.
+        qint64 link = 0;
+        // Whether it stands in a link that left the stack without closing
+        // (see htmlStart()).
+        bool inRemovedLink = false;
     };
     struct Entry {
         QString name;
@@ -762,6 +787,9 @@ private:
     Verdict htmlStart(const TagRead& t, qsizetype at)
     {
         const QString& tag = t.name;
+        if (!stack_.empty() && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("template")
+            && !std::exchange(stack_.back().started, true))
+            stack_.back().tableContent = tableParts().contains(tag);
         if (tag == QLatin1String("select")) {
             // It reopens formatting: where the parser would reopen its own
             // entries, it is given the control (see selectReopens).
@@ -849,7 +877,9 @@ private:
         if (tag == QLatin1String("table") && tableRows().contains(tableMode())) {
             // A table in a table's rows ends it, whatever was moved out of
             // it and is open above.
+            tableClosing_ = true;
             popTo(QStringLiteral("table"), false);
+            tableClosing_ = false;
         } else if (closesP().contains(tag)) {
             popTo(QStringLiteral("p"), true);
         }
@@ -869,8 +899,15 @@ private:
                 truncate(k);
             }
         }
-        if (IsHeadingName(tag) && !stack_.empty() && stack_.back().space == TagSpace::Html && IsHeadingName(stack_.back().name))
+        if (IsHeadingName(tag) && !stack_.empty() && stack_.back().space == TagSpace::Html && IsHeadingName(stack_.back().name)) {
+            // A block left out before the parser, opened in the heading,
+            // keeps it open for the typed text, as it does a list item.
+            const qsizetype k = qsizetype(stack_.size()) - 1;
+            const Open heading = stack_.back();
+            if (innermostUnframed() == stack_.size() && keepUnframedOpen(k) && ghostItems_.size() < 64)
+                ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, heading.name, heading.id, {}});
             pop();
+        }
         if (tag == QLatin1String("li") && listItemKeptOpen()) {
             ++dropped_[tag]; // its end tag must not reach the open one
             return Verdict::Drop;
@@ -897,9 +934,14 @@ private:
             closeFormatting(tag);
             if (const qsizetype e = entryIndex(serial); e >= 0)
                 eraseEntry(e);
+            // One out of scope (a table stands above it) leaves the stack
+            // without closing: the blocks left out before the parser that
+            // were opened in it stay open.
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
                 if (stack_[size_t(k)].entry == serial) {
+                    const qint64 id = stack_[size_t(k)].id;
                     eraseAt(k);
+                    moveUnframed(size_t(k) + 1, 1, id, k > 0 ? stack_[size_t(k) - 1].id : 0, true);
                     break;
                 }
         } else if (tag == QLatin1String("nobr") && inScope(tag)) {
@@ -1007,7 +1049,12 @@ private:
     Verdict tablePart(const QString& tag)
     {
         const QString mode = tableMode();
-        if (mode.isEmpty())
+        // (A TEMPLATE whose first start tag was a table's part reads them
+        // as a table does, but for a column.)
+        const bool inTemplate = !stack_.empty() && stack_.back().space == TagSpace::Html
+                                && stack_.back().name == QLatin1String("template") && stack_.back().tableContent
+                                && tag != QLatin1String("col");
+        if (mode.isEmpty() && !inTemplate)
             return Verdict::Keep; // ignored
         if (tag == QLatin1String("col") || tag == QLatin1String("colgroup")) {
             // It closes what is open in the table (a cell, a row, an element
@@ -1069,7 +1116,7 @@ private:
             const Open& o = stack_.back();
             if (o.space == TagSpace::Html)
                 for (const char* n : names)
-                    if (o.name == QLatin1String(n)) {
+                    if (o.name == QLatin1String(n) || o.name == QLatin1String("template")) {
                         while (!unframed_.empty() && unframed_.back().depth >= stack_.size())
                             unframed_.pop_back();
                         while (!marquees_.empty() && marquees_.back().depth >= stack_.size())
@@ -1082,8 +1129,24 @@ private:
                             ghostParagraphs_.pop_back();
                         return;
                     }
-            pop();
+            popInTable();
         }
+    }
+
+    // Elements leave the stack as a table's tags close what stands in the
+    // table: an embedding (APPLET, OBJECT, a MARQUEE the parser is given)
+    // among them keeps its marker, which the parser clears only at the
+    // embedding's own end tag.
+    void popInTable()
+    {
+        tableClosing_ = true;
+        pop();
+        tableClosing_ = false;
+    }
+    void truncateInTable(qsizetype size)
+    {
+        while (qsizetype(stack_.size()) > size)
+            popInTable();
     }
 
     void htmlEnd(const QString& tag)
@@ -1097,7 +1160,7 @@ private:
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
                 const Open& o = stack_[size_t(k)];
                 if (o.space == TagSpace::Html && o.name == tag) {
-                    truncate(k);
+                    truncateInTable(k);
                     return;
                 }
                 if (o.space == TagSpace::Html && (o.name == QLatin1String("html") || o.name == QLatin1String("template")
@@ -1107,7 +1170,10 @@ private:
             return;
         }
         if (scoped().contains(tag) || IsHeadingName(tag)) {
-            popTo(tag, tag == QLatin1String("p")); // a paragraph's in a button's scope
+            if (ghostBlockReached(tag))
+                closeGhostItem();
+            else
+                popTo(tag, tag == QLatin1String("p")); // a paragraph's in a button's scope
             return;
         }
         anyOtherEnd(tag);
@@ -1141,6 +1207,23 @@ private:
     static bool unknownToParser(const QString& name)
     {
         return gumbo_tag_enum(name.toUtf8().constData()) == GUMBO_TAG_UNKNOWN;
+    }
+
+    // Whether the last entry of the name stands behind markers, all of them
+    // ones the parser has not (a MARQUEE's left out before it, or one it
+    // cleared, see Entry::dead).
+    bool behindOwnMarkers(const QString& tag) const
+    {
+        bool behind = false;
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0; --k) {
+            const Entry& e = list_[size_t(k)];
+            if (e.marker && !e.dead && e.name != QLatin1String("marquee"))
+                return false;
+            behind = behind || e.marker;
+            if (!e.marker && e.name == tag)
+                return behind;
+        }
+        return false;
     }
 
     // Whether the end tag is for an element open outside a MARQUEE left out
@@ -1264,7 +1347,12 @@ private:
         for (int round = 0; round < 8; ++round) {
             const qsizetype e = lastEntry(tag);
             if (e < 0) {
-                anyOtherEnd(tag);
+                // The parser's adoption stops at the last marker, or at the
+                // list's end: the end tag is ignored, whatever is open. Its
+                // entry behind markers it was not given, it would not stop:
+                // it is not given the end tag.
+                if (round == 0 && behindOwnMarkers(tag))
+                    stoppedByUnframed_ = true;
                 return;
             }
             if (!list_[size_t(e)].open) {
@@ -1319,24 +1407,25 @@ private:
             // What the block held moves into the copy: a block left out
             // before the parser, opened in it, now stands in the copy, and
             // the ones above it keep their places.
-            moveUnframed(size_t(block) + 1, erased + 1, blockId, copy.id);
+            moveUnframed(size_t(block) + 2 + erased, erased, blockId, copy.id);
         }
     }
 
-    // The blocks left out before the parser that stood above the block of a
-    // formatting element's adoption (the last 64 of them), once the element
-    // and `removed` - 1 between it and the block are out of the stack and its
-    // copy is in at `copyAt`: they stand that many places lower, and those
-    // opened in the block itself stand in the copy, as the parser moves them.
-    void moveUnframed(size_t copyAt, size_t removed, qint64 blockId, qint64 copyId)
+    // The blocks left out before the parser that stand above `from` elements
+    // (the last 64 of them) once elements below them left the stack: they
+    // stand `by` places lower, and those opened in `parent` stand in
+    // `newParent`. (In the adoption of formatting, a copy of the element
+    // takes the block's content, and with it the blocks opened in it.)
+    void moveUnframed(size_t from, size_t by, qint64 parent, qint64 newParent, bool inRemovedLink = false)
     {
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen) {
             Unframed& b = unframed_[u - 1];
-            if (b.depth < copyAt + removed)
+            if (b.depth < from)
                 break;
-            b.depth = b.depth + 1 - removed;
-            if (b.parent == blockId)
-                b.parent = copyId;
+            b.depth -= by;
+            b.inRemovedLink = b.inRemovedLink || inRemovedLink;
+            if (b.parent == parent)
+                b.parent = newParent;
             if (!alive(b))
                 continue;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= b.serial; ++m)
@@ -1371,6 +1460,12 @@ private:
             forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
         else
             erased = adoptBelow(k, block, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin, kept);
+        // Out of the formatting element, the block is out of a link that
+        // left the stack in it too: the link closes where the block starts.
+        if (Unframed& outermost = unframed_[lifted.back()]; outermost.inRemovedLink) {
+            linkMendsFound.insert(outermost.begin, false);
+            outermost.inRemovedLink = false;
+        }
         eraseAt(k);
         if (none)
             truncate(k);
@@ -1650,36 +1745,81 @@ private:
     }
 
     // Text or an image whose nearest link that the page keeps is one the
-    // parser closed (see Entry::shut): the parser is given the link's start
-    // tag again before it, and its end tag after it (see regiven), as far as
-    // the text read pays for it. Only the last 64 elements are looked at,
-    // and not beyond SVG and MathML (nothing in them is shown) nor a table
-    // whose parent left the stack (a link that one in the table closed out
-    // of its scope): what the parser puts before a table, and the table,
-    // stand in its parent.
+    // parser closed (see Entry::shut), or one outside a MARQUEE that the
+    // parser does not reopen (see linkOutsideMarquee()): the parser is
+    // given the link's start tag again before it, and its end tag after it
+    // (see regiven), as far as the text read pays for it.
     void regive(qsizetype at)
     {
-        if (!shutLinks_ || regiven || inHiddenElement())
+        if ((!shutLinks_ && marquees_.empty()) || regiven || inHiddenElement())
             return;
+        qsizetype e = shutLinks_ ? shutLink() : -1;
+        if (e < 0)
+            e = linkOutsideMarquee();
+        if (e < 0)
+            return;
+        const Entry& link = list_[size_t(e)];
+        if (ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_ < link.cost)
+            return;
+        spent_ += link.cost;
+        before += link.tag;
+        regiven = true;
+    }
+
+    // The entry of the shut link that the text stands in; -1 for none. Only
+    // the last 64 elements are looked at, and not beyond SVG and MathML
+    // (nothing in them is shown) nor a table whose parent left the stack (a
+    // link that one in the table closed out of its scope): what the parser
+    // puts before a table, and the table, stand in its parent.
+    qsizetype shutLink() const
+    {
         for (size_t k = stack_.size(), seen = 0; k > 0 && seen < 64; --k, ++seen) {
             const Open& o = stack_[k - 1];
             if (o.space != TagSpace::Html)
-                return;
+                return -1;
             if (o.name == QLatin1String("table") && o.parent != (k > 1 ? stack_[k - 2].id : 0))
-                return;
+                return -1;
             if (o.name != QLatin1String("a") || !o.kept)
                 continue;
             const qsizetype e = entryIndex(o.entry);
-            if (e < 0 || !list_[size_t(e)].shut)
-                return;
-            const Entry& link = list_[size_t(e)];
-            if (ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_ < link.cost)
-                return;
-            spent_ += link.cost;
-            before += link.tag;
-            regiven = true;
-            return;
+            return e >= 0 && list_[size_t(e)].shut ? e : -1;
         }
+        return -1;
+    }
+
+    // Text in a MARQUEE left out before the parser, in a link that a block
+    // closed for the parser (one that closed the paragraph or list item the
+    // link stood in, which the MARQUEE kept open for the typed text, see
+    // keepUnframedOpen()): the parser reopens the link round a table but not
+    // in its cells, and not at all once a link in the MARQUEE took its entry
+    // out, where the typed text still stands in it.
+    // The link's entry; -1 for none. Only the last 64 elements and MARQUEEs
+    // are looked at.
+    qsizetype linkOutsideMarquee()
+    {
+        marqueeDepth(); // (the closed ones go)
+        bool cell = false;
+        size_t k = stack_.size();
+        size_t seen = 0;
+        for (auto m = marquees_.rbegin(); m != marquees_.rend(); ++m) {
+            if (!alive(*m) || m->depth > k || stack_.size() - m->depth > 64 || ++seen > 64)
+                return -1;
+            for (; k > m->depth; --k) {
+                const Open& o = stack_[k - 1];
+                if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept))
+                    return -1;
+                cell = cell || o.name == QLatin1String("td") || o.name == QLatin1String("th")
+                       || o.name == QLatin1String("caption");
+            }
+            if (m->link == 0)
+                continue;
+            const qsizetype e = entryIndex(m->link);
+            if (e < 0)
+                return -1;
+            const Entry& link = list_[size_t(e)];
+            return !link.open && !link.tag.isEmpty() && (cell || link.unsaid) ? e : -1;
+        }
+        return -1;
     }
 
     // An attribute's value as the parser reads it, character references
@@ -1749,8 +1889,24 @@ private:
                                : scopeBoundary(o))
                     return; // not in scope: ignored
             }
-            closeUnsaid(it->depth);
+            // An embedding's marker after the MARQUEE's own (one open in it,
+            // or one a table's tags closed) is the one its end tag clears
+            // the list to: its own marker stays, and the entries before the
+            // embedding's, which the parser is given end tags for (or had
+            // none of), are opened again as the typed text's parser does.
+            bool embedded = false;
             if (name == QLatin1String("marquee")) {
+                const qsizetype own = entryIndex(it->serial - 1);
+                for (qsizetype e = qsizetype(list_.size()) - 1; e > own && !embedded; --e)
+                    embedded = list_[size_t(e)].marker;
+                for (qsizetype e = own + 1; embedded && own >= 0 && e < qsizetype(list_.size()); ++e)
+                    list_[size_t(e)].unsaid = true;
+            }
+            closeUnsaid(it->depth);
+            if (name == QLatin1String("marquee") && embedded) {
+                while (!marquees_.empty() && marquees_.back().serial >= it->serial)
+                    marquees_.pop_back();
+            } else if (name == QLatin1String("marquee")) {
                 // The entries closed in it go with its marker; the parser,
                 // given no marker, would open them again: it is given their
                 // end tags, the last first.
@@ -1899,20 +2055,24 @@ private:
     }
 
     // A DD or DT closes the one open before it, through elements that are
-    // not special.
+    // not special, and through an ADDRESS.
     void closeUnframedItem()
     {
         innermostUnframed(); // the dead ones go
-        if (unframed_.empty())
+        size_t u = unframed_.size();
+        for (size_t seen = 0; u > 0 && seen < 64 && (unframed_[u - 1].name == QLatin1String("address") || !alive(unframed_[u - 1]));
+             ++seen)
+            --u;
+        if (u == 0)
             return;
-        const Unframed& item = unframed_.back(); // anything opened after it is in it
+        const Unframed& item = unframed_[u - 1]; // anything opened after it is in it
         if (item.name != QLatin1String("dd") && item.name != QLatin1String("dt"))
             return;
         for (size_t k = item.depth; k < stack_.size(); ++k)
             if (stopsNewItem(stack_[k]))
                 return;
         closeUnsaid(item.depth);
-        unframed_.pop_back();
+        unframed_.erase(unframed_.begin() + qsizetype(u) - 1, unframed_.end());
     }
 
     bool alive(const Unframed& u) const { return placeOpen(u.depth, u.parent); }
@@ -1976,8 +2136,9 @@ private:
             return;
         --counts_[o.name];
         unknownOpen_ -= unknownToParser(o.name);
-        if (markerElements().contains(o.name)) {
-            clearToMarker();
+        static const QSet<QString> embeddings = NameSet({"applet", "object", "marquee"});
+        if (markerElements().contains(o.name) && !templateClosing_ && !(tableClosing_ && embeddings.contains(o.name))
+            && clearToMarker()) {
             // Cleared to the marker of a MARQUEE left out before the parser,
             // its own stays (the parser clears it too, given no other), and
             // so do the entries after it, which the parser has not.
@@ -1995,15 +2156,18 @@ private:
             pop();
     }
 
-    // A cell, caption or embedding closes: the entries it opened go.
-    void clearToMarker()
+    // A cell, caption or embedding closes: the entries it opened go. Whether
+    // the marker they went to is a MARQUEE's left out before the parser.
+    bool clearToMarker()
     {
         qint64 marker = 0;
+        bool leftOut = false;
         while (!list_.empty()) {
             const Entry e = list_.back();
             list_.pop_back();
             if (e.marker) {
                 marker = e.serial;
+                leftOut = e.name == QLatin1String("marquee");
                 break;
             }
             if (counted(e))
@@ -2015,6 +2179,7 @@ private:
                 named.pop_back();
             phantoms_.pop_back();
         }
+        return leftOut;
     }
 
     // A list item or definition that a new one closed for the parser, while
@@ -2025,6 +2190,7 @@ private:
         qint64 parent;
         QString name;
         qint64 id; // of the item: the blocks opened after it stand in it
+        QStringList closed; // the elements opened in it that closed with it, innermost last
     };
 
     // Whether a new item (`start`) or an end tag of one of the names reaches
@@ -2064,6 +2230,37 @@ private:
         return true;
     }
 
+    // Whether the end tag of a block reaches one that closed for the parser
+    // with the typed text's last item (see ghostItemReached()), which stays
+    // open for the typed text: what was opened after it closes.
+    bool ghostBlockReached(const QString& tag)
+    {
+        while (!ghostItems_.empty() && !placeOpen(ghostItems_.back().depth, ghostItems_.back().parent))
+            ghostItems_.pop_back();
+        if (ghostItems_.empty())
+            return false;
+        const Ghost& ghost = ghostItems_.back();
+        const auto matches = [&](const QString& name) {
+            return name == tag || (IsHeadingName(tag) && IsHeadingName(name));
+        };
+        if (std::none_of(ghost.closed.cbegin(), ghost.closed.cend(), matches))
+            return false;
+        for (size_t k = stack_.size(); k > ghost.depth; --k) {
+            const Open& o = stack_[k - 1];
+            if ((o.space == TagSpace::Html && matches(o.name)) || scopeBoundary(o)
+                || (tag == QLatin1String("p") && o.space == TagSpace::Html && o.name == QLatin1String("button")))
+                return false;
+        }
+        innermostUnframed();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
+             --u, ++seen) {
+            const Unframed& block = unframed_[u - 1];
+            if (alive(block) && block.serial > ghost.id && block.name == QLatin1String("marquee"))
+                return false;
+        }
+        return true;
+    }
+
     // The typed text's last item (see ghostItemReached()) closes, with what
     // stands in it.
     void closeGhostItem()
@@ -2083,6 +2280,13 @@ private:
     {
         if ((tag == QLatin1String("li") || tag == QLatin1String("dd") || tag == QLatin1String("dt"))
             && ghostItemReached({tag}, false)) {
+            closeGhostItem();
+            return;
+        }
+        if (IsHeadingName(tag) && !buttonScope
+            && ghostItemReached({QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"),
+                                 QStringLiteral("h5"), QStringLiteral("h6")},
+                                false)) {
             closeGhostItem();
             return;
         }
@@ -2141,17 +2345,25 @@ private:
 
     // The blocks left out before the parser that were opened above the
     // element at `k` (the last 64) stand where it stood, so that they stay
-    // open when it closes. Whether there was one.
+    // open when it closes, when one of them (any but an ADDRESS, which
+    // closes with it) keeps it open. Whether one did.
     bool keepUnframedOpen(qsizetype k)
     {
         innermostUnframed();
+        const auto above = [&](size_t u, size_t seen) { return u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k); };
         bool kept = false;
-        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k);
-             --u, ++seen) {
+        for (size_t u = unframed_.size(), seen = 0; above(u, seen) && !kept; --u, ++seen)
+            kept = alive(unframed_[u - 1]) && unframed_[u - 1].name != QLatin1String("address");
+        for (size_t u = unframed_.size(), seen = 0; kept && above(u, seen); --u, ++seen) {
             Unframed& block = unframed_[u - 1];
-            if (!alive(block) || block.name == QLatin1String("address"))
+            if (!alive(block))
                 continue;
-            kept = true;
+            // The nearest link that closes here: one opened in the block,
+            // else one already closed round it, else one it was opened in.
+            qint64 link = keptLinkBetween(block.depth, stack_.size());
+            if (link == 0)
+                link = block.link != 0 ? block.link : keptLinkBetween(size_t(k), block.depth);
+            block.link = link;
             block.depth = size_t(k);
             block.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
@@ -2159,6 +2371,16 @@ private:
                     *m = block;
         }
         return kept;
+    }
+
+    // The entry of the innermost link that the page keeps among the open
+    // elements from `from` to `to` (the last 64); 0 for none.
+    qint64 keptLinkBetween(size_t from, size_t to) const
+    {
+        for (size_t j = to, seen = 0; j > from && seen < 64; --j, ++seen)
+            if (stack_[j - 1].kept && stack_[j - 1].entry != 0)
+                return stack_[j - 1].entry;
+        return 0;
     }
 
     // A new list item closes the open one it reaches through elements that
@@ -2178,8 +2400,13 @@ private:
                 // keeps it open for the parser's reading of the text; here
                 // the new item goes where the old one stood, inside the block.
                 const bool kept = keepUnframedOpen(k);
-                if (kept && ghostItems_.size() < 64)
-                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name, o.id});
+                if (kept && ghostItems_.size() < 64) {
+                    QStringList closed;
+                    for (size_t j = size_t(k) + 1; j < stack_.size() && closed.size() < 64; ++j)
+                        if (stack_[j].space == TagSpace::Html)
+                            closed << stack_[j].name;
+                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name, o.id, closed});
+                }
                 // A link the parser closed in it (see regive()) stays open
                 // round the new item for the typed text, as the block does.
                 std::vector<Open> shut;
@@ -2345,6 +2572,8 @@ private:
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
     bool shutLinks_ = false; // an entry has been shut
+    bool tableClosing_ = false; // see popInTable()
+    bool templateClosing_ = false; // what a TEMPLATE holds closes with it
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_
     qint64 formOnStack_ = 0;  // or, given to the parser, in the stack

@@ -525,6 +525,48 @@ const QStringList Legacy{
     "<li><a href=\"qp88.html\"><marquee><a href=\"qp40.html\"></a><li>1.",
     // A link opened again after the last element: its end tag is written.
     "<a href=\"javascript:x(807)\"><li><table border=1><li><a href=\"qp274.html\">",
+    // A table in a MARQUEE in a link in a paragraph or list item, which the
+    // table or a new item closes for the parser: the cells stay in the link,
+    // the nearest one, in a table in a cell too.
+    "<p><a href=\"x\"><marquee><table>A<th>B</table>C",
+    "<li><a href=\"x\"><marquee><li>Audit</li><table border=1><th><img src=\"cid:image001.png\"></table>Step 37",
+    "<p><a href=\"x\"><marquee><a href=\"y\">Q<table>A<th>B</table>C",
+    "<p><a href=\"x\"><marquee><table>A<th>B<marquee><table><td>D</table></table>C",
+    // ... but not in one closed before the table.
+    "<p><a href=\"x\"><marquee><span><a href=\"y\">Q</span><table>A<th>B</table>C",
+    // A link that a link in a table takes off the stack, a block left out
+    // before the parser in it: formatting closed round the block takes it,
+    // and the text moved before the table, out of the link.
+    "<i><a href=\"qp276.html\"><center><table border=1>&amp;259<a href=\"javascript:x(87)\"></table></i>",
+    "<i><a href=\"x\"><center><table>T<a href=\"y\"></table>U</i>V",
+    // A block that closed for the parser with a list item a block left out
+    // before it kept open: its end tag closes what was opened after.
+    "<li class=MsoListParagraph><div><menu><li class=MsoListParagraph><noscript></div>a&#8211;b",
+    "<li><menu><div><li><noscript></div>x",
+    // A control in a TEMPLATE that a table's part began is one in a table:
+    // the table's tags end it.
+    "<template><colgroup><select><caption><noembed></template><667",
+    // An embedding that a table's end tag closes keeps its marker: the link
+    // before it is not opened again.
+    "<table border=1><noscript><a href=\"http://intranet/x\"><marquee></table><center>&amp; more</center>Check the gauge",
+    // A MARQUEE's end tag clears the list only to the marker of an
+    // embedding open in it: the link opened in it is opened again, and one
+    // before it is not closed by its end tag.
+    "<marquee><a href=\"qp7.html\"><object></marquee>x",
+    "<a href=\"qp5.html\"><marquee><object></marquee></a>T60",
+    // So does a TEMPLATE's, to a cell's open in it.
+    "<a href=\"qp0.html\"><marquee><a href=\"qp4.html\"><template><th></template>T58</a>T1",
+    // A heading kept open by a block left out before the parser, as a list
+    // item is.
+    "<h2><marquee><h2><noscript></marquee><img src=\"p.gif\">",
+    "<h2><menu><h2><noscript></menu>xT62",
+    // A definition closes one through an ADDRESS.
+    "<dt><address><dd><noscript></dt>x",
+    // An ADDRESS stays open with the block that keeps a list item open.
+    "<li><dl><address><li><button></address>x",
+    // A link closed for the parser by a list item in a MARQUEE, whose entry a
+    // link in the MARQUEE takes out: the text after stays in it.
+    "<li><a href=\"qp1.html\"><marquee><li><a href=\"qp7.html\"></a>T95",
 };
 
 } // namespace
