@@ -706,9 +706,13 @@ private:
         // parser closed where this one kept it open (see keepUnframedOpen());
         // 0 for none.
         qint64 link = 0;
-        // Whether it stands in a link that left the stack without closing
-        // (see htmlStart()).
-        bool inRemovedLink = false;
+        // The link that left the stack without closing while it stood in it
+        // (see htmlStart()): its start tag as the parser is given it (empty
+        // for none), what the parser's reading of it costs, and whether the
+        // page keeps its address.
+        QString removedLink = QString();
+        qsizetype removedCost = 0;
+        bool removedKept = false;
     };
     struct Entry {
         QString name;
@@ -930,7 +934,8 @@ private:
             return Verdict::Drop;
         } else if (link && lastEntry(tag) >= 0) {
             // A link in a link: the open one is closed first.
-            const qint64 serial = list_[size_t(lastEntry(tag))].serial;
+            const Entry outer = list_[size_t(lastEntry(tag))];
+            const qint64 serial = outer.serial;
             closeFormatting(tag);
             if (const qsizetype e = entryIndex(serial); e >= 0)
                 eraseEntry(e);
@@ -941,7 +946,8 @@ private:
                 if (stack_[size_t(k)].entry == serial) {
                     const qint64 id = stack_[size_t(k)].id;
                     eraseAt(k);
-                    moveUnframed(size_t(k) + 1, 1, id, k > 0 ? stack_[size_t(k) - 1].id : 0, true);
+                    moveUnframed(size_t(k) + 1, 1, id, k > 0 ? stack_[size_t(k) - 1].id : 0, &outer);
+                    removedLinks_ = true;
                     break;
                 }
         } else if (tag == QLatin1String("nobr") && inScope(tag)) {
@@ -1416,14 +1422,18 @@ private:
     // stand `by` places lower, and those opened in `parent` stand in
     // `newParent`. (In the adoption of formatting, a copy of the element
     // takes the block's content, and with it the blocks opened in it.)
-    void moveUnframed(size_t from, size_t by, qint64 parent, qint64 newParent, bool inRemovedLink = false)
+    void moveUnframed(size_t from, size_t by, qint64 parent, qint64 newParent, const Entry* removedLink = nullptr)
     {
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen) {
             Unframed& b = unframed_[u - 1];
             if (b.depth < from)
                 break;
             b.depth -= by;
-            b.inRemovedLink = b.inRemovedLink || inRemovedLink;
+            if (removedLink && b.removedLink.isEmpty()) {
+                b.removedLink = removedLink->tag;
+                b.removedCost = removedLink->cost;
+                b.removedKept = removedLink->kept;
+            }
             if (b.parent == parent)
                 b.parent = newParent;
             if (!alive(b))
@@ -1462,9 +1472,9 @@ private:
             erased = adoptBelow(k, block, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin, kept);
         // Out of the formatting element, the block is out of a link that
         // left the stack in it too: the link closes where the block starts.
-        if (Unframed& outermost = unframed_[lifted.back()]; outermost.inRemovedLink) {
+        if (Unframed& outermost = unframed_[lifted.back()]; !outermost.removedLink.isEmpty()) {
             linkMendsFound.insert(outermost.begin, false);
-            outermost.inRemovedLink = false;
+            outermost.removedLink.clear();
         }
         eraseAt(k);
         if (none)
@@ -1689,13 +1699,20 @@ private:
     void forgetBehindMarquee(size_t& from)
     {
         // (The MARQUEE's record takes the serial after its marker's.)
-        if (from == 0 || !list_[from - 1].marker
-            || (!list_[from - 1].dead
-                && (list_[from - 1].name != QLatin1String("marquee") || marqueeOpen(list_[from - 1].serial + 1))))
+        const auto gone = [this](const Entry& m) {
+            return m.marker
+                   && (m.dead || (m.name == QLatin1String("marquee") && !marqueeOpen(m.serial + 1)));
+        };
+        if (from == 0 || !gone(list_[from - 1]))
             return;
-        for (qsizetype k = qsizetype(from) - 2; k >= 0 && !list_[size_t(k)].marker; --k) {
+        // (Through such markers, back to one the parser has, or to the 64th:
+        // the entries behind those were forgotten on the way.)
+        int markers = 0;
+        for (qsizetype k = qsizetype(from) - 2; k >= 0 && (!list_[size_t(k)].marker || gone(list_[size_t(k)])); --k) {
             const Entry& e = list_[size_t(k)];
-            if (e.open)
+            if (e.marker && ++markers > 64)
+                break;
+            if (e.open || e.marker)
                 continue;
             // The parser takes the last entry of the name out: not this one
             // when another follows it.
@@ -1751,19 +1768,53 @@ private:
     // (see regiven), as far as the text read pays for it.
     void regive(qsizetype at)
     {
-        if ((!shutLinks_ && marquees_.empty()) || regiven || inHiddenElement())
+        if ((!shutLinks_ && marquees_.empty() && !removedLinks_) || regiven || inHiddenElement())
             return;
         qsizetype e = shutLinks_ ? shutLink() : -1;
         if (e < 0)
             e = linkOutsideMarquee();
-        if (e < 0)
+        QString tag;
+        qsizetype cost = 0;
+        if (e >= 0) {
+            tag = list_[size_t(e)].tag;
+            cost = list_[size_t(e)].cost;
+        } else if (!removedLinks_ || !linkRemovedRound(tag, cost)) {
             return;
-        const Entry& link = list_[size_t(e)];
-        if (ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_ < link.cost)
+        }
+        if (ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_ < cost)
             return;
-        spent_ += link.cost;
-        before += link.tag;
+        spent_ += cost;
+        before += tag;
         regiven = true;
+    }
+
+    // Text in a block left out before the parser that stands in a link which
+    // left the stack without closing (see htmlStart()): the typed text's
+    // parser puts it in the block, in the link; the parser, given no block,
+    // where the link is not. The link's start tag and cost; false for none.
+    // Only the last 64 elements and blocks are looked at.
+    bool linkRemovedRound(QString& tag, qsizetype& cost)
+    {
+        innermostUnframed();
+        size_t k = stack_.size();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen) {
+            const Unframed& block = unframed_[u - 1];
+            if (!alive(block))
+                continue;
+            if (block.depth > k || stack_.size() - block.depth > 64)
+                return false;
+            for (; k > block.depth; --k)
+                if (stack_[k - 1].space != TagSpace::Html || (stack_[k - 1].name == QLatin1String("a") && stack_[k - 1].kept))
+                    return false;
+            if (block.removedLink.isEmpty())
+                continue;
+            if (!block.removedKept)
+                return false;
+            tag = block.removedLink;
+            cost = block.removedCost;
+            return true;
+        }
+        return false;
     }
 
     // The entry of the shut link that the text stands in; -1 for none. Only
@@ -1953,6 +2004,10 @@ private:
         for (size_t k = it->depth; k < stack_.size(); ++k)
             if (scopeBoundary(stack_[k]))
                 return false; // not in scope: ignored
+        // (A MARQUEE left out before the parser, open in it, bounds its scope.)
+        marqueeDepth();
+        if (!marquees_.empty() && marquees_.back().serial > serial)
+            return false;
         const size_t depth = it->depth;
         unframed_.erase(it);
         // It first closes the paragraph or item open last in it, as an end
@@ -2573,6 +2628,7 @@ private:
     bool stoppedByUnframed_ = false;
     bool shutLinks_ = false; // an entry has been shut
     bool tableClosing_ = false; // see popInTable()
+    bool removedLinks_ = false; // a link left the stack without closing (see linkRemovedRound())
     bool templateClosing_ = false; // what a TEMPLATE holds closes with it
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_

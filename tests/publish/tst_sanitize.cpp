@@ -349,6 +349,13 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("end tags of unknown elements") << "" << "<o:p><center><video></picture>%1" << "";
     QTest::newRow("links reopened before a block of the parser's own")
         << "" << "<nobr><a href=x%1.html><center><font><i>%1<em><div>%1</nobr>%1" << "";
+    QTest::newRow("cells in MARQUEEs in paragraphs a table closed")
+        << "" << "<p><a href=x%1.html><marquee><table>%1<th>%1<td>%1</table>%1" << "";
+    QTest::newRow("text in blocks in links a table's link took off the stack")
+        << "<a href=x.html><form><table><a href=y.html><table>" << "<td>%1<br>%1" << "";
+    QTest::newRow("MARQUEEs closed round embeddings") << "" << "<a href=x%1.html><marquee><object></marquee></a>%1"
+                                                      << "";
+    QTest::newRow("headings kept open by blocks") << "" << "<h2><menu><h2><noscript></menu>%1" << "";
 }
 
 void TestSanitize::largeShapes()

@@ -567,6 +567,16 @@ const QStringList Legacy{
     // A link closed for the parser by a list item in a MARQUEE, whose entry a
     // link in the MARQUEE takes out: the text after stays in it.
     "<li><a href=\"qp1.html\"><marquee><li><a href=\"qp7.html\"></a>T95",
+    // Formatting behind the markers of MARQUEEs that a table's rows closed,
+    // one after another, is not opened again.
+    "<table><a href=\"qp1.html\"><marquee><marquee><tr>x",
+    // A form's end tag does not reach through a MARQUEE left out before the
+    // parser.
+    "<form><marquee><p></form><noscript><dt>T77",
+    // Text in a block in a link that a link in a table took off the stack
+    // stays in the link.
+    "<a href=\"qp6.html\"><form><table><a href=\"qp8.html\"><table><td>T20",
+    "<a href=\"qp5.html\"><address><table><a href=\"qp1.html\"><table></a><img src=\"p.gif\">",
 };
 
 } // namespace
