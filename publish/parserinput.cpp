@@ -658,9 +658,9 @@ public:
             // leaves its own (see popInTable()).
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && counts_.value(name) > 0; --k)
                 if (stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == name) {
-                    templateClosing_ = true;
+                    keepMarkers_ = true;
                     truncate(k + 1);
-                    templateClosing_ = false;
+                    keepMarkers_ = false;
                     truncate(k);
                     break;
                 }
@@ -1171,6 +1171,25 @@ private:
                 }
                 if (o.space == TagSpace::Html && (o.name == QLatin1String("html") || o.name == QLatin1String("template")
                                                || (tag != QLatin1String("table") && o.name == QLatin1String("table"))))
+                    return;
+            }
+            return;
+        }
+        if (tag == QLatin1String("applet") || tag == QLatin1String("object") || tag == QLatin1String("marquee")) {
+            // Looked for in the table's scope; what stands in it closes, and
+            // the list is cleared to the last marker (an embedding's open
+            // in it, whose own stays).
+            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && counts_.value(tag) > 0; --k) {
+                const Open& o = stack_[size_t(k)];
+                if (o.space == TagSpace::Html && o.name == tag) {
+                    keepMarkers_ = true;
+                    truncate(k + 1);
+                    keepMarkers_ = false;
+                    truncate(k);
+                    return;
+                }
+                if (o.space == TagSpace::Html
+                    && (o.name == QLatin1String("table") || o.name == QLatin1String("template") || o.name == QLatin1String("html")))
                     return;
             }
             return;
@@ -1941,23 +1960,31 @@ private:
                     return; // not in scope: ignored
             }
             // An embedding's marker after the MARQUEE's own (one open in it,
-            // or one a table's tags closed) is the one its end tag clears
-            // the list to: its own marker stays, and the entries before the
-            // embedding's, which the parser is given end tags for (or had
-            // none of), are opened again as the typed text's parser does.
-            bool embedded = false;
-            if (name == QLatin1String("marquee")) {
-                const qsizetype own = entryIndex(it->serial - 1);
-                for (qsizetype e = qsizetype(list_.size()) - 1; e > own && !embedded; --e)
-                    embedded = list_[size_t(e)].marker;
-                for (qsizetype e = own + 1; embedded && own >= 0 && e < qsizetype(list_.size()); ++e)
-                    list_[size_t(e)].unsaid = true;
-            }
-            closeUnsaid(it->depth);
-            if (name == QLatin1String("marquee") && embedded) {
+            // or one a table's tags closed) stops its end tag's clearing of
+            // the list: the last one goes with what follows it, and the
+            // rest stays, as the typed text's parser keeps it. The parser,
+            // given the embeddings' end tags, clears its list to the first:
+            // what stands from there on, it has not.
+            qsizetype first = -1;
+            if (const qsizetype own = name == QLatin1String("marquee") ? entryIndex(it->serial - 1) : -1; own >= 0)
+                for (qsizetype e = own + 1; e < qsizetype(list_.size()) && first < 0; ++e)
+                    if (list_[size_t(e)].marker)
+                        first = e;
+            if (first >= 0) {
+                keepMarkers_ = true;
+                closeUnsaid(it->depth);
+                keepMarkers_ = false;
+                clearToMarker();
+                for (size_t e = size_t(first); e < list_.size(); ++e) {
+                    list_[e].dead = list_[e].marker;
+                    list_[e].unsaid = !list_[e].marker;
+                }
                 while (!marquees_.empty() && marquees_.back().serial >= it->serial)
                     marquees_.pop_back();
-            } else if (name == QLatin1String("marquee")) {
+            } else {
+                closeUnsaid(it->depth);
+            }
+            if (name == QLatin1String("marquee") && first < 0) {
                 // The entries closed in it go with its marker; the parser,
                 // given no marker, would open them again: it is given their
                 // end tags, the last first.
@@ -2192,7 +2219,7 @@ private:
         --counts_[o.name];
         unknownOpen_ -= unknownToParser(o.name);
         static const QSet<QString> embeddings = NameSet({"applet", "object", "marquee"});
-        if (markerElements().contains(o.name) && !templateClosing_ && !(tableClosing_ && embeddings.contains(o.name))
+        if (markerElements().contains(o.name) && !keepMarkers_ && !(tableClosing_ && embeddings.contains(o.name))
             && clearToMarker()) {
             // Cleared to the marker of a MARQUEE left out before the parser,
             // its own stays (the parser clears it too, given no other), and
@@ -2629,7 +2656,7 @@ private:
     bool shutLinks_ = false; // an entry has been shut
     bool tableClosing_ = false; // see popInTable()
     bool removedLinks_ = false; // a link left the stack without closing (see linkRemovedRound())
-    bool templateClosing_ = false; // what a TEMPLATE holds closes with it
+    bool keepMarkers_ = false; // elements close without clearing the list to their markers
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_
     qint64 formOnStack_ = 0;  // or, given to the parser, in the stack

@@ -478,6 +478,10 @@ private:
                 continue;
             if (IsHeadingName(o.name) && IsHeadingName(parent()))
                 continue;
+            // Nor a look the open one of its name already sets (two list
+            // items closed it in turn, and each opens it again after it).
+            if (repeatsAncestor(o.name, o.attributes))
+                continue;
             out += QLatin1Char('<') + o.name.toUpper() + o.attributes + QLatin1Char('>');
             written_.push_back(o.node);
             open_.push_back(o.name);

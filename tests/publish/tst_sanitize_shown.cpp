@@ -577,6 +577,14 @@ const QStringList Legacy{
     // stays in the link.
     "<a href=\"qp6.html\"><form><table><a href=\"qp8.html\"><table><td>T20",
     "<a href=\"qp5.html\"><address><table><a href=\"qp1.html\"><table></a><img src=\"p.gif\">",
+    // A MARQUEE's end tag with embeddings in it: the list keeps what stands
+    // before the last one's marker.
+    "<marquee><object><a href=\"qp5.html\"><object></marquee>T67",
+    // The end tag of an embedding is looked for in the table's scope.
+    "<menu><button><object><marquee></object></menu><img src=\"p.gif\">",
+    "<dl><noscript><marquee><object></marquee></dl><img src=\"p.gif\">",
+    // Formatting that list items closed in turn is opened again once.
+    "<li><font><table><li><p><noscript><li>",
 };
 
 } // namespace
