@@ -852,8 +852,11 @@ private:
         const bool leftOut = unframed().contains(tag) && !inHiddenElement();
         if (leftOut && tag == QLatin1String("marquee")) {
             // It reopens formatting and then stops it, as a cell does. (Its
-            // record below takes the next serial.)
-            reconstruct(at);
+            // record below takes the next serial.) Where the parser would
+            // reopen its own entries, it is given an empty control, which
+            // reopens them as the MARQUEE does, and is never shown.
+            if (reconstruct(at))
+                before += QStringLiteral("<input>");
             list_.push_back({tag, QString(), 0, ++serial_, true, false});
         } else if (leftOut) {
             // What it would close, closes.
@@ -1057,10 +1060,10 @@ private:
         const QString mode = tableMode();
         // (A TEMPLATE whose first start tag was a table's part reads them
         // as a table does, but for a column.)
-        const bool inTemplate = !stack_.empty() && stack_.back().space == TagSpace::Html
-                                && stack_.back().name == QLatin1String("template") && stack_.back().tableContent
-                                && tag != QLatin1String("col");
-        if (mode.isEmpty() && !inTemplate)
+        const bool templateTable = !stack_.empty() && stack_.back().space == TagSpace::Html
+                                   && stack_.back().name == QLatin1String("template") && stack_.back().tableContent
+                                   && tag != QLatin1String("col");
+        if (mode.isEmpty() && !templateTable)
             return Verdict::Keep; // ignored
         if (tag == QLatin1String("col") || tag == QLatin1String("colgroup")) {
             // It closes what is open in the table (a cell, a row, an element
@@ -1131,7 +1134,7 @@ private:
                         // text only.)
                         while (!ghostItems_.empty() && ghostItems_.back().depth >= stack_.size())
                             ghostItems_.pop_back();
-                        while (!ghostParagraphs_.empty() && ghostParagraphs_.back().first >= stack_.size())
+                        while (!ghostParagraphs_.empty() && ghostParagraphs_.back().depth >= stack_.size())
                             ghostParagraphs_.pop_back();
                         return;
                     }
@@ -1195,9 +1198,10 @@ private:
             return;
         }
         if (scoped().contains(tag) || IsHeadingName(tag)) {
-            if (ghostBlockReached(tag))
+            if (ghostBlockReached(tag)) {
                 closeGhostItem();
-            else
+                stoppedByUnframed_ = true; // (the parser would close another)
+            } else
                 popTo(tag, tag == QLatin1String("p")); // a paragraph's in a button's scope
             return;
         }
@@ -1381,6 +1385,13 @@ private:
                 return;
             }
             if (!list_[size_t(e)].open) {
+                // One that a block left out before the parser keeps open for
+                // the typed text, out of its scope there: the typed text's
+                // parser ignores the end tag; the parser takes the entry out.
+                if (keptOutOfScope(list_[size_t(e)].serial)) {
+                    list_[size_t(e)].unsaid = true;
+                    return;
+                }
                 eraseEntry(e);
                 return;
             }
@@ -1690,6 +1701,21 @@ private:
         // The parser reopens its own entries first, when it meets the tag
         // written for one it has not.
         keep = std::min(keep, list_.size());
+        // A link without an address the page keeps is not written again
+        // where the parser has another link's entry: its start tag would take
+        // that one out (the typed text only reopens it, inside the other).
+        const auto parserLink = [this] {
+            return std::any_of(list_.cbegin(), list_.cend(), [](const Entry& e) {
+                return !e.marker && !e.unsaid && e.name == QLatin1String("a");
+            });
+        };
+        for (size_t k = keep; k > from; --k) {
+            const Entry& e = list_[k - 1];
+            if (e.unsaid && !e.kept && e.name == QLatin1String("a") && parserLink()) {
+                eraseEntry(qsizetype(k) - 1);
+                --keep;
+            }
+        }
         std::stable_partition(list_.begin() + qsizetype(from), list_.begin() + qsizetype(keep),
                               [](const Entry& e) { return !e.unsaid; });
         bool reopenedByParser = false;
@@ -1731,7 +1757,9 @@ private:
             const Entry& e = list_[size_t(k)];
             if (e.marker && ++markers > 64)
                 break;
-            if (e.open || e.marker)
+            // (One open for the typed text in a paragraph open for it only
+            // stays: see linkKeptByBlock().)
+            if (e.open || e.marker || inGhostParagraph(e.serial))
                 continue;
             // The parser takes the last entry of the name out: not this one
             // when another follows it.
@@ -1763,7 +1791,8 @@ private:
     }
 
     // The entry of a link beyond the markers of MARQUEEs only, which the
-    // parser is not given; -1 for none.
+    // parser is not given, or of cells it cleared (see Entry::dead); -1 for
+    // none.
     qsizetype linkBeyondMarquee() const
     {
         // Only so far back that the work stays bounded: beyond, the parser
@@ -1771,7 +1800,7 @@ private:
         bool beyond = false;
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k) {
             const Entry& e = list_[size_t(k)];
-            if (e.marker && e.name != QLatin1String("marquee"))
+            if (e.marker && e.name != QLatin1String("marquee") && !e.dead)
                 return -1;
             beyond = beyond || e.marker;
             if (!e.marker && e.name == QLatin1String("a"))
@@ -1782,16 +1811,16 @@ private:
 
     // Text or an image whose nearest link that the page keeps is one the
     // parser closed (see Entry::shut), or one outside a MARQUEE that the
-    // parser does not reopen (see linkOutsideMarquee()): the parser is
+    // parser does not reopen (see linkKeptByBlock()): the parser is
     // given the link's start tag again before it, and its end tag after it
     // (see regiven), as far as the text read pays for it.
     void regive(qsizetype at)
     {
-        if ((!shutLinks_ && marquees_.empty() && !removedLinks_) || regiven || inHiddenElement())
+        if ((!shutLinks_ && !keptLinks_ && !removedLinks_) || regiven || inHiddenElement())
             return;
         qsizetype e = shutLinks_ ? shutLink() : -1;
         if (e < 0)
-            e = linkOutsideMarquee();
+            e = linkKeptByBlock();
         QString tag;
         qsizetype cost = 0;
         if (e >= 0) {
@@ -1825,6 +1854,10 @@ private:
             for (; k > block.depth; --k)
                 if (stack_[k - 1].space != TagSpace::Html || (stack_[k - 1].name == QLatin1String("a") && stack_[k - 1].kept))
                     return false;
+            // (A link the parser closed round it, which the typed text keeps
+            // open, is nearer: see linkKeptByBlock().)
+            if (block.link != 0 && entryIndex(block.link) >= 0)
+                return false;
             if (block.removedLink.isEmpty())
                 continue;
             if (!block.removedKept)
@@ -1857,39 +1890,50 @@ private:
         return -1;
     }
 
-    // Text in a MARQUEE left out before the parser, in a link that a block
-    // closed for the parser (one that closed the paragraph or list item the
-    // link stood in, which the MARQUEE kept open for the typed text, see
-    // keepUnframedOpen()): the parser reopens the link round a table but not
-    // in its cells, and not at all once a link in the MARQUEE took its entry
-    // out, where the typed text still stands in it.
-    // The link's entry; -1 for none. Only the last 64 elements and MARQUEEs
-    // are looked at.
-    qsizetype linkOutsideMarquee()
+    // Text in a block left out before the parser, in a link that another
+    // block closed for the parser (one that closed the paragraph or list
+    // item the link stood in, which the left-out block kept open for the
+    // typed text, see keepUnframedOpen()): the parser reopens the link round
+    // a table but not in its cells, and not at all once a tag took its entry
+    // out, where the typed text still stands in it. The link's entry; -1 for
+    // none. Only the last 64 elements and blocks are looked at.
+    qsizetype linkKeptByBlock()
     {
-        marqueeDepth(); // (the closed ones go)
         bool cell = false;
         size_t k = stack_.size();
-        size_t seen = 0;
-        for (auto m = marquees_.rbegin(); m != marquees_.rend(); ++m) {
-            if (!alive(*m) || m->depth > k || stack_.size() - m->depth > 64 || ++seen > 64)
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen) {
+            const Unframed& block = unframed_[u - 1];
+            if (!alive(block))
+                continue;
+            if (block.depth > k || stack_.size() - block.depth > 64)
                 return -1;
-            for (; k > m->depth; --k) {
+            for (; k > block.depth; --k) {
                 const Open& o = stack_[k - 1];
                 if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept))
                     return -1;
                 cell = cell || o.name == QLatin1String("td") || o.name == QLatin1String("th")
                        || o.name == QLatin1String("caption");
             }
-            if (m->link == 0)
+            if (block.link == 0)
                 continue;
-            const qsizetype e = entryIndex(m->link);
+            const qsizetype e = entryIndex(block.link);
             if (e < 0)
                 return -1;
             const Entry& link = list_[size_t(e)];
             return !link.open && !link.tag.isEmpty() && (cell || link.unsaid) ? e : -1;
         }
-        return -1;
+        // So does a paragraph that stays open for the typed text once the
+        // block closed (see popTo()), with what was open in it.
+        while (!ghostParagraphs_.empty() && !placeOpen(ghostParagraphs_.back().depth, ghostParagraphs_.back().parent))
+            ghostParagraphs_.pop_back();
+        if (ghostParagraphs_.empty() || ghostParagraphs_.back().link == 0 || ghostParagraphs_.back().depth > k
+            || stack_.size() - ghostParagraphs_.back().depth > 64)
+            return -1;
+        for (; k > ghostParagraphs_.back().depth; --k)
+            if (stack_[k - 1].space != TagSpace::Html || (stack_[k - 1].name == QLatin1String("a") && stack_[k - 1].kept))
+                return -1;
+        const qsizetype e = entryIndex(ghostParagraphs_.back().link);
+        return e >= 0 && !list_[size_t(e)].open && list_[size_t(e)].unsaid && !list_[size_t(e)].tag.isEmpty() ? e : -1;
     }
 
     // An attribute's value as the parser reads it, character references
@@ -2038,9 +2082,10 @@ private:
         const size_t depth = it->depth;
         unframed_.erase(it);
         // It first closes the paragraph or item open last in it, as an end
-        // tag implies; the parser is told.
+        // tag implies (not one that a block left out before the parser
+        // stands in); the parser is told.
         while (stack_.size() > depth && stack_.back().space == TagSpace::Html
-               && impliedEnds().contains(stack_.back().name)) {
+               && impliedEnds().contains(stack_.back().name) && innermostUnframed() < stack_.size()) {
             before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
             pop();
         }
@@ -2058,12 +2103,41 @@ private:
     // the tags are written again.
     void closeUnsaid(size_t depth)
     {
+        // Where the parser's list ends once it has read the end tags given
+        // (an embedding's or a cell's clears it to its marker).
+        qsizetype listEnd = qsizetype(list_.size());
         for (size_t k = stack_.size(); k > depth; --k) {
-            before += QStringLiteral("</") + stack_[k - 1].name + QLatin1Char('>');
-            if (const qsizetype e = entryIndex(stack_[k - 1].entry); e >= 0)
+            const Open& o = stack_[k - 1];
+            const qsizetype e = entryIndex(o.entry);
+            // A formatting end tag that the parser's adoption would not take
+            // to this entry (a marker it has, or a later entry of the name,
+            // stands after it) would stop there or take out the other: it
+            // is not given.
+            if (e < 0 || endTagReaches(e, listEnd))
+                before += QStringLiteral("</") + o.name + QLatin1Char('>');
+            if (e >= 0)
                 list_[size_t(e)].unsaid = true;
+            if (o.space == TagSpace::Html && markerElements().contains(o.name))
+                if (const qsizetype marker = entryIndex(o.id + 1); marker >= 0)
+                    listEnd = std::min(listEnd, marker);
         }
         truncate(qsizetype(depth));
+    }
+
+    // Whether the parser's adoption, given the end tag of the entry at e,
+    // takes that entry, its list ending at `end`. (Only the last 64 entries
+    // are looked at.)
+    bool endTagReaches(qsizetype e, qsizetype end) const
+    {
+        if (end - e > 64)
+            return true;
+        for (qsizetype j = end - 1; j > e; --j) {
+            const Entry& other = list_[size_t(j)];
+            if (other.marker ? !other.dead && other.name != QLatin1String("marquee")
+                             : !other.unsaid && other.name == list_[size_t(e)].name)
+                return false;
+        }
+        return true;
     }
 
     // An open paragraph closes, as a block closes it.
@@ -2093,7 +2167,7 @@ private:
     void closeGhostParagraph()
     {
         while (!ghostParagraphs_.empty()) {
-            const auto [depth, parent] = ghostParagraphs_.back();
+            const auto [depth, parent, link] = ghostParagraphs_.back();
             if (!placeOpen(depth, parent)) {
                 ghostParagraphs_.pop_back();
                 continue;
@@ -2126,6 +2200,10 @@ private:
             if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
                 if (size_t(k) < marquee) {
                     before += QStringLiteral("</p>");
+                    // (It stays open for the typed text: see popTo().)
+                    if (ghostParagraphs_.size() < 64)
+                        ghostParagraphs_.push_back(
+                            {size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, keptLinkBetween(size_t(k), stack_.size())});
                     keepUnframedOpen(k);
                     truncate(k);
                 }
@@ -2221,8 +2299,9 @@ private:
         static const QSet<QString> embeddings = NameSet({"applet", "object", "marquee"});
         if (markerElements().contains(o.name) && !keepMarkers_ && !(tableClosing_ && embeddings.contains(o.name))
             && clearToMarker()) {
-            // Cleared to the marker of a MARQUEE left out before the parser,
-            // its own stays (the parser clears it too, given no other), and
+            // Cleared to the marker of a MARQUEE left out before the parser
+            // (or one it cleared before), its own stays (the parser clears
+            // it too, given no other), and
             // so do the entries after it, which the parser has not.
             if (const qsizetype own = entryIndex(o.id + 1); own >= 0 && list_[size_t(own)].marker) {
                 list_[size_t(own)].dead = true;
@@ -2239,7 +2318,8 @@ private:
     }
 
     // A cell, caption or embedding closes: the entries it opened go. Whether
-    // the marker they went to is a MARQUEE's left out before the parser.
+    // the marker they went to is one the parser has not (a MARQUEE's left
+    // out before it, or one it cleared).
     bool clearToMarker()
     {
         qint64 marker = 0;
@@ -2249,7 +2329,7 @@ private:
             list_.pop_back();
             if (e.marker) {
                 marker = e.serial;
-                leftOut = e.name == QLatin1String("marquee");
+                leftOut = e.name == QLatin1String("marquee") || e.dead;
                 break;
             }
             if (counted(e))
@@ -2387,7 +2467,8 @@ private:
                 // paragraph stays open for the typed text below it.
                 if (paragraph) {
                     if (marqueeDepth() > size_t(k) && ghostParagraphs_.size() < 64)
-                        ghostParagraphs_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0});
+                        ghostParagraphs_.push_back(
+                            {size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, keptLinkBetween(size_t(k), stack_.size())});
                     keepUnframedOpen(k);
                 }
                 truncate(k);
@@ -2446,6 +2527,7 @@ private:
             if (link == 0)
                 link = block.link != 0 ? block.link : keptLinkBetween(size_t(k), block.depth);
             block.link = link;
+            keptLinks_ = keptLinks_ || link != 0;
             block.depth = size_t(k);
             block.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
@@ -2453,6 +2535,36 @@ private:
                     *m = block;
         }
         return kept;
+    }
+
+    // Whether the entry's element is open, for the typed text only, in a
+    // paragraph open for it only (the last 64 are looked at).
+    bool inGhostParagraph(qint64 serial) const
+    {
+        for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
+            if (ghostParagraphs_[g - 1].link == serial && placeOpen(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent))
+                return true;
+        return false;
+    }
+
+    // Whether a block left out before the parser keeps the entry's element
+    // open for the typed text (see keepUnframedOpen()), with an element that
+    // bounds a scope opened since (the last 64 blocks are looked at).
+    bool keptOutOfScope(qint64 serial)
+    {
+        if (!keptLinks_)
+            return false;
+        innermostUnframed();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen) {
+            const Unframed& block = unframed_[u - 1];
+            if (!alive(block) || block.link != serial)
+                continue;
+            for (size_t k = block.depth; k < stack_.size(); ++k)
+                if (scopeBoundary(stack_[k]))
+                    return true;
+            return false;
+        }
+        return false;
     }
 
     // The entry of the innermost link that the page keeps among the open
@@ -2647,7 +2759,15 @@ private:
     std::vector<std::pair<qint64, QString>> phantoms_; // formatting start tags that went, in order
     QHash<QString, std::vector<qint64>> phantomsByName_;
     QHash<qint64, std::pair<size_t, qint64>> phantomPlaces_; // depth and parent
-    std::vector<std::pair<size_t, qint64>> ghostParagraphs_;  // depth and parent
+    // Paragraphs open for the typed text only (see popTo()): where they
+    // stood, and the innermost link the page keeps that closed with them
+    // for the parser (0 for none).
+    struct GhostParagraph {
+        size_t depth;
+        qint64 parent;
+        qint64 link;
+    };
+    std::vector<GhostParagraph> ghostParagraphs_;
     std::vector<Ghost> ghostItems_;
     QHash<QString, int> dropped_;
     std::vector<Unframed> unframed_; // in the order they opened
@@ -2655,6 +2775,7 @@ private:
     bool stoppedByUnframed_ = false;
     bool shutLinks_ = false; // an entry has been shut
     bool tableClosing_ = false; // see popInTable()
+    bool keptLinks_ = false; // a block kept a link open (see linkKeptByBlock())
     bool removedLinks_ = false; // a link left the stack without closing (see linkRemovedRound())
     bool keepMarkers_ = false; // elements close without clearing the list to their markers
     bool formOpened_ = false; // the parser's form element pointer is set

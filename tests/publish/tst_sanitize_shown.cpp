@@ -585,6 +585,37 @@ const QStringList Legacy{
     "<dl><noscript><marquee><object></marquee></dl><img src=\"p.gif\">",
     // Formatting that list items closed in turn is opened again once.
     "<li><font><table><li><p><noscript><li>",
+    // A link behind a cell's marker that the parser cleared and the typed
+    // text keeps: a link after it is read in it.
+    "<a href=\"qp8.html\"><table><caption><marquee></table><a name=n><img src=\"p.gif\">",
+    // A paragraph closed for the parser before what a MARQUEE in it holds
+    // stays open for the typed text after the MARQUEE.
+    "<p><marquee><noscript></marquee><noscript><li>",
+    // The end tag of a block that closed with a list item kept open is not
+    // given: the parser would close another.
+    "<div><li class=MsoListParagraph><div><dir><li class=MsoListParagraph></div><noscript></div>Supplier",
+    // A MARQUEE reopens formatting before a table in it.
+    "<li><a href=\"qp2.html\"><li><marquee><table><td><img src=\"p.gif\">",
+    // A link kept open in a MARQUEE is nearer than one a table's link took
+    // off the stack.
+    "<a href=\"qp1.html\"><table><center><li><a href=\"qp2.html\"><marquee>xx<li>xxT8",
+    // A formatting end tag that the parser would not take to its entry is
+    // not given.
+    "<dd><span><a href=\"qp7.html\"><template><a href=\"qp5.html\"><object></template></dd><img src=\"p.gif\">",
+    // A link without an address is not opened again where the parser has
+    // another link's entry.
+    "<p><a href=\"qp1.html\"><marquee><img src=\"p.gif\"><table><th><a name=n><marquee>T70T42<tbody>T45xx",
+    // A link kept open by a block round a list item, out of scope in a
+    // table: its end tag takes it out for the parser only.
+    "<li class=MsoListParagraph><a href=\"qp53.html\"><menu><li class=MsoListParagraph><table border=1></a>&copy; 2026",
+    // What the end tags of embeddings given to the parser clear is not in
+    // the way of a link's end tag after them.
+    "<marquee><a href=\"qp7.html\"><object><object></marquee>T41",
+    // A paragraph open for the typed text only keeps its link open after
+    // the MARQUEE that kept it.
+    "<p><a href=\"qp7.html\"><marquee><p><object></marquee>T79",
+    // A cell's marker that the parser cleared, cleared to by another cell.
+    "<table border=1><a href=\"http://intranet/x\"><td><table border=1><td><marquee></table></table>caf&eacute;",
 };
 
 } // namespace
