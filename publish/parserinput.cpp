@@ -689,6 +689,9 @@ private:
         bool kept = false;     // a link whose address the page keeps
         qint64 parent = 0;     // the element it was opened in (read for tables)
         qsizetype begin = -1;  // of its start tag in the text, when one opened it
+        // Whether it stands in a link whose address the page keeps, which
+        // left the stack without closing (see htmlStart()).
+        bool inRemovedLink = false;
         // A TEMPLATE's first start tag, which decides how the parser reads
         // its content: whether one came, and whether it was a table's part.
         bool started = false;
@@ -948,7 +951,10 @@ private:
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
                 if (stack_[size_t(k)].entry == serial) {
                     const qint64 id = stack_[size_t(k)].id;
+                    const bool kept = stack_[size_t(k)].kept;
                     eraseAt(k);
+                    if (size_t(k) < stack_.size())
+                        stack_[size_t(k)].inRemovedLink = stack_[size_t(k)].inRemovedLink || kept;
                     moveUnframed(size_t(k) + 1, 1, id, k > 0 ? stack_[size_t(k) - 1].id : 0, &outer);
                     removedLinks_ = true;
                     break;
@@ -1878,7 +1884,7 @@ private:
     {
         for (size_t k = stack_.size(), seen = 0; k > 0 && seen < 64; --k, ++seen) {
             const Open& o = stack_[k - 1];
-            if (o.space != TagSpace::Html)
+            if (o.space != TagSpace::Html || o.inRemovedLink)
                 return -1;
             if (o.name == QLatin1String("table") && o.parent != (k > 1 ? stack_[k - 2].id : 0))
                 return -1;
@@ -1909,7 +1915,7 @@ private:
                 return -1;
             for (; k > block.depth; --k) {
                 const Open& o = stack_[k - 1];
-                if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept))
+                if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept) || o.inRemovedLink)
                     return -1;
                 cell = cell || o.name == QLatin1String("td") || o.name == QLatin1String("th")
                        || o.name == QLatin1String("caption");
@@ -2659,11 +2665,13 @@ private:
     // would let hold a list item in a list item or a block in a paragraph,
     // which the tags it does write cannot say: they go here, so that the
     // parser reads their content as it will be written.
+    // (The parser is given a MAIN: it closes a paragraph, and is special to
+    // nothing else there, so that its tags going changes nothing.)
     static const QSet<QString>& unframed()
     {
         static const QSet<QString> names = NameSet(
             {"address", "article", "aside", "center", "details", "dir", "dl", "dd", "dt", "fieldset",
-             "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "main", "marquee", "menu",
+             "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "marquee", "menu",
              "nav", "section", "summary"});
         return names;
     }
@@ -2728,6 +2736,7 @@ private:
             NameSet({"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"});
         return names;
     }
+    // (This parser counts no MAIN among them.)
     static const QSet<QString>& specialElements()
     {
         static const QSet<QString> names = NameSet(
@@ -2735,7 +2744,7 @@ private:
              "br", "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt",
              "embed", "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2", "h3",
              "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img", "input", "keygen", "li",
-             "link", "listing", "main", "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript",
+             "link", "listing", "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript",
              "object", "ol", "p", "param", "plaintext", "pre", "script", "section", "select", "source", "style",
              "summary", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr",
              "track", "ul", "wbr", "xmp"});

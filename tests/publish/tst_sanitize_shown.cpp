@@ -616,6 +616,14 @@ const QStringList Legacy{
     "<p><a href=\"qp7.html\"><marquee><p><object></marquee>T79",
     // A cell's marker that the parser cleared, cleared to by another cell.
     "<table border=1><a href=\"http://intranet/x\"><td><table border=1><td><marquee></table></table>caf&eacute;",
+    // A form's end tag closes no list item that a block left out before the
+    // parser stands in.
+    "<form><li><address></form><noscript></li><img src=\"p.gif\">",
+    // The parser counts no MAIN among the elements that stop an end tag.
+    "<span color=red><main><audio></span>w161485>",
+    // Text next to a table stands in a link that a link in the table took
+    // off the stack, not in one the parser closed below it.
+    "<a href=\"qp3.html\"><marquee><a href=\"qp6.html\"><img src=\"p.gif\"><b><table><a name=n>x",
 };
 
 } // namespace
