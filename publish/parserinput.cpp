@@ -1390,14 +1390,18 @@ private:
                     stoppedByUnframed_ = true;
                 return;
             }
-            if (!list_[size_t(e)].open) {
-                // One that a block left out before the parser keeps open for
-                // the typed text, out of its scope there: the typed text's
-                // parser ignores the end tag; the parser takes the entry out.
-                if (keptOutOfScope(list_[size_t(e)].serial)) {
+            // One that a block left out before the parser keeps open for the
+            // typed text, out of its scope there: the typed text's parser
+            // ignores the end tag. The parser takes the entry out, or, where
+            // it reopened the element in scope, is not given the end tag.
+            if (round == 0 && keptOutOfScope(list_[size_t(e)].serial)) {
+                if (list_[size_t(e)].open)
+                    stoppedByUnframed_ = true;
+                else
                     list_[size_t(e)].unsaid = true;
-                    return;
-                }
+                return;
+            }
+            if (!list_[size_t(e)].open) {
                 eraseEntry(e);
                 return;
             }
@@ -1763,9 +1767,9 @@ private:
             const Entry& e = list_[size_t(k)];
             if (e.marker && ++markers > 64)
                 break;
-            // (One open for the typed text in a paragraph open for it only
-            // stays: see linkKeptByBlock().)
-            if (e.open || e.marker || inGhostParagraph(e.serial))
+            // (One open for the typed text only, which a block or a
+            // paragraph keeps open, stays: see linkKeptByBlock().)
+            if (e.open || e.marker || keptForTypedText(e.serial))
                 continue;
             // The parser takes the last entry of the name out: not this one
             // when another follows it.
@@ -2543,12 +2547,18 @@ private:
         return kept;
     }
 
-    // Whether the entry's element is open, for the typed text only, in a
-    // paragraph open for it only (the last 64 are looked at).
-    bool inGhostParagraph(qint64 serial) const
+    // Whether the entry's element is open for the typed text only, kept by a
+    // block left out before the parser or in a paragraph open for it only
+    // (the last 64 of each are looked at).
+    bool keptForTypedText(qint64 serial) const
     {
+        if (!keptLinks_)
+            return false;
         for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
             if (ghostParagraphs_[g - 1].link == serial && placeOpen(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent))
+                return true;
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen)
+            if (unframed_[u - 1].link == serial && alive(unframed_[u - 1]))
                 return true;
         return false;
     }

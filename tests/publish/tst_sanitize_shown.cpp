@@ -624,6 +624,12 @@ const QStringList Legacy{
     // Text next to a table stands in a link that a link in the table took
     // off the stack, not in one the parser closed below it.
     "<a href=\"qp3.html\"><marquee><a href=\"qp6.html\"><img src=\"p.gif\"><b><table><a name=n>x",
+    // A link's end tag out of scope for the typed text, where the parser
+    // opened the link again in scope: it is not given.
+    "<li><a href=\"qp2.html\"><form><li><table><b></a><img src=\"p.gif\">",
+    // A link that a block keeps open round a list item is not forgotten
+    // behind a MARQUEE's marker.
+    "<li><dl><a href=\"qp7.html\"><li><table><marquee>x<th>T90</tr>T68",
 };
 
 } // namespace
