@@ -1846,6 +1846,26 @@ private:
         regiven = true;
     }
 
+    // Walks the open elements from k down to `depth` (64 at most): false
+    // where the text stands in SVG or MathML (nothing in them is shown), in
+    // a link whose address the page keeps (the nearer one) or in one that
+    // left the stack, which the parser has too; whether a cell is among them
+    // goes to `cell`.
+    bool walkToBlock(size_t& k, size_t depth, bool* cell) const
+    {
+        if (depth > k || stack_.size() - depth > 64)
+            return false;
+        for (; k > depth; --k) {
+            const Open& o = stack_[k - 1];
+            if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept) || o.inRemovedLink)
+                return false;
+            if (cell)
+                *cell = *cell || o.name == QLatin1String("td") || o.name == QLatin1String("th")
+                        || o.name == QLatin1String("caption");
+        }
+        return true;
+    }
+
     // Text in a block left out before the parser that stands in a link which
     // left the stack without closing (see htmlStart()): the typed text's
     // parser puts it in the block, in the link; the parser, given no block,
@@ -1859,11 +1879,8 @@ private:
             const Unframed& block = unframed_[u - 1];
             if (!alive(block))
                 continue;
-            if (block.depth > k || stack_.size() - block.depth > 64)
+            if (!walkToBlock(k, block.depth, nullptr))
                 return false;
-            for (; k > block.depth; --k)
-                if (stack_[k - 1].space != TagSpace::Html || (stack_[k - 1].name == QLatin1String("a") && stack_[k - 1].kept))
-                    return false;
             // (A link the parser closed round it, which the typed text keeps
             // open, is nearer: see linkKeptByBlock().)
             if (block.link != 0 && entryIndex(block.link) >= 0)
@@ -1915,15 +1932,8 @@ private:
             const Unframed& block = unframed_[u - 1];
             if (!alive(block))
                 continue;
-            if (block.depth > k || stack_.size() - block.depth > 64)
+            if (!walkToBlock(k, block.depth, &cell))
                 return -1;
-            for (; k > block.depth; --k) {
-                const Open& o = stack_[k - 1];
-                if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept) || o.inRemovedLink)
-                    return -1;
-                cell = cell || o.name == QLatin1String("td") || o.name == QLatin1String("th")
-                       || o.name == QLatin1String("caption");
-            }
             if (block.link == 0)
                 continue;
             const qsizetype e = entryIndex(block.link);
@@ -1936,12 +1946,9 @@ private:
         // block closed (see popTo()), with what was open in it.
         while (!ghostParagraphs_.empty() && !placeOpen(ghostParagraphs_.back().depth, ghostParagraphs_.back().parent))
             ghostParagraphs_.pop_back();
-        if (ghostParagraphs_.empty() || ghostParagraphs_.back().link == 0 || ghostParagraphs_.back().depth > k
-            || stack_.size() - ghostParagraphs_.back().depth > 64)
+        if (ghostParagraphs_.empty() || ghostParagraphs_.back().link == 0
+            || !walkToBlock(k, ghostParagraphs_.back().depth, nullptr))
             return -1;
-        for (; k > ghostParagraphs_.back().depth; --k)
-            if (stack_[k - 1].space != TagSpace::Html || (stack_[k - 1].name == QLatin1String("a") && stack_[k - 1].kept))
-                return -1;
         const qsizetype e = entryIndex(ghostParagraphs_.back().link);
         return e >= 0 && !list_[size_t(e)].open && list_[size_t(e)].unsaid && !list_[size_t(e)].tag.isEmpty() ? e : -1;
     }
