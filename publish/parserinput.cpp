@@ -1293,6 +1293,13 @@ private:
                     || (unknown && unknownToParser(o.name))))
                 return false;
         }
+        // (Nor is one that the typed text keeps open in it, see Ghost.)
+        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
+            const Ghost& ghost = ghostItems_[g - 1];
+            if (ghost.id > marquee.serial && placeOpen(ghost.depth, ghost.parent)
+                && (ghost.name == name || (IsHeadingName(name) && IsHeadingName(ghost.name))))
+                return false;
+        }
         return true;
     }
 
@@ -1828,15 +1835,16 @@ private:
     {
         if ((!shutLinks_ && !keptLinks_ && !removedLinks_) || regiven || inHiddenElement())
             return;
-        qsizetype e = shutLinks_ ? shutLink() : -1;
-        if (e < 0)
-            e = linkKeptByBlock();
+        // (A link that a block keeps open is nearer than one below the block.)
+        qsizetype e = keptLinks_ ? linkKeptByBlock() : -1;
+        if (e == -1 && shutLinks_)
+            e = shutLink();
         QString tag;
         qsizetype cost = 0;
         if (e >= 0) {
             tag = list_[size_t(e)].tag;
             cost = list_[size_t(e)].cost;
-        } else if (!removedLinks_ || !linkRemovedRound(tag, cost)) {
+        } else if (e == -2 || !removedLinks_ || !linkRemovedRound(tag, cost)) {
             return;
         }
         if (ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_ < cost)
@@ -1922,8 +1930,9 @@ private:
     // item the link stood in, which the left-out block kept open for the
     // typed text, see keepUnframedOpen()): the parser reopens the link round
     // a table but not in its cells, and not at all once a tag took its entry
-    // out, where the typed text still stands in it. The link's entry; -1 for
-    // none. Only the last 64 elements and blocks are looked at.
+    // out, where the typed text still stands in it. The link's entry; -2
+    // where such a link is the nearest and the parser reopens it itself, -1
+    // for none. Only the last 64 elements and blocks are looked at.
     qsizetype linkKeptByBlock()
     {
         bool cell = false;
@@ -1940,7 +1949,7 @@ private:
             if (e < 0)
                 return -1;
             const Entry& link = list_[size_t(e)];
-            return !link.open && !link.tag.isEmpty() && (cell || link.unsaid) ? e : -1;
+            return !link.open && !link.tag.isEmpty() && (cell || link.unsaid) ? e : -2;
         }
         // So does a paragraph that stays open for the typed text once the
         // block closed (see popTo()), with what was open in it.
@@ -1950,7 +1959,9 @@ private:
             || !walkToBlock(k, ghostParagraphs_.back().depth, nullptr))
             return -1;
         const qsizetype e = entryIndex(ghostParagraphs_.back().link);
-        return e >= 0 && !list_[size_t(e)].open && list_[size_t(e)].unsaid && !list_[size_t(e)].tag.isEmpty() ? e : -1;
+        if (e < 0)
+            return -1;
+        return !list_[size_t(e)].open && list_[size_t(e)].unsaid && !list_[size_t(e)].tag.isEmpty() ? e : -2;
     }
 
     // An attribute's value as the parser reads it, character references
@@ -2101,8 +2112,17 @@ private:
         // It first closes the paragraph or item open last in it, as an end
         // tag implies (not one that a block left out before the parser
         // stands in); the parser is told.
-        while (stack_.size() > depth && stack_.back().space == TagSpace::Html
-               && impliedEnds().contains(stack_.back().name) && innermostUnframed() < stack_.size()) {
+        for (;;) {
+            const size_t inner = innermostUnframed();
+            // (A definition left out before the parser is such an element.)
+            if (inner == stack_.size() && inner >= depth && !unframed_.empty()
+                && (unframed_.back().name == QLatin1String("dd") || unframed_.back().name == QLatin1String("dt"))) {
+                unframed_.pop_back();
+                continue;
+            }
+            if (stack_.size() <= depth || inner == stack_.size() || stack_.back().space != TagSpace::Html
+                || !impliedEnds().contains(stack_.back().name))
+                break;
             before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
             pop();
         }

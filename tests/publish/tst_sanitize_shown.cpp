@@ -630,6 +630,14 @@ const QStringList Legacy{
     // A link that a block keeps open round a list item is not forgotten
     // behind a MARQUEE's marker.
     "<li><dl><a href=\"qp7.html\"><li><table><marquee>x<th>T90</tr>T68",
+    // A form's end tag closes a definition left out before the parser.
+    "<form><dt></form><noscript></dt><li>",
+    // A list item's end tag reaches one that a MARQUEE holds and a block
+    // kept open.
+    "<marquee><li><form><li></li><button></li>x",
+    // A link kept open by a block is nearer than one the parser closed
+    // below the block.
+    "<a href=\"qp5.html\"><p><marquee>T64<a href=\"qp0.html\"><table><caption><img src=\"p.gif\">",
 };
 
 } // namespace
