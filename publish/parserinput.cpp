@@ -1891,7 +1891,7 @@ private:
                 return false;
             // (A link the parser closed round it, which the typed text keeps
             // open, is nearer: see linkKeptByBlock().)
-            if (block.link != 0 && entryIndex(block.link) >= 0)
+            if (block.link != 0 && recentEntry(block.link) >= 0)
                 return false;
             if (block.removedLink.isEmpty())
                 continue;
@@ -1919,7 +1919,7 @@ private:
                 return -1;
             if (o.name != QLatin1String("a") || !o.kept)
                 continue;
-            const qsizetype e = entryIndex(o.entry);
+            const qsizetype e = recentEntry(o.entry);
             return e >= 0 && list_[size_t(e)].shut ? e : -1;
         }
         return -1;
@@ -1945,7 +1945,7 @@ private:
                 return -1;
             if (block.link == 0)
                 continue;
-            const qsizetype e = entryIndex(block.link);
+            const qsizetype e = recentEntry(block.link);
             if (e < 0)
                 return -1;
             const Entry& link = list_[size_t(e)];
@@ -1958,7 +1958,7 @@ private:
         if (ghostParagraphs_.empty() || ghostParagraphs_.back().link == 0
             || !walkToBlock(k, ghostParagraphs_.back().depth, nullptr))
             return -1;
-        const qsizetype e = entryIndex(ghostParagraphs_.back().link);
+        const qsizetype e = recentEntry(ghostParagraphs_.back().link);
         if (e < 0)
             return -1;
         return !list_[size_t(e)].open && list_[size_t(e)].unsaid && !list_[size_t(e)].tag.isEmpty() ? e : -2;
@@ -2002,6 +2002,16 @@ private:
         if (serial == 0)
             return -1;
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0; --k)
+            if (list_[size_t(k)].serial == serial)
+                return k;
+        return -1;
+    }
+
+    // The same among the last 64 entries only, for what is looked up for
+    // each text: the list keeps the markers of MARQUEEs long closed.
+    qsizetype recentEntry(qint64 serial) const
+    {
+        for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k)
             if (list_[size_t(k)].serial == serial)
                 return k;
         return -1;
@@ -2131,7 +2141,7 @@ private:
 
     static const QSet<QString>& impliedEnds()
     {
-        static const QSet<QString> names = NameSet({"p", "li", "option", "optgroup", "rb", "rp", "rt", "rtc"});
+        static const QSet<QString> names = NameSet({"p", "li", "dd", "dt", "option", "optgroup", "rb", "rp", "rt", "rtc"});
         return names;
     }
 

@@ -356,6 +356,11 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("MARQUEEs closed round embeddings") << "" << "<a href=x%1.html><marquee><object></marquee></a>%1"
                                                       << "";
     QTest::newRow("headings kept open by blocks") << "" << "<h2><menu><h2><noscript></menu>%1" << "";
+    QTest::newRow("links kept open round paragraphs, links in MARQUEEs")
+        << "" << "<a href=x%1.html><p><marquee>%1<a href=y%1.html><table><caption><img src=p%1.gif>" << "";
+    QTest::newRow("links kept open round list items, MARQUEEs in tables")
+        << "" << "<li><dl><a href=x%1.html><li><table><marquee>%1<th>%1</tr>%1" << "";
+    QTest::newRow("forms closing definitions in NOSCRIPTs") << "" << "<form><dt></form><noscript></dt><li>%1" << "";
 }
 
 void TestSanitize::largeShapes()

@@ -630,7 +630,8 @@ const QStringList Legacy{
     // A link that a block keeps open round a list item is not forgotten
     // behind a MARQUEE's marker.
     "<li><dl><a href=\"qp7.html\"><li><table><marquee>x<th>T90</tr>T68",
-    // A form's end tag closes a definition left out before the parser.
+    // A form's end tag closes a definition left out before the parser, and
+    // one it was given.
     "<form><dt></form><noscript></dt><li>",
     // A list item's end tag reaches one that a MARQUEE holds and a block
     // kept open.
