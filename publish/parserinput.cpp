@@ -653,15 +653,10 @@ public:
             return false;
         }
         if (name == QLatin1String("template")) {
-            // It closes whatever it holds, and then clears the list to the
-            // last marker: a cell's or an embedding's open in it, which
-            // leaves its own (see popInTable()).
+            // It closes whatever it holds (see closeClearingOnce()).
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && counts_.value(name) > 0; --k)
                 if (stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == name) {
-                    keepMarkers_ = true;
-                    truncate(k + 1);
-                    keepMarkers_ = false;
-                    truncate(k);
+                    closeClearingOnce(k);
                     break;
                 }
             return true;
@@ -1164,6 +1159,17 @@ private:
             popInTable();
     }
 
+    // The element at k closes by its own end tag, and what stands above it
+    // with it: the list is cleared once, to the last marker (an embedding's
+    // or a cell's open in it, whose own stays).
+    void closeClearingOnce(qsizetype k)
+    {
+        keepMarkers_ = true;
+        truncate(k + 1);
+        keepMarkers_ = false;
+        truncate(k);
+    }
+
     void htmlEnd(const QString& tag)
     {
         if (tag == QLatin1String("br")) {
@@ -1185,16 +1191,11 @@ private:
             return;
         }
         if (tag == QLatin1String("applet") || tag == QLatin1String("object") || tag == QLatin1String("marquee")) {
-            // Looked for in the table's scope; what stands in it closes, and
-            // the list is cleared to the last marker (an embedding's open
-            // in it, whose own stays).
+            // Looked for in the table's scope (see closeClearingOnce()).
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && counts_.value(tag) > 0; --k) {
                 const Open& o = stack_[size_t(k)];
                 if (o.space == TagSpace::Html && o.name == tag) {
-                    keepMarkers_ = true;
-                    truncate(k + 1);
-                    keepMarkers_ = false;
-                    truncate(k);
+                    closeClearingOnce(k);
                     return;
                 }
                 if (o.space == TagSpace::Html
@@ -1239,20 +1240,33 @@ private:
         }
     }
 
+    // Whether an element of the name closes by the end tag: its own, or any
+    // heading's for a heading.
+    static bool closedBy(const QString& name, const QString& tag)
+    {
+        return name == tag || (IsHeadingName(tag) && IsHeadingName(name));
+    }
+
     static bool unknownToParser(const QString& name)
     {
         return gumbo_tag_enum(name.toUtf8().constData()) == GUMBO_TAG_UNKNOWN;
     }
 
+    // Whether the entry is a marker the parser has too: not a MARQUEE's left
+    // out before it, nor one it cleared (see Entry::dead).
+    static bool parserMarker(const Entry& e)
+    {
+        return e.marker && !e.dead && e.name != QLatin1String("marquee");
+    }
+
     // Whether the last entry of the name stands behind markers, all of them
-    // ones the parser has not (a MARQUEE's left out before it, or one it
-    // cleared, see Entry::dead).
+    // ones the parser has not.
     bool behindOwnMarkers(const QString& tag) const
     {
         bool behind = false;
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0; --k) {
             const Entry& e = list_[size_t(k)];
-            if (e.marker && !e.dead && e.name != QLatin1String("marquee"))
+            if (parserMarker(e))
                 return false;
             behind = behind || e.marker;
             if (!e.marker && e.name == tag)
@@ -1288,16 +1302,13 @@ private:
         const bool unknown = unknownToParser(name);
         for (size_t k = stack_.size(); k > marquee.depth; --k) {
             const Open& o = stack_[k - 1];
-            if (o.space == TagSpace::Html
-                && (o.name == name || (IsHeadingName(name) && IsHeadingName(o.name))
-                    || (unknown && unknownToParser(o.name))))
+            if (o.space == TagSpace::Html && (closedBy(o.name, name) || (unknown && unknownToParser(o.name))))
                 return false;
         }
         // (Nor is one that the typed text keeps open in it, see Ghost.)
         for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
             const Ghost& ghost = ghostItems_[g - 1];
-            if (ghost.id > marquee.serial && placeOpen(ghost.depth, ghost.parent)
-                && (ghost.name == name || (IsHeadingName(name) && IsHeadingName(ghost.name))))
+            if (ghost.id > marquee.serial && placeOpen(ghost.depth, ghost.parent) && closedBy(ghost.name, name))
                 return false;
         }
         return true;
@@ -1721,14 +1732,13 @@ private:
         // A link without an address the page keeps is not written again
         // where the parser has another link's entry: its start tag would take
         // that one out (the typed text only reopens it, inside the other).
-        const auto parserLink = [this] {
-            return std::any_of(list_.cbegin(), list_.cend(), [](const Entry& e) {
-                return !e.marker && !e.unsaid && e.name == QLatin1String("a");
-            });
-        };
-        for (size_t k = keep; k > from; --k) {
+        // (What goes here is not the parser's: the answer holds throughout.)
+        const bool parserLink = std::any_of(list_.cbegin(), list_.cend(), [](const Entry& e) {
+            return !e.marker && !e.unsaid && e.name == QLatin1String("a");
+        });
+        for (size_t k = keep; parserLink && k > from; --k) {
             const Entry& e = list_[k - 1];
-            if (e.unsaid && !e.kept && e.name == QLatin1String("a") && parserLink()) {
+            if (e.unsaid && !e.kept && e.name == QLatin1String("a")) {
                 eraseEntry(qsizetype(k) - 1);
                 --keep;
             }
@@ -1817,7 +1827,7 @@ private:
         bool beyond = false;
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k) {
             const Entry& e = list_[size_t(k)];
-            if (e.marker && e.name != QLatin1String("marquee") && !e.dead)
+            if (parserMarker(e))
                 return -1;
             beyond = beyond || e.marker;
             if (!e.marker && e.name == QLatin1String("a"))
@@ -2180,8 +2190,7 @@ private:
             return true;
         for (qsizetype j = end - 1; j > e; --j) {
             const Entry& other = list_[size_t(j)];
-            if (other.marker ? !other.dead && other.name != QLatin1String("marquee")
-                             : !other.unsaid && other.name == list_[size_t(e)].name)
+            if (other.marker ? parserMarker(other) : !other.unsaid && other.name == list_[size_t(e)].name)
                 return false;
         }
         return true;
@@ -2247,10 +2256,7 @@ private:
             if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
                 if (size_t(k) < marquee) {
                     before += QStringLiteral("</p>");
-                    // (It stays open for the typed text: see popTo().)
-                    if (ghostParagraphs_.size() < 64)
-                        ghostParagraphs_.push_back(
-                            {size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, keptLinkBetween(size_t(k), stack_.size())});
+                    addGhostParagraph(k); // (it stays open for the typed text)
                     keepUnframedOpen(k);
                     truncate(k);
                 }
@@ -2376,7 +2382,7 @@ private:
             list_.pop_back();
             if (e.marker) {
                 marker = e.serial;
-                leftOut = e.name == QLatin1String("marquee") || e.dead;
+                leftOut = !parserMarker(e);
                 break;
             }
             if (counted(e))
@@ -2449,14 +2455,11 @@ private:
         if (ghostItems_.empty())
             return false;
         const Ghost& ghost = ghostItems_.back();
-        const auto matches = [&](const QString& name) {
-            return name == tag || (IsHeadingName(tag) && IsHeadingName(name));
-        };
-        if (std::none_of(ghost.closed.cbegin(), ghost.closed.cend(), matches))
+        if (std::none_of(ghost.closed.cbegin(), ghost.closed.cend(), [&](const QString& n) { return closedBy(n, tag); }))
             return false;
         for (size_t k = stack_.size(); k > ghost.depth; --k) {
             const Open& o = stack_[k - 1];
-            if ((o.space == TagSpace::Html && matches(o.name)) || scopeBoundary(o)
+            if ((o.space == TagSpace::Html && closedBy(o.name, tag)) || scopeBoundary(o)
                 || (tag == QLatin1String("p") && o.space == TagSpace::Html && o.name == QLatin1String("button")))
                 return false;
         }
@@ -2507,15 +2510,14 @@ private:
         }
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
-            if (o.space == TagSpace::Html && (o.name == tag || (IsHeadingName(tag) && IsHeadingName(o.name)))) {
+            if (o.space == TagSpace::Html && closedBy(o.name, tag)) {
                 // A block closes the paragraph for the parser, where a
                 // MARQUEE left out before it stands in the paragraph: the
                 // MARQUEE stays open, in the paragraph's place, and the
                 // paragraph stays open for the typed text below it.
                 if (paragraph) {
-                    if (marqueeDepth() > size_t(k) && ghostParagraphs_.size() < 64)
-                        ghostParagraphs_.push_back(
-                            {size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, keptLinkBetween(size_t(k), stack_.size())});
+                    if (marqueeDepth() > size_t(k))
+                        addGhostParagraph(k);
                     keepUnframedOpen(k);
                 }
                 truncate(k);
@@ -2528,6 +2530,16 @@ private:
                                                         && (o.name == QLatin1String("ol") || o.name == QLatin1String("ul"))))
                 return;
         }
+    }
+
+    // The paragraph at k, which closes for the parser, stays open for the
+    // typed text (the last 64 are remembered), with the nearest link the
+    // page keeps that closes with it.
+    void addGhostParagraph(qsizetype k)
+    {
+        if (ghostParagraphs_.size() < 64)
+            ghostParagraphs_.push_back(
+                {size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, keptLinkBetween(size_t(k), stack_.size())});
     }
 
     // Whether a new list item in SVG or MathML would close an open one
