@@ -647,8 +647,8 @@ public:
         if (outsideMarquee(name))
             return false;
         // (One the parser was given, in an element left out whole, is the
-        // nearer one while it is open.)
-        if (unframed().contains(name) && counts_.value(name) == 0) {
+        // nearer one while it is open, unless one left out opened since.)
+        if (unframed().contains(name) && (counts_.value(name) == 0 || unframedNearer(name))) {
             closeUnframed(name);
             return false;
         }
@@ -691,6 +691,12 @@ private:
         // its content: whether one came, and whether it was a table's part.
         bool started = false;
         bool tableContent = false;
+        // A table that stands in a link open for the typed text only, which
+        // a link in the table took out of the list and off the stack: what
+        // the table holds stays in it there. Its start tag as the parser is
+        // given it, and what the parser's reading of it costs.
+        QString heldLink = QString();
+        qsizetype heldLinkCost = 0;
     };
     // An element whose tags the parser is not given, where it would stand:
     // above `depth` elements of the stack, the last of them `parent`.
@@ -704,6 +710,9 @@ private:
         // parser closed where this one kept it open (see keepUnframedOpen());
         // 0 for none.
         qint64 link = 0;
+        // The link round it that the text stands in once that one closed
+        // (one it was opened in, or one already closed round it); 0 for none.
+        qint64 outerLink = 0;
         // The link that left the stack without closing while it stood in it
         // (see htmlStart()): its start tag as the parser is given it (empty
         // for none), what the parser's reading of it costs, and whether the
@@ -847,6 +856,10 @@ private:
         // In an element that the sanitizer leaves out whole, nothing is
         // written: the parser is given such a block, and reads what follows
         // as it reads the typed text.
+        // (A block closes the paragraph first, and with it an element whose
+        // content is not shown that was opened in the paragraph.)
+        if (unframed().contains(tag) && closesP().contains(tag) && inHiddenElement())
+            closeP();
         const bool leftOut = unframed().contains(tag) && !inHiddenElement();
         if (leftOut && tag == QLatin1String("marquee")) {
             // It reopens formatting and then stops it, as a cell does. (Its
@@ -909,7 +922,7 @@ private:
             // keeps it open for the typed text, as it does a list item.
             const qsizetype k = qsizetype(stack_.size()) - 1;
             const Open heading = stack_.back();
-            if (innermostUnframed() == stack_.size() && keepUnframedOpen(k) && ghostItems_.size() < 64)
+            if (innermostUnframed() == stack_.size() && keepUnframedOpen(k, true) && ghostItems_.size() < 64)
                 ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, heading.name, heading.id, {}});
             pop();
         }
@@ -940,6 +953,16 @@ private:
             closeFormatting(tag);
             if (const qsizetype e = entryIndex(serial); e >= 0)
                 eraseEntry(e);
+            // One open for the typed text only, kept by a block left out
+            // before the parser, holds the table the new one stands in.
+            if (outer.kept && !outer.open && keptForTypedText(serial))
+                for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
+                    if (Open& o = stack_[size_t(k)]; o.space == TagSpace::Html && o.name == QLatin1String("table")) {
+                        o.heldLink = outer.tag;
+                        o.heldLinkCost = outer.cost;
+                        heldLinks_ = true;
+                        break;
+                    }
             // One out of scope (a table stands above it) leaves the stack
             // without closing: the blocks left out before the parser that
             // were opened in it stay open.
@@ -971,6 +994,15 @@ private:
             reconstruct(at);
         if (tag == QLatin1String("img") || tag == QLatin1String("image"))
             regive(at);
+        if (tag == QLatin1String("isindex") && keptLinks_) {
+            // Its prompt is shown, where no formatting is reopened. In a link
+            // that a block keeps open for the typed text, and that the
+            // parser closed and would reopen: it is given an empty control,
+            // which reopens it.
+            if (linkKeptByBlock() == -2 && reconstruct(at))
+                before += QStringLiteral("<input>");
+            regive(at);
+        }
         if (voidElements().contains(tag) || tag == QLatin1String("colgroup"))
             return Verdict::Keep;
         if (tag == QLatin1String("svg") || tag == QLatin1String("math")) {
@@ -1205,8 +1237,8 @@ private:
             return;
         }
         if (scoped().contains(tag) || IsHeadingName(tag)) {
-            if (ghostBlockReached(tag)) {
-                closeGhostItem();
+            if (const qint64 block = ghostBlockReached(tag)) {
+                closeGhostBlock(block);
                 stoppedByUnframed_ = true; // (the parser would close another)
             } else
                 popTo(tag, tag == QLatin1String("p")); // a paragraph's in a button's scope
@@ -1295,7 +1327,7 @@ private:
         if (const auto p = phantomsByName_.constFind(name);
             p != phantomsByName_.cend() && !p->empty() && p->back() > marquee.serial)
             return false;
-        if (unframed().contains(name) && counts_.value(name) == 0) {
+        if (unframed().contains(name) && (counts_.value(name) == 0 || unframedNearer(name))) {
             const std::vector<qint64>& named = unframedByName_[name];
             return named.empty() || named.back() < marquee.serial;
         }
@@ -1305,10 +1337,16 @@ private:
             if (o.space == TagSpace::Html && (closedBy(o.name, name) || (unknown && unknownToParser(o.name))))
                 return false;
         }
-        // (Nor is one that the typed text keeps open in it, see Ghost.)
+        // (Nor is one that the typed text keeps open in it, see Ghost, or
+        // one opened in it that closed with such an item.)
         for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
             const Ghost& ghost = ghostItems_[g - 1];
-            if (ghost.id > marquee.serial && placeOpen(ghost.depth, ghost.parent) && closedBy(ghost.name, name))
+            if (!placeOpen(ghost.depth, ghost.parent))
+                continue;
+            if (ghost.id > marquee.serial && closedBy(ghost.name, name))
+                return false;
+            if (std::any_of(ghost.closed.cbegin(), ghost.closed.cend(),
+                            [&](const auto& c) { return c.second > marquee.serial && closedBy(c.first, name); }))
                 return false;
         }
         return true;
@@ -1433,6 +1471,15 @@ private:
                 return;
             }
             closesFound_.clear(); // (an adoption follows)
+            // A paragraph open for the typed text only, opened in it, is the
+            // typed text's block: it moves out of the element, where the
+            // element stood.
+            for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
+                if (GhostParagraph& ghost = ghostParagraphs_[g - 1];
+                    ghost.depth == size_t(k) + 1 && ghost.parent == stack_[size_t(k)].id) {
+                    ghost.depth = size_t(k);
+                    ghost.parent = k > 0 ? stack_[size_t(k) - 1].id : 0;
+                }
             qsizetype block = k + 1;
             while (block < qsizetype(stack_.size()) && !special(stack_[size_t(block)]))
                 ++block;
@@ -1524,10 +1571,18 @@ private:
         const bool none = block == qsizetype(stack_.size());
         std::vector<qsizetype> erased; // below the block, highest first
         std::vector<Entry> kept;
-        if (none)
+        if (none) {
             forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
-        else
-            erased = adoptBelow(k, block, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin, kept);
+        } else {
+            // The typed text's own blocks: each round of its adoption
+            // counts the elements up to the next.
+            std::vector<std::pair<size_t, qsizetype>> blocks; // depth, begin
+            for (const size_t u : lifted)
+                if (unframed_[u].depth <= size_t(block))
+                    blocks.emplace_back(unframed_[u].depth, unframed_[u].begin);
+            std::sort(blocks.begin(), blocks.end());
+            erased = adoptBelow(k, block, blocks, kept);
+        }
         // Out of the formatting element, the block is out of a link that
         // left the stack in it too: the link closes where the block starts.
         if (Unframed& outermost = unframed_[lifted.back()]; !outermost.removedLink.isEmpty()) {
@@ -1535,17 +1590,23 @@ private:
             outermost.removedLink.clear();
         }
         eraseAt(k);
+        // The later rounds take out elements too, each where the stack then
+        // stood: a block above them stands lower.
+        std::vector<qsizetype> later;
         if (none)
             truncate(k);
         else
-            adoptPast(block - 1 - qsizetype(erased.size()));
+            later = adoptPast(block - 1 - qsizetype(erased.size()));
         for (const size_t u : lifted) {
             Unframed& block = unframed_[u];
             const auto below = std::count_if(erased.cbegin(), erased.cend(),
                                              [&](qsizetype j) { return size_t(j) < block.depth; });
+            size_t depth = block.depth - 1 - size_t(below);
+            for (const qsizetype j : later)
+                depth -= size_t(j) < depth;
             // (One that the parser's rounds closed round stays open, special
             // as it is, above what they left.)
-            block.depth = std::min(none ? size_t(k) : block.depth - 1 - size_t(below), stack_.size());
+            block.depth = std::min(none ? size_t(k) : depth, stack_.size());
             block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
             for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
                 if (m->serial == block.serial)
@@ -1556,22 +1617,25 @@ private:
     }
 
     // The first round of the parser's adoption of the formatting element at
-    // k, whose block is at `block`, where a block left out before it stands
-    // above `depth` elements, between the two: of the elements between k
-    // and the parser's block, those not formatting close, and formatting
-    // beyond the three nearest the block loses its entry (its element
-    // stays open, as the parser leaves it). One whose entry the parser drops
-    // and the left-out block (its own first block) keeps is in `kept`, to be
+    // k, whose block is at `block`, where blocks left out before it stand
+    // between the two (`blocks`: their depths, in order, and where their
+    // start tags begin): of the elements between k and the parser's block,
+    // those not formatting close, and formatting beyond the three nearest
+    // the block loses its entry (its element stays open, as the parser
+    // leaves it). One whose entry the parser drops and the typed text keeps
+    // (within three of the next of its own blocks) is in `kept`, to be
     // opened again after the end tag. What was erased, from the highest.
-    std::vector<qsizetype> adoptBelow(qsizetype k, qsizetype block, size_t depth, qsizetype blockBegin,
+    std::vector<qsizetype> adoptBelow(qsizetype k, qsizetype block,
+                                      const std::vector<std::pair<size_t, qsizetype>>& blocks,
                                       std::vector<Entry>& kept)
     {
         std::vector<qsizetype> erased;
-        const qsizetype mendAt = block - qsizetype(depth) >= 3 ? stack_[size_t(block)].begin : -1;
-        int counter = 0, ownCounter = 0;
+        size_t next = blocks.size(); // the first of the blocks above j
+        int counter = 0;
         for (qsizetype j = block - 1; j > k; --j) {
             ++counter;
-            ownCounter += size_t(j) < depth;
+            while (next > 0 && blocks[next - 1].first > size_t(j))
+                --next;
             const qsizetype e = entryIndex(stack_[size_t(j)].entry);
             if (e >= 0 && counter <= 3)
                 continue;
@@ -1582,13 +1646,15 @@ private:
             }
             // Beyond three, the parser takes the entry out and leaves the
             // element open.
-            if (size_t(j) < depth && ownCounter <= 3) {
+            if (next < blocks.size() && qsizetype(blocks[next].first) - j <= 3) {
                 kept.push_back(list_[size_t(e)]);
                 // Opened again before the left-out block, the link is still
                 // beyond three where three or more stand between that block
                 // and the parser's: it opens again before the parser's.
                 if (list_[size_t(e)].name == QLatin1String("a"))
-                    linkMendsFound.insert(mendAt >= 0 ? mendAt : blockBegin, true);
+                    linkMendsFound.insert(block - qsizetype(blocks[next].first) >= 3 ? stack_[size_t(block)].begin
+                                                                                    : blocks[next].second,
+                                          true);
             }
             eraseEntry(e);
         }
@@ -1646,16 +1712,18 @@ private:
     // the formatting element's copy moves past each special element above
     // it (eight rounds in all), and the elements between two of them stay
     // only as copies of formatting, three at most; past the last, what
-    // stands above closes.
-    void adoptPast(qsizetype b)
+    // stands above closes. The places of what was taken out below the last
+    // block, in order.
+    std::vector<qsizetype> adoptPast(qsizetype b)
     {
+        std::vector<qsizetype> erased;
         for (int round = 2; round <= 8; ++round) {
             qsizetype next = b + 1;
             while (next < qsizetype(stack_.size()) && !special(stack_[size_t(next)]))
                 ++next;
             if (next == qsizetype(stack_.size())) {
                 truncate(b + 1);
-                return;
+                return erased;
             }
             int counter = 0;
             for (qsizetype j = next - 1; j > b; --j) {
@@ -1664,11 +1732,13 @@ private:
                     eraseEntry(e); // (the element stays open)
                 else if (e < 0) {
                     eraseAt(j);
+                    erased.push_back(j);
                     --next;
                 }
             }
             b = next;
         }
+        return erased;
     }
 
     // The formatting elements between the one closing at k and the block
@@ -1732,10 +1802,17 @@ private:
         // A link without an address the page keeps is not written again
         // where the parser has another link's entry: its start tag would take
         // that one out (the typed text only reopens it, inside the other).
-        // (What goes here is not the parser's: the answer holds throughout.)
-        const bool parserLink = std::any_of(list_.cbegin(), list_.cend(), [](const Entry& e) {
-            return !e.marker && !e.unsaid && e.name == QLatin1String("a");
-        });
+        // (What goes here is not the parser's: the answer holds throughout.
+        // One behind a marker the typed text has, closed there, the tag
+        // takes out for the parser as the typed text leaves it; one that a
+        // block keeps open for the typed text is open round the reopened.)
+        bool parserLink = false, behindMarker = false;
+        for (size_t k = list_.size(); k > 0 && !parserLink; --k) {
+            const Entry& e = list_[k - 1];
+            behindMarker = behindMarker || e.marker;
+            parserLink = !e.marker && !e.unsaid && e.name == QLatin1String("a")
+                         && (!behindMarker || keptForTypedText(e.serial));
+        }
         for (size_t k = keep; parserLink && k > from; --k) {
             const Entry& e = list_[k - 1];
             if (e.unsaid && !e.kept && e.name == QLatin1String("a")) {
@@ -1845,23 +1922,44 @@ private:
     {
         if ((!shutLinks_ && !keptLinks_ && !removedLinks_) || regiven || inHiddenElement())
             return;
-        // (A link that a block keeps open is nearer than one below the block.)
-        qsizetype e = keptLinks_ ? linkKeptByBlock() : -1;
-        if (e == -1 && shutLinks_)
-            e = shutLink();
         QString tag;
         qsizetype cost = 0;
-        if (e >= 0) {
-            tag = list_[size_t(e)].tag;
-            cost = list_[size_t(e)].cost;
-        } else if (e == -2 || !removedLinks_ || !linkRemovedRound(tag, cost)) {
-            return;
+        // (A link that holds a table is the nearest; one that a block keeps
+        // open is nearer than one below the block.)
+        if (!heldLinks_ || !linkHoldingTable(tag, cost)) {
+            qsizetype e = keptLinks_ ? linkKeptByBlock() : -1;
+            if (e == -1 && shutLinks_)
+                e = shutLink();
+            if (e >= 0) {
+                tag = list_[size_t(e)].tag;
+                cost = list_[size_t(e)].cost;
+            } else if (e == -2 || !removedLinks_ || !linkRemovedRound(tag, cost)) {
+                return;
+            }
         }
         if (ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_ < cost)
             return;
         spent_ += cost;
         before += tag;
         regiven = true;
+    }
+
+    // The link that holds the table the text stands in (see Open::heldLink):
+    // its start tag and cost. Only the last 64 elements are looked at, and
+    // not beyond SVG and MathML, nor a link the page keeps (the nearer one).
+    bool linkHoldingTable(QString& tag, qsizetype& cost) const
+    {
+        for (size_t k = stack_.size(), seen = 0; k > 0 && seen < 64; --k, ++seen) {
+            const Open& o = stack_[k - 1];
+            if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept) || o.inRemovedLink)
+                return false;
+            if (!o.heldLink.isEmpty()) {
+                tag = o.heldLink;
+                cost = o.heldLinkCost;
+                return true;
+            }
+        }
+        return false;
     }
 
     // Walks the open elements from k down to `depth` (64 at most): false
@@ -1955,7 +2053,9 @@ private:
                 return -1;
             if (block.link == 0)
                 continue;
-            const qsizetype e = recentEntry(block.link);
+            qsizetype e = recentEntry(block.link);
+            if (e < 0 && block.outerLink != 0)
+                e = recentEntry(block.outerLink);
             if (e < 0)
                 return -1;
             const Entry& link = list_[size_t(e)];
@@ -2066,6 +2166,12 @@ private:
                 keepMarkers_ = true;
                 closeUnsaid(it->depth);
                 keepMarkers_ = false;
+                // What stands after the last marker goes; the parser, whose
+                // clearing stopped at the embedding's, is given end tags
+                // that take it out (its elements are closed), the last first.
+                for (qsizetype e = qsizetype(list_.size()) - 1; e >= 0 && !list_[size_t(e)].marker; --e)
+                    if (!list_[size_t(e)].unsaid)
+                        before += QStringLiteral("</") + list_[size_t(e)].name + QLatin1Char('>');
                 clearToMarker();
                 for (size_t e = size_t(first); e < list_.size(); ++e) {
                     list_[e].dead = list_[e].marker;
@@ -2087,11 +2193,36 @@ private:
                 while (!marquees_.empty() && marquees_.back().serial >= it->serial)
                     marquees_.pop_back();
             }
-            // What was opened in it closes with it.
+            // What was opened in it closes with it, the items it kept open
+            // among them.
+            const qint64 serial = it->serial;
+            std::erase_if(ghostItems_, [&](const Ghost& g) { return g.id > serial; });
             unframed_.erase(it, unframed_.end());
             named.pop_back();
             return;
         }
+    }
+
+    // Whether the last block of the name left out before the parser that is
+    // open (of the last 64) stands above every element of the name that the
+    // parser was given (one in an element left out whole).
+    bool unframedNearer(const QString& name)
+    {
+        const auto named = unframedByName_.constFind(name);
+        if (named == unframedByName_.cend())
+            return false;
+        int seen = 0;
+        for (auto s = named->crbegin(); s != named->crend() && seen < 64; ++s, ++seen) {
+            const auto it = std::lower_bound(unframed_.cbegin(), unframed_.cend(), *s,
+                                             [](const Unframed& u, qint64 serial) { return u.serial < serial; });
+            if (it == unframed_.cend() || it->serial != *s || !alive(*it))
+                continue;
+            for (size_t k = it->depth; k < stack_.size(); ++k)
+                if (stack_[k].space == TagSpace::Html && stack_[k].name == name)
+                    return false;
+            return true;
+        }
+        return false;
     }
 
     // A form's end tag takes the open form out of the stack, where it is in
@@ -2134,8 +2265,9 @@ private:
         // stands in); the parser is told.
         for (;;) {
             const size_t inner = innermostUnframed();
-            // (A definition left out before the parser is such an element.)
-            if (inner == stack_.size() && inner >= depth && !unframed_.empty()
+            // (A definition left out before the parser, opened in it, is such
+            // an element.)
+            if (inner == stack_.size() && inner >= depth && !unframed_.empty() && unframed_.back().serial > serial
                 && (unframed_.back().name == QLatin1String("dd") || unframed_.back().name == QLatin1String("dt"))) {
                 unframed_.pop_back();
                 continue;
@@ -2405,7 +2537,7 @@ private:
         qint64 parent;
         QString name;
         qint64 id; // of the item: the blocks opened after it stand in it
-        QStringList closed; // the elements opened in it that closed with it, innermost last
+        std::vector<std::pair<QString, qint64>> closed; // the elements opened in it that closed with it (name, id), innermost last
     };
 
     // Whether a new item (`start`) or an end tag of one of the names reaches
@@ -2447,30 +2579,48 @@ private:
 
     // Whether the end tag of a block reaches one that closed for the parser
     // with the typed text's last item (see ghostItemReached()), which stays
-    // open for the typed text: what was opened after it closes.
-    bool ghostBlockReached(const QString& tag)
+    // open for the typed text: what was opened after it closes. The block's
+    // id; 0 for none.
+    qint64 ghostBlockReached(const QString& tag)
     {
         while (!ghostItems_.empty() && !placeOpen(ghostItems_.back().depth, ghostItems_.back().parent))
             ghostItems_.pop_back();
         if (ghostItems_.empty())
-            return false;
+            return 0;
         const Ghost& ghost = ghostItems_.back();
-        if (std::none_of(ghost.closed.cbegin(), ghost.closed.cend(), [&](const QString& n) { return closedBy(n, tag); }))
-            return false;
+        const auto reached = std::find_if(ghost.closed.crbegin(), ghost.closed.crend(),
+                                          [&](const auto& c) { return closedBy(c.first, tag); });
+        if (reached == ghost.closed.crend())
+            return 0;
         for (size_t k = stack_.size(); k > ghost.depth; --k) {
             const Open& o = stack_[k - 1];
             if ((o.space == TagSpace::Html && closedBy(o.name, tag)) || scopeBoundary(o)
                 || (tag == QLatin1String("p") && o.space == TagSpace::Html && o.name == QLatin1String("button")))
-                return false;
+                return 0;
         }
         innermostUnframed();
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
              --u, ++seen) {
             const Unframed& block = unframed_[u - 1];
-            if (alive(block) && block.serial > ghost.id && block.name == QLatin1String("marquee"))
-                return false;
+            if (alive(block) && block.serial > reached->second && block.name == QLatin1String("marquee"))
+                return 0; // (one opened in the element reached bounds the scope)
         }
-        return true;
+        return reached->second;
+    }
+
+    // The block of the typed text's last item (see ghostBlockReached())
+    // closes, with what was opened in it; the item stays open.
+    void closeGhostBlock(qint64 block)
+    {
+        Ghost& ghost = ghostItems_.back();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
+             --u, ++seen)
+            if (unframed_[u - 1].serial > block)
+                unframed_[u - 1].depth = size_t(-1); // closed with it
+        ghost.closed.erase(std::find_if(ghost.closed.begin(), ghost.closed.end(),
+                                        [&](const auto& c) { return c.second == block; }),
+                           ghost.closed.end());
+        closeUnsaid(ghost.depth);
     }
 
     // The typed text's last item (see ghostItemReached()) closes, with what
@@ -2568,23 +2718,26 @@ private:
     // The blocks left out before the parser that were opened above the
     // element at `k` (the last 64) stand where it stood, so that they stay
     // open when it closes, when one of them (any but an ADDRESS, which
-    // closes with it) keeps it open. Whether one did.
-    bool keepUnframedOpen(qsizetype k)
+    // closes with an item or paragraph; any for a heading, which only the
+    // current node closes) keeps it open. Whether one did.
+    bool keepUnframedOpen(qsizetype k, bool anyBlock = false)
     {
         innermostUnframed();
         const auto above = [&](size_t u, size_t seen) { return u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k); };
         bool kept = false;
         for (size_t u = unframed_.size(), seen = 0; above(u, seen) && !kept; --u, ++seen)
-            kept = alive(unframed_[u - 1]) && unframed_[u - 1].name != QLatin1String("address");
+            kept = alive(unframed_[u - 1]) && (anyBlock || unframed_[u - 1].name != QLatin1String("address"));
         for (size_t u = unframed_.size(), seen = 0; kept && above(u, seen); --u, ++seen) {
             Unframed& block = unframed_[u - 1];
             if (!alive(block))
                 continue;
             // The nearest link that closes here: one opened in the block,
             // else one already closed round it, else one it was opened in.
+            const qint64 outer = block.link != 0 ? block.link : keptLinkBetween(size_t(k), block.depth);
             qint64 link = keptLinkBetween(block.depth, stack_.size());
             if (link == 0)
-                link = block.link != 0 ? block.link : keptLinkBetween(size_t(k), block.depth);
+                link = outer;
+            block.outerLink = link != outer ? outer : 0;
             block.link = link;
             keptLinks_ = keptLinks_ || link != 0;
             block.depth = size_t(k);
@@ -2660,10 +2813,10 @@ private:
                 // the new item goes where the old one stood, inside the block.
                 const bool kept = keepUnframedOpen(k);
                 if (kept && ghostItems_.size() < 64) {
-                    QStringList closed;
+                    std::vector<std::pair<QString, qint64>> closed;
                     for (size_t j = size_t(k) + 1; j < stack_.size() && closed.size() < 64; ++j)
                         if (stack_[j].space == TagSpace::Html)
-                            closed << stack_[j].name;
+                            closed.emplace_back(stack_[j].name, stack_[j].id);
                     ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name, o.id, closed});
                 }
                 // A link the parser closed in it (see regive()) stays open
@@ -2845,6 +2998,7 @@ private:
     bool tableClosing_ = false; // see popInTable()
     bool keptLinks_ = false; // a block kept a link open (see linkKeptByBlock())
     bool removedLinks_ = false; // a link left the stack without closing (see linkRemovedRound())
+    bool heldLinks_ = false;    // a table holds a link (see Open::heldLink)
     bool keepMarkers_ = false; // elements close without clearing the list to their markers
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_

@@ -314,19 +314,20 @@ private:
         written_.push_back(&n);
         open_.push_back(name);
         openAttributes_.push_back(attributes);
-        if (!between.empty()) {
-            // What the item stood in, its look and link, is opened again in
-            // it, as copies that close with it, and after it.
-            std::vector<Open> copies = between;
-            for (Open& c : copies)
-                c.node = nullptr;
-            reopen(copies);
-            reopen_.emplace_back(&n, std::move(between));
-        }
+        // What the item stood in, its look and link, is opened again in it,
+        // as copies that close with it, and after it; the outer link inside
+        // them. (What is to open after it is taken from the back: the link
+        // goes first.)
+        std::vector<Open> copies = between;
+        for (Open& c : copies)
+            c.node = nullptr;
+        reopen(copies);
         if (!linkAround.empty()) {
             reopen({{nullptr, linkAround[0].name, linkAround[0].attributes}});
             reopen_.emplace_back(&n, std::move(linkAround));
         }
+        if (!between.empty())
+            reopen_.emplace_back(&n, std::move(between));
         return true;
     }
 

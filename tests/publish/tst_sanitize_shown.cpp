@@ -639,6 +639,50 @@ const QStringList Legacy{
     // A link kept open by a block is nearer than one the parser closed
     // below the block.
     "<a href=\"qp5.html\"><p><marquee>T64<a href=\"qp0.html\"><table><caption><img src=\"p.gif\">",
+    // An ADDRESS keeps a heading open as any block does: a heading's start
+    // tag closes only the current node.
+    "<h2><address><h2><noscript></address>T64x",
+    // A block left out before the parser stands where the later rounds of an
+    // adoption leave it.
+    "<small><dd><blockquote><span><dt><noscript></small></dt>T45",
+    // A block's end tag reaches one, in a MARQUEE, that closed with a list
+    // item kept open; the item stays open.
+    "<li><marquee><div><li><button></div><li>",
+    "<li><div><dd><li></div><button></li><img src=\"p.gif\">",
+    // A definition left out before the parser, opened after one it was given,
+    // is the nearer one.
+    "<p><noscript><dd><marquee><dd><noscript></dd><img src=\"p.gif\">",
+    // A block closes the paragraph, and an element whose content is not shown
+    // in it, before it is read.
+    "<p><noscript><dd><dt><button></dd><table>",
+    // A paragraph open for the typed text only moves out of a link closed
+    // round it.
+    "<a href=\"qp3.html\"><p><marquee><li></marquee><noscript></a><dt><img src=\"p.gif\">",
+    "<a href=\"qp3.html\"><p><marquee><li></marquee><a name=n><noscript><dt><img src=\"p.gif\">",
+    // Once the link opened in a block closes, the block's text stands in the
+    // one round the block.
+    "<p><a href=\"qp2.html\"><marquee><a href=\"qp1.html\"><h2><a name=n>xx",
+    // A form's end tag closes no definition opened before the form.
+    "<dt><form></form><button></dt>x",
+    // A link opened again after a list item stands in the formatting opened
+    // again with it.
+    "<li><a href=\"qp1.html\"><table><a href=\"qp4.html\"><small><li></a><table>T92",
+    // An ISINDEX's prompt stands in a link that a block keeps open.
+    "<li class=MsoListParagraph><a href=\"http://intranet/x?a=1&amp;b=2\"><menu>a&#8211;b<li class=MsoListParagraph><isindex prompt=\"Find\">ISO 9001",
+    // A link behind a marker the typed text has does not keep another from
+    // being opened again.
+    "<table><a href=\"qp0.html\"><td><a name=n><marquee><colgroup>T49",
+    // A block's end tag closes the list items it kept open.
+    "<center><li><dt><li></center><noscript></li><img src=\"p.gif\">",
+    // A table in a link that a block keeps open, and that a link in the table
+    // took off the stack: what the table holds stays in the link.
+    "<p><marquee><a href=\"qp1.html\"><table><a href=\"qp7.html\"><th><img src=\"p.gif\">",
+    "<li><dl><a href=\"qp6.html\"><li><table><a href=\"qp0.html\"><th>x",
+    // A MARQUEE's end tag clears what followed an embedding's marker.
+    "<marquee><table><object><a href=\"qp5.html\"></table></marquee>x",
+    // An adoption's rounds count the elements up to each block left out
+    // before the parser.
+    "<i><address><a href=\"qp5.html\"><font><b><menu><nobr><li></i>xT97",
 };
 
 } // namespace
