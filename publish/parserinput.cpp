@@ -608,8 +608,9 @@ public:
     }
 
     // Whether the end tag stays.
-    bool end(const QString& name)
+    bool end(const QString& name, qsizetype at)
     {
+        endAt_ = at;
         if (int& d = dropped_[name]; d > 0) {
             --d;
             return false;
@@ -939,11 +940,12 @@ private:
             closeListItem({QStringLiteral("li")});
         else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
             closeListItem({QStringLiteral("dd"), QStringLiteral("dt")});
-        else if (outerLink >= 0 && !keptLink) {
+        else if (outerLink >= 0 && (!keptLink || inHiddenElement())) {
             // A link in a MARQUEE in a link: the parser closes the outer
             // one, where it is given no MARQUEE's marker to stop it. One
-            // whose address goes leaves its text in the outer link: its tags
-            // go here.
+            // whose address goes leaves its text in the outer link, and one
+            // in an element whose content is not shown would close that
+            // element with the outer link: their tags go here.
             addPhantom(tag);
             return Verdict::Drop;
         } else if (link && lastEntry(tag) >= 0) {
@@ -953,14 +955,17 @@ private:
             closeFormatting(tag);
             if (const qsizetype e = entryIndex(serial); e >= 0)
                 eraseEntry(e);
-            // One open for the typed text only, kept by a block left out
-            // before the parser, holds the table the new one stands in.
-            if (outer.kept && !outer.open && keptForTypedText(serial))
+            // One kept open for the typed text by a block left out before
+            // the parser (the parser closed it, and may have opened it
+            // again) holds the table the new one stands in.
+            if (outer.kept && keptForTypedText(serial))
                 for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
                     if (Open& o = stack_[size_t(k)]; o.space == TagSpace::Html && o.name == QLatin1String("table")) {
-                        o.heldLink = outer.tag;
-                        o.heldLinkCost = outer.cost;
-                        heldLinks_ = true;
+                        if (o.id > serial) { // (opened in the link)
+                            o.heldLink = outer.tag;
+                            o.heldLinkCost = outer.cost;
+                            heldLinks_ = true;
+                        }
                         break;
                     }
             // One out of scope (a table stands above it) leaves the stack
@@ -1543,10 +1548,16 @@ private:
                 b.parent = newParent;
             if (!alive(b))
                 continue;
-            for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= b.serial; ++m)
-                if (m->serial == b.serial)
-                    *m = b;
+            syncMarquee(b);
         }
+    }
+
+    // A MARQUEE's record among marquees_ follows the block's.
+    void syncMarquee(const Unframed& block)
+    {
+        for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
+            if (m->serial == block.serial)
+                *m = block;
     }
 
     // A block left out before the parser, opened in the formatting element at
@@ -1571,8 +1582,9 @@ private:
         const bool none = block == qsizetype(stack_.size());
         std::vector<qsizetype> erased; // below the block, highest first
         std::vector<Entry> kept;
+        int copies = 0; // (see below)
         if (none) {
-            forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
+            copies = forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
         } else {
             // The typed text's own blocks: each round of its adoption
             // counts the elements up to the next.
@@ -1608,11 +1620,30 @@ private:
             // as it is, above what they left.)
             block.depth = std::min(none ? size_t(k) : depth, stack_.size());
             block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
-            for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
-                if (m->serial == block.serial)
-                    *m = block;
+            syncMarquee(block);
         }
         openAfter(kept);
+        if (copies > 0) {
+            // The typed text's adoption keeps the formatting nearest its
+            // block open round the block, which the parser closed: the
+            // parser reopens its entries, given an empty control after the
+            // end tag (and the tags of those it has not), and the blocks
+            // stand in them.
+            const size_t at = stack_.size();
+            QString given;
+            std::swap(given, before);
+            const bool reopened = reconstruct(endAt_);
+            std::swap(given, before);
+            after += given;
+            if (reopened)
+                after += QStringLiteral("<input>");
+            for (const size_t u : lifted)
+                if (unframed_[u].depth == at && stack_.size() > at) {
+                    unframed_[u].depth = stack_.size();
+                    unframed_[u].parent = stack_.back().id;
+                    syncMarquee(unframed_[u]);
+                }
+        }
         return true;
     }
 
@@ -1630,6 +1661,7 @@ private:
                                       std::vector<Entry>& kept)
     {
         std::vector<qsizetype> erased;
+        const qsizetype blockBegin = stack_[size_t(block)].begin; // (before elements below it go)
         size_t next = blocks.size(); // the first of the blocks above j
         int counter = 0;
         for (qsizetype j = block - 1; j > k; --j) {
@@ -1652,8 +1684,7 @@ private:
                 // beyond three where three or more stand between that block
                 // and the parser's: it opens again before the parser's.
                 if (list_[size_t(e)].name == QLatin1String("a"))
-                    linkMendsFound.insert(block - qsizetype(blocks[next].first) >= 3 ? stack_[size_t(block)].begin
-                                                                                    : blocks[next].second,
+                    linkMendsFound.insert(block - qsizetype(blocks[next].first) >= 3 ? blockBegin : blocks[next].second,
                                           true);
             }
             eraseEntry(e);
@@ -1746,14 +1777,17 @@ private:
     // nearest the block: the block's adoption takes their entries out, and the parser,
     // which closes them all for want of a block, is given their end tags to
     // take them out too (only where no later entry has the name: it would
-    // take that one).
-    void forgetBeyondThree(qsizetype k, size_t depth, qsizetype blockBegin)
+    // take that one). How many of the three nearest have entries (the typed
+    // text's adoption keeps copies of them round the block).
+    int forgetBeyondThree(qsizetype k, size_t depth, qsizetype blockBegin)
     {
-        int counter = 0;
+        int counter = 0, within = 0;
         for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j > k; --j) {
             const qsizetype e = entryIndex(stack_[size_t(j)].entry);
-            if (++counter <= 3 || e < 0)
+            if (++counter <= 3 || e < 0) {
+                within += counter <= 3 && e >= 0;
                 continue;
+            }
             const Entry& entry = list_[size_t(e)];
             if (std::any_of(list_.begin() + e + 1, list_.end(),
                             [&](const Entry& f) { return !f.marker && f.name == entry.name; }))
@@ -1766,6 +1800,7 @@ private:
                 closesFound_.push_back(blockBegin);
             eraseEntry(e);
         }
+        return within;
     }
 
     // Reopens the formatting elements that were closed, as far as the text
@@ -2059,6 +2094,8 @@ private:
             if (e < 0)
                 return -1;
             const Entry& link = list_[size_t(e)];
+            if (link.open && link.shut)
+                return -1; // (the block stands in it: see shutLink())
             return !link.open && !link.tag.isEmpty() && (cell || link.unsaid) ? e : -2;
         }
         // So does a paragraph that stays open for the typed text once the
@@ -2355,13 +2392,13 @@ private:
     void closeGhostParagraph()
     {
         while (!ghostParagraphs_.empty()) {
-            const auto [depth, parent, link] = ghostParagraphs_.back();
+            const auto [depth, parent, link, id] = ghostParagraphs_.back();
             if (!placeOpen(depth, parent)) {
                 ghostParagraphs_.pop_back();
                 continue;
             }
             marqueeDepth(); // (the closed ones go)
-            if (!marquees_.empty() && marquees_.back().depth >= depth)
+            if (!marquees_.empty() && marquees_.back().depth >= depth && marquees_.back().serial > id)
                 return; // one stands in it
             for (size_t k = depth; k < stack_.size(); ++k)
                 if (buttonScopeBoundary(stack_[k]))
@@ -2689,7 +2726,8 @@ private:
     {
         if (ghostParagraphs_.size() < 64)
             ghostParagraphs_.push_back(
-                {size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, keptLinkBetween(size_t(k), stack_.size())});
+                {size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, keptLinkBetween(size_t(k), stack_.size()),
+                 stack_[size_t(k)].id});
     }
 
     // Whether a new list item in SVG or MathML would close an open one
@@ -2742,9 +2780,7 @@ private:
             keptLinks_ = keptLinks_ || link != 0;
             block.depth = size_t(k);
             block.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
-            for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
-                if (m->serial == block.serial)
-                    *m = block;
+            syncMarquee(block);
         }
         return kept;
     }
@@ -2811,6 +2847,20 @@ private:
                 // A block left out before the parser, opened in the item,
                 // keeps it open for the parser's reading of the text; here
                 // the new item goes where the old one stood, inside the block.
+                // (Which of the blocks stand above links the parser closed
+                // in it, see below: how many.)
+                std::vector<size_t> shutAt;
+                for (size_t j = size_t(k) + 1; j < stack_.size(); ++j)
+                    if (const qsizetype e = entryIndex(stack_[j].entry); e >= 0 && list_[size_t(e)].shut)
+                        shutAt.push_back(j);
+                std::vector<std::pair<size_t, size_t>> aboveShut; // block, links
+                innermostUnframed();
+                for (size_t u = unframed_.size(), seen = 0;
+                     !shutAt.empty() && u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k); --u, ++seen)
+                    if (alive(unframed_[u - 1]))
+                        aboveShut.emplace_back(u - 1, std::count_if(shutAt.cbegin(), shutAt.cend(), [&](size_t j) {
+                                                   return j < unframed_[u - 1].depth;
+                                               }));
                 const bool kept = keepUnframedOpen(k);
                 if (kept && ghostItems_.size() < 64) {
                     std::vector<std::pair<QString, qint64>> closed;
@@ -2833,6 +2883,16 @@ private:
                         stack_.push_back(link);
                         ++counts_[link.name];
                     }
+                }
+                // The blocks opened in such a link stand in it again (the
+                // links opened in them are nearer than it).
+                for (const auto& [u, links] : aboveShut) {
+                    Unframed& block = unframed_[u];
+                    if (links == 0 || block.depth != size_t(k))
+                        continue;
+                    block.depth = std::min(size_t(k) + links, stack_.size());
+                    block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
+                    syncMarquee(block);
                 }
                 return;
             }
@@ -2970,6 +3030,7 @@ private:
     qint64 serial_ = 0;
     qsizetype spent_ = 0;        // written by reopening so far
     qsizetype tagBegin_ = -1;    // of the start tag read
+    qsizetype endAt_ = 0;        // where the end tag read ends
     qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
     // Blocks left out before the parser whose content the adoption of
     // formatting took out of a link (see forgetBeyondThree()). The link's
@@ -2987,6 +3048,7 @@ private:
         size_t depth;
         qint64 parent;
         qint64 link;
+        qint64 id; // of the paragraph: the blocks opened after it stand in it
     };
     std::vector<GhostParagraph> ghostParagraphs_;
     std::vector<Ghost> ghostItems_;
@@ -3247,7 +3309,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 break;
             }
             i = t.end;
-            if (isFrameTag(t.name) || !model.end(t.name)) {
+            if (isFrameTag(t.name) || !model.end(t.name, t.end)) {
                 takeOut();
                 model.after.clear(); // (only an end tag given opens anything after it)
                 continue;

@@ -404,8 +404,11 @@ private:
         const Open copy{nullptr, outer.name, outer.attributes};
         for (size_t b = 0; b < between.size(); ++b)
             reopen_.emplace_back(between[b].node, std::vector<Open>{b == 0 ? outer : copy});
+        const size_t written = written_.size();
         reopen(between);
-        return {copy};
+        // (None opened again, as a heading right in a heading: the link
+        // itself opens again after the new one, and closes with its end.)
+        return {written_.size() == written ? outer : copy};
     }
 
     // Closes the open list item that a new one would close and what was

@@ -683,6 +683,31 @@ const QStringList Legacy{
     // An adoption's rounds count the elements up to each block left out
     // before the parser.
     "<i><address><a href=\"qp5.html\"><font><b><menu><nobr><li></i>xT97",
+    // A MARQUEE opened before a paragraph open for the typed text only does
+    // not stand in it.
+    "<marquee><p><marquee><noscript></marquee><noscript><ul>",
+    // A link kept open by a block, which the parser opened again, holds the
+    // table a link in it took it off the stack in.
+    "<li><a href=\"qp7.html\"><dt><li><table>x<a href=\"qp5.html\"><img src=\"p.gif\"><th>x",
+    // The blocks opened in a link the parser closed stand in it again when a
+    // new list item keeps it open: a link opened in them is nearer.
+    "<li><a href=\"qp4.html\"><marquee><a href=\"qp6.html\"><marquee>xx<li><img src=\"p.gif\">",
+    "<li><a href=\"qp4.html\"><marquee><a href=\"qp5.html\">x<marquee><li>xT56",
+    // A link split round a heading that is not opened again right in a
+    // heading closes with its own end.
+    "<h2><a href=\"qp5.html\"><table><h2><a href=\"qp4.html\"><table><th><img src=\"p.gif\">",
+    // A table opened before a link does not stand in it.
+    "<table><li><dl><a href=\"qp3.html\"><li><a href=\"qp8.html\"><th>x",
+    // Formatting that the typed text keeps round a block left out before the
+    // parser, where the parser has no block, is opened again for it.
+    "<nobr><a href=\"qp8.html\"><dt></nobr><table><img src=\"p.gif\"><th><img src=\"p.gif\"></table>x",
+    "<em><a href=\"qp7.html\"><form></em><table><object><tr><img src=\"p.gif\">",
+    // A link in a MARQUEE in a link, in an element whose content is not
+    // shown: the parser is not given it.
+    "<a href=\"qp169.html\"><marquee width=143><video><a href=\"qp38.html\">&eacute;764&amp;291",
+    // A link kept by a block left out before the parser, the parser's block
+    // three or more further, opens again before the parser's block.
+    "<small><a href=\"qp2.html\"><dd><nobr><font>T11<span><div><em>xxT19</small>x",
 };
 
 } // namespace
