@@ -569,6 +569,7 @@ public:
     Verdict start(const TagRead& t, qsizetype at)
     {
         tagBegin_ = t.begin;
+        endAt_ = -1;
         if (foreignHere(t)) {
             if (!breaksOut(t))
                 return foreignStart(t);
@@ -611,6 +612,7 @@ public:
     bool end(const QString& name, qsizetype at)
     {
         endAt_ = at;
+        stoppedByUnframed_ = false; // (a start tag's adoption may have set it)
         if (int& d = dropped_[name]; d > 0) {
             --d;
             return false;
@@ -940,12 +942,12 @@ private:
             closeListItem({QStringLiteral("li")});
         else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
             closeListItem({QStringLiteral("dd"), QStringLiteral("dt")});
-        else if (outerLink >= 0 && (!keptLink || inHiddenElement())) {
+        else if (outerLink >= 0 && (!keptLink || closesHiddenElement(list_[size_t(outerLink)].serial))) {
             // A link in a MARQUEE in a link: the parser closes the outer
             // one, where it is given no MARQUEE's marker to stop it. One
             // whose address goes leaves its text in the outer link, and one
-            // in an element whose content is not shown would close that
-            // element with the outer link: their tags go here.
+            // that would close an element whose content is not shown with
+            // the outer link: their tags go here.
             addPhantom(tag);
             return Verdict::Drop;
         } else if (link && lastEntry(tag) >= 0) {
@@ -993,7 +995,6 @@ private:
             }
             reconstruct(at);
             closeFormatting(tag);
-            stoppedByUnframed_ = false; // (meant for end tags only)
         }
         if (!noReconstruction().contains(tag))
             reconstruct(at);
@@ -1129,7 +1130,8 @@ private:
             return Verdict::Keep;
         if (stack_.back().name == QLatin1String("table"))
             push(QStringLiteral("tbody"), TagSpace::Html, false);
-        if (cell && stack_.back().name != QLatin1String("tr"))
+        // (In a TEMPLATE, a cell opens no row.)
+        if (cell && stack_.back().name != QLatin1String("tr") && stack_.back().name != QLatin1String("template"))
             push(QStringLiteral("tr"), TagSpace::Html, false);
         push(tag, TagSpace::Html, false);
         return Verdict::Keep;
@@ -1455,7 +1457,8 @@ private:
             // typed text, out of its scope there: the typed text's parser
             // ignores the end tag. The parser takes the entry out, or, where
             // it reopened the element in scope, is not given the end tag.
-            if (round == 0 && keptOutOfScope(list_[size_t(e)].serial)) {
+            // (A link's start tag it is given: its adoption goes on.)
+            if (round == 0 && endAt_ >= 0 && keptOutOfScope(list_[size_t(e)].serial)) {
                 if (list_[size_t(e)].open)
                     stoppedByUnframed_ = true;
                 else
@@ -1567,6 +1570,7 @@ private:
     // opened last are followed, so that the work stays bounded.)
     bool liftUnframed(qsizetype k, qsizetype block)
     {
+        const qint64 own = stack_[size_t(k)].entry;
         innermostUnframed();
         if (unframed_.empty() || unframed_.back().depth <= size_t(k))
             return false;
@@ -1623,12 +1627,14 @@ private:
             syncMarquee(block);
         }
         openAfter(kept);
-        if (copies > 0) {
+        if (copies > 0 && endAt_ >= 0) {
             // The typed text's adoption keeps the formatting nearest its
             // block open round the block, which the parser closed: the
             // parser reopens its entries, given an empty control after the
             // end tag (and the tags of those it has not), and the blocks
             // stand in them.
+            if (const qsizetype e = entryIndex(own); e >= 0)
+                eraseEntry(e); // (its own entry goes: the end tag's)
             const size_t at = stack_.size();
             QString given;
             std::swap(given, before);
@@ -1979,6 +1985,25 @@ private:
         regiven = true;
     }
 
+    // Whether the parser's adoption of the entry's element would close an
+    // element whose content is not shown: one is open above it, and no
+    // special element (which would take what follows) is.
+    bool closesHiddenElement(qint64 serial) const
+    {
+        if (!inHiddenElement())
+            return false;
+        bool hidden = false;
+        for (size_t k = stack_.size(); k > 0; --k) {
+            const Open& o = stack_[k - 1];
+            if (o.entry == serial)
+                return hidden;
+            if (special(o))
+                return false;
+            hidden = hidden || (o.space == TagSpace::Html && hiddenElements().contains(o.name));
+        }
+        return false;
+    }
+
     // The link that holds the table the text stands in (see Open::heldLink):
     // its start tag and cost. Only the last 64 elements are looked at, and
     // not beyond SVG and MathML, nor a link the page keeps (the nearer one).
@@ -2096,7 +2121,7 @@ private:
             const Entry& link = list_[size_t(e)];
             if (link.open && link.shut)
                 return -1; // (the block stands in it: see shutLink())
-            return !link.open && !link.tag.isEmpty() && (cell || link.unsaid) ? e : -2;
+            return !link.open && !link.tag.isEmpty() && (cell || link.unsaid || behindParserMarker(e)) ? e : -2;
         }
         // So does a paragraph that stays open for the typed text once the
         // block closed (see popTo()), with what was open in it.
@@ -2108,7 +2133,19 @@ private:
         const qsizetype e = recentEntry(ghostParagraphs_.back().link);
         if (e < 0)
             return -1;
-        return !list_[size_t(e)].open && list_[size_t(e)].unsaid && !list_[size_t(e)].tag.isEmpty() ? e : -2;
+        return !list_[size_t(e)].open && (list_[size_t(e)].unsaid || behindParserMarker(e)) && !list_[size_t(e)].tag.isEmpty()
+                   ? e
+                   : -2;
+    }
+
+    // Whether the parser has a marker after the entry (of the next 64), so
+    // that it does not reopen it.
+    bool behindParserMarker(qsizetype e) const
+    {
+        for (qsizetype j = e + 1; j < qsizetype(list_.size()) && j - e <= 64; ++j)
+            if (list_[size_t(j)].marker && parserMarker(list_[size_t(j)]))
+                return true;
+        return false;
     }
 
     // An attribute's value as the parser reads it, character references
@@ -2188,6 +2225,11 @@ private:
                                : scopeBoundary(o))
                     return; // not in scope: ignored
             }
+            // (A MARQUEE left out before the parser, open in it, bounds its
+            // scope too.)
+            if (name != QLatin1String("marquee") && marqueeDepth() >= it->depth && !marquees_.empty()
+                && marquees_.back().serial > it->serial)
+                return;
             // An embedding's marker after the MARQUEE's own (one open in it,
             // or one a table's tags closed) stops its end tag's clearing of
             // the list: the last one goes with what follows it, and the
@@ -3030,7 +3072,7 @@ private:
     qint64 serial_ = 0;
     qsizetype spent_ = 0;        // written by reopening so far
     qsizetype tagBegin_ = -1;    // of the start tag read
-    qsizetype endAt_ = 0;        // where the end tag read ends
+    qsizetype endAt_ = -1;       // where the end tag read ends; -1 for a start tag
     qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
     // Blocks left out before the parser whose content the adoption of
     // formatting took out of a link (see forgetBeyondThree()). The link's

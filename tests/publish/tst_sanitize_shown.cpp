@@ -708,6 +708,24 @@ const QStringList Legacy{
     // A link kept by a block left out before the parser, the parser's block
     // three or more further, opens again before the parser's block.
     "<small><a href=\"qp2.html\"><dd><nobr><font>T11<span><div><em>xxT19</small>x",
+    // In a TEMPLATE, a cell opens no row: a SELECT in it is not ended by a
+    // row's end tag.
+    "<template><th><select></tr><a href=\"qp3.html\"><marquee></template><img src=\"p.gif\">",
+    // A link in a MARQUEE in a link, in a special element whose content is
+    // not shown, is given: the parser's adoption stops at that element.
+    "<a href=\"javascript:x()\"><marquee><button><a href=\"qp2.html\"></button><img src=\"p.gif\">",
+    // A MARQUEE left out before the parser bounds the scope of a block's end
+    // tag opened before it.
+    "<dd><marquee><dd><dt><button></dd>x",
+    "<dt><marquee><dt><dd></dt><noscript></dd><table>",
+    // A start tag's adoption does not stop the end tag after it.
+    "<p><marquee><a href=\"qp4.html\"><table>x<a name=n></table><td>",
+    // A link's start tag in a table, where the parser opened the link kept
+    // open by a block again in scope: the parser closes that one.
+    "<li><dt><a href=\"qp5.html\"><li><table><nobr><a name=n><img src=\"p.gif\">",
+    // A link kept open by a block that the parser would reopen, but for a
+    // marker it has after it, is given again.
+    "<p><a href=\"qp1.html\"><marquee><table><img src=\"p.gif\"><object><colgroup>xT52<caption>x",
 };
 
 } // namespace
