@@ -830,7 +830,7 @@ private:
             // tags, until its end tag takes it out.
             if (formOpened_ && !inTemplate())
                 return Verdict::Drop;
-            formOpened_ = true;
+            formOpened_ = formOpened_ || !inTemplate(); // (the parser does not count one in a TEMPLATE)
             const QString mode = tableMode();
             if (!mode.isEmpty() && mode != QLatin1String("td") && mode != QLatin1String("th")
                 && mode != QLatin1String("caption"))
@@ -959,8 +959,9 @@ private:
                 eraseEntry(e);
             // One kept open for the typed text by a block left out before
             // the parser (the parser closed it, and may have opened it
-            // again) holds the table the new one stands in.
-            if (outer.kept && keptForTypedText(serial))
+            // again), or by a MARQUEE's marker, holds the table the new one
+            // stands in.
+            if (outer.kept && (outer.shut || keptForTypedText(serial)))
                 for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
                     if (Open& o = stack_[size_t(k)]; o.space == TagSpace::Html && o.name == QLatin1String("table")) {
                         if (o.id > serial) { // (opened in the link)
@@ -972,16 +973,18 @@ private:
                     }
             // One out of scope (a table stands above it) leaves the stack
             // without closing: the blocks left out before the parser that
-            // were opened in it stay open.
+            // were opened in it stay open. (One the parser closed, open for
+            // the typed text only, holds the table, as above.)
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
                 if (stack_[size_t(k)].entry == serial) {
                     const qint64 id = stack_[size_t(k)].id;
-                    const bool kept = stack_[size_t(k)].kept;
+                    const bool kept = stack_[size_t(k)].kept && !outer.shut;
                     eraseAt(k);
                     if (size_t(k) < stack_.size())
                         stack_[size_t(k)].inRemovedLink = stack_[size_t(k)].inRemovedLink || kept;
-                    moveUnframed(size_t(k) + 1, 1, id, k > 0 ? stack_[size_t(k) - 1].id : 0, &outer);
-                    removedLinks_ = true;
+                    moveUnframed(size_t(k) + 1, 1, id, k > 0 ? stack_[size_t(k) - 1].id : 0,
+                                 outer.shut ? nullptr : &outer);
+                    removedLinks_ = removedLinks_ || !outer.shut;
                     break;
                 }
         } else if (tag == QLatin1String("nobr") && inScope(tag)) {
@@ -1479,14 +1482,20 @@ private:
                 return;
             }
             closesFound_.clear(); // (an adoption follows)
-            // A paragraph open for the typed text only, opened in it, is the
-            // typed text's block: it moves out of the element, where the
-            // element stood.
+            // A paragraph, list item or heading open for the typed text only
+            // (see Ghost), opened in it, is the typed text's block: it moves
+            // out of the element, where the element stood.
+            const qint64 parent = k > 0 ? stack_[size_t(k) - 1].id : 0;
             for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
                 if (GhostParagraph& ghost = ghostParagraphs_[g - 1];
                     ghost.depth == size_t(k) + 1 && ghost.parent == stack_[size_t(k)].id) {
                     ghost.depth = size_t(k);
-                    ghost.parent = k > 0 ? stack_[size_t(k) - 1].id : 0;
+                    ghost.parent = parent;
+                }
+            for (Ghost& ghost : ghostItems_)
+                if (ghost.depth == size_t(k) + 1 && ghost.parent == stack_[size_t(k)].id) {
+                    ghost.depth = size_t(k);
+                    ghost.parent = parent;
                 }
             qsizetype block = k + 1;
             while (block < qsizetype(stack_.size()) && !special(stack_[size_t(block)]))
@@ -2237,10 +2246,21 @@ private:
             // given the embeddings' end tags, clears its list to the first:
             // what stands from there on, it has not.
             qsizetype first = -1;
-            if (const qsizetype own = name == QLatin1String("marquee") ? entryIndex(it->serial - 1) : -1; own >= 0)
+            const qsizetype own = name == QLatin1String("marquee") ? entryIndex(it->serial - 1) : -1;
+            if (own >= 0)
                 for (qsizetype e = own + 1; e < qsizetype(list_.size()) && first < 0; ++e)
                     if (list_[size_t(e)].marker)
                         first = e;
+            if (first >= 0
+                && std::none_of(list_.cbegin() + first + 1, list_.cend(), [](const Entry& e) { return e.marker; })
+                && std::none_of(stack_.cbegin(), stack_.cend(),
+                                [&](const Open& o) { return o.id == list_[size_t(first)].serial - 1; })) {
+                // The only one, its element closed by a table's tags: the
+                // parser keeps it, and never reopens what stands before it,
+                // which the typed text reopens.
+                for (qsizetype e = own + 1; e < first; ++e)
+                    list_[size_t(e)].unsaid = true;
+            }
             if (first >= 0) {
                 keepMarkers_ = true;
                 closeUnsaid(it->depth);
@@ -2824,6 +2844,13 @@ private:
             block.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
             syncMarquee(block);
         }
+        // So do the paragraphs open for the typed text only in it.
+        for (size_t g = ghostParagraphs_.size(), seen = 0; kept && g > 0 && seen < 64; --g, ++seen)
+            if (GhostParagraph& ghost = ghostParagraphs_[g - 1];
+                ghost.depth > size_t(k) && placeOpen(ghost.depth, ghost.parent)) {
+                ghost.depth = size_t(k);
+                ghost.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
+            }
         return kept;
     }
 

@@ -726,6 +726,20 @@ const QStringList Legacy{
     // A link kept open by a block that the parser would reopen, but for a
     // marker it has after it, is given again.
     "<p><a href=\"qp1.html\"><marquee><table><img src=\"p.gif\"><object><colgroup>xT52<caption>x",
+    // A paragraph open for the typed text only in a list item that a block
+    // keeps open stays with the item.
+    "<li><p><marquee><li></marquee><noscript><dt>T90",
+    // A form in a TEMPLATE does not keep another from opening.
+    "<template><form></template><p><form><noscript><dd>T16T45x",
+    // A list item open for the typed text only moves out of a link closed
+    // round it.
+    "<a href=\"javascript:x()\"><li><center><li></li><noscript><a href=\"javascript:x()\"></li>xxxx",
+    // A link the parser closed, kept open by a MARQUEE's marker, holds the
+    // table a link in the table took it off the stack in.
+    "<a href=\"qp3.html\"><marquee><a href=\"qp4.html\"></marquee><table><a href=\"qp7.html\"><caption><img src=\"p.gif\">",
+    // A MARQUEE's end tag clears an embedding's marker that the parser keeps:
+    // what stands before it is given again.
+    "<marquee><table><a href=\"qp4.html\"><object></table></marquee>T59",
 };
 
 } // namespace
