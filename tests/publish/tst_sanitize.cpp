@@ -361,6 +361,14 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("links kept open round list items, MARQUEEs in tables")
         << "" << "<li><dl><a href=x%1.html><li><table><marquee>%1<th>%1</tr>%1" << "";
     QTest::newRow("forms closing definitions in NOSCRIPTs") << "" << "<form><dt></form><noscript></dt><li>%1" << "";
+    QTest::newRow("tables in links kept open round list items")
+        << "" << "<li><dt><a href=x%1.html><li><table><nobr><a name=n%1><img src=p.gif><th>%1" << "";
+    QTest::newRow("formatting closed round blocks the parser is not given, in rounds")
+        << "" << "<i><address><a href=x%1.html><font><b><menu><nobr><li></i>%1" << "";
+    QTest::newRow("blocks in MARQUEEs closed round list items kept open")
+        << "" << "<li><marquee><div><li><button>%1</div>" << "";
+    QTest::newRow("definitions not given after one given") << "<p><noscript><dd>" << "<marquee><dd><noscript>%1</dd>"
+                                                           << "";
 }
 
 void TestSanitize::largeShapes()
