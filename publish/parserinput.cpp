@@ -694,10 +694,11 @@ private:
         // its content: whether one came, and whether it was a table's part.
         bool started = false;
         bool tableContent = false;
-        // A table that stands in a link open for the typed text only, which
-        // a link in the table took out of the list and off the stack: what
-        // the table holds stays in it there. Its start tag as the parser is
-        // given it, and what the parser's reading of it costs.
+        // An element (a table, or what holds one) that stands in a link open
+        // for the typed text only, which a link in a table took out of the
+        // list and off the stack: what the element holds stays in it there.
+        // Its start tag as the parser is given it, and what the parser's
+        // reading of it costs.
         QString heldLink = QString();
         qsizetype heldLinkCost = 0;
     };
@@ -959,18 +960,25 @@ private:
                 eraseEntry(e);
             // One kept open for the typed text by a block left out before
             // the parser (the parser closed it, and may have opened it
-            // again), or by a MARQUEE's marker, holds the table the new one
-            // stands in.
-            if (outer.kept && (outer.shut || keptForTypedText(serial)))
-                for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
-                    if (Open& o = stack_[size_t(k)]; o.space == TagSpace::Html && o.name == QLatin1String("table")) {
-                        if (o.id > serial) { // (opened in the link)
-                            o.heldLink = outer.tag;
-                            o.heldLinkCost = outer.cost;
-                            heldLinks_ = true;
-                        }
-                        break;
+            // again), or by a MARQUEE's marker, holds what was opened in it,
+            // the table the new one stands in among it.
+            if (outer.kept && (outer.shut || keptForTypedText(serial))) {
+                // (What stands in the outermost element opened in it stands
+                // in it.)
+                qsizetype held = -1;
+                bool table = false; // (the typed text's link is out of the table's scope)
+                for (qsizetype k = qsizetype(stack_.size()) - 1;
+                     k >= 0 && qsizetype(stack_.size()) - k <= 64 && stack_[size_t(k)].id > serial; --k)
+                    if (const Open& o = stack_[size_t(k)]; o.entry != serial) {
+                        held = k;
+                        table = table || (o.space == TagSpace::Html && o.name == QLatin1String("table"));
                     }
+                if (held >= 0 && table) {
+                    stack_[size_t(held)].heldLink = outer.tag;
+                    stack_[size_t(held)].heldLinkCost = outer.cost;
+                    heldLinks_ = true;
+                }
+            }
             // One out of scope (a table stands above it) leaves the stack
             // without closing: the blocks left out before the parser that
             // were opened in it stay open. (One the parser closed, open for
@@ -1595,7 +1603,7 @@ private:
         const bool none = block == qsizetype(stack_.size());
         std::vector<qsizetype> erased; // below the block, highest first
         std::vector<Entry> kept;
-        int copies = 0; // (see below)
+        std::vector<qint64> copies; // (see below)
         if (none) {
             copies = forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
         } else {
@@ -1636,14 +1644,14 @@ private:
             syncMarquee(block);
         }
         openAfter(kept);
-        if (copies > 0 && endAt_ >= 0) {
+        if (const qsizetype e = entryIndex(own); e >= 0 && !copies.empty() && endAt_ >= 0)
+            eraseEntry(e); // (its own entry goes: the end tag's)
+        if (!copies.empty() && endAt_ >= 0 && onlyClosed(copies)) {
             // The typed text's adoption keeps the formatting nearest its
             // block open round the block, which the parser closed: the
             // parser reopens its entries, given an empty control after the
-            // end tag (and the tags of those it has not), and the blocks
-            // stand in them.
-            if (const qsizetype e = entryIndex(own); e >= 0)
-                eraseEntry(e); // (its own entry goes: the end tag's)
+            // end tag, and the blocks stand in them. (Only where they are
+            // all that it would reopen.)
             const size_t at = stack_.size();
             QString given;
             std::swap(given, before);
@@ -1792,15 +1800,17 @@ private:
     // nearest the block: the block's adoption takes their entries out, and the parser,
     // which closes them all for want of a block, is given their end tags to
     // take them out too (only where no later entry has the name: it would
-    // take that one). How many of the three nearest have entries (the typed
-    // text's adoption keeps copies of them round the block).
-    int forgetBeyondThree(qsizetype k, size_t depth, qsizetype blockBegin)
+    // take that one). The entries of the three nearest (the typed text's
+    // adoption keeps copies of them round the block).
+    std::vector<qint64> forgetBeyondThree(qsizetype k, size_t depth, qsizetype blockBegin)
     {
-        int counter = 0, within = 0;
+        int counter = 0;
+        std::vector<qint64> within;
         for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j > k; --j) {
             const qsizetype e = entryIndex(stack_[size_t(j)].entry);
             if (++counter <= 3 || e < 0) {
-                within += counter <= 3 && e >= 0;
+                if (e >= 0)
+                    within.push_back(stack_[size_t(j)].entry);
                 continue;
             }
             const Entry& entry = list_[size_t(e)];
@@ -1816,6 +1826,21 @@ private:
             eraseEntry(e);
         }
         return within;
+    }
+
+    // Whether the entries closed after the last marker are those with the
+    // serials, and only those.
+    bool onlyClosed(const std::vector<qint64>& serials) const
+    {
+        size_t found = 0;
+        for (size_t e = list_.size(); e > 0 && !list_[e - 1].marker; --e) {
+            if (list_[e - 1].open)
+                continue;
+            if (std::find(serials.cbegin(), serials.cend(), list_[e - 1].serial) == serials.cend())
+                return false;
+            ++found;
+        }
+        return found == serials.size();
     }
 
     // Reopens the formatting elements that were closed, as far as the text
@@ -1974,9 +1999,9 @@ private:
             return;
         QString tag;
         qsizetype cost = 0;
-        // (A link that holds a table is the nearest; one that a block keeps
+        // (A link that holds an element is the nearest; one that a block keeps
         // open is nearer than one below the block.)
-        if (!heldLinks_ || !linkHoldingTable(tag, cost)) {
+        if (!heldLinks_ || !linkHolding(tag, cost)) {
             qsizetype e = keptLinks_ ? linkKeptByBlock() : -1;
             if (e == -1 && shutLinks_)
                 e = shutLink();
@@ -2013,10 +2038,10 @@ private:
         return false;
     }
 
-    // The link that holds the table the text stands in (see Open::heldLink):
+    // The link that holds the element the text stands in (see Open::heldLink):
     // its start tag and cost. Only the last 64 elements are looked at, and
     // not beyond SVG and MathML, nor a link the page keeps (the nearer one).
-    bool linkHoldingTable(QString& tag, qsizetype& cost) const
+    bool linkHolding(QString& tag, qsizetype& cost) const
     {
         for (size_t k = stack_.size(), seen = 0; k > 0 && seen < 64; --k, ++seen) {
             const Open& o = stack_[k - 1];
@@ -3129,7 +3154,7 @@ private:
     bool tableClosing_ = false; // see popInTable()
     bool keptLinks_ = false; // a block kept a link open (see linkKeptByBlock())
     bool removedLinks_ = false; // a link left the stack without closing (see linkRemovedRound())
-    bool heldLinks_ = false;    // a table holds a link (see Open::heldLink)
+    bool heldLinks_ = false;    // an element holds a link (see Open::heldLink)
     bool keepMarkers_ = false; // elements close without clearing the list to their markers
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_

@@ -740,6 +740,14 @@ const QStringList Legacy{
     // A MARQUEE's end tag clears an embedding's marker that the parser keeps:
     // what stands before it is given again.
     "<marquee><table><a href=\"qp4.html\"><object></table></marquee>T59",
+    // What was opened in a link kept open for the typed text, when a link in
+    // a table takes it off the stack, stays in it: a table that closed the
+    // first among it; not without a table.
+    "<li><dt><a href=\"qp7.html\"><li><table><a href=\"qp2.html\"><table><th>T38",
+    "<li><a href=\"qp0.html\"><dt><li><a href=\"qp8.html\"></a>T5",
+    // Formatting closed round a block left out before the parser is opened
+    // again only where nothing else would be.
+    "<i><font><form><a href=\"qp1.html\"></i><table><th>T3",
 };
 
 } // namespace
