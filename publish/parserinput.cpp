@@ -1709,6 +1709,11 @@ private:
                 if (list_[size_t(e)].name == QLatin1String("a"))
                     linkMendsFound.insert(block - qsizetype(blocks[next].first) >= 3 ? blockBegin : blocks[next].second,
                                           true);
+            } else if (next < blocks.size() && list_[size_t(e)].name == QLatin1String("a")) {
+                // Dropped by both, the link does not hold the left-out
+                // block, which the typed text's adoption takes out of it
+                // with what it holds: it closes where the block starts.
+                closesFound_.push_back(blocks[next].second);
             }
             eraseEntry(e);
         }

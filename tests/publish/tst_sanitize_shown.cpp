@@ -748,6 +748,9 @@ const QStringList Legacy{
     // Formatting closed round a block left out before the parser is opened
     // again only where nothing else would be.
     "<i><font><form><a href=\"qp1.html\"></i><table><th>T3",
+    // A link that the adoption of formatting drops round a block left out
+    // before the parser does not hold the block.
+    "<nobr><a href=\"qp854.html\"><option><strike><s><fieldset>815><button><nobr>",
 };
 
 } // namespace
