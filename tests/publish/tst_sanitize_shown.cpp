@@ -751,6 +751,11 @@ const QStringList Legacy{
     // A link that the adoption of formatting drops round a block left out
     // before the parser does not hold the block.
     "<nobr><a href=\"qp854.html\"><option><strike><s><fieldset>815><button><nobr>",
+    // A block left out before the parser in a link closed round it; links
+    // in MARQUEEs in links, round a heading and a list item.
+    "<nobr><a href=\"qp3.html\"><dl></nobr><table></a>T34",
+    "<a href=\"qp3.html\"><p><marquee><a href=\"qp1.html\"><marquee>x<h2>T21",
+    "<li><a href=\"qp2.html\"><marquee><a href=\"qp3.html\"><marquee><img src=\"p.gif\"><li>x",
 };
 
 } // namespace
