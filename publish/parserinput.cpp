@@ -647,11 +647,12 @@ public:
                 return false;
             }
         }
-        if (outsideMarquee(name))
-            return false;
         // (One the parser was given, in an element left out whole, is the
         // nearer one while it is open, unless one left out opened since.)
-        if (unframed().contains(name) && (counts_.value(name) == 0 || unframedNearer(name))) {
+        const bool leftOut = unframed().contains(name) && (counts_.value(name) == 0 || unframedNearer(name));
+        if (outsideMarquee(name, leftOut))
+            return false;
+        if (leftOut) {
             closeUnframed(name);
             return false;
         }
@@ -1327,8 +1328,9 @@ private:
 
     // Whether the end tag is for an element open outside a MARQUEE left out
     // before the parser, which bounds its scope as it would: it is ignored
-    // there (the table's own end tags reach through it).
-    bool outsideMarquee(const QString& name)
+    // there (the table's own end tags reach through it). `leftOut`: the end
+    // tag is for a block left out before the parser (see end()).
+    bool outsideMarquee(const QString& name, bool leftOut)
     {
         while (!marquees_.empty() && !alive(marquees_.back()))
             marquees_.pop_back();
@@ -1345,7 +1347,7 @@ private:
         if (const auto p = phantomsByName_.constFind(name);
             p != phantomsByName_.cend() && !p->empty() && p->back() > marquee.serial)
             return false;
-        if (unframed().contains(name) && (counts_.value(name) == 0 || unframedNearer(name))) {
+        if (leftOut) {
             const std::vector<qint64>& named = unframedByName_[name];
             return named.empty() || named.back() < marquee.serial;
         }
@@ -1580,6 +1582,14 @@ private:
                 *m = block;
     }
 
+    // The block stands above `depth` elements of the stack as it is now.
+    void placeBlock(Unframed& block, size_t depth)
+    {
+        block.depth = depth;
+        block.parent = depth == 0 ? 0 : stack_[depth - 1].id;
+        syncMarquee(block);
+    }
+
     // A block left out before the parser, opened in the formatting element at
     // `k` below the element at `block` (the stack's size for none), is where
     // the parser closes it: the element goes, and the block and what was
@@ -1639,9 +1649,7 @@ private:
                 depth -= size_t(j) < depth;
             // (One that the parser's rounds closed round stays open, special
             // as it is, above what they left.)
-            block.depth = std::min(none ? size_t(k) : depth, stack_.size());
-            block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
-            syncMarquee(block);
+            placeBlock(block, std::min(none ? size_t(k) : depth, stack_.size()));
         }
         openAfter(kept);
         if (const qsizetype e = entryIndex(own); e >= 0 && !copies.empty() && endAt_ >= 0)
@@ -1661,11 +1669,8 @@ private:
             if (reopened)
                 after += QStringLiteral("<input>");
             for (const size_t u : lifted)
-                if (unframed_[u].depth == at && stack_.size() > at) {
-                    unframed_[u].depth = stack_.size();
-                    unframed_[u].parent = stack_.back().id;
-                    syncMarquee(unframed_[u]);
-                }
+                if (unframed_[u].depth == at && stack_.size() > at)
+                    placeBlock(unframed_[u], stack_.size());
         }
         return true;
     }
@@ -2870,9 +2875,7 @@ private:
             block.outerLink = link != outer ? outer : 0;
             block.link = link;
             keptLinks_ = keptLinks_ || link != 0;
-            block.depth = size_t(k);
-            block.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
-            syncMarquee(block);
+            placeBlock(block, size_t(k));
         }
         // So do the paragraphs open for the typed text only in it.
         for (size_t g = ghostParagraphs_.size(), seen = 0; kept && g > 0 && seen < 64; --g, ++seen)
@@ -2989,9 +2992,7 @@ private:
                     Unframed& block = unframed_[u];
                     if (links == 0 || block.depth != size_t(k))
                         continue;
-                    block.depth = std::min(size_t(k) + links, stack_.size());
-                    block.parent = block.depth == 0 ? 0 : stack_[block.depth - 1].id;
-                    syncMarquee(block);
+                    placeBlock(block, std::min(size_t(k) + links, stack_.size()));
                 }
                 return;
             }
