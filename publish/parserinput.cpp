@@ -1213,12 +1213,37 @@ private:
     // The element at k closes by its own end tag, and what stands above it
     // with it: the list is cleared once, to the last marker (an embedding's
     // or a cell's open in it, whose own stays).
+    //
+    // Where embeddings open in it leave their markers behind so, with no
+    // entry after them, the parser is given the embeddings' end tags first:
+    // it then has none of those markers, which would stop its adoption at a
+    // link's end tag that the typed text's parser closes another way (and
+    // reopens nothing behind them either).
     void closeClearingOnce(qsizetype k)
     {
+        static const QSet<QString> embeddings = NameSet({"applet", "object", "marquee"});
+        QStringList inner; // the last opened first
+        bool plain = true; // nothing else above it that bounds a scope
+        for (qsizetype j = qsizetype(stack_.size()) - 1; j > k && plain; --j) {
+            const Open& o = stack_[size_t(j)];
+            if (o.space == TagSpace::Html && embeddings.contains(o.name))
+                inner << o.name;
+            else
+                plain = o.space == TagSpace::Html && !scopeBoundary(o) && !markerElements().contains(o.name);
+        }
+        const Open closing = stack_[size_t(k)];
         keepMarkers_ = true;
         truncate(k + 1);
         keepMarkers_ = false;
         truncate(k);
+        const qsizetype own = entryIndex(closing.id + 1);
+        if (inner.isEmpty() || !plain || closing.tableContent || own < 0
+            || !std::all_of(list_.cbegin() + own, list_.cend(), [](const Entry& e) { return parserMarker(e); }))
+            return;
+        for (const QString& name : std::as_const(inner))
+            before += QStringLiteral("</") + name + QLatin1Char('>');
+        for (size_t e = size_t(own); e < list_.size(); ++e)
+            list_[e].dead = true;
     }
 
     void htmlEnd(const QString& tag)

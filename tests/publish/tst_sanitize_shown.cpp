@@ -756,6 +756,12 @@ const QStringList Legacy{
     "<nobr><a href=\"qp3.html\"><dl></nobr><table></a>T34",
     "<a href=\"qp3.html\"><p><marquee><a href=\"qp1.html\"><marquee>x<h2>T21",
     "<li><a href=\"qp2.html\"><marquee><a href=\"qp3.html\"><marquee><img src=\"p.gif\"><li>x",
+    // A link behind the marker of a template or an embedding that an
+    // embedding open in it left: a definition, or a block's end tag, closes
+    // it, and nothing reopens it.
+    "<dd><a href=\"qp2.html\"><template><marquee></template><dt>T86",
+    "<center><a href=\"qp3.html\"><template><marquee></template></center><img src=\"p.gif\">",
+    "<dd><a href=\"qp8.html\"><object><marquee></object></dd>T69",
 };
 
 } // namespace
