@@ -1952,9 +1952,9 @@ private:
 
     // The entries before the marker of a MARQUEE left out before the parser,
     // closed with it by the table's own tags, or before a marker that the
-    // parser cleared (see eraseAt()), are never opened again: the parser,
-    // given no marker, would. It is given their end tags, which take them
-    // out of its list.
+    // parser cleared (see eraseAt()), are not opened again while the marker
+    // stands: the parser, given no marker, would. It is given their end
+    // tags, which take them out of its list.
     void forgetBehindMarquee(size_t& from)
     {
         // (The MARQUEE's record takes the serial after its marker's.)
@@ -1973,7 +1973,7 @@ private:
                 break;
             // (One open for the typed text only, which a block or a
             // paragraph keeps open, stays: see linkKeptByBlock().)
-            if (e.open || e.marker || keptForTypedText(e.serial))
+            if (e.open || e.marker || e.unsaid || keptForTypedText(e.serial))
                 continue;
             // The parser takes the last entry of the name out: not this one
             // when another follows it.
@@ -1981,10 +1981,11 @@ private:
                                            [&](const Entry& f) { return !f.marker && f.name == e.name; });
             if (later)
                 continue;
-            if (!e.unsaid)
-                before += QStringLiteral("</") + e.name + QLatin1Char('>');
-            eraseEntry(k);
-            --from;
+            // The entry stays: a MARQUEE's end tag that clears the list to
+            // the marker of one closed in it brings it back for the typed
+            // text, which reopens it then (the tag is written again).
+            before += QStringLiteral("</") + e.name + QLatin1Char('>');
+            list_[size_t(k)].unsaid = true;
         }
     }
 
