@@ -2187,7 +2187,7 @@ private:
             if (e < 0 && block.outerLink != 0)
                 e = recentEntry(block.outerLink);
             if (e < 0)
-                return -1;
+                continue; // (closed: the text stands in what holds the block)
             const Entry& link = list_[size_t(e)];
             if (link.open && link.shut)
                 return -1; // (the block stands in it: see shutLink())

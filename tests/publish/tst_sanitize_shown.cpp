@@ -765,6 +765,9 @@ const QStringList Legacy{
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
+    // A link that a block kept open closed: the text in the block stands in
+    // the link that a block round it keeps open.
+    "<li><a href=\"qp0.html\"><marquee><li><a href=\"qp3.html\"><dl><li></a>T25xx",
 };
 
 } // namespace
