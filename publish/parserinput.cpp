@@ -1976,9 +1976,10 @@ private:
             if (e.open || e.marker || e.unsaid || keptForTypedText(e.serial))
                 continue;
             // The parser takes the last entry of the name out: not this one
-            // when another follows it.
-            const bool later = std::any_of(list_.begin() + k + 1, list_.end(),
-                                           [&](const Entry& f) { return !f.marker && f.name == e.name; });
+            // when another that it has follows it.
+            const bool later = std::any_of(list_.begin() + k + 1, list_.end(), [&](const Entry& f) {
+                return !f.marker && !f.unsaid && f.name == e.name;
+            });
             if (later)
                 continue;
             // The entry stays: a MARQUEE's end tag that clears the list to
@@ -2645,12 +2646,17 @@ private:
         if (markerElements().contains(o.name) && !keepMarkers_ && !(tableClosing_ && embeddings.contains(o.name))
             && clearToMarker()) {
             // Cleared to the marker of a MARQUEE left out before the parser
-            // (or one it cleared before), its own stays (the parser clears
-            // it too, given no other), and
+            // (or one it cleared before), the parser's last marker stays
+            // (the parser clears it too, given no other: its own, or one
+            // opened in it that the typed text's clearing left before), and
             // so do the entries after it, which the parser has not.
+            qsizetype last = qsizetype(list_.size()) - 1;
+            for (int markers = 0; last >= 0 && !parserMarker(list_[size_t(last)]) && markers <= 64; --last)
+                markers += list_[size_t(last)].marker;
             if (const qsizetype own = entryIndex(o.id + 1); own >= 0 && list_[size_t(own)].marker) {
-                list_[size_t(own)].dead = true;
-                for (size_t e = size_t(own) + 1; e < list_.size(); ++e)
+                const qsizetype cleared = last >= own ? last : own;
+                list_[size_t(cleared)].dead = true;
+                for (size_t e = size_t(cleared) + 1; e < list_.size(); ++e)
                     list_[e].unsaid = true;
             }
         }

@@ -768,6 +768,11 @@ const QStringList Legacy{
     // A link that a block kept open closed: the text in the block stands in
     // the link that a block round it keeps open.
     "<li><a href=\"qp0.html\"><marquee><li><a href=\"qp3.html\"><dl><li></a>T25xx",
+    // Markers the parser was made to clear, and a link kept in the list
+    // behind a MARQUEE's marker: the parser's own clearing, and its end tag
+    // for the link before, follow what it has.
+    "<object><a href=\"qp3.html\"><marquee><marquee><object></marquee></object>x",
+    "<table><a href=\"qp0.html\"><caption><a href=\"javascript:x()\"><marquee><marquee><tbody>x",
 };
 
 } // namespace
