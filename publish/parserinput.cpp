@@ -1206,44 +1206,77 @@ private:
     }
     void truncateInTable(qsizetype size)
     {
-        while (qsizetype(stack_.size()) > size)
+        // (A cell closing clears the list once, as below.)
+        InnerMarkers inner;
+        while (qsizetype(stack_.size()) > size) {
+            const Open o = stack_.back();
+            const bool cell = o.space == TagSpace::Html
+                              && (o.name == QLatin1String("td") || o.name == QLatin1String("th")
+                                  || o.name == QLatin1String("caption"));
+            if (!cell)
+                noteInner(inner, o, embeddings());
             popInTable();
+            if (cell) {
+                clearInnerMarkers(inner, o.id);
+                inner = {};
+            }
+        }
+    }
+
+    static const QSet<QString>& embeddings()
+    {
+        static const QSet<QString> names = NameSet({"applet", "object", "marquee"});
+        return names;
+    }
+
+    // Marker elements open above one that closes by its own end tag, which
+    // clears the list once, to the last marker: theirs and its own stay.
+    struct InnerMarkers {
+        QStringList names; // the last opened first
+        bool plain = true; // nothing else above it that bounds a scope
+    };
+    void noteInner(InnerMarkers& inner, const Open& o, const QSet<QString>& names) const
+    {
+        if (o.space == TagSpace::Html && names.contains(o.name))
+            inner.names << o.name;
+        else
+            inner.plain = inner.plain && o.space == TagSpace::Html && !scopeBoundary(o)
+                          && !markerElements().contains(o.name);
+    }
+
+    // Where the markers so left stand with no entry after them, the parser
+    // is given the inner elements' end tags first: it then has none of
+    // them, which would stop its adoption at a link's end tag that the typed
+    // text's parser closes another way (and reopen nothing behind them).
+    void clearInnerMarkers(const InnerMarkers& inner, qint64 closing)
+    {
+        const qsizetype own = entryIndex(closing + 1);
+        if (inner.names.isEmpty() || !inner.plain || own < 0 || !list_[size_t(own)].marker
+            || !std::all_of(list_.cbegin() + own, list_.cend(), [](const Entry& e) { return parserMarker(e); }))
+            return;
+        for (const QString& name : inner.names)
+            before += QStringLiteral("</") + name + QLatin1Char('>');
+        for (size_t e = size_t(own); e < list_.size(); ++e)
+            list_[e].dead = true;
     }
 
     // The element at k closes by its own end tag, and what stands above it
-    // with it: the list is cleared once, to the last marker (an embedding's
-    // or a cell's open in it, whose own stays).
-    //
-    // Where embeddings open in it leave their markers behind so, with no
-    // entry after them, the parser is given the embeddings' end tags first:
-    // it then has none of those markers, which would stop its adoption at a
-    // link's end tag that the typed text's parser closes another way (and
-    // reopens nothing behind them either).
+    // with it (see InnerMarkers).
     void closeClearingOnce(qsizetype k)
     {
-        static const QSet<QString> embeddings = NameSet({"applet", "object", "marquee"});
-        QStringList inner; // the last opened first
-        bool plain = true; // nothing else above it that bounds a scope
-        for (qsizetype j = qsizetype(stack_.size()) - 1; j > k && plain; --j) {
-            const Open& o = stack_[size_t(j)];
-            if (o.space == TagSpace::Html && embeddings.contains(o.name))
-                inner << o.name;
-            else
-                plain = o.space == TagSpace::Html && !scopeBoundary(o) && !markerElements().contains(o.name);
-        }
+        static const QSet<QString> inTemplate = NameSet({"applet", "object", "marquee", "td", "th", "caption"});
         const Open closing = stack_[size_t(k)];
+        InnerMarkers inner;
+        for (qsizetype j = qsizetype(stack_.size()) - 1; j > k && inner.plain; --j)
+            noteInner(inner, stack_[size_t(j)], closing.name == QLatin1String("template") ? inTemplate : embeddings());
         keepMarkers_ = true;
         truncate(k + 1);
         keepMarkers_ = false;
         truncate(k);
-        const qsizetype own = entryIndex(closing.id + 1);
-        if (inner.isEmpty() || !plain || closing.tableContent || own < 0
-            || !std::all_of(list_.cbegin() + own, list_.cend(), [](const Entry& e) { return parserMarker(e); }))
-            return;
-        for (const QString& name : std::as_const(inner))
-            before += QStringLiteral("</") + name + QLatin1Char('>');
-        for (size_t e = size_t(own); e < list_.size(); ++e)
-            list_[e].dead = true;
+        // (Not in a TEMPLATE that a table's part began, whose content the
+        // parser reads in modes of its own.)
+        if (!closing.tableContent)
+            clearInnerMarkers(inner, closing.id);
     }
 
     void htmlEnd(const QString& tag)
@@ -2642,8 +2675,7 @@ private:
             return;
         --counts_[o.name];
         unknownOpen_ -= unknownToParser(o.name);
-        static const QSet<QString> embeddings = NameSet({"applet", "object", "marquee"});
-        if (markerElements().contains(o.name) && !keepMarkers_ && !(tableClosing_ && embeddings.contains(o.name))
+        if (markerElements().contains(o.name) && !keepMarkers_ && !(tableClosing_ && embeddings().contains(o.name))
             && clearToMarker()) {
             // Cleared to the marker of a MARQUEE left out before the parser
             // (or one it cleared before), the parser's last marker stays

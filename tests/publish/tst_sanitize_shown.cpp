@@ -762,6 +762,8 @@ const QStringList Legacy{
     "<dd><a href=\"qp2.html\"><template><marquee></template><dt>T86",
     "<center><a href=\"qp3.html\"><template><marquee></template></center><img src=\"p.gif\">",
     "<dd><a href=\"qp8.html\"><object><marquee></object></dd>T69",
+    "<dd><a href=\"qp2.html\"><table><td><object></td></table><dt>T86",
+    "<dd><a href=\"qp2.html\"><table><tr><td><applet><object></tr></table><dt>T86",
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
