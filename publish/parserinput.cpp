@@ -695,6 +695,7 @@ private:
         // its content: whether one came, and whether it was a table's part.
         bool started = false;
         bool tableContent = false;
+        QString first = QString(); // that start tag's name
         // An element (a table, or what holds one) that stands in a link open
         // for the typed text only, which a link in a table took out of the
         // list and off the stack: what the element holds stays in it there.
@@ -804,8 +805,10 @@ private:
     {
         const QString& tag = t.name;
         if (!stack_.empty() && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("template")
-            && !std::exchange(stack_.back().started, true))
+            && !std::exchange(stack_.back().started, true)) {
             stack_.back().tableContent = tableParts().contains(tag);
+            stack_.back().first = tag;
+        }
         if (tag == QLatin1String("select")) {
             // It reopens formatting: where the parser would reopen its own
             // entries, it is given the control (see selectReopens).
@@ -1254,6 +1257,12 @@ private:
         if (inner.names.isEmpty() || !inner.plain || own < 0 || !list_[size_t(own)].marker
             || !std::all_of(list_.cbegin() + own, list_.cend(), [](const Entry& e) { return parserMarker(e); }))
             return;
+        // (Not in a TEMPLATE that a table's part began, whose content the
+        // parser reads in modes of its own.)
+        if (std::any_of(stack_.cbegin(), stack_.cend(), [](const Open& o) {
+                return o.space == TagSpace::Html && o.name == QLatin1String("template") && o.tableContent;
+            }))
+            return;
         for (const QString& name : inner.names)
             before += QStringLiteral("</") + name + QLatin1Char('>');
         for (size_t e = size_t(own); e < list_.size(); ++e)
@@ -1269,14 +1278,17 @@ private:
         InnerMarkers inner;
         for (qsizetype j = qsizetype(stack_.size()) - 1; j > k && inner.plain; --j)
             noteInner(inner, stack_[size_t(j)], closing.name == QLatin1String("template") ? inTemplate : embeddings());
+        // (In a TEMPLATE that a table's part began, only the cell or caption
+        // that began it, alone.)
+        inner.plain = inner.plain
+                      && (!closing.tableContent
+                          || (qsizetype(stack_.size()) == k + 2 && stack_.back().name == closing.first
+                              && inTemplate.contains(closing.first)));
         keepMarkers_ = true;
         truncate(k + 1);
         keepMarkers_ = false;
         truncate(k);
-        // (Not in a TEMPLATE that a table's part began, whose content the
-        // parser reads in modes of its own.)
-        if (!closing.tableContent)
-            clearInnerMarkers(inner, closing.id);
+        clearInnerMarkers(inner, closing.id);
     }
 
     void htmlEnd(const QString& tag)

@@ -764,6 +764,11 @@ const QStringList Legacy{
     "<dd><a href=\"qp8.html\"><object><marquee></object></dd>T69",
     "<dd><a href=\"qp2.html\"><table><td><object></td></table><dt>T86",
     "<dd><a href=\"qp2.html\"><table><tr><td><applet><object></tr></table><dt>T86",
+    "<dd><a href=\"qp3.html\"><template><td></template><dd>T7x",
+    "<dt><a href=\"qp4.html\"><template><caption></template></dt>T3",
+    // (Not where the parser reads a template's content as a table's.)
+    "<a href=\"qp1.html\"><template><tr><caption></template></a><img src=\"p.gif\">",
+    "<template><template><col><a href=\"qp1.html\"><marquee><marquee><object></marquee></template></template>T77",
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
