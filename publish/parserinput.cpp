@@ -1684,16 +1684,16 @@ private:
         std::vector<qsizetype> erased; // below the block, highest first
         std::vector<Entry> kept;
         std::vector<qint64> copies; // (see below)
+        // The typed text's own blocks: each round of its adoption counts
+        // the elements up to the next.
+        std::vector<std::pair<size_t, qsizetype>> blocks; // depth, begin
+        for (const size_t u : lifted)
+            if (unframed_[u].depth <= size_t(block))
+                blocks.emplace_back(unframed_[u].depth, unframed_[u].begin);
+        std::sort(blocks.begin(), blocks.end());
         if (none) {
-            copies = forgetBeyondThree(k, unframed_[lifted.back()].depth, unframed_[lifted.back()].begin);
+            copies = forgetBeyondThree(k, blocks);
         } else {
-            // The typed text's own blocks: each round of its adoption
-            // counts the elements up to the next.
-            std::vector<std::pair<size_t, qsizetype>> blocks; // depth, begin
-            for (const size_t u : lifted)
-                if (unframed_[u].depth <= size_t(block))
-                    blocks.emplace_back(unframed_[u].depth, unframed_[u].begin);
-            std::sort(blocks.begin(), blocks.end());
             erased = adoptBelow(k, block, blocks, kept);
         }
         // Out of the formatting element, the block is out of a link that
@@ -1875,35 +1875,42 @@ private:
         return erased;
     }
 
-    // The formatting elements between the one closing at k and the block
-    // left out before the parser at `depth`, beyond the three elements
-    // nearest the block: the block's adoption takes their entries out, and the parser,
+    // The formatting elements between the one closing at k and the blocks
+    // left out before the parser above it (`blocks`: their depths, in order,
+    // and where their start tags begin), each round of the typed text's
+    // adoption taking those up to the next block: beyond the three nearest
+    // that block, the adoption takes their entries out, and the parser,
     // which closes them all for want of a block, is given their end tags to
     // take them out too (only where no later entry has the name: it would
     // take that one). The entries of the three nearest (the typed text's
     // adoption keeps copies of them round the block).
-    std::vector<qint64> forgetBeyondThree(qsizetype k, size_t depth, qsizetype blockBegin)
+    std::vector<qint64> forgetBeyondThree(qsizetype k, const std::vector<std::pair<size_t, qsizetype>>& blocks)
     {
-        int counter = 0;
         std::vector<qint64> within;
-        for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j > k; --j) {
-            const qsizetype e = entryIndex(stack_[size_t(j)].entry);
-            if (++counter <= 3 || e < 0) {
-                if (e >= 0)
-                    within.push_back(stack_[size_t(j)].entry);
-                continue;
+        qsizetype from = k + 1; // the first element of the round
+        for (size_t b = 0; b < blocks.size() && b < 8; ++b) {
+            const auto [depth, blockBegin] = blocks[b];
+            int counter = 0;
+            for (qsizetype j = qsizetype(std::min(depth, stack_.size())) - 1; j >= from; --j) {
+                const qsizetype e = entryIndex(stack_[size_t(j)].entry);
+                if (++counter <= 3 || e < 0) {
+                    if (e >= 0)
+                        within.push_back(stack_[size_t(j)].entry);
+                    continue;
+                }
+                const Entry& entry = list_[size_t(e)];
+                if (std::any_of(list_.begin() + e + 1, list_.end(),
+                                [&](const Entry& f) { return !f.marker && f.name == entry.name; }))
+                    continue;
+                if (!entry.unsaid)
+                    before += QStringLiteral("</") + entry.name + QLatin1Char('>');
+                // The block's content is out of the link: it closes where the
+                // block starts (see closesFound_).
+                if (entry.name == QLatin1String("a"))
+                    closesFound_.push_back(blockBegin);
+                eraseEntry(e);
             }
-            const Entry& entry = list_[size_t(e)];
-            if (std::any_of(list_.begin() + e + 1, list_.end(),
-                            [&](const Entry& f) { return !f.marker && f.name == entry.name; }))
-                continue;
-            if (!entry.unsaid)
-                before += QStringLiteral("</") + entry.name + QLatin1Char('>');
-            // The block's content is out of the link: it closes where the
-            // block starts (see closesFound_).
-            if (entry.name == QLatin1String("a"))
-                closesFound_.push_back(blockBegin);
-            eraseEntry(e);
+            from = std::max(from, qsizetype(depth));
         }
         return within;
     }

@@ -769,6 +769,12 @@ const QStringList Legacy{
     // (Not where the parser reads a template's content as a table's.)
     "<a href=\"qp1.html\"><template><tr><caption></template></a><img src=\"p.gif\">",
     "<template><template><col><a href=\"qp1.html\"><marquee><marquee><object></marquee></template></template>T77",
+    // With no block of the parser's above it, formatting closes round
+    // blocks left out before the parser: each round of the typed text's
+    // adoption keeps the three elements nearest its block, between two such
+    // blocks as before the first.
+    "<font><address><a href=\"qp8.html\"><menu></font><table></a>x",
+    "<nobr><center><a href=\"qp4.html\"><small><em><em><address></nobr><img src=\"p.gif\">",
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
