@@ -1512,7 +1512,17 @@ private:
         for (size_t k = depth; k < stack_.size(); ++k)
             if (special(stack_[k]))
                 return;
+        // A block left out before the parser, opened in it, is the typed
+        // text's: its adoption moves the block out, and the block stays open
+        // where the element stood (the last 64 are looked at).
+        innermostUnframed();
+        std::vector<size_t> lifted;
+        for (size_t u = unframed_.size(); u > 0 && lifted.size() < 64 && unframed_[u - 1].depth >= depth; --u)
+            if (unframed_[u - 1].serial > serial && alive(unframed_[u - 1]))
+                lifted.push_back(u - 1);
         closeUnsaid(depth);
+        for (const size_t u : lifted)
+            placeBlock(unframed_[u], std::min(depth, stack_.size()));
     }
 
     // A formatting end tag, as the parser's adoption agency reads it.

@@ -775,6 +775,10 @@ const QStringList Legacy{
     // blocks as before the first.
     "<font><address><a href=\"qp8.html\"><menu></font><table></a>x",
     "<nobr><center><a href=\"qp4.html\"><small><em><em><address></nobr><img src=\"p.gif\">",
+    // The end tag of a link whose tags went moves a block left out before
+    // the parser out of it: the block stays open, and its end tag closes a
+    // control opened in it.
+    "<a name=n><marquee><a href=\"javascript:x()\"><nobr><center></a><button></center><img src=\"p.gif\">",
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
