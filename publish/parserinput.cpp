@@ -1596,6 +1596,22 @@ private:
                 return;
             }
             if (block == qsizetype(stack_.size())) {
+                // So do such items and paragraphs opened above it: the
+                // typed text's adoption takes them out, and they stay open
+                // where it stood, in the copies of the formatting between.
+                const auto moved = [&](size_t depth, qint64 parent) {
+                    return depth > size_t(k) + 1 && placeOpen(depth, parent);
+                };
+                for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
+                    if (GhostParagraph& ghost = ghostParagraphs_[g - 1]; moved(ghost.depth, ghost.parent)) {
+                        ghost.depth = size_t(k);
+                        ghost.parent = parent;
+                    }
+                for (Ghost& ghost : ghostItems_)
+                    if (moved(ghost.depth, ghost.parent)) {
+                        ghost.depth = size_t(k);
+                        ghost.parent = parent;
+                    }
                 truncate(k);
                 if (const qsizetype again = entryIndex(serial); again >= 0)
                     eraseEntry(again);

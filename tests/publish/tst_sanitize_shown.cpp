@@ -779,6 +779,11 @@ const QStringList Legacy{
     // the parser out of it: the block stays open, and its end tag closes a
     // control opened in it.
     "<a name=n><marquee><a href=\"javascript:x()\"><nobr><center></a><button></center><img src=\"p.gif\">",
+    // A list item open for the typed text only, above formatting that
+    // closes with no block of the parser's: it stays open, and its end tag
+    // closes what was opened in it.
+    "<nobr><small><li><marquee><li></marquee><nobr><noscript></li>x",
+    "<em><span><li><form><li></form></em><dt></li><noscript></dt>T33",
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
