@@ -1640,8 +1640,19 @@ private:
             stack_.insert(stack_.begin() + block + 1, copy);
             // What the block held moves into the copy: a block left out
             // before the parser, opened in it, now stands in the copy, and
-            // the ones above it keep their places.
+            // the ones above it keep their places; so does a paragraph or
+            // item open for the typed text only.
             moveUnframed(size_t(block) + 2 + erased, erased, blockId, copy.id);
+            const auto intoCopy = [&](size_t& depth, qint64& parent) {
+                if (parent == blockId && depth == size_t(block) + 2 + erased) {
+                    depth = size_t(block) + 2;
+                    parent = copy.id;
+                }
+            };
+            for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
+                intoCopy(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent);
+            for (Ghost& ghost : ghostItems_)
+                intoCopy(ghost.depth, ghost.parent);
         }
     }
 

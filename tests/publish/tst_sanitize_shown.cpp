@@ -784,6 +784,12 @@ const QStringList Legacy{
     // closes what was opened in it.
     "<nobr><small><li><marquee><li></marquee><nobr><noscript></li>x",
     "<em><span><li><form><li></form></em><dt></li><noscript></dt>T33",
+    // A paragraph open for the typed text only, in a block that a link's
+    // adoption moves out, stays in the block: a list closes it, and with it
+    // an element whose content is not shown.
+    "<a href=\"qp1.html\"><li><p><marquee><div></marquee><a href=\"qp3.html\"><noscript><ul>",
+    "<a href=\"qp5.html\"><blockquote><p><marquee><ul></marquee><a href=\"javascript:x()\"><noscript><ul>",
+    "<a href=\"qp4.html\"><h2><li><dl><li></li><button><a href=\"qp0.html\"></li>T57",
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
