@@ -959,6 +959,7 @@ private:
             // A link in a link: the open one is closed first.
             const Entry outer = list_[size_t(lastEntry(tag))];
             const qint64 serial = outer.serial;
+            const auto [ninthId, ninthBlock] = outer.kept ? typedNinth(serial) : std::pair<qint64, qint64>();
             closeFormatting(tag);
             if (const qsizetype e = entryIndex(serial); e >= 0)
                 eraseEntry(e);
@@ -999,6 +1000,26 @@ private:
                     removedLinks_ = removedLinks_ || !outer.shut;
                     break;
                 }
+            // The typed text's adoption stopped after eight rounds: the last
+            // copy of the link, taken off the stack, holds what its ninth
+            // block holds, which the parser's adoption closed round.
+            if (ninthId != 0) {
+                for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
+                    if (Open& o = stack_[size_t(k)]; o.id == ninthId && o.heldLink.isEmpty()) {
+                        o.heldLink = outer.tag;
+                        o.heldLinkCost = outer.cost;
+                        heldLinks_ = true;
+                    }
+            } else if (ninthBlock != 0) {
+                const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), ninthBlock,
+                                                 [](const Unframed& u, qint64 s) { return u.serial < s; });
+                if (it != unframed_.end() && it->serial == ninthBlock && alive(*it) && it->removedLink.isEmpty()) {
+                    it->removedLink = outer.tag;
+                    it->removedCost = outer.cost;
+                    it->removedKept = true;
+                    removedLinks_ = true;
+                }
+            }
         } else if (tag == QLatin1String("nobr") && inScope(tag)) {
             if (behindMarquee(tag)) {
                 // The open one stands outside a MARQUEE left out before the
@@ -2121,7 +2142,7 @@ private:
     // (see regiven), as far as the text read pays for it.
     void regive(qsizetype at)
     {
-        if ((!shutLinks_ && !keptLinks_ && !removedLinks_) || regiven || inHiddenElement())
+        if ((!shutLinks_ && !keptLinks_ && !removedLinks_ && !heldLinks_) || regiven || inHiddenElement())
             return;
         QString tag;
         qsizetype cost = 0;
@@ -2968,6 +2989,52 @@ private:
                 return false;
         }
         return false;
+    }
+
+    // The typed text's ninth special element above the element of the
+    // entry, where the parser's adoption of it meets fewer than eight (its
+    // adoption stops after eight rounds, the parser's goes through): the id
+    // of an open element, or the serial of a block left out before the
+    // parser; zeros for none. (Only the last 64 blocks are looked at, and
+    // not where a paragraph or item is open for the typed text only.)
+    std::pair<qint64, qint64> typedNinth(qint64 serial)
+    {
+        qsizetype k = qsizetype(stack_.size()) - 1;
+        while (k >= 0 && stack_[size_t(k)].entry != serial)
+            --k;
+        if (k < 0 || qsizetype(stack_.size()) - k > 512)
+            return {};
+        // The typed text's own blocks above it: where each stands, and the
+        // serial of a left-out block (0 for a paragraph or item open for
+        // the typed text only).
+        std::vector<std::pair<size_t, qint64>> own;
+        const auto ghost = [&](size_t depth, qint64 parent) {
+            if (depth > size_t(k) && placeOpen(depth, parent))
+                own.emplace_back(depth, 0);
+        };
+        for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
+            ghost(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent);
+        for (const Ghost& g : ghostItems_)
+            ghost(g.depth, g.parent);
+        innermostUnframed();
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k); --u, ++seen)
+            if (alive(unframed_[u - 1]))
+                own.emplace_back(unframed_[u - 1].depth, unframed_[u - 1].serial);
+        std::sort(own.begin(), own.end()); // (an item before the blocks opened in it)
+        int typed = 0, parser = 0;
+        std::pair<qint64, qint64> ninth;
+        size_t b = 0;
+        for (size_t j = size_t(k) + 1; j <= stack_.size(); ++j) {
+            for (; b < own.size() && own[b].first <= j; ++b)
+                if (++typed == 9)
+                    ninth = {0, own[b].second};
+            if (j < stack_.size() && special(stack_[j])) {
+                ++parser;
+                if (++typed == 9)
+                    ninth = {stack_[j].id, 0};
+            }
+        }
+        return parser < 8 ? ninth : std::pair<qint64, qint64>();
     }
 
     // The blocks left out before the parser that were opened above the

@@ -790,6 +790,11 @@ const QStringList Legacy{
     "<a href=\"qp1.html\"><li><p><marquee><div></marquee><a href=\"qp3.html\"><noscript><ul>",
     "<a href=\"qp5.html\"><blockquote><p><marquee><ul></marquee><a href=\"javascript:x()\"><noscript><ul>",
     "<a href=\"qp4.html\"><h2><li><dl><li></li><button><a href=\"qp0.html\"></li>T57",
+    // A link in a link nine blocks deep for the typed text, fewer for the
+    // parser: the typed text's adoption stops after eight rounds, and its
+    // last copy of the outer link holds what the ninth holds.
+    "<a href=\"qp5.html\"><ul><address><blockquote><li><h2><ul><dt><form><dl><a name=n>x",
+    "<a href=\"qp3.html\"><address><h2><ul><li><dl><dd><menu><li><div><a href=\"javascript:x()\">T43",
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
