@@ -468,6 +468,15 @@ public:
     // The text read, for the start tags that are written again.
     QStringView source;
 
+    // Text before which the link open closes (see linkMends).
+    void mendTextBefore(qsizetype begin)
+    {
+        if (linkMends.isEmpty() || !linkMends.contains(begin))
+            return;
+        endAt_ = -1;
+        mendLinkBefore(begin, begin);
+    }
+
     // Whether the token read comes right after "</>", which the parser reads
     // as nothing: it then takes the token's name in SVG and MathML from its
     // text, "</>" included, as empty, so that no end tag matches. (The
@@ -553,6 +562,8 @@ public:
     // Text that ends at `at` in the source.
     void text(QStringView t, qsizetype at)
     {
+        lastTextBegin_ = at - t.size();
+        lastTextEnd_ = at;
         if (!stack_.empty()) {
             const Open& top = stack_.back();
             if (top.space != TagSpace::Html && !top.integration)
@@ -959,7 +970,13 @@ private:
             // A link in a link: the open one is closed first.
             const Entry outer = list_[size_t(lastEntry(tag))];
             const qint64 serial = outer.serial;
-            const auto [ninthId, ninthBlock] = outer.kept ? typedNinth(serial) : std::pair<qint64, qint64>();
+            const EighthRound eighth = outer.kept ? typedEighth(serial) : EighthRound();
+            // (Where the eighth is the element open last, the text read just
+            // before the tag, which the typed text's parser had not yet put
+            // in, goes in that element, out of the link's last copy: the
+            // link closes before it on the next reading.)
+            if (eighth.eighthLast && lastTextEnd_ == t.begin && lastTextBegin_ >= 0)
+                linkMendsFound.insert(lastTextBegin_, false);
             closeFormatting(tag);
             if (const qsizetype e = entryIndex(serial); e >= 0)
                 eraseEntry(e);
@@ -1001,19 +1018,19 @@ private:
                     break;
                 }
             // The typed text's adoption stopped after eight rounds: the last
-            // copy of the link, taken off the stack, holds what its ninth
-            // block holds, which the parser's adoption closed round.
-            if (ninthId != 0) {
+            // copy of the link, taken off the stack, holds what stood above
+            // its eighth block, which the parser's adoption closed round.
+            if (eighth.heldId != 0) {
                 for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
-                    if (Open& o = stack_[size_t(k)]; o.id == ninthId && o.heldLink.isEmpty()) {
+                    if (Open& o = stack_[size_t(k)]; o.id == eighth.heldId && o.heldLink.isEmpty()) {
                         o.heldLink = outer.tag;
                         o.heldLinkCost = outer.cost;
                         heldLinks_ = true;
                     }
-            } else if (ninthBlock != 0) {
-                const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), ninthBlock,
+            } else if (eighth.heldBlock != 0) {
+                const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), eighth.heldBlock,
                                                  [](const Unframed& u, qint64 s) { return u.serial < s; });
-                if (it != unframed_.end() && it->serial == ninthBlock && alive(*it) && it->removedLink.isEmpty()) {
+                if (it != unframed_.end() && it->serial == eighth.heldBlock && alive(*it) && it->removedLink.isEmpty()) {
                     it->removedLink = outer.tag;
                     it->removedCost = outer.cost;
                     it->removedKept = true;
@@ -2991,22 +3008,29 @@ private:
         return false;
     }
 
-    // The typed text's ninth special element above the element of the
-    // entry, where the parser's adoption of it meets fewer than eight (its
-    // adoption stops after eight rounds, the parser's goes through): the id
-    // of an open element, or the serial of a block left out before the
-    // parser; zeros for none. (Only the last 64 blocks are looked at, and
-    // not where a paragraph or item is open for the typed text only.)
-    std::pair<qint64, qint64> typedNinth(qint64 serial)
+    // Where the typed text's adoption of the entry's element stops after
+    // eight rounds and the parser's, meeting fewer special elements, goes
+    // through: what stands above the eighth of the typed text's (its last
+    // copy of the element holds it), the id of an open element or the
+    // serial of a block left out before the parser; or, where nothing does,
+    // that the eighth is the element open last. (Only the last 64 blocks
+    // are looked at; not where a paragraph or item open for the typed text
+    // only stands there.)
+    struct EighthRound {
+        qint64 heldId = 0;
+        qint64 heldBlock = 0;
+        bool eighthLast = false;
+    };
+    EighthRound typedEighth(qint64 serial)
     {
         qsizetype k = qsizetype(stack_.size()) - 1;
         while (k >= 0 && stack_[size_t(k)].entry != serial)
             --k;
-        if (k < 0 || qsizetype(stack_.size()) - k > 512)
+        if (k < 0)
             return {};
         // The typed text's own blocks above it: where each stands, and the
         // serial of a left-out block (0 for a paragraph or item open for
-        // the typed text only).
+        // the typed text only, which stands before the blocks opened in it).
         std::vector<std::pair<size_t, qint64>> own;
         const auto ghost = [&](size_t depth, qint64 parent) {
             if (depth > size_t(k) && placeOpen(depth, parent))
@@ -3020,21 +3044,35 @@ private:
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k); --u, ++seen)
             if (alive(unframed_[u - 1]))
                 own.emplace_back(unframed_[u - 1].depth, unframed_[u - 1].serial);
-        std::sort(own.begin(), own.end()); // (an item before the blocks opened in it)
+        std::sort(own.begin(), own.end());
         int typed = 0, parser = 0;
-        std::pair<qint64, qint64> ninth;
+        EighthRound found;
+        bool eighth = false, held = false, ghostHeld = false;
         size_t b = 0;
-        for (size_t j = size_t(k) + 1; j <= stack_.size(); ++j) {
-            for (; b < own.size() && own[b].first <= j; ++b)
-                if (++typed == 9)
-                    ninth = {0, own[b].second};
-            if (j < stack_.size() && special(stack_[j])) {
+        for (size_t j = size_t(k) + 1; j <= stack_.size() && j - size_t(k) <= 512; ++j) {
+            for (; b < own.size() && own[b].first <= j; ++b) {
+                if (eighth && !held) {
+                    held = true;
+                    found.heldBlock = own[b].second;
+                    ghostHeld = own[b].second == 0;
+                }
+                eighth = eighth || ++typed == 8;
+            }
+            if (j == stack_.size())
+                break;
+            if (eighth && !held) {
+                held = true;
+                found.heldId = stack_[j].id;
+            }
+            if (special(stack_[j])) {
                 ++parser;
-                if (++typed == 9)
-                    ninth = {stack_[j].id, 0};
+                eighth = eighth || ++typed == 8;
             }
         }
-        return parser < 8 ? ninth : std::pair<qint64, qint64>();
+        if (parser >= 8 || !eighth || ghostHeld)
+            return {};
+        found.eighthLast = !held;
+        return found;
     }
 
     // The blocks left out before the parser that were opened above the
@@ -3318,6 +3356,9 @@ private:
     qsizetype spent_ = 0;        // written by reopening so far
     qsizetype tagBegin_ = -1;    // of the start tag read
     qsizetype endAt_ = -1;       // where the end tag read ends; -1 for a start tag
+    // Where the last text read (between two tags) begins and ends.
+    qsizetype lastTextBegin_ = -1;
+    qsizetype lastTextEnd_ = -1;
     qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
     // Blocks left out before the parser whose content the adoption of
     // formatting took out of a link (see forgetBeyondThree()). The link's
@@ -3552,6 +3593,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
         const qsizetype textEnd = lt < 0 ? n : lt;
         if (textEnd > i) {
             emptyEndTag = false;
+            model.mendTextBefore(i);
             model.text(QStringView(html).mid(i, textEnd - i), textEnd);
             putBefore();
             out += QStringView(html).mid(i, textEnd - i);

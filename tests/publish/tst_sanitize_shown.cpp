@@ -795,6 +795,10 @@ const QStringList Legacy{
     // last copy of the outer link holds what the ninth holds.
     "<a href=\"qp5.html\"><ul><address><blockquote><li><h2><ul><dt><form><dl><a name=n>x",
     "<a href=\"qp3.html\"><address><h2><ul><li><dl><dd><menu><li><div><a href=\"javascript:x()\">T43",
+    // Eight blocks deep, the last open: the text just before the link's
+    // start tag goes in the last block, out of the link.
+    "<a href=\"qp7.html\"><form><blockquote><center><li><dd>x<address><center><p>x<a href=\"qp7.html\">T27",
+    "<a href=\"qp6.html\">T32<form><address><menu><dt><div><blockquote><center><div>T95<a href=\"qp6.html\">xT66",
     // A link behind the marker of a MARQUEE that a table closed is opened
     // again once the MARQUEE round it clears that marker.
     "<marquee><table><a href=\"qp6.html\"><marquee></table>T0</marquee>T48",
