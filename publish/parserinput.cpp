@@ -1291,9 +1291,15 @@ private:
     // text's parser closes another way (and reopen nothing behind them).
     void clearInnerMarkers(const InnerMarkers& inner, qint64 closing)
     {
+        // (Formatting after them the parser then has not: it is written
+        // again where the typed text reopens it, as after any marker the
+        // parser has not. Not a link, which would close the parser's.)
         const qsizetype own = entryIndex(closing + 1);
         if (inner.names.isEmpty() || !inner.plain || own < 0 || !list_[size_t(own)].marker
-            || !std::all_of(list_.cbegin() + own, list_.cend(), [](const Entry& e) { return parserMarker(e); }))
+            || !std::all_of(list_.cbegin() + own, list_.cend(), [](const Entry& e) {
+                   return e.marker ? parserMarker(e)
+                                   : !e.open && !e.unsaid && !e.tag.isEmpty() && e.name != QLatin1String("a");
+               }))
             return;
         // (Not in a TEMPLATE that a table's part began, whose content the
         // parser reads in modes of its own.)
@@ -1303,8 +1309,10 @@ private:
             return;
         for (const QString& name : inner.names)
             before += QStringLiteral("</") + name + QLatin1Char('>');
-        for (size_t e = size_t(own); e < list_.size(); ++e)
-            list_[e].dead = true;
+        for (size_t e = size_t(own); e < list_.size(); ++e) {
+            list_[e].dead = list_[e].marker;
+            list_[e].unsaid = !list_[e].marker;
+        }
     }
 
     // The element at k closes by its own end tag, and what stands above it
@@ -1316,11 +1324,15 @@ private:
         InnerMarkers inner;
         for (qsizetype j = qsizetype(stack_.size()) - 1; j > k && inner.plain; --j)
             noteInner(inner, stack_[size_t(j)], closing.name == QLatin1String("template") ? inTemplate : embeddings());
-        // (In a TEMPLATE that a table's part began, only the cell or caption
-        // that began it, alone.)
+        // (In a TEMPLATE that a table's part began, only in the cell or
+        // caption that began it, or a cell after it.)
+        static const QSet<QString> cells = NameSet({"td", "th"});
+        const auto begun = [&](const QString& name) {
+            return name == closing.first || (cells.contains(name) && cells.contains(closing.first));
+        };
         inner.plain = inner.plain
                       && (!closing.tableContent
-                          || (qsizetype(stack_.size()) == k + 2 && stack_.back().name == closing.first
+                          || (qsizetype(stack_.size()) > k + 1 && begun(stack_[size_t(k) + 1].name)
                               && inTemplate.contains(closing.first)));
         keepMarkers_ = true;
         truncate(k + 1);

@@ -769,6 +769,10 @@ const QStringList Legacy{
     // (Not where the parser reads a template's content as a table's.)
     "<a href=\"qp1.html\"><template><tr><caption></template></a><img src=\"p.gif\">",
     "<template><template><col><a href=\"qp1.html\"><marquee><marquee><object></marquee></template></template>T77",
+    "<dd><a href=\"qp5.html\"><template><td><li></template><dt>x",
+    "<dt><a href=\"qp2.html\"><template><td><th></template><dd><img src=\"p.gif\">",
+    "<dt><a href=\"qp8.html\"><template><nobr><marquee></template><dd>T82",
+    "<a href=\"qp0.html\"><template><a href=\"javascript:x()\"><marquee></template>x",
     // With no block of the parser's above it, formatting closes round
     // blocks left out before the parser: each round of the typed text's
     // adoption keeps the three elements nearest its block, between two such
