@@ -1247,21 +1247,30 @@ private:
     }
     void truncateInTable(qsizetype size)
     {
-        // (A cell closing clears the list once, as below.)
+        // (A cell closing clears the list once, as below. Embeddings that
+        // no cell's clearing follows keep their markers, all of them.)
         InnerMarkers inner;
+        qint64 outermost = 0; // of those embeddings
         while (qsizetype(stack_.size()) > size) {
             const Open o = stack_.back();
             const bool cell = o.space == TagSpace::Html
                               && (o.name == QLatin1String("td") || o.name == QLatin1String("th")
                                   || o.name == QLatin1String("caption"));
-            if (!cell)
+            const bool last = qsizetype(stack_.size()) - 1 == size;
+            if (!cell && !last) {
                 noteInner(inner, o, embeddings());
+                if (o.space == TagSpace::Html && embeddings().contains(o.name))
+                    outermost = o.id;
+            }
             popInTable();
             if (cell) {
                 clearInnerMarkers(inner, o.id);
                 inner = {};
+                outermost = 0;
             }
         }
+        if (outermost != 0)
+            clearInnerMarkers(inner, outermost);
     }
 
     static const QSet<QString>& embeddings()
