@@ -765,6 +765,7 @@ const QStringList Legacy{
     "<dd><a href=\"qp2.html\"><table><td><object></td></table><dt>T86",
     "<dd><a href=\"qp2.html\"><table><tr><td><applet><object></tr></table><dt>T86",
     "<dd><a href=\"qp3.html\"><table><object><b></table><dt><img src=\"p.gif\">x",
+    "<dd><a href=\"qp2.html\"><table><noscript><marquee></table></dd>x",
     "<dd><a href=\"qp3.html\"><template><td></template><dd>T7x",
     "<dt><a href=\"qp4.html\"><template><caption></template></dt>T3",
     // (Not where the parser reads a template's content as a table's.)
