@@ -900,10 +900,14 @@ private:
                 marquees_.push_back(unframed_.back());
             return Verdict::Drop;
         }
-        // An option ends the option open before it.
+        // An option ends the option open before it. (A block left out
+        // before the parser, opened in it, keeps it open for the typed text:
+        // the block stays open where it stood.)
         if ((tag == QLatin1String("option") || tag == QLatin1String("optgroup")) && !stack_.empty()
-            && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("option"))
+            && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("option")) {
+            keepUnframedOpen(qsizetype(stack_.size()) - 1, true);
             pop();
+        }
         if (tag == QLatin1String("plaintext")) {
             closeP();
             regive(at);
@@ -2988,9 +2992,11 @@ private:
             }
             if (tag == QLatin1String("table") ? o.name == QLatin1String("template") || o.name == QLatin1String("html")
                                               : scopeBoundary(o)
-                                                    || (buttonScope && o.name == QLatin1String("button"))
-                                                    || (tag == QLatin1String("li")
-                                                        && (o.name == QLatin1String("ol") || o.name == QLatin1String("ul"))))
+                                                    || (o.space == TagSpace::Html
+                                                        && ((buttonScope && o.name == QLatin1String("button"))
+                                                            || (tag == QLatin1String("li")
+                                                                && (o.name == QLatin1String("ol")
+                                                                    || o.name == QLatin1String("ul"))))))
                 return;
         }
     }

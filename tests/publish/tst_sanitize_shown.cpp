@@ -766,6 +766,10 @@ const QStringList Legacy{
     "<dd><a href=\"qp2.html\"><table><tr><td><applet><object></tr></table><dt>T86",
     "<dd><a href=\"qp3.html\"><table><object><b></table><dt><img src=\"p.gif\">x",
     "<dd><a href=\"qp2.html\"><table><noscript><marquee></table></dd>x",
+    // An option whose end a block left out before the parser stops, and an
+    // SVG element named as a button, which bounds no paragraph's scope.
+    "<option><marquee><option><svg></marquee><140",
+    "<p><svg><button></p><style><hr><38&nbsp;",
     "<dd><a href=\"qp3.html\"><template><td></template><dd>T7x",
     "<dt><a href=\"qp4.html\"><template><caption></template></dt>T3",
     // (Not where the parser reads a template's content as a table's.)
