@@ -1588,6 +1588,17 @@ private:
             placeBlock(unframed_[u], std::min(depth, stack_.size()));
     }
 
+    // Calls f(depth, parent) with where each paragraph and item open for the
+    // typed text only stands (the last 64 paragraphs), which f may change.
+    template <class F>
+    void forEachGhostPlace(F f)
+    {
+        for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
+            f(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent);
+        for (Ghost& ghost : ghostItems_)
+            f(ghost.depth, ghost.parent);
+    }
+
     // A formatting end tag, as the parser's adoption agency reads it.
     void closeFormatting(const QString& tag)
     {
@@ -1639,17 +1650,12 @@ private:
             // (see Ghost), opened in it, is the typed text's block: it moves
             // out of the element, where the element stood.
             const qint64 parent = k > 0 ? stack_[size_t(k) - 1].id : 0;
-            for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-                if (GhostParagraph& ghost = ghostParagraphs_[g - 1];
-                    ghost.depth == size_t(k) + 1 && ghost.parent == stack_[size_t(k)].id) {
-                    ghost.depth = size_t(k);
-                    ghost.parent = parent;
+            forEachGhostPlace([&](size_t& depth, qint64& in) {
+                if (depth == size_t(k) + 1 && in == stack_[size_t(k)].id) {
+                    depth = size_t(k);
+                    in = parent;
                 }
-            for (Ghost& ghost : ghostItems_)
-                if (ghost.depth == size_t(k) + 1 && ghost.parent == stack_[size_t(k)].id) {
-                    ghost.depth = size_t(k);
-                    ghost.parent = parent;
-                }
+            });
             qsizetype block = k + 1;
             while (block < qsizetype(stack_.size()) && !special(stack_[size_t(block)]))
                 ++block;
@@ -1662,19 +1668,12 @@ private:
                 // So do such items and paragraphs opened above it: the
                 // typed text's adoption takes them out, and they stay open
                 // where it stood, in the copies of the formatting between.
-                const auto moved = [&](size_t depth, qint64 parent) {
-                    return depth > size_t(k) + 1 && placeOpen(depth, parent);
-                };
-                for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-                    if (GhostParagraph& ghost = ghostParagraphs_[g - 1]; moved(ghost.depth, ghost.parent)) {
-                        ghost.depth = size_t(k);
-                        ghost.parent = parent;
+                forEachGhostPlace([&](size_t& depth, qint64& in) {
+                    if (depth > size_t(k) + 1 && placeOpen(depth, in)) {
+                        depth = size_t(k);
+                        in = parent;
                     }
-                for (Ghost& ghost : ghostItems_)
-                    if (moved(ghost.depth, ghost.parent)) {
-                        ghost.depth = size_t(k);
-                        ghost.parent = parent;
-                    }
+                });
                 truncate(k);
                 if (const qsizetype again = entryIndex(serial); again >= 0)
                     eraseEntry(again);
@@ -1706,16 +1705,12 @@ private:
             // the ones above it keep their places; so does a paragraph or
             // item open for the typed text only.
             moveUnframed(size_t(block) + 2 + erased, erased, blockId, copy.id);
-            const auto intoCopy = [&](size_t& depth, qint64& parent) {
+            forEachGhostPlace([&](size_t& depth, qint64& parent) {
                 if (parent == blockId && depth == size_t(block) + 2 + erased) {
                     depth = size_t(block) + 2;
                     parent = copy.id;
                 }
-            };
-            for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-                intoCopy(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent);
-            for (Ghost& ghost : ghostItems_)
-                intoCopy(ghost.depth, ghost.parent);
+            });
         }
     }
 
@@ -3059,14 +3054,10 @@ private:
         // serial of a left-out block (0 for a paragraph or item open for
         // the typed text only, which stands before the blocks opened in it).
         std::vector<std::pair<size_t, qint64>> own;
-        const auto ghost = [&](size_t depth, qint64 parent) {
+        forEachGhostPlace([&](size_t& depth, qint64& parent) {
             if (depth > size_t(k) && placeOpen(depth, parent))
                 own.emplace_back(depth, 0);
-        };
-        for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-            ghost(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent);
-        for (const Ghost& g : ghostItems_)
-            ghost(g.depth, g.parent);
+        });
         innermostUnframed();
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k); --u, ++seen)
             if (alive(unframed_[u - 1]))
