@@ -999,11 +999,8 @@ private:
                         held = k;
                         table = table || (o.space == TagSpace::Html && o.name == QLatin1String("table"));
                     }
-                if (held >= 0 && table) {
-                    stack_[size_t(held)].heldLink = outer.tag;
-                    stack_[size_t(held)].heldLinkCost = outer.cost;
-                    heldLinks_ = true;
-                }
+                if (held >= 0 && table)
+                    holdLink(stack_[size_t(held)], outer);
             }
             // One out of scope (a table stands above it) leaves the stack
             // without closing: the blocks left out before the parser that
@@ -1026,20 +1023,13 @@ private:
             // its eighth block, which the parser's adoption closed round.
             if (eighth.heldId != 0) {
                 for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
-                    if (Open& o = stack_[size_t(k)]; o.id == eighth.heldId && o.heldLink.isEmpty()) {
-                        o.heldLink = outer.tag;
-                        o.heldLinkCost = outer.cost;
-                        heldLinks_ = true;
+                    if (Open& o = stack_[size_t(k)]; o.id == eighth.heldId) {
+                        if (o.heldLink.isEmpty())
+                            holdLink(o, outer);
+                        break;
                     }
-            } else if (eighth.heldBlock != 0) {
-                const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), eighth.heldBlock,
-                                                 [](const Unframed& u, qint64 s) { return u.serial < s; });
-                if (it != unframed_.end() && it->serial == eighth.heldBlock && alive(*it) && it->removedLink.isEmpty()) {
-                    it->removedLink = outer.tag;
-                    it->removedCost = outer.cost;
-                    it->removedKept = true;
-                    removedLinks_ = true;
-                }
+            } else if (const qsizetype at = eighth.heldBlock != 0 ? openUnframed(eighth.heldBlock) : -1; at >= 0) {
+                removedLinks_ = markRemoved(unframed_[size_t(at)], outer) || removedLinks_;
             }
         } else if (tag == QLatin1String("nobr") && inScope(tag)) {
             if (behindMarquee(tag)) {
@@ -1726,17 +1716,44 @@ private:
             if (b.depth < from)
                 break;
             b.depth -= by;
-            if (removedLink && b.removedLink.isEmpty()) {
-                b.removedLink = removedLink->tag;
-                b.removedCost = removedLink->cost;
-                b.removedKept = removedLink->kept;
-            }
+            if (removedLink)
+                markRemoved(b, *removedLink);
             if (b.parent == parent)
                 b.parent = newParent;
             if (!alive(b))
                 continue;
             syncMarquee(b);
         }
+    }
+
+    // The element stands in the link (see Open::heldLink).
+    void holdLink(Open& o, const Entry& link)
+    {
+        o.heldLink = link.tag;
+        o.heldLinkCost = link.cost;
+        heldLinks_ = true;
+    }
+
+    // The block stands in the link, which left the stack without closing
+    // (see Unframed::removedLink), unless it stands in another already.
+    // Whether it does now.
+    static bool markRemoved(Unframed& b, const Entry& link)
+    {
+        if (!b.removedLink.isEmpty())
+            return false;
+        b.removedLink = link.tag;
+        b.removedCost = link.cost;
+        b.removedKept = link.kept;
+        return true;
+    }
+
+    // Where the block left out before the parser with the serial stands in
+    // unframed_, while it is open; -1 otherwise.
+    qsizetype openUnframed(qint64 serial) const
+    {
+        const auto it = std::lower_bound(unframed_.cbegin(), unframed_.cend(), serial,
+                                         [](const Unframed& u, qint64 s) { return u.serial < s; });
+        return it != unframed_.cend() && it->serial == serial && alive(*it) ? it - unframed_.cbegin() : -1;
     }
 
     // A MARQUEE's record among marquees_ follows the block's.
@@ -2426,12 +2443,12 @@ private:
     {
         std::vector<qint64>& named = unframedByName_[name];
         while (!named.empty()) {
-            const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), named.back(),
-                                             [](const Unframed& u, qint64 serial) { return u.serial < serial; });
-            if (it == unframed_.end() || it->serial != named.back() || !alive(*it)) {
+            const qsizetype at = openUnframed(named.back());
+            if (at < 0) {
                 named.pop_back();
                 continue;
             }
+            const auto it = unframed_.begin() + at;
             // (The parser looks for a MARQUEE in the table's scope, through
             // cells, objects, SVG and MathML.)
             const bool tableScope = name == QLatin1String("marquee");
@@ -2521,11 +2538,10 @@ private:
             return false;
         int seen = 0;
         for (auto s = named->crbegin(); s != named->crend() && seen < 64; ++s, ++seen) {
-            const auto it = std::lower_bound(unframed_.cbegin(), unframed_.cend(), *s,
-                                             [](const Unframed& u, qint64 serial) { return u.serial < serial; });
-            if (it == unframed_.cend() || it->serial != *s || !alive(*it))
+            const qsizetype at = openUnframed(*s);
+            if (at < 0)
                 continue;
-            for (size_t k = it->depth; k < stack_.size(); ++k)
+            for (size_t k = unframed_[size_t(at)].depth; k < stack_.size(); ++k)
                 if (stack_[k].space == TagSpace::Html && stack_[k].name == name)
                     return false;
             return true;
@@ -2555,10 +2571,10 @@ private:
             return true;
         }
         const qint64 serial = std::exchange(formSerial_, 0);
-        const auto it = std::lower_bound(unframed_.begin(), unframed_.end(), serial,
-                                         [](const Unframed& u, qint64 s) { return u.serial < s; });
-        if (serial == 0 || it == unframed_.end() || it->serial != serial || !alive(*it))
+        const qsizetype at = serial == 0 ? -1 : openUnframed(serial);
+        if (at < 0)
             return false;
+        const auto it = unframed_.begin() + at;
         for (size_t k = it->depth; k < stack_.size(); ++k)
             if (scopeBoundary(stack_[k]))
                 return false; // not in scope: ignored
