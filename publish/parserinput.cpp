@@ -1623,6 +1623,10 @@ private:
                 return;
             }
             if (!list_[size_t(e)].open) {
+                // (One the parser has no entry for: the end tag would take
+                // another of its own out, or close one.)
+                if (round == 0 && list_[size_t(e)].unsaid)
+                    stoppedByUnframed_ = true;
                 eraseEntry(e);
                 return;
             }

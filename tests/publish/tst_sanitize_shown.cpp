@@ -820,6 +820,10 @@ const QStringList Legacy{
     // for the link before, follow what it has.
     "<object><a href=\"qp3.html\"><marquee><marquee><object></marquee></object>x",
     "<table><a href=\"qp0.html\"><caption><a href=\"javascript:x()\"><marquee><marquee><tbody>x",
+    // A link's end tag that takes out only an entry the parser has not (a
+    // link behind the marker of a MARQUEE in the cell that closed): the
+    // outer link stays open for the text after it.
+    "<a href=\"qp0.html\"><table><td><a href=\"qp1.html\"><marquee></table></a>x",
 };
 
 } // namespace
