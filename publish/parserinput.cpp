@@ -1643,9 +1643,15 @@ private:
             // A paragraph, list item or heading open for the typed text only
             // (see Ghost), opened in it, is the typed text's block: it moves
             // out of the element, where the element stood.
+            // (So it is where only elements that are neither blocks nor
+            // formatting stand between: the adoption takes them out.)
             const qint64 parent = k > 0 ? stack_[size_t(k) - 1].id : 0;
+            size_t passed = size_t(k) + 1;
+            while (passed < stack_.size() && passed - size_t(k) <= 64 && !special(stack_[passed])
+                   && stack_[passed].entry == 0)
+                ++passed;
             forEachGhostPlace([&](size_t& depth, qint64& in) {
-                if (depth == size_t(k) + 1 && in == stack_[size_t(k)].id) {
+                if (depth > size_t(k) && depth <= passed && in == stack_[depth - 1].id) {
                     depth = size_t(k);
                     in = parent;
                 }

@@ -824,6 +824,11 @@ const QStringList Legacy{
     // link behind the marker of a MARQUEE in the cell that closed): the
     // outer link stays open for the text after it.
     "<a href=\"qp0.html\"><table><td><a href=\"qp1.html\"><marquee></table></a>x",
+    // An item open for the typed text only, with a SPAN between it and the
+    // formatting that closes: the adoption moves it out all the same, and
+    // its end tag closes the block left out in it (else a NOSCRIPT opened
+    // after would close early and show its text).
+    "<em><span><li><form><li></form><div></em><dt></li><noscript></dt>T33",
 };
 
 } // namespace
