@@ -820,6 +820,12 @@ private:
             stack_.back().tableContent = tableParts().contains(tag);
             stack_.back().first = tag;
         }
+        // One whose first start tag was a column's reads columns and
+        // templates only: the parser ignores any other start tag in it.
+        if (!stack_.empty() && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("template")
+            && stack_.back().first == QLatin1String("col") && tag != QLatin1String("col")
+            && tag != QLatin1String("template"))
+            return Verdict::Keep;
         if (tag == QLatin1String("select")) {
             // It reopens formatting: where the parser would reopen its own
             // entries, it is given the control (see selectReopens).
@@ -1322,7 +1328,7 @@ private:
     // with it (see InnerMarkers).
     void closeClearingOnce(qsizetype k)
     {
-        static const QSet<QString> inTemplate = NameSet({"applet", "object", "marquee", "td", "th", "caption"});
+        static const QSet<QString> inTemplate = NameSet({"applet", "object", "marquee", "td", "th", "caption", "table"});
         const Open closing = stack_[size_t(k)];
         InnerMarkers inner;
         for (qsizetype j = qsizetype(stack_.size()) - 1; j > k && inner.plain; --j)

@@ -829,6 +829,12 @@ const QStringList Legacy{
     // its end tag closes the block left out in it (else a NOSCRIPT opened
     // after would close early and show its text).
     "<em><span><li><form><li></form><div></em><dt></li><noscript></dt>T33",
+    // A table in a TEMPLATE's caption: its end tag is given first too, so
+    // the parser keeps no marker that would stop the link's end tag.
+    "<dt><a href=\"qp4.html\"><template><caption><table></template></dt>T3",
+    // A TEMPLATE that began with a column reads no cell: no marker of one
+    // stays to keep the outer link from opening again.
+    "<a href=\"qp0.html\"><marquee><a href=\"qp1.html\"><template><col><th></template></a>T90",
 };
 
 } // namespace
