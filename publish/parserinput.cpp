@@ -737,6 +737,7 @@ private:
         QString removedLink = QString();
         qsizetype removedCost = 0;
         bool removedKept = false;
+        qint64 removedId = 0; // its element, 0 where not known
     };
     struct Entry {
         QString name;
@@ -1020,7 +1021,7 @@ private:
                     if (size_t(k) < stack_.size())
                         stack_[size_t(k)].inRemovedLink = stack_[size_t(k)].inRemovedLink || kept;
                     moveUnframed(size_t(k) + 1, 1, id, k > 0 ? stack_[size_t(k) - 1].id : 0,
-                                 outer.shut ? nullptr : &outer);
+                                 outer.shut ? nullptr : &outer, id);
                     removedLinks_ = removedLinks_ || !outer.shut;
                     break;
                 }
@@ -1725,7 +1726,8 @@ private:
     // stand `by` places lower, and those opened in `parent` stand in
     // `newParent`. (In the adoption of formatting, a copy of the element
     // takes the block's content, and with it the blocks opened in it.)
-    void moveUnframed(size_t from, size_t by, qint64 parent, qint64 newParent, const Entry* removedLink = nullptr)
+    void moveUnframed(size_t from, size_t by, qint64 parent, qint64 newParent, const Entry* removedLink = nullptr,
+                      qint64 removedId = 0)
     {
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen) {
             Unframed& b = unframed_[u - 1];
@@ -1733,7 +1735,7 @@ private:
                 break;
             b.depth -= by;
             if (removedLink)
-                markRemoved(b, *removedLink);
+                markRemoved(b, *removedLink, removedId);
             if (b.parent == parent)
                 b.parent = newParent;
             if (!alive(b))
@@ -1753,11 +1755,12 @@ private:
     // The block stands in the link, which left the stack without closing
     // (see Unframed::removedLink), unless it stands in another already.
     // Whether it does now.
-    static bool markRemoved(Unframed& b, const Entry& link)
+    static bool markRemoved(Unframed& b, const Entry& link, qint64 id = 0)
     {
         if (!b.removedLink.isEmpty())
             return false;
         b.removedLink = link.tag;
+        b.removedId = id;
         b.removedCost = link.cost;
         b.removedKept = link.kept;
         return true;
@@ -1826,7 +1829,16 @@ private:
         }
         // Out of the formatting element, the block is out of a link that
         // left the stack in it too: the link closes where the block starts.
-        if (Unframed& outermost = unframed_[lifted.back()]; !outermost.removedLink.isEmpty()) {
+        // (Not where what the block moves into, a block left out below the
+        // formatting element, stands in that link: opened after it.)
+        qint64 below = 0;
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= size_t(k); --u, ++seen)
+            if (unframed_[u - 1].depth == size_t(k) && alive(unframed_[u - 1])) {
+                below = unframed_[u - 1].serial;
+                break;
+            }
+        if (Unframed& outermost = unframed_[lifted.back()];
+            !outermost.removedLink.isEmpty() && (outermost.removedId == 0 || below < outermost.removedId)) {
             linkMendsFound.insert(outermost.begin, false);
             outermost.removedLink.clear();
         }

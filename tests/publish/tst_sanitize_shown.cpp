@@ -835,6 +835,10 @@ const QStringList Legacy{
     // A TEMPLATE that began with a column reads no cell: no marker of one
     // stays to keep the outer link from opening again.
     "<a href=\"qp0.html\"><marquee><a href=\"qp1.html\"><template><col><th></template></a>T90",
+    // A link a table took off the stack, round the block left out that the
+    // formatting closing in it stands in: the block that the adoption moves
+    // stays in that one, and so in the link.
+    "<a href=\"qp0.html\"><dl><nobr><dd><table><a href=\"qp8.html\"><td>T89</table></nobr>",
 };
 
 } // namespace
