@@ -1158,6 +1158,18 @@ private:
                                    && tag != QLatin1String("col");
         if (mode.isEmpty() && !templateTable)
             return Verdict::Keep; // ignored
+        // A TEMPLATE that began with a cell reads on as a row, with a row as
+        // a table's body: a part that only a table or a body holds closes
+        // what is open in it, and is ignored.
+        if (const Open* in = tableTemplate()) {
+            static const QSet<QString> notInRow = NameSet({"caption", "tbody", "thead", "tfoot", "tr"});
+            const bool row = in->first == QLatin1String("td") || in->first == QLatin1String("th");
+            if ((row && notInRow.contains(tag))
+                || (in->first == QLatin1String("tr") && tag != QLatin1String("tr") && notInRow.contains(tag))) {
+                popUntil({"table"});
+                return Verdict::Keep;
+            }
+        }
         if (tag == QLatin1String("col") || tag == QLatin1String("colgroup")) {
             // It closes what is open in the table (a cell, a row, an element
             // moved out of it) before it opens its group.
@@ -1182,13 +1194,33 @@ private:
             popUntil({"table", "tbody", "thead", "tfoot", cell ? "tr" : "tbody"});
         if (stack_.empty())
             return Verdict::Keep;
-        if (stack_.back().name == QLatin1String("table"))
+        // (In a TEMPLATE, as what it began with made it: a table's content
+        // opens a body, a body's a row, a row's nothing.)
+        const Open& in = stack_.back();
+        const bool inTemplate = in.space == TagSpace::Html && in.name == QLatin1String("template");
+        const bool rowTemplate = inTemplate && (in.first == QLatin1String("td") || in.first == QLatin1String("th"));
+        if (in.name == QLatin1String("table") || (inTemplate && !rowTemplate && in.first != QLatin1String("tr")))
             push(QStringLiteral("tbody"), TagSpace::Html, false);
-        // (In a TEMPLATE, a cell opens no row.)
-        if (cell && stack_.back().name != QLatin1String("tr") && stack_.back().name != QLatin1String("template"))
+        if (cell && stack_.back().name != QLatin1String("tr") && !rowTemplate)
             push(QStringLiteral("tr"), TagSpace::Html, false);
         push(tag, TagSpace::Html, false);
         return Verdict::Keep;
+    }
+
+    // The TEMPLATE whose content the parser reads as a table's, where no
+    // table is open in it; nullptr otherwise.
+    const Open* tableTemplate() const
+    {
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k) {
+            const Open& o = stack_[size_t(k)];
+            if (o.space != TagSpace::Html)
+                continue;
+            if (o.name == QLatin1String("table"))
+                return nullptr;
+            if (o.name == QLatin1String("template"))
+                return o.tableContent ? &o : nullptr;
+        }
+        return nullptr;
     }
 
     // The nearest table part open, which decides how the parser reads a row
@@ -1311,6 +1343,13 @@ private:
                                    : !e.open && !e.unsaid && !e.tag.isEmpty() && e.name != QLatin1String("a");
                }))
             return;
+        // (Only where each marker left is one of theirs, the last of theirs
+        // cleared: one left by an element that a table's tags closed would
+        // stay the parser's last.)
+        const auto markers = std::count_if(list_.cbegin() + own + 1, list_.cend(), [](const Entry& e) { return e.marker; });
+        if (markers + 1 != std::count_if(inner.names.cbegin(), inner.names.cend(),
+                                         [](const QString& name) { return markerElements().contains(name); }))
+            return;
         // (Not in a TEMPLATE that a table's part began, whose content the
         // parser reads in modes of its own.)
         if (std::any_of(stack_.cbegin(), stack_.cend(), [](const Open& o) {
@@ -1364,6 +1403,12 @@ private:
                 if (o.space == TagSpace::Html && o.name == tag) {
                     truncateInTable(k);
                     return;
+                }
+                // A table's end tag closes the caption it is read in first,
+                // whether a table is open round it or not (in a TEMPLATE).
+                if (tag == QLatin1String("table") && o.space == TagSpace::Html && o.name == QLatin1String("caption")) {
+                    truncateInTable(k);
+                    continue;
                 }
                 if (o.space == TagSpace::Html && (o.name == QLatin1String("html") || o.name == QLatin1String("template")
                                                || (tag != QLatin1String("table") && o.name == QLatin1String("table"))))

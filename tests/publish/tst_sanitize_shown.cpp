@@ -839,6 +839,14 @@ const QStringList Legacy{
     // formatting closing in it stands in: the block that the adoption moves
     // stays in that one, and so in the link.
     "<a href=\"qp0.html\"><dl><nobr><dd><table><a href=\"qp8.html\"><td>T89</table></nobr>",
+    // TEMPLATEs read as a row, a table's content, a caption: a row's part
+    // in a row is ignored, a table's content opens a body and a row round a
+    // cell, a table's end tag closes the caption; and the marker of an
+    // embedding that a cell's row closed stays the parser's last.
+    "<template><th><caption><a href=\"qp4.html\"><th></template>T71",
+    "<template><caption><th></tr><a href=\"qp8.html\"><caption></template><img src=\"p.gif\">",
+    "<a href=\"qp1.html\"><template><caption></table></template></a><img src=\"p.gif\">",
+    "<template><a href=\"qp0.html\"><template><table><applet><th></template></template>T92T97",
 };
 
 } // namespace
