@@ -1350,6 +1350,19 @@ private:
         if (markers + 1 != std::count_if(inner.names.cbegin(), inner.names.cend(),
                                          [](const QString& name) { return markerElements().contains(name); }))
             return;
+        // (Nor where a link stands behind its own marker after another
+        // marker the parser has: that one's clearing would take the link out
+        // of the parser's list, and not out of the typed text's, which
+        // stops at the markers the parser then has not.)
+        for (qsizetype e = own - 1; e >= 0 && own - e <= 64; --e) {
+            if (list_[size_t(e)].marker) {
+                if (parserMarker(list_[size_t(e)])
+                    && std::any_of(list_.cbegin() + e + 1, list_.cbegin() + own,
+                                   [](const Entry& f) { return !f.marker && f.name == QLatin1String("a"); }))
+                    return;
+                break;
+            }
+        }
         // (Not in a TEMPLATE that a table's part began, whose content the
         // parser reads in modes of its own.)
         if (std::any_of(stack_.cbegin(), stack_.cend(), [](const Open& o) {

@@ -847,6 +847,10 @@ const QStringList Legacy{
     "<template><caption><th></tr><a href=\"qp8.html\"><caption></template><img src=\"p.gif\">",
     "<a href=\"qp1.html\"><template><caption></table></template></a><img src=\"p.gif\">",
     "<template><a href=\"qp0.html\"><template><table><applet><th></template></template>T92T97",
+    // A link between two templates' markers: the inner template's cell
+    // keeps its marker for the parser too, so that the outer template's
+    // clearing leaves the link in both lists.
+    "<a href=\"qp8.html\"><template><a href=\"javascript:x()\"><template><th></template></template><img src=\"p.gif\">",
 };
 
 } // namespace
