@@ -816,11 +816,20 @@ private:
     Verdict htmlStart(const TagRead& t, qsizetype at)
     {
         const QString& tag = t.name;
-        if (!stack_.empty() && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("template")
-            && !std::exchange(stack_.back().started, true)) {
-            stack_.back().tableContent = tableParts().contains(tag);
-            stack_.back().first = tag;
-        }
+        // (What a head holds, a TEMPLATE among it, leaves how a TEMPLATE's
+        // content is read to the tag after it.)
+        static const QSet<QString> headContent = NameSet(
+            {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template", "title"});
+        // (Nor does text, which may open formatting again in it.)
+        for (size_t k = counts_.value(QStringLiteral("template")) > 0 && !headContent.contains(tag) ? stack_.size() : 0;
+             k > 0 && stack_.size() - k < 64; --k)
+            if (Open& o = stack_[k - 1]; o.space == TagSpace::Html && o.name == QLatin1String("template")) {
+                if (!std::exchange(o.started, true)) {
+                    o.tableContent = tableParts().contains(tag);
+                    o.first = tag;
+                }
+                break;
+            }
         // One whose first start tag was a column's reads columns and
         // templates only: the parser ignores any other start tag in it.
         if (!stack_.empty() && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("template")
@@ -1152,16 +1161,21 @@ private:
     {
         const QString mode = tableMode();
         // (A TEMPLATE whose first start tag was a table's part reads them
-        // as a table does, but for a column.)
-        const bool templateTable = !stack_.empty() && stack_.back().space == TagSpace::Html
-                                   && stack_.back().name == QLatin1String("template") && stack_.back().tableContent
-                                   && tag != QLatin1String("col");
+        // as a table does, but for a column, and closes first what else
+        // stands in it.)
+        const Open* const content = tableTemplate();
+        const bool templateTable = content && tag != QLatin1String("col");
+        if (mode.isEmpty() && content && !templateTable)
+            return Verdict::Keep; // its column, void
         if (mode.isEmpty() && !templateTable)
-            return Verdict::Keep; // ignored
+            // Ignored. (The parser is not given it: where what the TEMPLATE
+            // it is in began with went before the parser, it would read it
+            // as the template's first.)
+            return Verdict::Drop;
         // A TEMPLATE that began with a cell reads on as a row, with a row as
         // a table's body: a part that only a table or a body holds closes
         // what is open in it, and is ignored.
-        if (const Open* in = tableTemplate()) {
+        if (const Open* in = content) {
             static const QSet<QString> notInRow = NameSet({"caption", "tbody", "thead", "tfoot", "tr"});
             const bool row = in->first == QLatin1String("td") || in->first == QLatin1String("th");
             if ((row && notInRow.contains(tag))

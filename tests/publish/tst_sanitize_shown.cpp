@@ -851,6 +851,15 @@ const QStringList Legacy{
     // keeps its marker for the parser too, so that the outer template's
     // clearing leaves the link in both lists.
     "<a href=\"qp8.html\"><template><a href=\"javascript:x()\"><template><th></template></template><img src=\"p.gif\">",
+    // What decides how a TEMPLATE's content is read: not a control that
+    // goes before the parser (a cell after it is ignored), nor a template
+    // or text in it; a row's or a column's part is read however much else
+    // stands in it.
+    "<a href=\"qp7.html\"><template><select></select><td></template></a>T53",
+    "<template><template><a href=\"qp0.html\"><applet></template><caption></template>x",
+    "<template><template><a href=\"qp2.html\"><object></template>T55<th></template><img src=\"p.gif\">",
+    "<template><tr></tr><a href=\"qp0.html\"><th></template>T65T78",
+    "<template><col><a href=\"qp8.html\"><object></template>x",
 };
 
 } // namespace
