@@ -1406,8 +1406,13 @@ private:
         const auto begun = [&](const QString& name) {
             return name == closing.first || (cells.contains(name) && cells.contains(closing.first));
         };
+        // (Or where they are all embeddings, whose end tags it reads as a
+        // body's in each of those modes but a column's.)
+        const bool embeddingsOnly = closing.first != QLatin1String("col")
+                                    && std::all_of(inner.names.cbegin(), inner.names.cend(),
+                                                   [](const QString& name) { return embeddings().contains(name); });
         inner.plain = inner.plain
-                      && (!closing.tableContent
+                      && (!closing.tableContent || embeddingsOnly
                           || (qsizetype(stack_.size()) > k + 1 && begun(stack_[size_t(k) + 1].name)
                               && inTemplate.contains(closing.first)));
         keepMarkers_ = true;

@@ -860,6 +860,11 @@ const QStringList Legacy{
     "<template><template><a href=\"qp2.html\"><object></template>T55<th></template><img src=\"p.gif\">",
     "<template><tr></tr><a href=\"qp0.html\"><th></template>T65T78",
     "<template><col><a href=\"qp8.html\"><object></template>x",
+    // Embeddings in a TEMPLATE read as a table's content: their end tags
+    // are given first there too.
+    "<dd><a href=\"qp8.html\"><template><colgroup><object></template></dd>T36",
+    "<template><caption><col><a href=\"qp0.html\"><th><select></tr></template>T53",
+    "<a href=\"qp4.html\"><marquee><template><colgroup><a href=\"qp7.html\"><th></template>T63<a href=\"javascript:x()\">T82x",
 };
 
 } // namespace
