@@ -1174,13 +1174,15 @@ private:
             return Verdict::Drop;
         // A TEMPLATE that began with a cell reads on as a row, with a row as
         // a table's body: a part that only a table or a body holds closes
-        // what is open in it, and is ignored.
+        // the cell or row open in it, with what stands in that, and is
+        // ignored.
         if (const Open* in = content) {
             static const QSet<QString> notInRow = NameSet({"caption", "tbody", "thead", "tfoot", "tr"});
             const bool row = in->first == QLatin1String("td") || in->first == QLatin1String("th");
             if ((row && notInRow.contains(tag))
                 || (in->first == QLatin1String("tr") && tag != QLatin1String("tr") && notInRow.contains(tag))) {
-                popUntil({"table"});
+                if (!mode.isEmpty())
+                    popUntil({"table"});
                 return Verdict::Keep;
             }
         }

@@ -369,6 +369,8 @@ void TestSanitize::largeShapes_data()
         << "" << "<li><marquee><div><li><button>%1</div>" << "";
     QTest::newRow("definitions not given after one given") << "<p><noscript><dd>" << "<marquee><dd><noscript>%1</dd>"
                                                            << "";
+    QTest::newRow("formatting in a template read as a row, among parts it ignores")
+        << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }
 
 void TestSanitize::largeShapes()
