@@ -1165,6 +1165,9 @@ private:
         // stands in it.)
         const Open* const content = tableTemplate();
         const bool templateTable = content && tag != QLatin1String("col");
+        const auto readAsRow = [](const Open& t) {
+            return t.first == QLatin1String("td") || t.first == QLatin1String("th");
+        };
         if (mode.isEmpty() && content && !templateTable)
             return Verdict::Keep; // its column, void
         if (mode.isEmpty() && !templateTable)
@@ -1178,8 +1181,7 @@ private:
         // ignored.
         if (const Open* in = content) {
             static const QSet<QString> notInRow = NameSet({"caption", "tbody", "thead", "tfoot", "tr"});
-            const bool row = in->first == QLatin1String("td") || in->first == QLatin1String("th");
-            if ((row && notInRow.contains(tag))
+            if ((readAsRow(*in) && notInRow.contains(tag))
                 || (in->first == QLatin1String("tr") && tag != QLatin1String("tr") && notInRow.contains(tag))) {
                 if (!mode.isEmpty())
                     popUntil({"table"});
@@ -1214,7 +1216,7 @@ private:
         // opens a body, a body's a row, a row's nothing.)
         const Open& in = stack_.back();
         const bool inTemplate = in.space == TagSpace::Html && in.name == QLatin1String("template");
-        const bool rowTemplate = inTemplate && (in.first == QLatin1String("td") || in.first == QLatin1String("th"));
+        const bool rowTemplate = inTemplate && readAsRow(in);
         if (in.name == QLatin1String("table") || (inTemplate && !rowTemplate && in.first != QLatin1String("tr")))
             push(QStringLiteral("tbody"), TagSpace::Html, false);
         if (cell && stack_.back().name != QLatin1String("tr") && !rowTemplate)
