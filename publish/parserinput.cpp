@@ -698,10 +698,14 @@ private:
         bool nameless = false; // no end tag closes it (see afterEmptyEndTag)
         bool kept = false;     // a link whose address the page keeps
         qint64 parent = 0;     // the element it was opened in (read for tables)
+        bool parentKept = false; // that element is a link the page keeps
         qsizetype begin = -1;  // of its start tag in the text, when one opened it
         // Whether it stands in a link whose address the page keeps, which
-        // left the stack without closing (see htmlStart()).
+        // left the stack without closing (see htmlStart()), and that link's
+        // start tag as the parser is given it and what its reading costs.
         bool inRemovedLink = false;
+        QString removedLink = QString();
+        qsizetype removedLinkCost = 0;
         // A TEMPLATE's first start tag, which decides how the parser reads
         // its content: whether one came, and whether it was a table's part.
         bool started = false;
@@ -1027,8 +1031,12 @@ private:
                     const qint64 id = stack_[size_t(k)].id;
                     const bool kept = stack_[size_t(k)].kept && !outer.shut;
                     eraseAt(k);
-                    if (size_t(k) < stack_.size())
-                        stack_[size_t(k)].inRemovedLink = stack_[size_t(k)].inRemovedLink || kept;
+                    if (Open* above = size_t(k) < stack_.size() ? &stack_[size_t(k)] : nullptr; above && kept
+                                                                                        && !above->inRemovedLink) {
+                        above->inRemovedLink = true;
+                        above->removedLink = outer.tag;
+                        above->removedLinkCost = outer.cost;
+                    }
                     moveUnframed(size_t(k) + 1, 1, id, k > 0 ? stack_[size_t(k) - 1].id : 0,
                                  outer.shut ? nullptr : &outer, id);
                     removedLinks_ = removedLinks_ || !outer.shut;
@@ -1838,12 +1846,16 @@ private:
     // Whether it does now.
     static bool markRemoved(Unframed& b, const Entry& link, qint64 id = 0)
     {
+        return markRemoved(b, link.tag, link.cost, link.kept, id);
+    }
+    static bool markRemoved(Unframed& b, const QString& tag, qsizetype cost, bool kept, qint64 id = 0)
+    {
         if (!b.removedLink.isEmpty())
             return false;
-        b.removedLink = link.tag;
+        b.removedLink = tag;
         b.removedId = id;
-        b.removedCost = link.cost;
-        b.removedKept = link.kept;
+        b.removedCost = cost;
+        b.removedKept = kept;
         return true;
     }
 
@@ -2211,6 +2223,8 @@ private:
             spent_ += e.cost;
             e.open = true;
             if (std::exchange(e.unsaid, false)) {
+                if (e.name == QLatin1String("a"))
+                    shutLinkBeyondDeadMarker(k);
                 before += e.tag;
                 e.shut = false;
             } else {
@@ -2329,6 +2343,38 @@ private:
         regiven = true;
     }
 
+    // A link written again at k, where the parser has the entry of another
+    // link open out of scope (a table stands above it), behind a marker the
+    // typed text has and the parser not: the parser's reading of the tag
+    // takes that link off its stack, where the typed text keeps it open (see
+    // Entry::shut). Only the last 64 entries are looked at.
+    void shutLinkBeyondDeadMarker(size_t k)
+    {
+        bool behindDead = false;
+        for (size_t j = k, seen = 0; j > 0 && seen < 64; --j, ++seen) {
+            Entry& f = list_[j - 1];
+            if (f.marker) {
+                if (parserMarker(f))
+                    return;
+                behindDead = true;
+                continue;
+            }
+            if (f.unsaid || f.name != QLatin1String("a"))
+                continue;
+            if (!behindDead || !f.open || !f.kept)
+                return;
+            for (size_t d = stack_.size(); d > 0; --d) {
+                if (stack_[d - 1].entry == f.serial)
+                    return;
+                if (scopeBoundary(stack_[d - 1]))
+                    break;
+            }
+            f.shut = true;
+            shutLinks_ = true;
+            return;
+        }
+    }
+
     // Whether the parser's adoption of the entry's element would close an
     // element whose content is not shown: one is open above it, and no
     // special element (which would take what follows) is.
@@ -2427,8 +2473,11 @@ private:
             const Open& o = stack_[k - 1];
             if (o.space != TagSpace::Html || o.inRemovedLink)
                 return -1;
-            if (o.name == QLatin1String("table") && o.parent != (k > 1 ? stack_[k - 2].id : 0))
-                return -1;
+            if (o.name == QLatin1String("table") && o.parent != (k > 1 ? stack_[k - 2].id : 0)) {
+                if (o.parentKept)
+                    return -1;
+                continue; // (a link it keeps not, or formatting: the nearest is further down)
+            }
             if (o.name != QLatin1String("a") || !o.kept)
                 continue;
             const qsizetype e = recentEntry(o.entry);
@@ -2886,8 +2935,10 @@ private:
     void push(const QString& tag, TagSpace space, bool integration, qint64 entry = 0)
     {
         const qint64 parent = stack_.empty() ? 0 : stack_.back().id;
+        const bool parentKept = !stack_.empty() && stack_.back().kept && stack_.back().name == QLatin1String("a");
         stack_.push_back({tag, space, integration, entry, ++serial_});
         stack_.back().parent = parent;
+        stack_.back().parentKept = parentKept;
         stack_.back().begin = tagBegin_;
         if (space != TagSpace::Html)
             return;
@@ -3238,6 +3289,15 @@ private:
             // else one already closed round it, else one it was opened in.
             const qint64 outer = block.link != 0 ? block.link : keptLinkBetween(size_t(k), block.depth);
             qint64 link = keptLinkBetween(block.depth, stack_.size());
+            // (One that left the stack without closing, opened in the block,
+            // holds what the typed text puts in it from here on: the parser
+            // closes round it.)
+            if (link == 0 && block.link == 0)
+                for (size_t j = stack_.size(); j > block.depth && stack_.size() - j < 64; --j)
+                    if (const Open& o = stack_[j - 1]; !o.removedLink.isEmpty()) {
+                        removedLinks_ = markRemoved(block, o.removedLink, o.removedLinkCost, true) || removedLinks_;
+                        break;
+                    }
             if (link == 0)
                 link = outer;
             block.outerLink = link != outer ? outer : 0;

@@ -865,6 +865,18 @@ const QStringList Legacy{
     "<dd><a href=\"qp8.html\"><template><colgroup><object></template></dd>T36",
     "<template><caption><col><a href=\"qp0.html\"><th><select></tr></template>T53",
     "<a href=\"qp4.html\"><marquee><template><colgroup><a href=\"qp7.html\"><th></template>T63<a href=\"javascript:x()\">T82x",
+    // A link the parser closed, round a table whose parent, a link without
+    // an address, left the stack: text put before the table stands in that
+    // link, and so in the closed one, which is given again round it.
+    "<a href=\"qp4.html\"><marquee><a href=\"qp6.html\"><a name=n><table><a name=n>x",
+    // A link written again in a table, where a cell's marker that the
+    // parser has not stands behind it: the parser takes the link round the
+    // table off its stack, and is given it again after the table closes.
+    "<a href=\"qp7.html\"><table><th><a href=\"qp0.html\"><marquee><tbody>x</a><table>x",
+    // A list item that a block left out keeps open, in which a link left
+    // the stack without closing: the new item stands in that link for the
+    // typed text, where the parser closes round it.
+    "<li><form><a href=\"qp2.html\"><i><table><a href=\"qp0.html\"></table><li><a name=n><img src=\"p.gif\">",
 };
 
 } // namespace
