@@ -966,7 +966,7 @@ private:
             const qsizetype k = qsizetype(stack_.size()) - 1;
             const Open heading = stack_.back();
             if (innermostUnframed() == stack_.size() && keepUnframedOpen(k, true) && ghostItems_.size() < 64)
-                ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, heading.name, heading.id, {}});
+                ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, heading.name, heading.id, {}, heading.begin});
             pop();
         }
         if (tag == QLatin1String("li") && listItemKeptOpen()) {
@@ -1914,6 +1914,13 @@ private:
         for (const size_t u : lifted)
             if (unframed_[u].depth <= size_t(block))
                 blocks.emplace_back(unframed_[u].depth, unframed_[u].begin);
+        // (So are the items open for it only, which hold the blocks left out
+        // in them: where one stands, its round begins with it.)
+        for (size_t g = ghostItems_.size(), seen = 0; !blocks.empty() && g > 0 && seen < 64; --g, ++seen)
+            if (const Ghost& ghost = ghostItems_[g - 1]; ghost.begin >= 0 && ghost.depth > size_t(k)
+                                                          && ghost.depth <= size_t(block)
+                                                          && placeOpen(ghost.depth, ghost.parent))
+                blocks.emplace_back(ghost.depth, ghost.begin);
         std::sort(blocks.begin(), blocks.end());
         if (none) {
             copies = forgetBeyondThree(k, blocks);
@@ -1935,6 +1942,13 @@ private:
             linkMendsFound.insert(outermost.begin, false);
             outermost.removedLink.clear();
         }
+        // The paragraphs and items open for the typed text only, which hold
+        // such blocks, move with them.
+        std::vector<std::pair<size_t*, qint64*>> ghosts;
+        forEachGhostPlace([&](size_t& depth, qint64& in) {
+            if (depth > size_t(k) && depth <= size_t(block) && placeOpen(depth, in))
+                ghosts.emplace_back(&depth, &in);
+        });
         eraseAt(k);
         // The later rounds take out elements too, each where the stack then
         // stood: a block above them stands lower.
@@ -1953,6 +1967,14 @@ private:
             // (One that the parser's rounds closed round stays open, special
             // as it is, above what they left.)
             placeBlock(block, std::min(none ? size_t(k) : depth, stack_.size()));
+        }
+        for (const auto& [place, in] : ghosts) {
+            const auto below = std::count_if(erased.cbegin(), erased.cend(), [&](qsizetype j) { return size_t(j) < *place; });
+            size_t depth = *place - 1 - size_t(below);
+            for (const qsizetype j : later)
+                depth -= size_t(j) < depth;
+            *place = std::min(none ? size_t(k) : depth, stack_.size());
+            *in = *place == 0 ? 0 : stack_[*place - 1].id;
         }
         openAfter(kept);
         if (const qsizetype e = entryIndex(own); e >= 0 && !copies.empty() && endAt_ >= 0)
@@ -3026,6 +3048,7 @@ private:
         QString name;
         qint64 id; // of the item: the blocks opened after it stand in it
         std::vector<std::pair<QString, qint64>> closed; // the elements opened in it that closed with it (name, id), innermost last
+        qsizetype begin = -1; // of its start tag in the text
     };
 
     // Whether a new item (`start`) or an end tag of one of the names reaches
@@ -3397,7 +3420,7 @@ private:
                     for (size_t j = size_t(k) + 1; j < stack_.size() && closed.size() < 64; ++j)
                         if (stack_[j].space == TagSpace::Html)
                             closed.emplace_back(stack_[j].name, stack_[j].id);
-                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name, o.id, closed});
+                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name, o.id, closed, o.begin});
                 }
                 // A link the parser closed in it (see regive()) stays open
                 // round the new item for the typed text, as the block does.

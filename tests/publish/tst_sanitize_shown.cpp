@@ -877,6 +877,12 @@ const QStringList Legacy{
     // the stack without closing: the new item stands in that link for the
     // typed text, where the parser closes round it.
     "<li><form><a href=\"qp2.html\"><i><table><a href=\"qp0.html\"></table><li><a name=n><img src=\"p.gif\">",
+    // A list item open for the typed text only is the block of its
+    // adoption: the link beyond the third closes where the item begins, and
+    // the item moves with the adoption, so that a block's end tag still
+    // reaches what was opened in it.
+    "<b><a href=\"qp3.html\"><span><font><em><li>x<dd><li></b>",
+    "<a href=\"qp7.html\"><i><li><div><center><li></a><noscript></div>T18",
 };
 
 } // namespace
