@@ -987,7 +987,10 @@ private:
             // one, where it is given no MARQUEE's marker to stop it. One
             // whose address goes leaves its text in the outer link, and one
             // that would close an element whose content is not shown with
-            // the outer link: their tags go here.
+            // the outer link: their tags go here. (The entry the typed
+            // text's adoption takes goes.)
+            if (const qsizetype typed = lastEntry(tag); typed > outerLink)
+                eraseEntry(typed);
             addPhantom(tag);
             return Verdict::Drop;
         } else if (link && lastEntry(tag) >= 0) {
@@ -2317,19 +2320,26 @@ private:
 
     // The entry of a link beyond the markers of MARQUEEs only, which the
     // parser is not given, or of cells it cleared (see Entry::dead); -1 for
-    // none.
+    // none. (A closed link's entry that the parser has not, after such a
+    // marker, is the one the typed text's adoption takes: the parser's
+    // finds the link before it.)
     qsizetype linkBeyondMarquee() const
     {
         // Only so far back that the work stays bounded: beyond, the parser
         // reads the link as closing the outer one, and its text stays.
-        bool beyond = false;
+        bool beyond = false, seen = false;
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k) {
             const Entry& e = list_[size_t(k)];
             if (parserMarker(e))
                 return -1;
             beyond = beyond || e.marker;
-            if (!e.marker && e.name == QLatin1String("a"))
+            if (!e.marker && e.name == QLatin1String("a")) {
+                if (!seen && !beyond && e.unsaid && !e.open) {
+                    seen = true;
+                    continue;
+                }
                 return beyond ? k : -1;
+            }
         }
         return -1;
     }

@@ -883,6 +883,10 @@ const QStringList Legacy{
     // reaches what was opened in it.
     "<b><a href=\"qp3.html\"><span><font><em><li>x<dd><li></b>",
     "<a href=\"qp7.html\"><i><li><div><center><li></a><noscript></div>T18",
+    // A link whose address goes, where the typed text's adoption takes a
+    // closed link's entry behind a MARQUEE's and an embedding's markers,
+    // which the parser has not: it stays in the outer link.
+    "<marquee><a href=\"qp6.html\"><object></marquee><marquee><object><a href=\"qp8.html\"><object></marquee><a name=n>x",
 };
 
 } // namespace
