@@ -2359,12 +2359,15 @@ private:
         // open is nearer than one below the block.)
         if (!heldLinks_ || !linkHolding(tag, cost)) {
             qsizetype e = keptLinks_ ? linkKeptByBlock() : -1;
-            if (e == -1 && shutLinks_)
+            // (A block that stands in a link which left the stack is nearer
+            // than a shut link below it: see linkRemovedRound().)
+            const bool removed = e == -1 && removedLinks_ && linkRemovedRound(tag, cost);
+            if (e == -1 && shutLinks_ && !removed)
                 e = shutLink();
-            if (e >= 0) {
+            if (e >= 0 && !removed) {
                 tag = list_[size_t(e)].tag;
                 cost = list_[size_t(e)].cost;
-            } else if (e == -2 || !removedLinks_ || !linkRemovedRound(tag, cost)) {
+            } else if (!removed) {
                 return;
             }
         }

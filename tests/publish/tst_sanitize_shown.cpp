@@ -887,6 +887,9 @@ const QStringList Legacy{
     // closed link's entry behind a MARQUEE's and an embedding's markers,
     // which the parser has not: it stays in the outer link.
     "<marquee><a href=\"qp6.html\"><object></marquee><marquee><object><a href=\"qp8.html\"><object></marquee><a name=n>x",
+    // A block left out in a link that left the stack, above a link the
+    // parser closed: what stands in the block stands in the nearer link.
+    "<a href=\"qp6.html\"><marquee><a href=\"qp5.html\"><dl><table><img src=\"p.gif\"><a name=n><table><img src=\"p.gif\">",
 };
 
 } // namespace
