@@ -1364,12 +1364,15 @@ private:
     {
         // (Formatting after them the parser then has not: it is written
         // again where the typed text reopens it, as after any marker the
-        // parser has not. Not a link, which would close the parser's.)
+        // parser has not. Not a link, which would close the parser's, nor a
+        // NOBR where one is open.)
         const qsizetype own = entryIndex(closing + 1);
+        const bool nobrOpen = counts_.value(QStringLiteral("nobr")) > 0;
         if (inner.names.isEmpty() || !inner.plain || own < 0 || !list_[size_t(own)].marker
-            || !std::all_of(list_.cbegin() + own, list_.cend(), [](const Entry& e) {
+            || !std::all_of(list_.cbegin() + own, list_.cend(), [&](const Entry& e) {
                    return e.marker ? parserMarker(e)
-                                   : !e.open && !e.unsaid && !e.tag.isEmpty() && e.name != QLatin1String("a");
+                                   : !e.open && !e.unsaid && !e.tag.isEmpty() && e.name != QLatin1String("a")
+                                         && (!nobrOpen || e.name != QLatin1String("nobr"));
                }))
             return;
         // (Only where each marker left is one of theirs, the last of theirs

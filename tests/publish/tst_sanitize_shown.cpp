@@ -890,6 +890,10 @@ const QStringList Legacy{
     // A block left out in a link that left the stack, above a link the
     // parser closed: what stands in the block stands in the nearer link.
     "<a href=\"qp6.html\"><marquee><a href=\"qp5.html\"><dl><table><img src=\"p.gif\"><a name=n><table><img src=\"p.gif\">",
+    // A NOBR behind the marker of an embedding that a table's end tag
+    // closed, where another is open: the parser keeps the marker, as the
+    // typed text does, since a NOBR written again would close the open one.
+    "<a href=\"qp5.html\"><nobr><table><a href=\"qp8.html\"><noscript><marquee><nobr></table>x",
 };
 
 } // namespace
