@@ -1952,7 +1952,7 @@ private:
         // such blocks, move with them.
         std::vector<std::pair<size_t*, qint64*>> ghosts;
         forEachGhostPlace([&](size_t& depth, qint64& in) {
-            if (depth > size_t(k) && depth <= size_t(block) && placeOpen(depth, in))
+            if (depth > size_t(k) && placeOpen(depth, in))
                 ghosts.emplace_back(&depth, &in);
         });
         eraseAt(k);

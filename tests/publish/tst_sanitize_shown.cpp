@@ -894,6 +894,10 @@ const QStringList Legacy{
     // closed, where another is open: the parser keeps the marker, as the
     // typed text does, since a NOBR written again would close the open one.
     "<a href=\"qp5.html\"><nobr><table><a href=\"qp8.html\"><noscript><marquee><nobr></table>x",
+    // An item open for the typed text only, above the block of a link's
+    // adoption, moves with the blocks left out in it: its end tag still
+    // closes what was opened in it.
+    "<a name=n><dl><div><li><form><li></li><noscript><a href=\"qp0.html\"></li>xx",
 };
 
 } // namespace
