@@ -1418,11 +1418,14 @@ private:
         InnerMarkers inner;
         for (qsizetype j = qsizetype(stack_.size()) - 1; j > k && inner.plain; --j)
             noteInner(inner, stack_[size_t(j)], closing.name == QLatin1String("template") ? inTemplate : embeddings());
-        // (In a TEMPLATE that a table's part began, only in the cell or
-        // caption that began it, or a cell after it.)
+        // (In a TEMPLATE that a table's part began, only in the part that
+        // began it, a cell after a cell, or a caption after a body, which
+        // the parser reads as in a table.)
         static const QSet<QString> cells = NameSet({"td", "th"});
+        static const QSet<QString> bodies = NameSet({"tbody", "thead", "tfoot"});
         const auto begun = [&](const QString& name) {
-            return name == closing.first || (cells.contains(name) && cells.contains(closing.first));
+            return name == closing.first || (cells.contains(name) && cells.contains(closing.first))
+                   || (name == QLatin1String("caption") && bodies.contains(closing.first));
         };
         // (Or where they are all embeddings, whose end tags it reads as a
         // body's in each of those modes but a column's.)
@@ -1432,7 +1435,7 @@ private:
         inner.plain = inner.plain
                       && (!closing.tableContent || embeddingsOnly
                           || (qsizetype(stack_.size()) > k + 1 && begun(stack_[size_t(k) + 1].name)
-                              && inTemplate.contains(closing.first)));
+                              && (inTemplate.contains(closing.first) || tableRows().contains(closing.first))));
         keepMarkers_ = true;
         truncate(k + 1);
         keepMarkers_ = false;

@@ -898,6 +898,10 @@ const QStringList Legacy{
     // adoption, moves with the blocks left out in it: its end tag still
     // closes what was opened in it.
     "<a name=n><dl><div><li><form><li></li><noscript><a href=\"qp0.html\"></li>xx",
+    // A caption in a TEMPLATE that a table's body began: the parser reads
+    // it as in a table, and is given its end tag first, so that it keeps no
+    // marker that would stop the link's end tag.
+    "<dt><a href=\"qp6.html\"><template><tbody><caption></template><dt>xT98",
 };
 
 } // namespace
