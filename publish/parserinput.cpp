@@ -2388,7 +2388,7 @@ private:
     // link open out of scope (a table stands above it), behind a marker the
     // typed text has and the parser not: the parser's reading of the tag
     // takes that link off its stack, where the typed text keeps it open (see
-    // Entry::shut). Only the last 64 entries are looked at.
+    // Entry::shut). Only the last 64 entries and elements are looked at.
     void shutLinkBeyondDeadMarker(size_t k)
     {
         bool behindDead = false;
@@ -2405,7 +2405,7 @@ private:
             if (!behindDead || !f.open || !f.kept)
                 return;
             for (size_t d = stack_.size(); d > 0; --d) {
-                if (stack_[d - 1].entry == f.serial)
+                if (stack_[d - 1].entry == f.serial || stack_.size() - d >= 64)
                     return;
                 if (scopeBoundary(stack_[d - 1]))
                     break;
