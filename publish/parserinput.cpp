@@ -1744,7 +1744,11 @@ private:
                 eraseEntry(e);
                 return;
             }
-            closesFound_.clear(); // (an adoption follows)
+            // (An adoption follows: it can put the block back in the link,
+            // unless its element was opened in the block, by its own tag.)
+            std::erase_if(closesFound_, [&](qsizetype begin) {
+                return stack_[size_t(k)].begin <= begin || !unframedBelow(begin, size_t(k));
+            });
             // A paragraph, list item or heading open for the typed text only
             // (see Ghost), opened in it, is the typed text's block: it moves
             // out of the element, where the element stood.
@@ -2944,6 +2948,16 @@ private:
     }
 
     bool alive(const Unframed& u) const { return placeOpen(u.depth, u.parent); }
+
+    // Whether the block left out whose start tag begins there is open below
+    // `depth` elements of the stack. (Only the last 64 are looked at.)
+    bool unframedBelow(qsizetype begin, size_t depth) const
+    {
+        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen)
+            if (unframed_[u - 1].begin == begin)
+                return alive(unframed_[u - 1]) && unframed_[u - 1].depth <= depth;
+        return false;
+    }
 
     // Whether a place above `depth` elements, the last of them `parent`,
     // is still there: nothing below it closed.

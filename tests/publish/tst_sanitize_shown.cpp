@@ -902,6 +902,10 @@ const QStringList Legacy{
     // it as in a table, and is given its end tag first, so that it keeps no
     // marker that would stop the link's end tag.
     "<dt><a href=\"qp6.html\"><template><tbody><caption></template><dt>xT98",
+    // A link that an adoption took a block left out out of closes where
+    // the block begins, though a later adoption follows: that one, of an
+    // element above the block, cannot put the block back in the link.
+    "<nobr><a href=\"qp7.html\"><b><em><span><form>T44<nobr><nobr>",
 };
 
 } // namespace
