@@ -966,7 +966,7 @@ private:
             const qsizetype k = qsizetype(stack_.size()) - 1;
             const Open heading = stack_.back();
             if (innermostUnframed() == stack_.size() && keepUnframedOpen(k, true) && ghostItems_.size() < 64)
-                ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, heading.name, heading.id, {}, heading.begin});
+                ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, heading.name, heading.id, {}, heading.begin, {}});
             pop();
         }
         if (tag == QLatin1String("li") && listItemKeptOpen()) {
@@ -3082,6 +3082,7 @@ private:
         qint64 id; // of the item: the blocks opened after it stand in it
         std::vector<std::pair<QString, qint64>> closed; // the elements opened in it that closed with it (name, id), innermost last
         qsizetype begin = -1; // of its start tag in the text
+        std::vector<qint64> closedEntries; // the entries of those that are formatting
     };
 
     // Whether a new item (`start`) or an end tag of one of the names reaches
@@ -3392,6 +3393,18 @@ private:
     // bounds a scope opened since (the last 64 blocks are looked at).
     bool keptOutOfScope(qint64 serial)
     {
+        // (So does an item open for the typed text only: what was open in
+        // it stays open there, once the block closed, until the item does.)
+        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
+            const Ghost& ghost = ghostItems_[g - 1];
+            if (!placeOpen(ghost.depth, ghost.parent)
+                || std::find(ghost.closedEntries.cbegin(), ghost.closedEntries.cend(), serial) == ghost.closedEntries.cend())
+                continue;
+            for (size_t k = ghost.depth; k < stack_.size(); ++k)
+                if (scopeBoundary(stack_[k]))
+                    return true;
+            break;
+        }
         if (!keptLinks_)
             return false;
         innermostUnframed();
@@ -3450,10 +3463,14 @@ private:
                 const bool kept = keepUnframedOpen(k);
                 if (kept && ghostItems_.size() < 64) {
                     std::vector<std::pair<QString, qint64>> closed;
+                    std::vector<qint64> entries;
                     for (size_t j = size_t(k) + 1; j < stack_.size() && closed.size() < 64; ++j)
-                        if (stack_[j].space == TagSpace::Html)
+                        if (stack_[j].space == TagSpace::Html) {
                             closed.emplace_back(stack_[j].name, stack_[j].id);
-                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name, o.id, closed, o.begin});
+                            if (stack_[j].entry != 0)
+                                entries.push_back(stack_[j].entry);
+                        }
+                    ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, o.name, o.id, closed, o.begin, entries});
                 }
                 // A link the parser closed in it (see regive()) stays open
                 // round the new item for the typed text, as the block does.

@@ -906,6 +906,10 @@ const QStringList Legacy{
     // the block begins, though a later adoption follows: that one, of an
     // element above the block, cannot put the block back in the link.
     "<nobr><a href=\"qp7.html\"><b><em><span><form>T44<nobr><nobr>",
+    // A link that closed for the parser with an item that a block left out
+    // keeps open for the typed text: there it is still open, out of scope
+    // in a table, which ignores its end tag; the parser is given it again.
+    "<li><a href=\"qp3.html\"><form><li></form><table></a>x",
 };
 
 } // namespace
