@@ -1970,23 +1970,19 @@ private:
             truncate(k);
         else
             later = adoptPast(block - 1 - qsizetype(erased.size()));
-        for (const size_t u : lifted) {
-            Unframed& block = unframed_[u];
-            const auto below = std::count_if(erased.cbegin(), erased.cend(),
-                                             [&](qsizetype j) { return size_t(j) < block.depth; });
-            size_t depth = block.depth - 1 - size_t(below);
+        // (One that the parser's rounds closed round stays open, special as
+        // it is, above what they left.)
+        const auto lowered = [&](size_t was) {
+            const auto below = std::count_if(erased.cbegin(), erased.cend(), [&](qsizetype j) { return size_t(j) < was; });
+            size_t depth = was - 1 - size_t(below);
             for (const qsizetype j : later)
                 depth -= size_t(j) < depth;
-            // (One that the parser's rounds closed round stays open, special
-            // as it is, above what they left.)
-            placeBlock(block, std::min(none ? size_t(k) : depth, stack_.size()));
-        }
+            return std::min(none ? size_t(k) : depth, stack_.size());
+        };
+        for (const size_t u : lifted)
+            placeBlock(unframed_[u], lowered(unframed_[u].depth));
         for (const auto& [place, in] : ghosts) {
-            const auto below = std::count_if(erased.cbegin(), erased.cend(), [&](qsizetype j) { return size_t(j) < *place; });
-            size_t depth = *place - 1 - size_t(below);
-            for (const qsizetype j : later)
-                depth -= size_t(j) < depth;
-            *place = std::min(none ? size_t(k) : depth, stack_.size());
+            *place = lowered(*place);
             *in = *place == 0 ? 0 : stack_[*place - 1].id;
         }
         openAfter(kept);
@@ -2371,14 +2367,13 @@ private:
             qsizetype e = keptLinks_ ? linkKeptByBlock() : -1;
             // (A block that stands in a link which left the stack is nearer
             // than a shut link below it: see linkRemovedRound().)
-            const bool removed = e == -1 && removedLinks_ && linkRemovedRound(tag, cost);
-            if (e == -1 && shutLinks_ && !removed)
-                e = shutLink();
-            if (e >= 0 && !removed) {
+            if (e != -1 || !removedLinks_ || !linkRemovedRound(tag, cost)) {
+                if (e == -1 && shutLinks_)
+                    e = shutLink();
+                if (e < 0)
+                    return;
                 tag = list_[size_t(e)].tag;
                 cost = list_[size_t(e)].cost;
-            } else if (!removed) {
-                return;
             }
         }
         if (ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_ < cost)
@@ -2778,9 +2773,8 @@ private:
         if (at < 0)
             return false;
         const auto it = unframed_.begin() + at;
-        for (size_t k = it->depth; k < stack_.size(); ++k)
-            if (scopeBoundary(stack_[k]))
-                return false; // not in scope: ignored
+        if (boundedAbove(it->depth))
+            return false; // not in scope: ignored
         // (A MARQUEE left out before the parser, open in it, bounds its scope.)
         marqueeDepth();
         if (!marquees_.empty() && marquees_.back().serial > serial)
@@ -3400,9 +3394,8 @@ private:
             if (!placeOpen(ghost.depth, ghost.parent)
                 || std::find(ghost.closedEntries.cbegin(), ghost.closedEntries.cend(), serial) == ghost.closedEntries.cend())
                 continue;
-            for (size_t k = ghost.depth; k < stack_.size(); ++k)
-                if (scopeBoundary(stack_[k]))
-                    return true;
+            if (boundedAbove(ghost.depth))
+                return true;
             break;
         }
         if (!keptLinks_)
@@ -3412,10 +3405,7 @@ private:
             const Unframed& block = unframed_[u - 1];
             if (!alive(block) || block.link != serial)
                 continue;
-            for (size_t k = block.depth; k < stack_.size(); ++k)
-                if (scopeBoundary(stack_[k]))
-                    return true;
-            return false;
+            return boundedAbove(block.depth);
         }
         return false;
     }
@@ -3532,6 +3522,13 @@ private:
         if (o.space != TagSpace::Html)
             return o.integration || special(o);
         return scopeBoundaries().contains(o.name);
+    }
+
+    // Whether an element that bounds a scope stands above `depth` elements.
+    bool boundedAbove(size_t depth) const
+    {
+        return std::any_of(stack_.cbegin() + qsizetype(std::min(depth, stack_.size())), stack_.cend(),
+                           [](const Open& o) { return scopeBoundary(o); });
     }
 
     // Blocks whose tags the sanitizer does not write, and which the parser
