@@ -1754,13 +1754,27 @@ private:
             // out of the element, where the element stood.
             // (So it is where only elements that are neither blocks nor
             // formatting stand between: the adoption takes them out.)
+            // (Past formatting elements too: the copies of those hold it, in
+            // the one nearest it, and what is neither closes.)
             const qint64 parent = k > 0 ? stack_[size_t(k) - 1].id : 0;
             size_t passed = size_t(k) + 1;
-            while (passed < stack_.size() && passed - size_t(k) <= 64 && !special(stack_[passed])
-                   && stack_[passed].entry == 0)
+            while (passed < stack_.size() && passed - size_t(k) <= 64 && !special(stack_[passed]))
                 ++passed;
+            struct Held {
+                size_t* depth;
+                qint64* in;
+                qint64 copy; // the formatting element whose copy holds it
+            };
+            std::vector<Held> held;
             forEachGhostPlace([&](size_t& depth, qint64& in) {
-                if (depth > size_t(k) && depth <= passed && in == stack_[depth - 1].id) {
+                if (depth <= size_t(k) || depth > passed || in != stack_[depth - 1].id)
+                    return;
+                size_t j = depth - 1;
+                while (j > size_t(k) && entryIndex(stack_[j].entry) < 0)
+                    --j;
+                if (j > size_t(k)) {
+                    held.push_back({&depth, &in, stack_[j].id});
+                } else {
                     depth = size_t(k);
                     in = parent;
                 }
@@ -1803,6 +1817,13 @@ private:
             }
             // It closes, and a copy of it opens inside the block.
             const qint64 blockId = stack_[size_t(block)].id;
+            for (const Held& h : held)
+                for (size_t j = std::min(*h.depth, stack_.size()), seen = 0; j > 0 && seen < 64; --j, ++seen)
+                    if (stack_[j - 1].id == h.copy) {
+                        *h.depth = j - 1; // (the element at k goes below it)
+                        *h.in = h.copy;
+                        break;
+                    }
             const size_t erased = size_t(oldBlock - block);
             Open copy = stack_[size_t(k)];
             copy.id = ++serial_;

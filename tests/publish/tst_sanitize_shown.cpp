@@ -910,6 +910,10 @@ const QStringList Legacy{
     // keeps open for the typed text: there it is still open, out of scope
     // in a table, which ignores its end tag; the parser is given it again.
     "<li><a href=\"qp3.html\"><form><li></form><table></a>x",
+    // An item open for the typed text only, beyond a formatting element
+    // above the one closing: the adoption puts it in that element's copy,
+    // and its end tag still closes the control opened in it.
+    "<font><nobr><li><dl><li></dl><button></font></li>T92",
 };
 
 } // namespace
