@@ -1484,8 +1484,9 @@ private:
             return;
         }
         if (scoped().contains(tag) || IsHeadingName(tag)) {
-            if (const qint64 block = ghostBlockReached(tag)) {
-                closeGhostBlock(block);
+            size_t item = 0;
+            if (const qint64 block = ghostBlockReached(tag, item)) {
+                closeGhostBlock(block, item);
                 stoppedByUnframed_ = true; // (the parser would close another)
             } else
                 popTo(tag, tag == QLatin1String("p")); // a paragraph's in a button's scope
@@ -3138,40 +3139,58 @@ private:
     }
 
     // Whether the end tag of a block reaches one that closed for the parser
-    // with the typed text's last item (see ghostItemReached()), which stays
-    // open for the typed text: what was opened after it closes. The block's
-    // id; 0 for none.
-    qint64 ghostBlockReached(const QString& tag)
+    // with an item open for the typed text only (see ghostItemReached()),
+    // which stays open for the typed text: what was opened after it closes.
+    // The block's id, and the item's place in ghostItems_; 0 for none.
+    // (The end tag looks in the last item first, then, through it and what
+    // it holds, in the item that holds it.)
+    qint64 ghostBlockReached(const QString& tag, size_t& item)
     {
         while (!ghostItems_.empty() && !placeOpen(ghostItems_.back().depth, ghostItems_.back().parent))
             ghostItems_.pop_back();
-        if (ghostItems_.empty())
-            return 0;
-        const Ghost& ghost = ghostItems_.back();
-        const auto reached = std::find_if(ghost.closed.crbegin(), ghost.closed.crend(),
-                                          [&](const auto& c) { return closedBy(c.first, tag); });
-        if (reached == ghost.closed.crend())
-            return 0;
-        for (size_t k = stack_.size(); k > ghost.depth; --k) {
-            const Open& o = stack_[k - 1];
-            if ((o.space == TagSpace::Html && closedBy(o.name, tag)) || scopeBoundary(o)
-                || (tag == QLatin1String("p") && o.space == TagSpace::Html && o.name == QLatin1String("button")))
+        size_t top = stack_.size();
+        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
+            const Ghost& ghost = ghostItems_[g - 1];
+            if (!placeOpen(ghost.depth, ghost.parent) || ghost.depth > top)
                 return 0;
+            for (size_t k = top; k > ghost.depth; --k) {
+                const Open& o = stack_[k - 1];
+                if ((o.space == TagSpace::Html && closedBy(o.name, tag)) || scopeBoundary(o)
+                    || (tag == QLatin1String("p") && o.space == TagSpace::Html && o.name == QLatin1String("button")))
+                    return 0;
+            }
+            top = ghost.depth;
+            const auto reached = std::find_if(ghost.closed.crbegin(), ghost.closed.crend(),
+                                              [&](const auto& c) { return closedBy(c.first, tag); });
+            // (What it holds after the block, still open for the typed text,
+            // may bound the end tag's scope.)
+            if (std::any_of(ghost.closed.crbegin(), reached,
+                            [](const auto& c) { return scopeBoundaries().contains(c.first); }))
+                return 0;
+            if (reached == ghost.closed.crend()) {
+                if (closedBy(ghost.name, tag) || scopeBoundaries().contains(ghost.name))
+                    return 0;
+                continue;
+            }
+            innermostUnframed();
+            for (size_t u = unframed_.size(), n = 0; u > 0 && n < 64 && unframed_[u - 1].depth >= ghost.depth;
+                 --u, ++n) {
+                const Unframed& block = unframed_[u - 1];
+                if (alive(block) && block.serial > reached->second && block.name == QLatin1String("marquee"))
+                    return 0; // (one opened in the element reached bounds the scope)
+            }
+            item = g - 1;
+            return reached->second;
         }
-        innermostUnframed();
-        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
-             --u, ++seen) {
-            const Unframed& block = unframed_[u - 1];
-            if (alive(block) && block.serial > reached->second && block.name == QLatin1String("marquee"))
-                return 0; // (one opened in the element reached bounds the scope)
-        }
-        return reached->second;
+        return 0;
     }
 
-    // The block of the typed text's last item (see ghostBlockReached())
-    // closes, with what was opened in it; the item stays open.
-    void closeGhostBlock(qint64 block)
+    // The block of an item open for the typed text only (see
+    // ghostBlockReached()) closes, with what was opened in it, the items
+    // after it among them; the item stays open.
+    void closeGhostBlock(qint64 block, size_t item)
     {
+        ghostItems_.resize(item + 1);
         Ghost& ghost = ghostItems_.back();
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
              --u, ++seen)

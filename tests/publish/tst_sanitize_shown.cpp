@@ -914,6 +914,9 @@ const QStringList Legacy{
     // above the one closing: the adoption puts it in that element's copy,
     // and its end tag still closes the control opened in it.
     "<font><nobr><li><dl><li></dl><button></font></li>T92",
+    // A block's end tag that reaches, through a later one, an item open for
+    // the typed text only that holds the block: what it holds closes.
+    "<li><div><menu><li><dt><li><noscript></div>xT98",
 };
 
 } // namespace
