@@ -559,9 +559,21 @@ public:
         return false;
     }
 
+    // Formatting left behind by an adoption (see Open::leftBehind) closes
+    // once it is the element open last: it stands before the block that the
+    // adoption moved, and what follows belongs after that block.
+    void closeLeftBehind()
+    {
+        while (!stack_.empty() && stack_.back().leftBehind) {
+            before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
+            pop();
+        }
+    }
+
     // Text that ends at `at` in the source.
     void text(QStringView t, qsizetype at)
     {
+        closeLeftBehind();
         lastTextBegin_ = at - t.size();
         lastTextEnd_ = at;
         if (!stack_.empty()) {
@@ -579,6 +591,7 @@ public:
 
     Verdict start(const TagRead& t, qsizetype at)
     {
+        closeLeftBehind();
         tagBegin_ = t.begin;
         endAt_ = -1;
         if (foreignHere(t)) {
@@ -623,6 +636,7 @@ public:
     bool end(const QString& name, qsizetype at)
     {
         endAt_ = at;
+        closeLeftBehind();
         stoppedByUnframed_ = false; // (a start tag's adoption may have set it)
         if (int& d = dropped_[name]; d > 0) {
             --d;
@@ -718,6 +732,10 @@ private:
         // reading of it costs.
         QString heldLink = QString();
         qsizetype heldLinkCost = 0;
+        // Formatting that an adoption left where it stood, out of the list,
+        // where the typed text's adoption took a copy of it out with the
+        // block: nothing that follows is written in it (see closeLeftBehind()).
+        bool leftBehind = false;
     };
     // An element whose tags the parser is not given, where it would stand:
     // above `depth` elements of the stack, the last of them `parent`.
@@ -2064,6 +2082,7 @@ private:
             // element open.
             if (next < blocks.size() && qsizetype(blocks[next].first) - j <= 3) {
                 kept.push_back(list_[size_t(e)]);
+                stack_[size_t(j)].leftBehind = list_[size_t(e)].name != QLatin1String("a");
                 // Opened again before the left-out block, the link is still
                 // beyond three where three or more stand between that block
                 // and the parser's: it opens again before the parser's.

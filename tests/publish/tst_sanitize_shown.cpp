@@ -917,6 +917,14 @@ const QStringList Legacy{
     // A block's end tag that reaches, through a later one, an item open for
     // the typed text only that holds the block: what it holds closes.
     "<li><div><menu><li><dt><li><noscript></div>xT98",
+    // Formatting that the parser's adoption leaves where it stood, beyond
+    // the three nearest its block, where the typed text's adoption, whose
+    // block (left out before the parser) is nearer, takes a copy of it out:
+    // what follows is written after the block, not in it.
+    "<small><font><dl><i><font><nobr><li></small>T38</dl>T10x",
+    "<a href=\"qp2.html\"><small><menu><font><span><i><div><a name=n></menu>x",
+    "<nobr><i><center><small><b><a name=n><h2><nobr>T67</center>x",
+    "<a href=\"qp5.html\"><em><dd><span><b><small><li></a></dd>T17xT94",
 };
 
 } // namespace
