@@ -2757,10 +2757,7 @@ private:
                 while (!marquees_.empty() && marquees_.back().serial >= it->serial)
                     marquees_.pop_back();
             }
-            // What was opened in it closes with it, the items it kept open
-            // among them.
-            const qint64 serial = it->serial;
-            std::erase_if(ghostItems_, [&](const Ghost& g) { return g.id > serial; });
+            closedWithUnframed(it->serial);
             unframed_.erase(it, unframed_.end());
             named.pop_back();
             return;
@@ -2979,7 +2976,19 @@ private:
             if (stopsNewItem(stack_[k]))
                 return;
         closeUnsaid(item.depth);
+        closedWithUnframed(item.serial);
         unframed_.erase(unframed_.begin() + qsizetype(u) - 1, unframed_.end());
+    }
+
+    // What was opened in a block left out before the parser (`serial`)
+    // closes with it: the items it kept open among them, and, for the typed
+    // text, what the items open before it hold that was opened in it.
+    void closedWithUnframed(qint64 serial)
+    {
+        std::erase_if(ghostItems_, [&](const Ghost& g) { return g.id > serial; });
+        for (Ghost& g : ghostItems_) // (each holds them in the order they opened)
+            while (!g.closed.empty() && g.closed.back().second > serial)
+                g.closed.pop_back();
     }
 
     bool alive(const Unframed& u) const { return placeOpen(u.depth, u.parent); }

@@ -925,6 +925,11 @@ const QStringList Legacy{
     "<a href=\"qp2.html\"><small><menu><font><span><i><div><a name=n></menu>x",
     "<nobr><i><center><small><b><a name=n><h2><nobr>T67</center>x",
     "<a href=\"qp5.html\"><em><dd><span><b><small><li></a></dd>T17xT94",
+    // What a block left out before the parser held closes with it, also
+    // where an item open for the typed text only holds it: a later end tag
+    // of the same name closes nothing there.
+    "<li><dl><div><li></dl><noscript></div><img src=\"p.gif\">",
+    "<li><dd><div><li></dd><button></div><table>",
 };
 
 } // namespace
