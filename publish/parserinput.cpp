@@ -693,7 +693,26 @@ public:
         if (IsFormattingName(name)) {
             if (matchesPhantom(name))
                 return false;
+            // Where the typed text's adoption of a link stops after eight
+            // rounds, and the parser's goes through, the link's last copy
+            // stays open for the typed text: the parser is given it again
+            // where that copy is open last, else it holds what stands above
+            // the eighth block.
+            const qsizetype e = name == QLatin1String("a") ? lastEntry(name) : -1;
+            const Entry link = e >= 0 ? list_[size_t(e)] : Entry();
+            // (Only where the end tag reaches it: out of scope, it is ignored.)
+            bool reached = false;
+            for (qsizetype k = e >= 0 && link.open ? qsizetype(stack_.size()) - 1 : -1;
+                 k >= 0 && !reached && !scopeBoundary(stack_[size_t(k)]); --k)
+                reached = stack_[size_t(k)].entry == link.serial;
+            const EighthRound eighth = reached ? typedEighth(link.serial) : EighthRound();
             closeFormatting(name);
+            if (!stoppedByUnframed_ && e >= 0 && entryIndex(link.serial) < 0) {
+                if (eighth.eighthLast)
+                    openAfter({link});
+                else if (link.kept)
+                    holdBeyondEighth(eighth, link);
+            }
         } else {
             htmlEnd(name);
         }
@@ -1065,17 +1084,8 @@ private:
                 }
             // The typed text's adoption stopped after eight rounds: the last
             // copy of the link, taken off the stack, holds what stood above
-            // its eighth block, which the parser's adoption closed round.
-            if (eighth.heldId != 0) {
-                for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
-                    if (Open& o = stack_[size_t(k)]; o.id == eighth.heldId) {
-                        if (o.heldLink.isEmpty())
-                            holdLink(o, outer);
-                        break;
-                    }
-            } else if (const qsizetype at = eighth.heldBlock != 0 ? openUnframed(eighth.heldBlock) : -1; at >= 0) {
-                removedLinks_ = markRemoved(unframed_[size_t(at)], outer) || removedLinks_;
-            }
+            // its eighth block.
+            holdBeyondEighth(eighth, outer);
         } else if (tag == QLatin1String("nobr") && inScope(tag)) {
             if (behindMarquee(tag)) {
                 // The open one stands outside a MARQUEE left out before the
@@ -3386,6 +3396,23 @@ private:
             return {};
         found.eighthLast = !held;
         return found;
+    }
+
+    // What stands above the typed text's eighth block (see typedEighth()),
+    // which the parser's adoption closed round, stays in the last copy of
+    // the link.
+    void holdBeyondEighth(const EighthRound& eighth, const Entry& link)
+    {
+        if (eighth.heldId != 0) {
+            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
+                if (Open& o = stack_[size_t(k)]; o.id == eighth.heldId) {
+                    if (o.heldLink.isEmpty())
+                        holdLink(o, link);
+                    break;
+                }
+        } else if (const qsizetype at = eighth.heldBlock != 0 ? openUnframed(eighth.heldBlock) : -1; at >= 0) {
+            removedLinks_ = markRemoved(unframed_[size_t(at)], link) || removedLinks_;
+        }
     }
 
     // The blocks left out before the parser that were opened above the

@@ -930,6 +930,12 @@ const QStringList Legacy{
     // of the same name closes nothing there.
     "<li><dl><div><li></dl><noscript></div><img src=\"p.gif\">",
     "<li><dd><div><li></dd><button></div><table>",
+    // A link's end tag whose adoption, for the typed text, stops after
+    // eight rounds (three of its blocks left out before the parser): the
+    // last copy stays open, open last or round what stands above the eighth
+    // block, and holds the text that follows.
+    "<a href=\"qp0.html\"><li><form><h2><blockquote><div><menu><address><li></a>T77",
+    "<a href=\"qp0.html\"><li><form><h2><blockquote><div><menu><address><dl><li></a>T77</li>x",
 };
 
 } // namespace
