@@ -2996,9 +2996,12 @@ private:
     void closedWithUnframed(qint64 serial)
     {
         std::erase_if(ghostItems_, [&](const Ghost& g) { return g.id > serial; });
-        for (Ghost& g : ghostItems_) // (each holds them in the order they opened)
+        for (Ghost& g : ghostItems_) { // (each holds them in the order they opened)
             while (!g.closed.empty() && g.closed.back().second > serial)
                 g.closed.pop_back();
+            while (!g.closedEntries.empty() && g.closedEntries.back() > serial)
+                g.closedEntries.pop_back();
+        }
     }
 
     bool alive(const Unframed& u) const { return placeOpen(u.depth, u.parent); }
@@ -3462,10 +3465,15 @@ private:
     }
 
     // Whether the entry's element is open for the typed text only, kept by a
-    // block left out before the parser or in a paragraph open for it only
-    // (the last 64 of each are looked at).
+    // block left out before the parser or in a paragraph or list item open
+    // for it only (the last 64 of each are looked at).
     bool keptForTypedText(qint64 serial) const
     {
+        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
+            if (const Ghost& ghost = ghostItems_[g - 1];
+                placeOpen(ghost.depth, ghost.parent)
+                && std::find(ghost.closedEntries.cbegin(), ghost.closedEntries.cend(), serial) != ghost.closedEntries.cend())
+                return true;
         if (!keptLinks_)
             return false;
         for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)

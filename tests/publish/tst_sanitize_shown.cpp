@@ -936,6 +936,12 @@ const QStringList Legacy{
     // block, and holds the text that follows.
     "<a href=\"qp0.html\"><li><form><h2><blockquote><div><menu><address><li></a>T77",
     "<a href=\"qp0.html\"><li><form><h2><blockquote><div><menu><address><dl><li></a>T77</li>x",
+    // A link that an item open for the typed text only keeps open, out of
+    // scope in a table: a new link takes it off the stack, and what the
+    // table puts before itself stands in it. (Not one that closed with a
+    // block left out in the item.)
+    "<li><a href=\"qp3.html\"><form><li></form><table><a href=\"qp4.html\"></a>x",
+    "<li><dl><a href=\"qp7.html\"><li></dl><table><img src=\"p.gif\"><a href=\"javascript:x()\"><img src=\"p.gif\"><a href=\"qp7.html\">T19",
 };
 
 } // namespace
