@@ -1985,6 +1985,14 @@ private:
                                                           && placeOpen(ghost.depth, ghost.parent))
                 blocks.emplace_back(ghost.depth, ghost.begin);
         std::sort(blocks.begin(), blocks.end());
+        // The paragraphs and items open for the typed text only, which hold
+        // such blocks, move with them (from where they stand before the
+        // adoption takes anything out).
+        std::vector<std::pair<size_t*, qint64*>> ghosts;
+        forEachGhostPlace([&](size_t& depth, qint64& in) {
+            if (depth > size_t(k) && placeOpen(depth, in))
+                ghosts.emplace_back(&depth, &in);
+        });
         if (none) {
             copies = forgetBeyondThree(k, blocks);
         } else {
@@ -2005,13 +2013,6 @@ private:
             linkMendsFound.insert(outermost.begin, false);
             outermost.removedLink.clear();
         }
-        // The paragraphs and items open for the typed text only, which hold
-        // such blocks, move with them.
-        std::vector<std::pair<size_t*, qint64*>> ghosts;
-        forEachGhostPlace([&](size_t& depth, qint64& in) {
-            if (depth > size_t(k) && placeOpen(depth, in))
-                ghosts.emplace_back(&depth, &in);
-        });
         eraseAt(k);
         // The later rounds take out elements too, each where the stack then
         // stood: a block above them stands lower.

@@ -942,6 +942,10 @@ const QStringList Legacy{
     // block left out in the item.)
     "<li><a href=\"qp3.html\"><form><li></form><table><a href=\"qp4.html\"></a>x",
     "<li><dl><a href=\"qp7.html\"><li></dl><table><img src=\"p.gif\"><a href=\"javascript:x()\"><img src=\"p.gif\"><a href=\"qp7.html\">T19",
+    // An item open for the typed text only moves with the blocks an
+    // adoption lifts, from where it stood before the adoption took out an
+    // element below it.
+    "<a name=n><span><dl><div><li><form><li></li><noscript><a href=\"qp0.html\"></li>xx",
 };
 
 } // namespace
