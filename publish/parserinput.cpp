@@ -1059,8 +1059,22 @@ private:
                         held = k;
                         table = table || (o.space == TagSpace::Html && o.name == QLatin1String("table"));
                     }
-                if (held >= 0 && table)
+                if (held >= 0 && table) {
                     holdLink(stack_[size_t(held)], outer);
+                    // (Kept by an item, the link is not on the stack: the
+                    // outermost block left out that was opened in it, below
+                    // that element, holds what follows the element too.)
+                    if (keptByItem(serial)) {
+                        innermostUnframed();
+                        qsizetype outermost = -1;
+                        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].serial > serial;
+                             --u, ++seen)
+                            if (alive(unframed_[u - 1]) && unframed_[u - 1].depth <= size_t(held))
+                                outermost = qsizetype(u) - 1;
+                        if (outermost >= 0)
+                            removedLinks_ = markRemoved(unframed_[size_t(outermost)], outer) || removedLinks_;
+                    }
+                }
             }
             // One out of scope (a table stands above it) leaves the stack
             // without closing: the blocks left out before the parser that
@@ -3470,11 +3484,8 @@ private:
     // for it only (the last 64 of each are looked at).
     bool keptForTypedText(qint64 serial) const
     {
-        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-            if (const Ghost& ghost = ghostItems_[g - 1];
-                placeOpen(ghost.depth, ghost.parent)
-                && std::find(ghost.closedEntries.cbegin(), ghost.closedEntries.cend(), serial) != ghost.closedEntries.cend())
-                return true;
+        if (keptByItem(serial))
+            return true;
         if (!keptLinks_)
             return false;
         for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
@@ -3482,6 +3493,18 @@ private:
                 return true;
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen)
             if (unframed_[u - 1].link == serial && alive(unframed_[u - 1]))
+                return true;
+        return false;
+    }
+
+    // Whether a list item open for the typed text only keeps the entry's
+    // element open there (the last 64 are looked at).
+    bool keptByItem(qint64 serial) const
+    {
+        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
+            if (const Ghost& ghost = ghostItems_[g - 1];
+                placeOpen(ghost.depth, ghost.parent)
+                && std::find(ghost.closedEntries.cbegin(), ghost.closedEntries.cend(), serial) != ghost.closedEntries.cend())
                 return true;
         return false;
     }

@@ -946,6 +946,11 @@ const QStringList Legacy{
     // adoption lifts, from where it stood before the adoption took out an
     // element below it.
     "<a name=n><span><dl><div><li><form><li></li><noscript><a href=\"qp0.html\"></li>xx",
+    // A link that an item open for the typed text only keeps open, taken
+    // off the typed text's stack by a link in a table: the block left out
+    // that was opened in it still stands in it, and what follows the table's
+    // item there too.
+    "<li><a href=\"qp3.html\"><dl><li><table><a href=\"javascript:x()\"></table></li>xx",
 };
 
 } // namespace
