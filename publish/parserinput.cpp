@@ -2014,8 +2014,11 @@ private:
         }
         // Out of the formatting element, the block is out of a link that
         // left the stack in it too: the link closes where the block starts.
-        // (Not where what the block moves into, a block left out below the
-        // formatting element, stands in that link: opened after it.)
+        // (Not where what the block moves into stands in that link, opened
+        // after it: a block left out below the formatting element, or the
+        // element below it on the stack, which stands in the element that
+        // was open above the link when it left; unless that is a table's,
+        // which puts the block before the table.)
         qint64 below = 0;
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= size_t(k); --u, ++seen)
             if (unframed_[u - 1].depth == size_t(k) && alive(unframed_[u - 1])) {
@@ -2023,7 +2026,11 @@ private:
                 break;
             }
         if (Unframed& outermost = unframed_[lifted.back()];
-            !outermost.removedLink.isEmpty() && (outermost.removedId == 0 || below < outermost.removedId)) {
+            !outermost.removedLink.isEmpty()
+            && (outermost.removedId == 0
+                || (below < outermost.removedId
+                    && (k == 0 || tableRows().contains(stack_[size_t(k) - 1].name)
+                        || !inRemovedLinkBelow(k, outermost.removedLink))))) {
             linkMendsFound.insert(outermost.begin, false);
             outermost.removedLink.clear();
         }
@@ -3414,6 +3421,17 @@ private:
             return {};
         found.eighthLast = !held;
         return found;
+    }
+
+    // Whether an element below `k` on the stack (of the 64 nearest) stands
+    // in the link with the start tag that left the stack without closing
+    // (see Open::inRemovedLink): what is open above it stands in it too.
+    bool inRemovedLinkBelow(qsizetype k, const QString& link) const
+    {
+        for (qsizetype j = k - 1; j >= 0 && k - j <= 64; --j)
+            if (stack_[size_t(j)].inRemovedLink && stack_[size_t(j)].removedLink == link)
+                return true;
+        return false;
     }
 
     // What stands above the typed text's eighth block (see typedEighth()),

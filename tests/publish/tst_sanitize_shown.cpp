@@ -951,6 +951,13 @@ const QStringList Legacy{
     // that was opened in it still stands in it, and what follows the table's
     // item there too.
     "<li><a href=\"qp3.html\"><dl><li><table><a href=\"javascript:x()\"></table></li>xx",
+    // A block left out in a link that left the stack, lifted by an
+    // adoption into an element that stands in that link: it stays in the
+    // link. (Not where the element was taken out of the link by an earlier
+    // round, nor where it is a table, which puts the block before itself.)
+    "<a href=\"qp7.html\"><span><b><form><table>T81<a href=\"qp6.html\"></table></b>",
+    "<a href=\"qp1.html\"><i><ul><dt><table><a name=n></table></i>T76",
+    "<a href=\"qp7.html\"><table><small><center><a href=\"qp5.html\"><menu><img src=\"p.gif\"></small><img src=\"p.gif\">",
 };
 
 } // namespace
