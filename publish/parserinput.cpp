@@ -1825,7 +1825,7 @@ private:
             qsizetype block = k + 1;
             while (block < qsizetype(stack_.size()) && !special(stack_[size_t(block)]))
                 ++block;
-            if (liftUnframed(k, block)) {
+            if (liftUnframed(k, block, round == 0)) {
                 if (const qsizetype again = entryIndex(serial); again >= 0)
                     eraseEntry(again);
                 return;
@@ -1966,7 +1966,7 @@ private:
     // the parser closes it: the element goes, and the block and what was
     // opened in it stay open where the element stood. (Only the blocks
     // opened last are followed, so that the work stays bounded.)
-    bool liftUnframed(qsizetype k, qsizetype block)
+    bool liftUnframed(qsizetype k, qsizetype block, bool firstRound)
     {
         const qint64 own = stack_[size_t(k)].entry;
         innermostUnframed();
@@ -2015,10 +2015,11 @@ private:
         // Out of the formatting element, the block is out of a link that
         // left the stack in it too: the link closes where the block starts.
         // (Not where what the block moves into stands in that link, opened
-        // after it: a block left out below the formatting element, or the
-        // element below it on the stack, which stands in the element that
-        // was open above the link when it left; unless that is a table's,
-        // which puts the block before the table.)
+        // after it: a block left out below the formatting element, or, in
+        // the adoption's first round (a later one moved it), the element
+        // below it on the stack, which stands in the element that was open
+        // above the link when it left; unless that is a table's, which puts
+        // the block before the table.)
         qint64 below = 0;
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= size_t(k); --u, ++seen)
             if (unframed_[u - 1].depth == size_t(k) && alive(unframed_[u - 1])) {
@@ -2029,7 +2030,7 @@ private:
             !outermost.removedLink.isEmpty()
             && (outermost.removedId == 0
                 || (below < outermost.removedId
-                    && (k == 0 || tableRows().contains(stack_[size_t(k) - 1].name)
+                    && (k == 0 || !firstRound || tableRows().contains(stack_[size_t(k) - 1].name)
                         || !inRemovedLinkBelow(k, outermost.removedLink))))) {
             linkMendsFound.insert(outermost.begin, false);
             outermost.removedLink.clear();

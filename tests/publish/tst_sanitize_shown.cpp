@@ -954,10 +954,13 @@ const QStringList Legacy{
     // A block left out in a link that left the stack, lifted by an
     // adoption into an element that stands in that link: it stays in the
     // link. (Not where the element was taken out of the link by an earlier
-    // round, nor where it is a table, which puts the block before itself.)
+    // round of the adoption, nor where it is a table, which puts the block
+    // before itself.)
     "<a href=\"qp7.html\"><span><b><form><table>T81<a href=\"qp6.html\"></table></b>",
     "<a href=\"qp1.html\"><i><ul><dt><table><a name=n></table></i>T76",
     "<a href=\"qp7.html\"><table><small><center><a href=\"qp5.html\"><menu><img src=\"p.gif\"></small><img src=\"p.gif\">",
+    "<nobr><a href=\"qp7.html\"><ul><center><table><a href=\"qp3.html\"></table></a></nobr>x",
+    "<b><a href=\"qp1.html\"><h2><dd><table><a href=\"javascript:x()\"></table>x</b>",
 };
 
 } // namespace
