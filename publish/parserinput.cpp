@@ -3212,11 +3212,19 @@ private:
     {
         while (!ghostItems_.empty() && !placeOpen(ghostItems_.back().depth, ghostItems_.back().parent))
             ghostItems_.pop_back();
+        // (Beyond the last item, only 64 of the elements open or held are
+        // looked at.)
         size_t top = stack_.size();
-        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
+        size_t budget = 64;
+        for (size_t g = ghostItems_.size(); g > 0; --g) {
             const Ghost& ghost = ghostItems_[g - 1];
+            const bool last = g == ghostItems_.size();
             if (!placeOpen(ghost.depth, ghost.parent) || ghost.depth > top)
                 return 0;
+            if (!last && top - ghost.depth + ghost.closed.size() >= budget)
+                return 0;
+            if (!last)
+                budget -= top - ghost.depth + ghost.closed.size();
             for (size_t k = top; k > ghost.depth; --k) {
                 const Open& o = stack_[k - 1];
                 if ((o.space == TagSpace::Html && closedBy(o.name, tag)) || scopeBoundary(o)
@@ -3226,16 +3234,21 @@ private:
             top = ghost.depth;
             const auto reached = std::find_if(ghost.closed.crbegin(), ghost.closed.crend(),
                                               [&](const auto& c) { return closedBy(c.first, tag); });
-            // (What it holds after the block, still open for the typed text,
-            // may bound the end tag's scope.)
-            if (std::any_of(ghost.closed.crbegin(), reached,
-                            [](const auto& c) { return scopeBoundaries().contains(c.first); }))
-                return 0;
             if (reached == ghost.closed.crend()) {
-                if (closedBy(ghost.name, tag) || scopeBoundaries().contains(ghost.name))
+                // On to the item that holds this one, through it and what it
+                // holds, still open for the typed text, which may bound the
+                // end tag's scope.
+                if (g == 1 || closedBy(ghost.name, tag) || scopeBoundaries().contains(ghost.name)
+                    || ghostItems_[g - 2].depth > top
+                    || top - ghostItems_[g - 2].depth + ghostItems_[g - 2].closed.size() >= budget
+                    || std::any_of(ghost.closed.cbegin(), ghost.closed.cend(),
+                                   [](const auto& c) { return scopeBoundaries().contains(c.first); }))
                     return 0;
                 continue;
             }
+            if (std::any_of(ghost.closed.crbegin(), reached,
+                            [](const auto& c) { return scopeBoundaries().contains(c.first); }))
+                return 0;
             innermostUnframed();
             for (size_t u = unframed_.size(), n = 0; u > 0 && n < 64 && unframed_[u - 1].depth >= ghost.depth;
                  --u, ++n) {
@@ -3517,14 +3530,21 @@ private:
     }
 
     // Whether a list item open for the typed text only keeps the entry's
-    // element open there (the last 64 are looked at).
+    // element open there. (Only 64 of the entries the items hold, the last
+    // first, are looked at.)
     bool keptByItem(qint64 serial) const
     {
-        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-            if (const Ghost& ghost = ghostItems_[g - 1];
-                placeOpen(ghost.depth, ghost.parent)
-                && std::find(ghost.closedEntries.cbegin(), ghost.closedEntries.cend(), serial) != ghost.closedEntries.cend())
-                return true;
+        size_t budget = 64;
+        for (size_t g = ghostItems_.size(); g > 0 && budget > 0; --g) {
+            const Ghost& ghost = ghostItems_[g - 1];
+            if (!placeOpen(ghost.depth, ghost.parent)) {
+                --budget;
+                continue;
+            }
+            for (auto e = ghost.closedEntries.crbegin(); e != ghost.closedEntries.crend() && budget > 0; ++e, --budget)
+                if (*e == serial)
+                    return true;
+        }
         return false;
     }
 
