@@ -972,6 +972,12 @@ private:
         }
         if (tableParts().contains(tag))
             return tablePart(tag);
+        // A table opened where an item open for the typed text only keeps a
+        // link open stands in that link there; the parser, which closed it,
+        // reopens it first, given an empty control. (Only where what it
+        // reopens is all kept open so.)
+        if (tag == QLatin1String("table") && tableMode().isEmpty() && reopensKeptByItem() && reconstruct(at))
+            before += QStringLiteral("<input>");
         if (tag == QLatin1String("table") && tableRows().contains(tableMode())) {
             // A table in a table's rows ends it, whatever was moved out of
             // it and is open above.
@@ -3527,6 +3533,25 @@ private:
             if (unframed_[u - 1].link == serial && alive(unframed_[u - 1]))
                 return true;
         return false;
+    }
+
+    // Whether what the parser would reopen (the entries closed after the
+    // last marker) is all kept open by the last list item open for the
+    // typed text only, a link whose address the page keeps among it.
+    bool reopensKeptByItem() const
+    {
+        const auto ghost = std::find_if(ghostItems_.crbegin(), ghostItems_.crend(),
+                                        [&](const Ghost& g) { return placeOpen(g.depth, g.parent); });
+        if (ghost == ghostItems_.crend())
+            return false;
+        std::vector<qint64> closed;
+        bool link = false;
+        for (const qint64 serial : ghost->closedEntries)
+            if (const qsizetype e = entryIndex(serial); e >= 0 && !list_[size_t(e)].open) {
+                closed.push_back(serial);
+                link = link || (list_[size_t(e)].name == QLatin1String("a") && list_[size_t(e)].kept);
+            }
+        return link && onlyClosed(closed);
     }
 
     // Whether a list item open for the typed text only keeps the entry's

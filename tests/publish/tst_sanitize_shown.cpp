@@ -961,6 +961,9 @@ const QStringList Legacy{
     "<a href=\"qp7.html\"><table><small><center><a href=\"qp5.html\"><menu><img src=\"p.gif\"></small><img src=\"p.gif\">",
     "<nobr><a href=\"qp7.html\"><ul><center><table><a href=\"qp3.html\"></table></a></nobr>x",
     "<b><a href=\"qp1.html\"><h2><dd><table><a href=\"javascript:x()\"></table>x</b>",
+    // A table opened where an item open for the typed text only keeps a
+    // link open stands in the link: so does the text of its cells.
+    "<li><a href=\"qp3.html\"><form><li></form><table><td>x",
 };
 
 } // namespace
