@@ -3224,13 +3224,10 @@ private:
         size_t budget = 64;
         for (size_t g = ghostItems_.size(); g > 0; --g) {
             const Ghost& ghost = ghostItems_[g - 1];
-            const bool last = g == ghostItems_.size();
             if (!placeOpen(ghost.depth, ghost.parent) || ghost.depth > top)
                 return 0;
-            if (!last && top - ghost.depth + ghost.closed.size() >= budget)
-                return 0;
-            if (!last)
-                budget -= top - ghost.depth + ghost.closed.size();
+            if (g < ghostItems_.size())
+                budget -= top - ghost.depth + ghost.closed.size(); // (within it: see below)
             for (size_t k = top; k > ghost.depth; --k) {
                 const Open& o = stack_[k - 1];
                 if ((o.space == TagSpace::Html && closedBy(o.name, tag)) || scopeBoundary(o)
@@ -3244,9 +3241,11 @@ private:
                 // On to the item that holds this one, through it and what it
                 // holds, still open for the typed text, which may bound the
                 // end tag's scope.
-                if (g == 1 || closedBy(ghost.name, tag) || scopeBoundaries().contains(ghost.name)
-                    || ghostItems_[g - 2].depth > top
-                    || top - ghostItems_[g - 2].depth + ghostItems_[g - 2].closed.size() >= budget
+                // (Only where what it would look at fits the budget.)
+                if (g == 1 || closedBy(ghost.name, tag) || scopeBoundaries().contains(ghost.name))
+                    return 0;
+                const Ghost& holder = ghostItems_[g - 2];
+                if (holder.depth > top || top - holder.depth + holder.closed.size() >= budget
                     || std::any_of(ghost.closed.cbegin(), ghost.closed.cend(),
                                    [](const auto& c) { return scopeBoundaries().contains(c.first); }))
                     return 0;
