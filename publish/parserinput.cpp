@@ -962,7 +962,7 @@ private:
         // the block stays open where it stood.)
         if ((tag == QLatin1String("option") || tag == QLatin1String("optgroup")) && !stack_.empty()
             && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("option")) {
-            keepUnframedOpen(qsizetype(stack_.size()) - 1, true);
+            keepUnframedOpen(qsizetype(stack_.size()) - 1);
             pop();
         }
         if (tag == QLatin1String("plaintext")) {
@@ -1008,7 +1008,7 @@ private:
             // keeps it open for the typed text, as it does a list item.
             const qsizetype k = qsizetype(stack_.size()) - 1;
             const Open heading = stack_.back();
-            if (innermostUnframed() == stack_.size() && keepUnframedOpen(k, true) && ghostItems_.size() < 64)
+            if (innermostUnframed() == stack_.size() && keepUnframedOpen(k) && ghostItems_.size() < 64)
                 ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, heading.name, heading.id, {}, heading.begin, {}});
             pop();
         }
@@ -2998,13 +2998,12 @@ private:
     }
 
     // A DD or DT closes the one open before it, through elements that are
-    // not special, and through an ADDRESS.
+    // not special.
     void closeUnframedItem()
     {
         innermostUnframed(); // the dead ones go
         size_t u = unframed_.size();
-        for (size_t seen = 0; u > 0 && seen < 64 && (unframed_[u - 1].name == QLatin1String("address") || !alive(unframed_[u - 1]));
-             ++seen)
+        for (size_t seen = 0; u > 0 && seen < 64 && !alive(unframed_[u - 1]); ++seen)
             --u;
         if (u == 0)
             return;
@@ -3195,14 +3194,14 @@ private:
             if (stops)
                 return false;
         }
-        // The blocks left out before the parser that stand in it: any but an
-        // ADDRESS stops a new item; a MARQUEE bounds the end tag's scope.
+        // The blocks left out before the parser that stand in it: any stops
+        // a new item; a MARQUEE bounds the end tag's scope.
         innermostUnframed();
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
              --u, ++seen) {
             const Unframed& block = unframed_[u - 1];
             if (alive(block) && block.serial > ghost.id
-                && (start ? block.name != QLatin1String("address") : block.name == QLatin1String("marquee")))
+                && (start || block.name == QLatin1String("marquee")))
                 return false;
         }
         return true;
@@ -3365,7 +3364,7 @@ private:
         if (counts_.value(QStringLiteral("li")) == 0)
             return false;
         const size_t block = innermostUnframed();
-        if (block == 0 || unframed_.back().name == QLatin1String("address"))
+        if (block == 0)
             return false;
         bool foreign = false;
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
@@ -3472,16 +3471,14 @@ private:
 
     // The blocks left out before the parser that were opened above the
     // element at `k` (the last 64) stand where it stood, so that they stay
-    // open when it closes, when one of them (any but an ADDRESS, which
-    // closes with an item or paragraph; any for a heading, which only the
-    // current node closes) keeps it open. Whether one did.
-    bool keepUnframedOpen(qsizetype k, bool anyBlock = false)
+    // open when it closes, when one of them keeps it open. Whether one did.
+    bool keepUnframedOpen(qsizetype k)
     {
         innermostUnframed();
         const auto above = [&](size_t u, size_t seen) { return u > 0 && seen < 64 && unframed_[u - 1].depth > size_t(k); };
         bool kept = false;
         for (size_t u = unframed_.size(), seen = 0; above(u, seen) && !kept; --u, ++seen)
-            kept = alive(unframed_[u - 1]) && (anyBlock || unframed_[u - 1].name != QLatin1String("address"));
+            kept = alive(unframed_[u - 1]);
         for (size_t u = unframed_.size(), seen = 0; kept && above(u, seen); --u, ++seen) {
             Unframed& block = unframed_[u - 1];
             if (!alive(block))
@@ -3730,9 +3727,9 @@ private:
     static const QSet<QString>& unframed()
     {
         static const QSet<QString> names = NameSet(
-            {"address", "article", "aside", "center", "details", "dir", "dl", "dd", "dt", "fieldset",
-             "figcaption", "figure", "footer", "form", "header", "hgroup", "listing", "marquee", "menu",
-             "nav", "section", "summary"});
+            {"article", "aside", "center", "details", "dir", "dl", "dd", "dt", "fieldset", "figcaption",
+             "figure", "footer", "form", "header", "hgroup", "listing", "marquee", "menu", "nav", "section",
+             "summary"});
         return names;
     }
     static const QSet<QString>& markerElements()

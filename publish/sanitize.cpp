@@ -132,8 +132,13 @@ QString fromParser(const char* utf8)
     return decode(QByteArrayView(utf8));
 }
 
+// An element's name as the page writes it. An ADDRESS is written as a DIV:
+// in HTML the parser reads the two alike, so the block stays where the typed
+// text had it.
 QString tagName(const GumboElement& e)
 {
+    if (e.tag == GUMBO_TAG_ADDRESS)
+        return QStringLiteral("div");
     if (e.tag != GUMBO_TAG_UNKNOWN)
         return QString::fromUtf8(gumbo_normalized_tagname(e.tag));
     GumboStringPiece piece = e.original_tag;

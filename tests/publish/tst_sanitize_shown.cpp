@@ -964,6 +964,11 @@ const QStringList Legacy{
     // A table opened where an item open for the typed text only keeps a
     // link open stands in the link: so does the text of its cells.
     "<li><a href=\"qp3.html\"><form><li></form><table><td>x",
+    // An ADDRESS is written as a DIV, which the parser reads alike: it
+    // stays where formatting closed round it put it, and a list item in it
+    // closes the one it is in.
+    "<a href=\"qp1.html\"><em><nobr><font color=red><i><address></a></address>y</i></font></nobr>z",
+    "<ul><li>One<address>Office<li>Two</address>after</ul>",
 };
 
 } // namespace
