@@ -1017,6 +1017,8 @@ private:
             return Verdict::Drop;
         }
         const bool link = tag == QLatin1String("a");
+        if (link)
+            matchesPhantom(tag, true);
         const bool keptLink =
             link && AddressAllowed(WithoutControls(decodedAttribute(t, QLatin1StringView("href"))), false);
         const qsizetype outerLink = link ? linkBeyondMarquee() : -1;
@@ -1676,8 +1678,9 @@ private:
         return unframed_.empty() ? 0 : unframed_.back().depth;
     }
 
-    // Whether the end tag was meant for a formatting start tag that went.
-    bool matchesPhantom(const QString& tag)
+    // Whether the end tag was meant for a formatting start tag that went. (A
+    // link's start tag closes one too, and it goes even out of scope.)
+    bool matchesPhantom(const QString& tag, bool linkStart = false)
     {
         const auto it = phantomsByName_.find(tag);
         if (it == phantomsByName_.end() || it->empty())
@@ -1692,8 +1695,12 @@ private:
         }
         if (it->back() < after)
             return false;
-        closeInPhantom(it->back());
-        it->pop_back();
+        // (Out of scope, the typed text's parser ignores the end tag, and
+        // the element stays.)
+        if (!closeInPhantom(it->back()) || linkStart) {
+            phantomPlaces_.remove(it->back());
+            it->pop_back();
+        }
         return true;
     }
 
@@ -1707,29 +1714,48 @@ private:
     }
 
     // The end tag of a formatting element that went closes what was opened
-    // in it, as the parser's adoption does where no special element stands
-    // above it (an SVG among them, whose text would be hidden): the parser
-    // is given their end tags.
-    void closeInPhantom(qint64 serial)
+    // in it, as the parser's adoption does: what stands above the last
+    // special element opened in it (an SVG among them, whose text would be
+    // hidden); the parser is given their end tags. The special elements stay
+    // open, one adoption round each (the rounds' copies of the element go
+    // with what stands above the last). Whether the element is out of
+    // scope, where the end tag is ignored.
+    bool closeInPhantom(qint64 serial)
     {
-        const auto place = phantomPlaces_.take(serial);
+        const auto place = phantomPlaces_.value(serial);
         const size_t depth = place.first;
         if (depth == stack_.size() || !placeOpen(depth, place.second))
-            return; // (nothing opened in it, or closed)
-        for (size_t k = depth; k < stack_.size(); ++k)
-            if (special(stack_[k]))
-                return;
-        // A block left out before the parser, opened in it, is the typed
-        // text's: its adoption moves the block out, and the block stays open
-        // where the element stood (the last 64 are looked at).
+            return false; // (nothing opened in it, or closed)
+        // The blocks left out before the parser that were opened in it (the
+        // last 64 are looked at) are the typed text's special elements too.
         innermostUnframed();
+        std::vector<size_t> blocks;
+        for (size_t u = unframed_.size(); u > 0 && blocks.size() < 64 && unframed_[u - 1].depth >= depth; --u)
+            if (unframed_[u - 1].serial > serial && alive(unframed_[u - 1])) {
+                if (unframed_[u - 1].name == QLatin1String("marquee"))
+                    return true;
+                blocks.push_back(u - 1);
+            }
+        if (boundedAbove(depth))
+            return true;
+        size_t cut = depth; // what stands from here closes
+        size_t rounds = blocks.size();
+        for (size_t k = depth; k < stack_.size(); ++k)
+            if (special(stack_[k])) {
+                cut = k + 1;
+                ++rounds;
+            }
+        // (After eight rounds the adoption stops, with nothing closed.)
+        if (rounds >= 8)
+            return false;
         std::vector<size_t> lifted;
-        for (size_t u = unframed_.size(); u > 0 && lifted.size() < 64 && unframed_[u - 1].depth >= depth; --u)
-            if (unframed_[u - 1].serial > serial && alive(unframed_[u - 1]))
-                lifted.push_back(u - 1);
-        closeUnsaid(depth);
+        for (const size_t u : blocks)
+            if (unframed_[u].depth >= cut)
+                lifted.push_back(u);
+        closeUnsaid(cut);
         for (const size_t u : lifted)
-            placeBlock(unframed_[u], std::min(depth, stack_.size()));
+            placeBlock(unframed_[u], std::min(cut, stack_.size()));
+        return false;
     }
 
     // Calls f(depth, parent) with where each paragraph and item open for the
@@ -2279,6 +2305,35 @@ private:
     // Whether it reopened any that the parser reopens itself (whose tags are
     // not written again).
     bool reconstruct(qsizetype at)
+    {
+        const qint64 lastId = serial_;
+        const bool reopened = reconstructEntries(at);
+        reopenPhantoms(lastId);
+        return reopened;
+    }
+
+    // The formatting start tags that went (the last 64) are the typed text's
+    // entries: one closed since, after the last marker, the typed text's
+    // parser opens again with the others, among them by its order.
+    void reopenPhantoms(qint64 lastId)
+    {
+        qint64 marker = 0;
+        for (size_t k = list_.size(); k > 0 && marker == 0; --k)
+            if (list_[k - 1].marker)
+                marker = list_[k - 1].serial;
+        for (size_t p = phantoms_.size(), seen = 0; p > 0 && seen < 64 && phantoms_[p - 1].first > marker; --p, ++seen) {
+            const qint64 serial = phantoms_[p - 1].first;
+            const auto place = phantomPlaces_.constFind(serial);
+            if (place == phantomPlaces_.cend() || placeOpen(place->first, place->second))
+                continue;
+            size_t depth = stack_.size();
+            while (depth > 0 && stack_[depth - 1].id > lastId && stack_[depth - 1].entry > serial)
+                --depth;
+            phantomPlaces_[serial] = {depth, depth == 0 ? 0 : stack_[depth - 1].id};
+        }
+    }
+
+    bool reconstructEntries(qsizetype at)
     {
         size_t from = list_.size();
         while (from > 0 && !list_[from - 1].marker && !list_[from - 1].open)

@@ -369,6 +369,10 @@ void TestSanitize::largeShapes_data()
         << "" << "<li><marquee><div><li><button>%1</div>" << "";
     QTest::newRow("definitions not given after one given") << "<p><noscript><dd>" << "<marquee><dd><noscript>%1</dd>"
                                                            << "";
+    QTest::newRow("links in MARQUEEs in links, closed round blocks and drawings")
+        << "<a href=x.html><marquee>" << "<a href=x%1.html><marquee><a name=n%1><div><svg></a>%1" << "";
+    QTest::newRow("links in MARQUEEs in links, opened again after formatting closed round them")
+        << "<a name=n><marquee>" << "<u><a name=n%1></u><math></a>%1" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }

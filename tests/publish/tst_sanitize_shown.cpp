@@ -969,6 +969,14 @@ const QStringList Legacy{
     // closes the one it is in.
     "<a href=\"qp1.html\"><em><nobr><font color=red><i><address></a></address>y</i></font></nobr>z",
     "<ul><li>One<address>Office<li>Two</address>after</ul>",
+    // The end tag of a link in a MARQUEE in a link, whose address goes: it
+    // closes the drawing above the block opened in it, not one in a
+    // drawing's title (out of its scope); the link closes at a new link's
+    // start too, and is opened again after formatting closed round it.
+    "<a href=\"javascript:x()\"><marquee><a href=\"javascript:x()\"><div><svg></a>T95",
+    "<a name=n><marquee><a name=n><svg><title></a>&amp;",
+    "<a href=\"javascript:x()\"><marquee><a name=n><a href=\"qp1.html\"></a><svg></a>x",
+    "<a name=n><marquee><u><a name=n></u><math></a>T62",
 };
 
 } // namespace
