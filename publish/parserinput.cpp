@@ -485,8 +485,10 @@ public:
     bool afterEmptyEndTag = false;
 
     // Whether the parser was given a link's start tag again for the text
-    // just read (see regive()): its end tag goes before the next tag.
+    // just read (see regive()): its end tag goes before the next tag, and
+    // after it `restored`, the tag of the link open last that it took out.
     bool regiven = false;
+    QString restored;
 
     // Whether the control just read reopens formatting elements whose
     // entries the parser has: it is then given the control, empty, to reopen
@@ -2516,6 +2518,15 @@ private:
         spent_ += cost;
         before += tag;
         regiven = true;
+        // The link the parser has open last, after its last marker, the tag
+        // takes out of its list and stack: the parser is given it again after
+        // the text, so that its end tag closes what was opened in it (an SVG,
+        // whose text would be hidden) as the typed text's does.
+        restored.clear();
+        if (!stack_.empty() && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("a"))
+            if (const qsizetype e = entryIndex(stack_.back().entry); e >= 0 && !list_[size_t(e)].unsaid
+                                                                 && lastEntry(QStringLiteral("a")) == e)
+                restored = list_[size_t(e)].tag;
     }
 
     // A link written again at k, where the parser has the entry of another
@@ -3773,18 +3784,17 @@ private:
                            [](const Open& o) { return scopeBoundary(o); });
     }
 
-    // Blocks whose tags the sanitizer does not write, and which the parser
-    // would let hold a list item in a list item or a block in a paragraph,
-    // which the tags it does write cannot say: they go here, so that the
-    // parser reads their content as it will be written.
+    // Blocks whose tags the sanitizer does not write, nor writes as a DIV
+    // or PRE that the parser reads alike (a definition list and its items, a
+    // form, a MARQUEE), and which the parser would let hold a list item in a
+    // list item or a block in a paragraph, which the tags it does write
+    // cannot say: they go here, so that the parser reads their content as
+    // it will be written.
     // (The parser is given a MAIN: it closes a paragraph, and is special to
     // nothing else there, so that its tags going changes nothing.)
     static const QSet<QString>& unframed()
     {
-        static const QSet<QString> names = NameSet(
-            {"article", "aside", "center", "details", "dir", "dl", "dd", "dt", "fieldset", "figcaption",
-             "figure", "footer", "form", "header", "hgroup", "listing", "marquee", "menu", "nav", "section",
-             "summary"});
+        static const QSet<QString> names = NameSet({"dl", "dd", "dt", "form", "marquee"});
         return names;
     }
     static const QSet<QString>& markerElements()
@@ -4123,7 +4133,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
             && (next == QLatin1Char('!') || next == QLatin1Char('?') || (next == QLatin1Char('/') && i + 2 < n)
                 || isAsciiLetter(next))) {
             takeOut();
-            out += QStringLiteral("</a>");
+            out += QStringLiteral("</a>") + std::exchange(model.restored, QString());
             model.regiven = false;
         }
         if (next == QLatin1Char('!') && QStringView(html).mid(i + 2, 2) == QLatin1String("--")) {

@@ -132,13 +132,20 @@ QString fromParser(const char* utf8)
     return decode(QByteArrayView(utf8));
 }
 
-// An element's name as the page writes it. An ADDRESS is written as a DIV:
-// in HTML the parser reads the two alike, so the block stays where the typed
-// text had it.
+// An element's name as the page writes it. The blocks the page has no tags
+// for are written as DIVs, in the place the parser gave them in the typed
+// text: in HTML the parser reads an ADDRESS as a DIV, and the others as a
+// DIV but for a list item or definition opened in them, which stays in the
+// block (the page writes such an item after the one it is in).
 QString tagName(const GumboElement& e)
 {
-    if (e.tag == GUMBO_TAG_ADDRESS)
+    static const QSet<QString> divs = NameSet({"address", "article", "aside", "center", "details", "dir", "fieldset",
+                                               "figcaption", "figure", "footer", "header", "hgroup", "menu", "nav",
+                                               "section", "summary"});
+    if (e.tag != GUMBO_TAG_UNKNOWN && divs.contains(QString::fromUtf8(gumbo_normalized_tagname(e.tag))))
         return QStringLiteral("div");
+    if (e.tag == GUMBO_TAG_LISTING)
+        return QStringLiteral("pre");
     if (e.tag != GUMBO_TAG_UNKNOWN)
         return QString::fromUtf8(gumbo_normalized_tagname(e.tag));
     GumboStringPiece piece = e.original_tag;
@@ -283,6 +290,9 @@ private:
         QString attributes;
         for (unsigned i = 0; i < e.attributes.length; ++i)
             attributes += attribute(name, *static_cast<const GumboAttribute*>(e.attributes.data[i]));
+        // (A CENTER's DIV centres its text, as the CENTER did.)
+        if (e.tag == GUMBO_TAG_CENTER && !attributes.contains(QLatin1String(" align=")))
+            attributes += QStringLiteral(" align=\"center\"");
         // A link with an address in a link (the parser nests them inside
         // some elements): the outer one is closed around it and opened
         // again after it, so that its text still leads where it did.

@@ -98,6 +98,12 @@ void TestSanitize::kept_data()
     QTest::newRow("nested list") << "<UL><LI>a<UL><LI>b</LI></UL></LI></UL>" << "<UL><LI>a<UL><LI>b</LI></UL></LI></UL>";
     QTest::newRow("headings rule pre") << "<H3>h</H3><HR><PRE>x</PRE>" << "<H3>h</H3><HR><PRE>x</PRE>";
     QTest::newRow("unknown element keeps its text") << "<more>text</more>" << "text";
+    QTest::newRow("blocks without tags of their own written as DIVs")
+        << "<address>a</address><section class=k>b</section><menu><li>c</menu>"
+        << "<DIV>a</DIV><DIV class=\"k\">b</DIV><DIV><LI>c</LI></DIV>";
+    QTest::newRow("CENTER written as a centred DIV") << "<center>a</center><center align=left>b</center>"
+                                                     << "<DIV align=\"center\">a</DIV><DIV align=\"left\">b</DIV>";
+    QTest::newRow("LISTING written as PRE") << "<listing>\nx</listing>" << "<PRE>x</PRE>";
     QTest::newRow("empty") << "" << "";
 }
 
@@ -314,12 +320,16 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("unknown elements nesting") << "" << "<x-y title='<div>'>" << "deep";
     QTest::newRow("options never closed") << "<p>" << "<option>o%1" << "<table><tr><td>cell</table>";
     QTest::newRow("selects in cells") << "<table><tr>" << "<td><select><option>%1</td>" << "</table>";
-    QTest::newRow("blocks the parser is not given") << "<b>" << "<center><dd><span>%1" << "</center>";
-    QTest::newRow("their end tags") << QStringLiteral("<center>").repeated(1000) + QStringLiteral("<span>").repeated(400)
-                                    << "</center>%1" << "";
-    QTest::newRow("formatting they close, opened again") << "" << "<center><a href=x%1.html><b><i>%1</center>x" << "";
-    QTest::newRow("formatting closed round them") << QStringLiteral("<center>").repeated(100)
+    QTest::newRow("blocks the parser is not given") << "<b>" << "<dl><dd><span>%1" << "</dl>";
+    QTest::newRow("their end tags") << QStringLiteral("<dl>").repeated(1000) + QStringLiteral("<span>").repeated(400)
+                                    << "</dl>%1" << "";
+    QTest::newRow("formatting they close, opened again") << "" << "<dl><a href=x%1.html><b><i>%1</dl>x" << "";
+    QTest::newRow("formatting closed round them") << QStringLiteral("<dl>").repeated(100)
                                                   << "<b><dl><span></b>%1</dl>" << "";
+    QTest::newRow("blocks written as DIVs nesting") << "" << "<center><menu><section><b>%1" << "";
+    QTest::newRow("their end tags, formatting closed round them")
+        << QStringLiteral("<center>").repeated(1000) + QStringLiteral("<span>").repeated(400)
+        << "</center><b><menu><span></b>%1</menu>" << "";
     QTest::newRow("MARQUEEs nesting") << "" << "<marquee><b>%1<p>" << "";
     QTest::newRow("end tags outside MARQUEEs") << "<b><p>" + QStringLiteral("<marquee>").repeated(1000)
                                                << "</b></p></div>%1" << "";
@@ -329,14 +339,16 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("text in a link closed by a link in a MARQUEE in it")
         << "<a href=x.html><marquee><a href=y.html></a>" << "%1<br>" << "";
     QTest::newRow("buttons in MARQUEEs in buttons") << "" << "<button><marquee><button>%1</button>" << "";
-    QTest::newRow("forms closed round blocks") << "<form>" + QStringLiteral("<center>").repeated(1000)
-                                               << "</form><form><center>%1" << "";
-    QTest::newRow("forms in a table's rows") << QStringLiteral("<center>").repeated(1000) + "<table>"
+    QTest::newRow("forms closed round blocks") << "<form>" + QStringLiteral("<dl>").repeated(1000)
+                                               << "</form><form><dl>%1" << "";
+    QTest::newRow("forms in a table's rows") << QStringLiteral("<dl>").repeated(1000) + "<table>"
                                              << "<form></form>" << "";
     QTest::newRow("formatting closed round an ADDRESS, far from its list")
         << "" << "<nobr><a href=x%1.html><u><address><tt><b><ol></nobr>%1" << "";
     QTest::newRow("links round CENTERs, formatting closed round them")
         << "" << "<big><a href=x%1.html><i><tt><font color=blue><center>%1</big>" << "";
+    QTest::newRow("links round definition lists, formatting closed round them")
+        << "" << "<big><a href=x%1.html><i><tt><font color=blue><dl>%1</big>" << "";
     QTest::newRow("templates in selects") << "" << "<select><option>a<template><b>%1</template>o</select>" << "";
     QTest::newRow("paragraphs kept open by MARQUEEs") << "" << "<p><marquee><ul></marquee><noscript><pre>%1" << "";
     QTest::newRow("NOSCRIPTs in MARQUEEs in paragraphs") << "" << "<p><marquee><noscript><div>%1</noscript></marquee>"
@@ -373,6 +385,8 @@ void TestSanitize::largeShapes_data()
         << "<a href=x.html><marquee>" << "<a href=x%1.html><marquee><a name=n%1><div><svg></a>%1" << "";
     QTest::newRow("links in MARQUEEs in links, opened again after formatting closed round them")
         << "<a name=n><marquee>" << "<u><a name=n%1></u><math></a>%1" << "";
+    QTest::newRow("text in links in links, drawings in them") << "<a href=x.html><marquee>"
+                                                             << "<a href=y%1.html><a name=n%1>%1<svg></a>%1" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }

@@ -977,6 +977,18 @@ const QStringList Legacy{
     "<a name=n><marquee><a name=n><svg><title></a>&amp;",
     "<a href=\"javascript:x()\"><marquee><a name=n><a href=\"qp1.html\"></a><svg></a>x",
     "<a name=n><marquee><u><a name=n></u><math></a>T62",
+    // Blocks the page writes as DIVs (or as PRE) stay where formatting
+    // closed round them put them, and an item in them stays in the item
+    // they are in.
+    "<a href=\"qp4.html\"><strong><s><strike><span class=k><figure></a></s> y ",
+    "<em><strong><big><strike><desc><details>T7</em></details></big> y ",
+    "<a href=\"qp6.html\"><b><code><u><em><listing></a></code>&lt;z",
+    "<li><a href=\"qp9.html\"><s><fieldset><li><table> y <a href=\"qp8.html\"></table></s>",
+    "<ul><li>One<center><li>Two</center>after<li>Three</ul>",
+    // Text in a link whose address goes, in a link whose address stays: the
+    // end tag of the inner link still closes the drawing opened in it.
+    "<a href=\"qp3.html\"><table><dt><a name=n> y <svg></a>&lt;z",
+    "<a href=\"qp8.html\"><marquee><a href=\"qp2.html\"><a href=\"javascript:x()\"> y &lt;z<svg></a> y ",
 };
 
 } // namespace
