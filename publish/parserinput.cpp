@@ -926,11 +926,6 @@ private:
         }
         if (tag == QLatin1String("noscript") || tag == QLatin1String("video") || tag == QLatin1String("audio"))
             closeParagraphBelowMarquee();
-        // A definition closes one left out before the parser that it
-        // reaches, and what was opened in it: an element whose content is
-        // not shown among them.
-        if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
-            closeUnframedItem();
         // In an element that the sanitizer leaves out whole, nothing is
         // written: the parser is given such a block, and reads what follows
         // as it reads the typed text.
@@ -1910,12 +1905,15 @@ private:
             // What the block held moves into the copy: a block left out
             // before the parser, opened in it, now stands in the copy, and
             // the ones above it keep their places; so does a paragraph or
-            // item open for the typed text only.
+            // item open for the typed text only. (Those above stand lower by
+            // the elements that closed.)
             moveUnframed(size_t(block) + 2 + erased, erased, blockId, copy.id);
             forEachGhostPlace([&](size_t& depth, qint64& parent) {
                 if (parent == blockId && depth == size_t(block) + 2 + erased) {
                     depth = size_t(block) + 2;
                     parent = copy.id;
+                } else if (depth > size_t(block) + 2 + erased) {
+                    depth -= erased;
                 }
             });
         }
@@ -2927,18 +2925,8 @@ private:
         // It first closes the paragraph or item open last in it, as an end
         // tag implies (not one that a block left out before the parser
         // stands in); the parser is told.
-        for (;;) {
-            const size_t inner = innermostUnframed();
-            // (A definition left out before the parser, opened in it, is such
-            // an element.)
-            if (inner == stack_.size() && inner >= depth && !unframed_.empty() && unframed_.back().serial > serial
-                && (unframed_.back().name == QLatin1String("dd") || unframed_.back().name == QLatin1String("dt"))) {
-                unframed_.pop_back();
-                continue;
-            }
-            if (stack_.size() <= depth || inner == stack_.size() || stack_.back().space != TagSpace::Html
-                || !impliedEnds().contains(stack_.back().name))
-                break;
+        while (stack_.size() > depth && innermostUnframed() != stack_.size() && stack_.back().space == TagSpace::Html
+               && impliedEnds().contains(stack_.back().name)) {
             before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
             pop();
         }
@@ -3061,27 +3049,6 @@ private:
             if (buttonScopeBoundary(o))
                 return;
         }
-    }
-
-    // A DD or DT closes the one open before it, through elements that are
-    // not special.
-    void closeUnframedItem()
-    {
-        innermostUnframed(); // the dead ones go
-        size_t u = unframed_.size();
-        for (size_t seen = 0; u > 0 && seen < 64 && !alive(unframed_[u - 1]); ++seen)
-            --u;
-        if (u == 0)
-            return;
-        const Unframed& item = unframed_[u - 1]; // anything opened after it is in it
-        if (item.name != QLatin1String("dd") && item.name != QLatin1String("dt"))
-            return;
-        for (size_t k = item.depth; k < stack_.size(); ++k)
-            if (stopsNewItem(stack_[k]))
-                return;
-        closeUnsaid(item.depth);
-        closedWithUnframed(item.serial);
-        unframed_.erase(unframed_.begin() + qsizetype(u) - 1, unframed_.end());
     }
 
     // What was opened in a block left out before the parser (`serial`)
@@ -3479,7 +3446,7 @@ private:
         std::sort(own.begin(), own.end());
         int typed = 0, parser = 0;
         EighthRound found;
-        bool eighth = false, held = false, ghostHeld = false;
+        bool eighth = false, held = false, ghostHeld = false, ownCounted = false;
         size_t b = 0;
         for (size_t j = size_t(k) + 1; j <= stack_.size() && j - size_t(k) <= 512; ++j) {
             for (; b < own.size() && own[b].first <= j; ++b) {
@@ -3488,6 +3455,7 @@ private:
                     found.heldBlock = own[b].second;
                     ghostHeld = own[b].second == 0;
                 }
+                ownCounted = ownCounted || !eighth;
                 eighth = eighth || ++typed == 8;
             }
             if (j == stack_.size())
@@ -3501,7 +3469,7 @@ private:
                 eighth = eighth || ++typed == 8;
             }
         }
-        if (parser >= 8 || !eighth || ghostHeld)
+        if ((parser >= 8 && !ownCounted) || !eighth || ghostHeld)
             return {};
         found.eighthLast = !held;
         return found;
@@ -3784,17 +3752,16 @@ private:
                            [](const Open& o) { return scopeBoundary(o); });
     }
 
-    // Blocks whose tags the sanitizer does not write, nor writes as a DIV
-    // or PRE that the parser reads alike (a definition list and its items, a
-    // form, a MARQUEE), and which the parser would let hold a list item in a
-    // list item or a block in a paragraph, which the tags it does write
-    // cannot say: they go here, so that the parser reads their content as
-    // it will be written.
+    // Blocks whose tags the sanitizer neither writes nor writes as a DIV, as
+    // the parser reads them otherwise (a form, a MARQUEE), and which the
+    // parser would let hold a list item in a list item or a block in a
+    // paragraph, which the tags it does write cannot say: they go here, so
+    // that the parser reads their content as it will be written.
     // (The parser is given a MAIN: it closes a paragraph, and is special to
     // nothing else there, so that its tags going changes nothing.)
     static const QSet<QString>& unframed()
     {
-        static const QSet<QString> names = NameSet({"dl", "dd", "dt", "form", "marquee"});
+        static const QSet<QString> names = NameSet({"form", "marquee"});
         return names;
     }
     static const QSet<QString>& markerElements()

@@ -133,15 +133,16 @@ QString fromParser(const char* utf8)
 }
 
 // An element's name as the page writes it. The blocks the page has no tags
-// for are written as DIVs, in the place the parser gave them in the typed
-// text: in HTML the parser reads an ADDRESS as a DIV, and the others as a
-// DIV but for a list item or definition opened in them, which stays in the
-// block (the page writes such an item after the one it is in).
+// for are written as DIVs (LISTING as PRE), in the place the parser gave
+// them in the typed text, each with its end tag, so that they read back as
+// they stood. (A list item opened in one stays in it, where in a DIV the
+// parser would close the item it is in: the page writes such an item after
+// the one it is in.)
 QString tagName(const GumboElement& e)
 {
-    static const QSet<QString> divs = NameSet({"address", "article", "aside", "center", "details", "dir", "fieldset",
-                                               "figcaption", "figure", "footer", "header", "hgroup", "menu", "nav",
-                                               "section", "summary"});
+    static const QSet<QString> divs = NameSet({"address", "article", "aside", "center", "details", "dir", "dl", "dd",
+                                               "dt", "fieldset", "figcaption", "figure", "footer", "header", "hgroup",
+                                               "menu", "nav", "section", "summary"});
     if (e.tag != GUMBO_TAG_UNKNOWN && divs.contains(QString::fromUtf8(gumbo_normalized_tagname(e.tag))))
         return QStringLiteral("div");
     if (e.tag == GUMBO_TAG_LISTING)

@@ -184,7 +184,9 @@ void TestSanitize::cleanedTwice_data()
     QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
                                           << "<P>a</P><DIV>b</DIV><H3>c</H3><P></P>";
-    QTest::newRow("list item in a list item") << "<li>a<dl><li>b</li></dl></li>" << "<LI>a</LI><LI>b</LI>";
+    QTest::newRow("list item in a list item") << "<li>a<form><li>b</li></form></li>" << "<LI>a</LI><LI>b</LI>";
+    QTest::newRow("list item in a block written as a DIV in a list item")
+        << "<li>a<dl><li>b</li></dl></li>" << "<LI>a<DIV></DIV></LI><LI><DIV>b</DIV></LI><DIV></DIV>";
     QTest::newRow("link in a link") << "<a href=x>a<marquee><a href=y>b</a></marquee></a>"
                                     << "<A href=\"x\">a</A><A href=\"y\">b</A>";
     QTest::newRow("caption in a table") << "<table><caption>c</caption><tr><td>x</td></tr></table>"
@@ -320,12 +322,13 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("unknown elements nesting") << "" << "<x-y title='<div>'>" << "deep";
     QTest::newRow("options never closed") << "<p>" << "<option>o%1" << "<table><tr><td>cell</table>";
     QTest::newRow("selects in cells") << "<table><tr>" << "<td><select><option>%1</td>" << "</table>";
-    QTest::newRow("blocks the parser is not given") << "<b>" << "<dl><dd><span>%1" << "</dl>";
-    QTest::newRow("their end tags") << QStringLiteral("<dl>").repeated(1000) + QStringLiteral("<span>").repeated(400)
-                                    << "</dl>%1" << "";
-    QTest::newRow("formatting they close, opened again") << "" << "<dl><a href=x%1.html><b><i>%1</dl>x" << "";
-    QTest::newRow("formatting closed round them") << QStringLiteral("<dl>").repeated(100)
-                                                  << "<b><dl><span></b>%1</dl>" << "";
+    QTest::newRow("blocks the parser is not given") << "<b>" << "<marquee><dd><span>%1" << "</marquee>";
+    QTest::newRow("their end tags") << QStringLiteral("<marquee>").repeated(1000)
+                                           + QStringLiteral("<span>").repeated(400)
+                                    << "</marquee>%1" << "";
+    QTest::newRow("formatting they close, opened again") << "" << "<form><a href=x%1.html><b><i>%1</form>x" << "";
+    QTest::newRow("formatting closed round them") << QStringLiteral("<marquee>").repeated(100)
+                                                  << "<b><form><span></b>%1</form>" << "";
     QTest::newRow("blocks written as DIVs nesting") << "" << "<center><menu><section><b>%1" << "";
     QTest::newRow("their end tags, formatting closed round them")
         << QStringLiteral("<center>").repeated(1000) + QStringLiteral("<span>").repeated(400)

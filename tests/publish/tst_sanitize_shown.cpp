@@ -989,6 +989,14 @@ const QStringList Legacy{
     // end tag of the inner link still closes the drawing opened in it.
     "<a href=\"qp3.html\"><table><dt><a name=n> y <svg></a>&lt;z",
     "<a href=\"qp8.html\"><marquee><a href=\"qp2.html\"><a href=\"javascript:x()\"> y &lt;z<svg></a> y ",
+    // Definitions written as DIVs stay where formatting closed round them
+    // put them, in a link an adoption left open.
+    "<b><a href=\"qp6.html\"><code><strike><small><dd></b></code>T90",
+    "<small><b><a href=\"qp1.html\"><s><em><dt></small>x</dt><a href=\"qp5.html\">&amp;&lt;z",
+    // An item open for the typed text only, two blocks above the one a
+    // round of an adoption moves, where an element between closed: it
+    // stays open, lower by that element.
+    "<a name=n><span><div><div><li><form><li></li><noscript><a href=\"qp0.html\"></li>xx",
 };
 
 } // namespace
