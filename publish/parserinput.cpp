@@ -911,15 +911,16 @@ private:
                 && mode != QLatin1String("caption"))
                 return Verdict::Drop;
             closeP();
-            if (inHiddenElement() && qsizetype(stack_.size()) < MaxSourceDepth) {
-                // Nothing in it is written: the parser is given it, and
-                // moves it with what it holds as the typed text's parser
-                // does (out of the hidden element, round formatting closed).
+            mendLinkBefore(t.begin, at);
+            if (!parserFormKept_ && qsizetype(stack_.size()) < MaxSourceDepth) {
+                // The parser is given it (it is written as a DIV), and moves
+                // it with what it holds as the typed text's parser does.
                 push(tag, TagSpace::Html, false);
                 formOnStack_ = stack_.back().id;
                 return Verdict::Keep;
             }
-            mendLinkBefore(t.begin, at);
+            // (The parser would ignore it: it is left out, with what it
+            // closes.)
             unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_, t.begin});
             formSerial_ = serial_;
             return Verdict::Drop;
@@ -2903,6 +2904,15 @@ private:
                     return true; // not in scope: the parser ignores it too
             if (k < 0)
                 return true;
+            // A MARQUEE left out before the parser, opened in it, bounds its
+            // scope: the typed text's parser ignores the end tag. The
+            // parser, not given it, keeps its form, and would ignore the
+            // forms that follow (see parserFormKept_).
+            marqueeDepth();
+            if (!marquees_.empty() && marquees_.back().serial > id) {
+                parserFormKept_ = true;
+                return false;
+            }
             while (qsizetype(stack_.size()) - 1 > k && stack_.back().space == TagSpace::Html
                    && impliedEnds().contains(stack_.back().name))
                 pop();
@@ -3761,7 +3771,7 @@ private:
     // nothing else there, so that its tags going changes nothing.)
     static const QSet<QString>& unframed()
     {
-        static const QSet<QString> names = NameSet({"form", "marquee"});
+        static const QSet<QString> names = NameSet({"marquee"});
         return names;
     }
     static const QSet<QString>& markerElements()
@@ -3885,6 +3895,9 @@ private:
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_
     qint64 formOnStack_ = 0;  // or, given to the parser, in the stack
+    // The parser's form element pointer stays set for good (its form's end
+    // tag was not given): the forms that follow are left out before it.
+    bool parserFormKept_ = false;
     std::vector<qint64> hiddenButtons_; // the MARQUEEs that buttons gone before the parser opened in
     QHash<QString, std::vector<qint64>> unframedByName_;
 };

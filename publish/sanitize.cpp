@@ -141,7 +141,7 @@ QString fromParser(const char* utf8)
 QString tagName(const GumboElement& e)
 {
     static const QSet<QString> divs = NameSet({"address", "article", "aside", "center", "details", "dir", "dl", "dd",
-                                               "dt", "fieldset", "figcaption", "figure", "footer", "header", "hgroup",
+                                               "dt", "fieldset", "figcaption", "figure", "footer", "form", "header", "hgroup",
                                                "menu", "nav", "section", "summary"});
     if (e.tag != GUMBO_TAG_UNKNOWN && divs.contains(QString::fromUtf8(gumbo_normalized_tagname(e.tag))))
         return QStringLiteral("div");

@@ -132,7 +132,7 @@ void TestSanitize::dropped_data()
     QTest::newRow("style address") << "<P style=\"background:url(javascript:x)\">p</P>" << "<P>p</P>";
     QTest::newRow("iframe") << "<IFRAME src=\"http://x\">i</IFRAME>z" << "z";
     QTest::newRow("object embed") << "<OBJECT data=x><EMBED src=y></OBJECT>z" << "z";
-    QTest::newRow("form and input") << "<FORM action=x><INPUT name=p></FORM>z" << "z";
+    QTest::newRow("form and input") << "<FORM action=x><INPUT name=p></FORM>z" << "<DIV></DIV>z";
     QTest::newRow("meta link base style") << "<META http-equiv=refresh content=0><LINK rel=stylesheet href=x>"
                                              "<BASE href=http://x/><STYLE>b{}</STYLE>z"
                                           << "z";
@@ -184,7 +184,7 @@ void TestSanitize::cleanedTwice_data()
     QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
                                           << "<P>a</P><DIV>b</DIV><H3>c</H3><P></P>";
-    QTest::newRow("list item in a list item") << "<li>a<form><li>b</li></form></li>" << "<LI>a</LI><LI>b</LI>";
+    QTest::newRow("list item in a list item") << "<li>a<marquee><li>b</li></marquee></li>" << "<LI>a</LI><LI>b</LI>";
     QTest::newRow("list item in a block written as a DIV in a list item")
         << "<li>a<dl><li>b</li></dl></li>" << "<LI>a<DIV></DIV></LI><LI><DIV>b</DIV></LI><DIV></DIV>";
     QTest::newRow("link in a link") << "<a href=x>a<marquee><a href=y>b</a></marquee></a>"

@@ -221,7 +221,12 @@ QString formattingSoup(QRandomGenerator& random)
     return s;
 }
 
-// What word processors, mail programs and intranet pages write.
+// What word processors, mail programs and intranet pages write, and the
+// shapes the wider runs of the generator found. (Where a row speaks of a
+// block left out before the parser, it was written when CENTER, ADDRESS,
+// forms, definition lists and the like were left out, as only a MARQUEE and
+// a form the parser would ignore are now; the page writes the others as
+// DIVs. The shapes still guard the model.)
 const QStringList Legacy{
     // A word processor's page: conditional comments, its own elements and
     // styles, paragraphs in spans, a list drawn with spans.
@@ -997,6 +1002,12 @@ const QStringList Legacy{
     // round of an adoption moves, where an element between closed: it
     // stays open, lower by that element.
     "<a name=n><span><div><div><li><form><li></li><noscript><a href=\"qp0.html\"></li>xx",
+    // A form is written as a DIV: it stays where formatting closed round
+    // it put it. (One whose end tag a MARQUEE left out keeps out of scope
+    // stays open, and the forms after it are left out.)
+    "<a href=\"qp8.html\"><tt><big><u><em><p></a><form>&amp;</big>",
+    "<a href=\"qp0.html\"><s><small><font color=red><form><s><dd></a></small>T23",
+    "<form><marquee><p></form><noscript><dt>T77</marquee><form><p>x</form><li>y",
 };
 
 } // namespace
