@@ -2322,7 +2322,8 @@ private:
         for (size_t k = list_.size(); k > 0 && marker == 0; --k)
             if (list_[k - 1].marker)
                 marker = list_[k - 1].serial;
-        for (size_t p = phantoms_.size(), seen = 0; p > 0 && seen < 64 && phantoms_[p - 1].first > marker; --p, ++seen) {
+        for (size_t p = phantoms_.size(), seen = 0; p > 0 && seen < 64 && phantoms_[p - 1].first > marker;
+             --p, ++seen) {
             const qint64 serial = phantoms_[p - 1].first;
             const auto place = phantomPlaces_.constFind(serial);
             if (place == phantomPlaces_.cend() || placeOpen(place->first, place->second))

@@ -140,9 +140,9 @@ QString fromParser(const char* utf8)
 // the one it is in.)
 QString tagName(const GumboElement& e)
 {
-    static const QSet<QString> divs = NameSet({"address", "article", "aside", "center", "details", "dir", "dl", "dd",
-                                               "dt", "fieldset", "figcaption", "figure", "footer", "form", "header", "hgroup",
-                                               "menu", "nav", "section", "summary"});
+    static const QSet<QString> divs =
+        NameSet({"address", "article", "aside", "center", "details", "dir", "dl", "dd", "dt", "fieldset", "figcaption",
+                 "figure", "footer", "form", "header", "hgroup", "menu", "nav", "section", "summary"});
     if (e.tag != GUMBO_TAG_UNKNOWN && divs.contains(QString::fromUtf8(gumbo_normalized_tagname(e.tag))))
         return QStringLiteral("div");
     if (e.tag == GUMBO_TAG_LISTING)
