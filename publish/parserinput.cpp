@@ -1658,6 +1658,14 @@ private:
         return marquees_.empty() ? 0 : marquees_.back().depth;
     }
 
+    // Whether a MARQUEE left out before the parser, opened after `serial`,
+    // is open (the one open last: marquees_.back()).
+    bool marqueeSince(qint64 serial)
+    {
+        marqueeDepth();
+        return !marquees_.empty() && marquees_.back().serial > serial;
+    }
+
     // Whether a MARQUEE with the serial is open and left out before the parser.
     bool marqueeOpen(qint64 serial)
     {
@@ -2523,10 +2531,9 @@ private:
         // the text, so that its end tag closes what was opened in it (an SVG,
         // whose text would be hidden) as the typed text's does.
         restored.clear();
-        if (!stack_.empty() && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("a"))
-            if (const qsizetype e = entryIndex(stack_.back().entry); e >= 0 && !list_[size_t(e)].unsaid
-                                                                 && lastEntry(QStringLiteral("a")) == e)
-                restored = list_[size_t(e)].tag;
+        if (const qsizetype e = lastEntry(QStringLiteral("a"));
+            e >= 0 && !list_[size_t(e)].unsaid && !stack_.empty() && stack_.back().entry == list_[size_t(e)].serial)
+            restored = list_[size_t(e)].tag;
     }
 
     // A link written again at k, where the parser has the entry of another
@@ -2806,8 +2813,7 @@ private:
             }
             // (A MARQUEE left out before the parser, open in it, bounds its
             // scope too.)
-            if (name != QLatin1String("marquee") && marqueeDepth() >= it->depth && !marquees_.empty()
-                && marquees_.back().serial > it->serial)
+            if (name != QLatin1String("marquee") && marqueeSince(it->serial) && marquees_.back().depth >= it->depth)
                 return;
             // An embedding's marker after the MARQUEE's own (one open in it,
             // or one a table's tags closed) stops its end tag's clearing of
@@ -2909,8 +2915,7 @@ private:
             // scope: the typed text's parser ignores the end tag. The
             // parser, not given it, keeps its form, and would ignore the
             // forms that follow (see parserFormKept_).
-            marqueeDepth();
-            if (!marquees_.empty() && marquees_.back().serial > id) {
+            if (marqueeSince(id)) {
                 parserFormKept_ = true;
                 return false;
             }
@@ -2928,8 +2933,7 @@ private:
         if (boundedAbove(it->depth))
             return false; // not in scope: ignored
         // (A MARQUEE left out before the parser, open in it, bounds its scope.)
-        marqueeDepth();
-        if (!marquees_.empty() && marquees_.back().serial > serial)
+        if (marqueeSince(serial))
             return false;
         const size_t depth = it->depth;
         unframed_.erase(it);
@@ -3023,8 +3027,7 @@ private:
                 ghostParagraphs_.pop_back();
                 continue;
             }
-            marqueeDepth(); // (the closed ones go)
-            if (!marquees_.empty() && marquees_.back().depth >= depth && marquees_.back().serial > id)
+            if (marqueeSince(id) && marquees_.back().depth >= depth)
                 return; // one stands in it
             for (size_t k = depth; k < stack_.size(); ++k)
                 if (buttonScopeBoundary(stack_[k]))

@@ -140,18 +140,35 @@ QString fromParser(const char* utf8)
 // the one it is in.)
 QString tagName(const GumboElement& e)
 {
-    static const QSet<QString> divs =
-        NameSet({"address", "article", "aside", "center", "details", "dir", "dl", "dd", "dt", "fieldset", "figcaption",
-                 "figure", "footer", "form", "header", "hgroup", "menu", "nav", "section", "summary"});
-    if (e.tag != GUMBO_TAG_UNKNOWN && divs.contains(QString::fromUtf8(gumbo_normalized_tagname(e.tag))))
-        return QStringLiteral("div");
-    if (e.tag == GUMBO_TAG_LISTING)
-        return QStringLiteral("pre");
-    if (e.tag != GUMBO_TAG_UNKNOWN)
-        return QString::fromUtf8(gumbo_normalized_tagname(e.tag));
-    GumboStringPiece piece = e.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+    switch (e.tag) {
+    case GUMBO_TAG_ADDRESS:
+    case GUMBO_TAG_ARTICLE:
+    case GUMBO_TAG_ASIDE:
+    case GUMBO_TAG_CENTER:
+    case GUMBO_TAG_DETAILS:
+    case GUMBO_TAG_DIR:
+    case GUMBO_TAG_DL:
+    case GUMBO_TAG_DD:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_FIELDSET:
+    case GUMBO_TAG_FIGCAPTION:
+    case GUMBO_TAG_FIGURE:
+    case GUMBO_TAG_FOOTER:
+    case GUMBO_TAG_FORM:
+    case GUMBO_TAG_HEADER:
+    case GUMBO_TAG_HGROUP:
+    case GUMBO_TAG_MENU:
+    case GUMBO_TAG_NAV:
+    case GUMBO_TAG_SECTION:
+    case GUMBO_TAG_SUMMARY: return QStringLiteral("div");
+    case GUMBO_TAG_LISTING: return QStringLiteral("pre");
+    case GUMBO_TAG_UNKNOWN: {
+        GumboStringPiece piece = e.original_tag;
+        gumbo_tag_from_original_text(&piece);
+        return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+    }
+    default: return QString::fromUtf8(gumbo_normalized_tagname(e.tag));
+    }
 }
 
 bool isRevisionMarker(const QString& comment)
