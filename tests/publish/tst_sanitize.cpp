@@ -326,9 +326,10 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("their end tags") << QStringLiteral("<marquee>").repeated(1000)
                                            + QStringLiteral("<span>").repeated(400)
                                     << "</marquee>%1" << "";
-    QTest::newRow("formatting they close, opened again") << "" << "<form><a href=x%1.html><b><i>%1</form>x" << "";
+    QTest::newRow("formatting they close, opened again") << ""
+                                                         << "<marquee><a href=x%1.html><b><i>%1</marquee>x" << "";
     QTest::newRow("formatting closed round them") << QStringLiteral("<marquee>").repeated(100)
-                                                  << "<b><form><span></b>%1</form>" << "";
+                                                  << "<b><marquee><span></b>%1</marquee>" << "";
     QTest::newRow("blocks written as DIVs nesting") << "" << "<center><menu><section><b>%1" << "";
     QTest::newRow("their end tags, formatting closed round them")
         << QStringLiteral("<center>").repeated(1000) + QStringLiteral("<span>").repeated(400)
