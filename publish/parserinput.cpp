@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -648,7 +649,22 @@ public:
         // first HTML element, whose rules take over. (A block left out
         // before the parser, open last, is such an element.)
         const size_t unframedDepth = innermostUnframed();
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && stack_[k].space != TagSpace::Html; --k) {
+        // (So is a formatting element that went, open last, in the HTML of
+        // SVG or MathML: from it the scope ends at the drawing's element.)
+        // (The parser, which reads it as the drawing's, is not given one that
+        // closes the drawing's element.)
+        const bool phantomLast = !stack_.empty() && stack_.back().space != TagSpace::Html && phantomOpenLast();
+        if (phantomLast) {
+            bool drawings = false;
+            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && stack_[k].space != TagSpace::Html; --k)
+                drawings = drawings || stack_[k].name == name;
+            if (drawings && IsFormattingName(name))
+                matchesPhantom(name);
+            if (drawings || (!IsFormattingName(name) && !unframed().contains(name) && counts_.value(name) == 0))
+                return false;
+        }
+        for (qsizetype k = phantomLast ? -1 : qsizetype(stack_.size()) - 1;
+             k >= 0 && stack_[k].space != TagSpace::Html; --k) {
             // The block ends the search: the end tag is read as HTML there,
             // where it closes nothing foreign (and the parser must not be
             // given one that would).
@@ -704,9 +720,26 @@ public:
             const Entry link = e >= 0 ? list_[size_t(e)] : Entry();
             // (Only where the end tag reaches it: out of scope, it is ignored.)
             bool reached = false;
-            for (qsizetype k = e >= 0 && link.open ? qsizetype(stack_.size()) - 1 : -1;
-                 k >= 0 && !reached && !scopeBoundary(stack_[size_t(k)]); --k)
-                reached = stack_[size_t(k)].entry == link.serial;
+            qsizetype linkAt = e >= 0 && link.open ? qsizetype(stack_.size()) - 1 : -1;
+            for (; linkAt >= 0 && !reached && !scopeBoundary(stack_[size_t(linkAt)]); --linkAt)
+                reached = stack_[size_t(linkAt)].entry == link.serial;
+            // A link the parser closed (see Entry::shut): the typed text's
+            // adoption closes what stands above the last special element
+            // opened in it, as for a formatting start tag that went (see
+            // closeInPhantom()). The parser, which has no link, would ignore
+            // the end tag: it is given theirs. (Only 64 elements are looked
+            // at above it.)
+            if (reached && link.shut && stack_.size() - size_t(linkAt) <= 66
+                && innermostUnframed() <= size_t(linkAt) + 1) {
+                size_t cut = size_t(linkAt) + 2, rounds = 0;
+                for (size_t k = cut; k < stack_.size(); ++k)
+                    if (special(stack_[k])) {
+                        cut = k + 1;
+                        ++rounds;
+                    }
+                if (rounds < 8)
+                    closeUnsaid(cut);
+            }
             const EighthRound eighth = reached ? typedEighth(link.serial) : EighthRound();
             closeFormatting(name);
             if (!stoppedByUnframed_ && e >= 0 && entryIndex(link.serial) < 0) {
@@ -757,6 +790,10 @@ private:
         // where the typed text's adoption took a copy of it out with the
         // block: nothing that follows is written in it (see closeLeftBehind()).
         bool leftBehind = false;
+        // Formatting that an adoption left on the stack, out of the list,
+        // past its third element: what stood above it then moved out of it,
+        // and it holds only what is opened once it is the element open last.
+        bool aside = false;
     };
     // An element whose tags the parser is not given, where it would stand:
     // above `depth` elements of the stack, the last of them `parent`.
@@ -1147,6 +1184,7 @@ private:
         if (link && outerLink >= 0) {
             // One whose address stays is given: the parser closes the outer
             // link, which stays open here.
+            reopenAboveOuterLink(outerSerial);
             const Verdict verdict = formattingStart(t, keptLink);
             if (const qsizetype e = entryIndex(outerSerial); e >= 0 && verdict == Verdict::Keep) {
                 Entry& outer = list_[size_t(e)];
@@ -1710,6 +1748,16 @@ private:
         return true;
     }
 
+    // Whether the formatting start tag that went last, still open, stands
+    // above the element open last: the typed text's element open last.
+    bool phantomOpenLast() const
+    {
+        for (size_t p = phantoms_.size(), seen = 0; p > 0 && seen < 64; --p, ++seen)
+            if (const auto place = phantomPlaces_.constFind(phantoms_[p - 1].first); place != phantomPlaces_.cend())
+                return place->first == stack_.size() && place->second == (stack_.empty() ? 0 : stack_.back().id);
+        return false;
+    }
+
     // A formatting start tag that went, with where it would have stood.
     void addPhantom(const QString& tag)
     {
@@ -1891,6 +1939,7 @@ private:
                 const qsizetype inList = entryIndex(stack_[size_t(j)].entry);
                 if (++counter > 3 && inList >= 0) { // every element counts
                     eraseEntry(inList); // (its element stays open, as the parser leaves it)
+                    stack_[size_t(j)].aside = true;
                 } else if (inList < 0) {
                     eraseAt(j);
                     --block;
@@ -2193,6 +2242,53 @@ private:
         }
     }
 
+    // A link's start tag in a MARQUEE in a link: the parser, given no
+    // MARQUEE, closes the outer link and what stands above it, where no
+    // special element does (one would take what follows), and reopens only
+    // the formatting. What else was open stays open for the typed text, and
+    // its end tag would close what was opened since: the parser is given
+    // the outer link's end tag first, then those elements' start tags again.
+    void reopenAboveOuterLink(qint64 outerSerial)
+    {
+        if (const std::optional<QString> tags = plainAbove(outerSerial, true, false); tags && !tags->isEmpty())
+            before += QStringLiteral("</a>") + *tags;
+    }
+
+    // The start tags of the plain elements (neither special nor formatting)
+    // open above the link with the serial, which the parser's adoption of the
+    // link closes: those above the last block, where `blocks` (fewer than
+    // eight, one adoption round each, which stay open), else none where a
+    // block stands there. None where another element stands there either
+    // (formatting only where `formatting`, and the parser reopens it: its
+    // entry among the last 64), or where the link is not among the last 64
+    // elements.
+    std::optional<QString> plainAbove(qint64 serial, bool formatting, bool blocks) const
+    {
+        qsizetype k = qsizetype(stack_.size()) - 1;
+        for (; k >= 0 && qsizetype(stack_.size()) - k <= 64 && stack_[size_t(k)].entry != serial; --k)
+            if (!blocks && special(stack_[size_t(k)]))
+                return std::nullopt;
+        if (k < 0 || stack_[size_t(k)].entry != serial)
+            return std::nullopt;
+        // (Nor in a table's rows, a SELECT or a TEMPLATE, which read a link
+        // otherwise.)
+        static const QSet<QString> notPlain = NameSet({"select", "template", "table", "tbody", "thead", "tfoot", "tr"});
+        QString tags;
+        int rounds = 0;
+        for (size_t j = size_t(k) + 1; j < stack_.size(); ++j) {
+            const Open& o = stack_[j];
+            const bool listed = o.entry != 0;
+            if (o.space != TagSpace::Html || notPlain.contains(o.name) || IsFormattingName(o.name) != listed
+                || (listed && (!formatting || recentEntry(o.entry) < 0)) || (special(o) && ++rounds >= 8))
+                return std::nullopt;
+            if (special(o))
+                tags.clear();
+            else if (!listed)
+                tags += QLatin1Char('<') + o.name + QLatin1Char('>');
+        }
+        return tags;
+    }
+
     // A start tag before which the link open here closes (see linkMends):
     // before a block left out before the parser, or before the parser's own
     // block, it opens again inside what is open, where the parser's
@@ -2377,12 +2473,15 @@ private:
         // One behind a marker the typed text has, closed there, the tag
         // takes out for the parser as the typed text leaves it; one that a
         // block keeps open for the typed text is open round the reopened.)
-        bool parserLink = false, behindMarker = false;
+        // (So is one open behind only markers the parser has not, which
+        // the parser's adoption would close.)
+        bool parserLink = false, behindMarker = false, behindParserMarker = false;
         for (size_t k = list_.size(); k > 0 && !parserLink; --k) {
             const Entry& e = list_[k - 1];
             behindMarker = behindMarker || e.marker;
+            behindParserMarker = behindParserMarker || parserMarker(e);
             parserLink = !e.marker && !e.unsaid && e.name == QLatin1String("a")
-                         && (!behindMarker || keptForTypedText(e.serial));
+                         && (!behindMarker || keptForTypedText(e.serial) || (e.open && !behindParserMarker));
         }
         for (size_t k = keep; parserLink && k > from; --k) {
             const Entry& e = list_[k - 1];
@@ -2530,10 +2629,17 @@ private:
         // takes out of its list and stack: the parser is given it again after
         // the text, so that its end tag closes what was opened in it (an SVG,
         // whose text would be hidden) as the typed text's does.
+        // (So where only plain elements and blocks, fewer than eight, stand
+        // above it: the parser's adoption moves the blocks out of it, one
+        // round each, and closes the plain elements. The link, given again,
+        // stands in the last block, where the typed text's adoption will put
+        // its copy, with the plain elements above that block.)
         restored.clear();
-        if (const qsizetype e = lastEntry(QStringLiteral("a"));
-            e >= 0 && !list_[size_t(e)].unsaid && !stack_.empty() && stack_.back().entry == list_[size_t(e)].serial)
-            restored = list_[size_t(e)].tag;
+        const qsizetype e = lastEntry(QStringLiteral("a"));
+        if (e < 0 || list_[size_t(e)].unsaid)
+            return;
+        if (const std::optional<QString> plain = plainAbove(list_[size_t(e)].serial, true, true))
+            restored = list_[size_t(e)].tag + *plain;
     }
 
     // A link written again at k, where the parser has the entry of another
@@ -2556,7 +2662,10 @@ private:
                 continue;
             if (!behindDead || !f.open || !f.kept)
                 return;
-            for (size_t d = stack_.size(); d > 0; --d) {
+            // (So where only formatting stands above that link: the parser's
+            // adoption closes it, and reopens that.)
+            const std::optional<QString> plain = plainAbove(f.serial, true, false);
+            for (size_t d = stack_.size(); d > 0 && !(plain && plain->isEmpty()); --d) {
                 if (stack_[d - 1].entry == f.serial || stack_.size() - d >= 64)
                     return;
                 if (scopeBoundary(stack_[d - 1]))
@@ -2587,6 +2696,14 @@ private:
         return false;
     }
 
+    // Whether the element at k - 1 is a link the page keeps, which holds
+    // the element at k (or the text, at the stack's end).
+    bool holdsKeptLink(size_t k) const
+    {
+        const Open& o = stack_[k - 1];
+        return o.name == QLatin1String("a") && o.kept && (!o.aside || k == stack_.size());
+    }
+
     // The link that holds the element the text stands in (see Open::heldLink):
     // its start tag and cost. Only the last 64 elements are looked at, and
     // not beyond SVG and MathML, nor a link the page keeps (the nearer one).
@@ -2594,7 +2711,7 @@ private:
     {
         for (size_t k = stack_.size(), seen = 0; k > 0 && seen < 64; --k, ++seen) {
             const Open& o = stack_[k - 1];
-            if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept) || o.inRemovedLink)
+            if (o.space != TagSpace::Html || holdsKeptLink(k) || o.inRemovedLink)
                 return false;
             if (!o.heldLink.isEmpty()) {
                 tag = o.heldLink;
@@ -2616,7 +2733,7 @@ private:
             return false;
         for (; k > depth; --k) {
             const Open& o = stack_[k - 1];
-            if (o.space != TagSpace::Html || (o.name == QLatin1String("a") && o.kept) || o.inRemovedLink)
+            if (o.space != TagSpace::Html || holdsKeptLink(k) || o.inRemovedLink)
                 return false;
             if (cell)
                 *cell = *cell || o.name == QLatin1String("td") || o.name == QLatin1String("th")
@@ -2671,7 +2788,7 @@ private:
                     return -1;
                 continue; // (a link it keeps not, or formatting: the nearest is further down)
             }
-            if (o.name != QLatin1String("a") || !o.kept)
+            if (!holdsKeptLink(k))
                 continue;
             const qsizetype e = recentEntry(o.entry);
             return e >= 0 && list_[size_t(e)].shut ? e : -1;
@@ -2838,13 +2955,23 @@ private:
                     list_[size_t(e)].unsaid = true;
             }
             if (first >= 0) {
+                // (Where the last marker's element is open in it, its end
+                // tag, given here, clears that much of the parser's list.)
+                qsizetype last = qsizetype(list_.size()) - 1;
+                while (last >= 0 && !list_[size_t(last)].marker)
+                    --last;
+                const bool lastClosedHere =
+                    last >= 0 && std::any_of(stack_.cbegin() + qsizetype(std::min(it->depth, stack_.size())),
+                                             stack_.cend(),
+                                             [&](const Open& o) { return o.id == list_[size_t(last)].serial - 1; });
                 keepMarkers_ = true;
                 closeUnsaid(it->depth);
                 keepMarkers_ = false;
                 // What stands after the last marker goes; the parser, whose
                 // clearing stopped at the embedding's, is given end tags
                 // that take it out (its elements are closed), the last first.
-                for (qsizetype e = qsizetype(list_.size()) - 1; e >= 0 && !list_[size_t(e)].marker; --e)
+                for (qsizetype e = qsizetype(list_.size()) - 1; e >= 0 && !list_[size_t(e)].marker && !lastClosedHere;
+                     --e)
                     if (!list_[size_t(e)].unsaid)
                         before += QStringLiteral("</") + list_[size_t(e)].name + QLatin1Char('>');
                 clearToMarker();
@@ -3123,6 +3250,8 @@ private:
     {
         const qint64 parent = stack_.empty() ? 0 : stack_.back().id;
         const bool parentKept = !stack_.empty() && stack_.back().kept && stack_.back().name == QLatin1String("a");
+        if (!stack_.empty())
+            stack_.back().aside = false;
         stack_.push_back({tag, space, integration, entry, ++serial_});
         stack_.back().parent = parent;
         stack_.back().parentKept = parentKept;

@@ -391,6 +391,22 @@ void TestSanitize::largeShapes_data()
         << "<a name=n><marquee>" << "<u><a name=n%1></u><math></a>%1" << "";
     QTest::newRow("text in links in links, drawings in them") << "<a href=x.html><marquee>"
                                                              << "<a href=y%1.html><a name=n%1>%1<svg></a>%1" << "";
+    QTest::newRow("links in MARQUEEs in links, in elements the parser closes with the outer link")
+        << "" << "<a href=x%1.html><marquee><span class=k><b><label><a href=y%1.html><math></span><img src=p.gif>"
+        << "";
+    QTest::newRow("links in MARQUEEs in links, closed round formulas")
+        << "" << "<a href=x%1.html><marquee><a href=y%1.html></marquee><div><ul><math></a>%1" << "";
+    QTest::newRow("links given again in blocks that stand in links")
+        << "<a href=x.html><marquee><a href=y.html>" << "<a name=n%1><summary><div>%1<math></a>%1" << "";
+    QTest::newRow("end tags in drawings' HTML, from links that went")
+        << "" << "<a href=x%1.html><marquee><svg><object><desc><a href=\"javascript:x()\"></object><br>%1" << "";
+    QTest::newRow("OPTIONs given again in links in MARQUEEs in links")
+        << "" << "<a href=x%1.html><marquee><option><a href=y%1.html><svg></option>%1" << "";
+    QTest::newRow("links reopened in links as MARQUEEs round embeddings close")
+        << "" << "<a href=x%1.html><small><marquee><applet><a href=y%1.html><applet></marquee>%1</a>%1" << "";
+    QTest::newRow("links given again with the formatting and elements above them")
+        << "<a href=x.html><marquee>" << "<a href=y%1.html><a name=n%1><big><i><b><s><u><legend><span>%1<math></a>%1"
+        << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }

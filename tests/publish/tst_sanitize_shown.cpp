@@ -1008,6 +1008,39 @@ const QStringList Legacy{
     "<a href=\"qp8.html\"><tt><big><u><em><p></a><form>&amp;</big>",
     "<a href=\"qp0.html\"><s><small><font color=red><form><s><dd></a></small>T23",
     "<form><marquee><p></form><noscript><dt>T77</marquee><form><p>x</form><li>y",
+    // The end tag of a link that a link in a MARQUEE closed for the parser
+    // closes what stands above the last block opened in it: a formula.
+    "<a href=\"qp0.html\"><marquee><a href=\"qp2.html\"></marquee><math></a>x",
+    "<a href=\"qp0.html\"><details><marquee><a href=\"qp2.html\"></marquee><ul><li><math></a>x",
+    // A link that formatting closed round a block left on the stack (past
+    // the third element) does not hold the block: its text stands in the
+    // link the MARQUEE is in.
+    "<a href=\"qp6.html\"><marquee><b><a href=\"qp0.html\"><font color=red><strike><legend><details></b>x&lt;z",
+    "<a href=\"qp7.html\"><marquee><code><a href=\"qp1.html\"><strike><s><big><figure></code>&lt;z",
+    // A link in a MARQUEE in a link: the parser closes the SPAN above the
+    // outer link with it, which stays open for the typed text, where its
+    // end tag closes the formula opened in the inner link.
+    "<a href=\"javascript:x()\"><marquee><span class=k><a href=\"qp6.html\"><math></span><img src=\"p.gif\">",
+    // A link given again for text in a block or another element that
+    // stands in the parser's link: that link is given again after it too,
+    // in the block or with the element, and its end tag closes the formula.
+    "<a href=\"qp7.html\"><marquee><a href=\"qp5.html\"><a name=n><summary>&lt;z<math></a>x",
+    "<a href=\"qp7.html\"><marquee><a href=\"qp5.html\"><a name=n><legend>&lt;z<math></a>x",
+    // An end tag in the HTML of a drawing, where a link that went is open
+    // last: read from that link, it does not close the drawing's element.
+    "<a href=\"qp4.html\"><marquee><svg><object><desc><a href=\"javascript:x()\"></object><br>T30",
+    // What the parser closes with a link given again for text, or with the
+    // outer link at a link in a MARQUEE in a link, is given again: an
+    // OPTION, formatting (which the parser reopens itself).
+    "<a href=\"qp4.html\"><marquee><option><a href=\"qp0.html\"><svg></option> y ",
+    "<a href=\"qp2.html\"><marquee><a href=\"qp4.html\"><a name=n><big>T69<math></a>x",
+    // Embeddings in a MARQUEE in a link: a link reopened once the MARQUEE
+    // closed stands in the outer link for the typed text, where the parser
+    // closes the outer one, and the embedding's end tag clears the parser's
+    // list as far as the typed text's.
+    "<a href=\"qp8.html\"><marquee><applet><a name=n><object></marquee>x",
+    "<a href=\"qp8.html\"><small><marquee><applet><a href=\"qp5.html\"><applet></marquee>&amp;</a>&amp;",
+    "<a href=\"qp5.html\"><marquee><applet><tt><a href=\"qp9.html\"></tt></marquee>&lt;z",
 };
 
 } // namespace
