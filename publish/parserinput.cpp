@@ -571,6 +571,19 @@ public:
             before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
             pop();
         }
+        // So does formatting that the parser's adoption of a link left
+        // aside (see Open::parserAside), once it is the parser's element
+        // open last.
+        for (size_t k = stack_.size(), seen = 0; asideLinks_ && k > 0 && seen < 64; --k, ++seen) {
+            Open& o = stack_[k - 1];
+            if (o.parserGone)
+                continue;
+            if (!o.parserAside)
+                return;
+            before += QStringLiteral("</") + o.name + QLatin1Char('>');
+            o.parserAside = false;
+            o.parserGone = true;
+        }
     }
 
     // Text that ends at `at` in the source.
@@ -658,9 +671,11 @@ public:
             bool drawings = false;
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && stack_[k].space != TagSpace::Html; --k)
                 drawings = drawings || stack_[k].name == name;
-            if (drawings && IsFormattingName(name))
+            if (drawings && IsFormattingName(name)) {
                 matchesPhantom(name);
-            if (drawings || (!IsFormattingName(name) && !unframed().contains(name) && counts_.value(name) == 0))
+                return false;
+            }
+            if (!IsFormattingName(name) && !unframed().contains(name) && (drawings || counts_.value(name) == 0))
                 return false;
         }
         for (qsizetype k = phantomLast ? -1 : qsizetype(stack_.size()) - 1;
@@ -794,6 +809,15 @@ private:
         // past its third element: what stood above it then moved out of it,
         // and it holds only what is opened once it is the element open last.
         bool aside = false;
+        // Where a link in a MARQUEE in a link is given, the parser's
+        // adoption of the outer link (the typed text has none) takes the
+        // elements between it and the block above it off its stack, but
+        // the formatting past the third, which it leaves open where it
+        // stood, before the block it moved: what follows the block would
+        // stand there. The parser is given its end tag once it is the
+        // parser's element open last.
+        bool parserGone = false;
+        bool parserAside = false;
     };
     // An element whose tags the parser is not given, where it would stand:
     // above `depth` elements of the stack, the last of them `parent`.
@@ -1185,6 +1209,7 @@ private:
             // One whose address stays is given: the parser closes the outer
             // link, which stays open here.
             reopenAboveOuterLink(outerSerial);
+            setAsideByOuterLink(outerSerial);
             const Verdict verdict = formattingStart(t, keptLink);
             if (const qsizetype e = entryIndex(outerSerial); e >= 0 && verdict == Verdict::Keep) {
                 Entry& outer = list_[size_t(e)];
@@ -2243,15 +2268,48 @@ private:
     }
 
     // A link's start tag in a MARQUEE in a link: the parser, given no
-    // MARQUEE, closes the outer link and what stands above it, where no
-    // special element does (one would take what follows), and reopens only
-    // the formatting. What else was open stays open for the typed text, and
-    // its end tag would close what was opened since: the parser is given
-    // the outer link's end tag first, then those elements' start tags again.
+    // MARQUEE, closes the outer link and what stands above the last special
+    // element opened in it (the blocks between go out of it, one adoption
+    // round each), and reopens only the formatting. What else was open
+    // stays open for the typed text, and its end tag would close what was
+    // opened since: the parser is given the outer link's end tag first, then
+    // those elements' start tags again.
     void reopenAboveOuterLink(qint64 outerSerial)
     {
-        if (const std::optional<QString> tags = plainAbove(outerSerial, true, false); tags && !tags->isEmpty())
+        if (const std::optional<QString> tags = plainAbove(outerSerial, true, true); tags && !tags->isEmpty())
             before += QStringLiteral("</a>") + *tags;
+    }
+
+    // The parser's adoption of the outer link, at a link in a MARQUEE in a
+    // link, where special elements stand above it (see Open::parserAside):
+    // one round each, fewer than eight. Only the last 64 elements are looked
+    // at.
+    void setAsideByOuterLink(qint64 outerSerial)
+    {
+        qsizetype k = qsizetype(stack_.size()) - 1;
+        std::vector<qsizetype> blocks;
+        for (; k >= 0 && qsizetype(stack_.size()) - k <= 64 && stack_[size_t(k)].entry != outerSerial; --k)
+            if (special(stack_[size_t(k)]))
+                blocks.push_back(k);
+        if (k < 0 || blocks.empty() || blocks.size() >= 8 || stack_[size_t(k)].entry != outerSerial)
+            return;
+        // (Each round from the copy of the link in the last block.)
+        qsizetype from = k;
+        for (auto b = blocks.crbegin(); b != blocks.crend(); from = *b, ++b) {
+            int counter = 0;
+            for (qsizetype j = *b - 1; j > from; --j) {
+                Open& o = stack_[size_t(j)];
+                if (o.parserGone)
+                    continue; // (not on the parser's stack)
+                const bool listed = o.entry != 0 && !o.parserAside && recentEntry(o.entry) >= 0;
+                if (++counter > 3 && listed) {
+                    o.parserAside = true;
+                    asideLinks_ = true;
+                } else if (!listed) {
+                    o.parserGone = true;
+                }
+            }
+        }
     }
 
     // The start tags of the plain elements (neither special nor formatting)
@@ -2634,9 +2692,16 @@ private:
         // round each, and closes the plain elements. The link, given again,
         // stands in the last block, where the typed text's adoption will put
         // its copy, with the plain elements above that block.)
+        // (The parser's last link: past a MARQUEE's marker, which it has
+        // not; not one it closed, see Entry::shut. The last 64 entries are
+        // looked at.)
         restored.clear();
-        const qsizetype e = lastEntry(QStringLiteral("a"));
-        if (e < 0 || list_[size_t(e)].unsaid)
+        qsizetype e = qsizetype(list_.size()) - 1;
+        while (e >= 0 && qsizetype(list_.size()) - e <= 64 && !parserMarker(list_[size_t(e)])
+               && (list_[size_t(e)].marker || list_[size_t(e)].name != QLatin1String("a")))
+            --e;
+        if (e < 0 || qsizetype(list_.size()) - e > 64 || list_[size_t(e)].marker || list_[size_t(e)].unsaid
+            || list_[size_t(e)].shut)
             return;
         if (const std::optional<QString> plain = plainAbove(list_[size_t(e)].serial, true, true))
             restored = list_[size_t(e)].tag + *plain;
@@ -4020,6 +4085,7 @@ private:
     std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
     bool shutLinks_ = false; // an entry has been shut
+    bool asideLinks_ = false; // an element has been left aside (see Open::parserAside)
     bool tableClosing_ = false; // see popInTable()
     bool keptLinks_ = false; // a block kept a link open (see linkKeptByBlock())
     bool removedLinks_ = false; // a link left the stack without closing (see linkRemovedRound())

@@ -404,9 +404,15 @@ void TestSanitize::largeShapes_data()
         << "" << "<a href=x%1.html><marquee><option><a href=y%1.html><svg></option>%1" << "";
     QTest::newRow("links reopened in links as MARQUEEs round embeddings close")
         << "" << "<a href=x%1.html><small><marquee><applet><a href=y%1.html><applet></marquee>%1</a>%1" << "";
+    QTest::newRow("links given again past MARQUEEs' markers")
+        << "<a href=x.html><marquee>" << "<a href=y%1.html><a href=\"javascript:x()\"><marquee>%1</marquee><math></a>%1"
+        << "";
     QTest::newRow("links given again with the formatting and elements above them")
         << "<a href=x.html><marquee>" << "<a href=y%1.html><a name=n%1><big><i><b><s><u><legend><span>%1<math></a>%1"
         << "";
+    QTest::newRow("links in MARQUEEs in links, blocks four elements above the outer link")
+        << "<a href=x.html><strong><desc><marquee><foreignObject><span class=k><fieldset><a href=y.html>"
+        << "<b><i><u><s><span><abbr><div><a href=z%1.html>%1</div>%1" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }

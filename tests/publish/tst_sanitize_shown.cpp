@@ -1029,11 +1029,17 @@ const QStringList Legacy{
     // An end tag in the HTML of a drawing, where a link that went is open
     // last: read from that link, it does not close the drawing's element.
     "<a href=\"qp4.html\"><marquee><svg><object><desc><a href=\"javascript:x()\"></object><br>T30",
+    "<a href=\"qp7.html\"><marquee><svg><marquee><desc><a href=\"javascript:x()\"></marquee>x",
     // What the parser closes with a link given again for text, or with the
     // outer link at a link in a MARQUEE in a link, is given again: an
-    // OPTION, formatting (which the parser reopens itself).
+    // OPTION, formatting (which the parser reopens itself), the parser's
+    // link past a MARQUEE's marker (not one it closed, where a table closed
+    // that MARQUEE).
     "<a href=\"qp4.html\"><marquee><option><a href=\"qp0.html\"><svg></option> y ",
     "<a href=\"qp2.html\"><marquee><a href=\"qp4.html\"><a name=n><big>T69<math></a>x",
+    "<a href=\"qp1.html\"><marquee><a href=\"qp7.html\"><a href=\"javascript:x()\"><marquee>&amp;</marquee>"
+    "<math></a><image src=x>",
+    "<a href=\"qp8.html\"><strike><table><a href=\"qp6.html\"><marquee><a href=\"qp5.html\"></a>T74<table>x",
     // Embeddings in a MARQUEE in a link: a link reopened once the MARQUEE
     // closed stands in the outer link for the typed text, where the parser
     // closes the outer one, and the embedding's end tag clears the parser's
@@ -1041,6 +1047,15 @@ const QStringList Legacy{
     "<a href=\"qp8.html\"><marquee><applet><a name=n><object></marquee>x",
     "<a href=\"qp8.html\"><small><marquee><applet><a href=\"qp5.html\"><applet></marquee>&amp;</a>&amp;",
     "<a href=\"qp5.html\"><marquee><applet><tt><a href=\"qp9.html\"></tt></marquee>&lt;z",
+    // A link in a MARQUEE in a link, where a block and four elements stand
+    // above the outer link (or above a block in it, for the adoption's next
+    // round): the formatting that the parser's adoption of it leaves where
+    // it stood does not take what follows the block.
+    "<a href=\"qp1.html\"><strong><desc><marquee><foreignObject><span class=k><fieldset><a href=\"qp2.html\">&amp;"
+    "</fieldset>&lt;z",
+    "<a href=\"qp8.html\"><ol><strong><desc><marquee><foreignObject><span class=k><fieldset><a href=\"qp2.html\">&amp;"
+    "</fieldset>&lt;z",
+    "<a href=\"qp1.html\"><b><marquee><big><u><desc><address>T23<a href=\"qp9.html\"></marquee>T25",
 };
 
 } // namespace
