@@ -2286,12 +2286,12 @@ private:
     // at.
     void setAsideByOuterLink(qint64 outerSerial)
     {
-        qsizetype k = qsizetype(stack_.size()) - 1;
+        const qsizetype k = recentElement(outerSerial);
         std::vector<qsizetype> blocks;
-        for (; k >= 0 && qsizetype(stack_.size()) - k <= 64 && stack_[size_t(k)].entry != outerSerial; --k)
-            if (special(stack_[size_t(k)]))
-                blocks.push_back(k);
-        if (k < 0 || blocks.empty() || blocks.size() >= 8 || stack_[size_t(k)].entry != outerSerial)
+        for (qsizetype j = qsizetype(stack_.size()) - 1; k >= 0 && j > k; --j)
+            if (special(stack_[size_t(j)]))
+                blocks.push_back(j);
+        if (blocks.empty() || blocks.size() >= 8)
             return;
         // (Each round from the copy of the link in the last block.)
         qsizetype from = k;
@@ -2322,11 +2322,8 @@ private:
     // elements.
     std::optional<QString> plainAbove(qint64 serial, bool formatting, bool blocks) const
     {
-        qsizetype k = qsizetype(stack_.size()) - 1;
-        for (; k >= 0 && qsizetype(stack_.size()) - k <= 64 && stack_[size_t(k)].entry != serial; --k)
-            if (!blocks && special(stack_[size_t(k)]))
-                return std::nullopt;
-        if (k < 0 || stack_[size_t(k)].entry != serial)
+        const qsizetype k = recentElement(serial);
+        if (k < 0)
             return std::nullopt;
         // (Nor in a table's rows, a SELECT or a TEMPLATE, which read a link
         // otherwise.)
@@ -2337,7 +2334,7 @@ private:
             const Open& o = stack_[j];
             const bool listed = o.entry != 0;
             if (o.space != TagSpace::Html || notPlain.contains(o.name) || IsFormattingName(o.name) != listed
-                || (listed && (!formatting || recentEntry(o.entry) < 0)) || (special(o) && ++rounds >= 8))
+                || (listed && (!formatting || recentEntry(o.entry) < 0)) || (special(o) && (!blocks || ++rounds >= 8)))
                 return std::nullopt;
             if (special(o))
                 tags.clear();
@@ -2961,6 +2958,16 @@ private:
 
     // The same among the last 64 entries only, for what is looked up for
     // each text: the list keeps the markers of MARQUEEs long closed.
+    // Where the element of the entry with the serial stands among the last
+    // 64 elements; -1 where it does not.
+    qsizetype recentElement(qint64 serial) const
+    {
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && qsizetype(stack_.size()) - k <= 64; --k)
+            if (stack_[size_t(k)].entry == serial)
+                return k;
+        return -1;
+    }
+
     qsizetype recentEntry(qint64 serial) const
     {
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k)
