@@ -734,19 +734,19 @@ public:
             const qsizetype e = name == QLatin1String("a") ? lastEntry(name) : -1;
             const Entry link = e >= 0 ? list_[size_t(e)] : Entry();
             // (Only where the end tag reaches it: out of scope, it is ignored.)
-            bool reached = false;
             qsizetype linkAt = e >= 0 && link.open ? qsizetype(stack_.size()) - 1 : -1;
-            for (; linkAt >= 0 && !reached && !scopeBoundary(stack_[size_t(linkAt)]); --linkAt)
-                reached = stack_[size_t(linkAt)].entry == link.serial;
+            while (linkAt >= 0 && !scopeBoundary(stack_[size_t(linkAt)]) && stack_[size_t(linkAt)].entry != link.serial)
+                --linkAt;
+            const bool reached = linkAt >= 0 && stack_[size_t(linkAt)].entry == link.serial;
             // A link the parser closed (see Entry::shut): the typed text's
             // adoption closes what stands above the last special element
             // opened in it, as for a formatting start tag that went (see
             // closeInPhantom()). The parser, which has no link, would ignore
             // the end tag: it is given theirs. (Only 64 elements are looked
             // at above it.)
-            if (reached && link.shut && stack_.size() - size_t(linkAt) <= 66
-                && innermostUnframed() <= size_t(linkAt) + 1) {
-                size_t cut = size_t(linkAt) + 2, rounds = 0;
+            if (reached && link.shut && stack_.size() - size_t(linkAt) <= 65
+                && innermostUnframed() <= size_t(linkAt)) {
+                size_t cut = size_t(linkAt) + 1, rounds = 0;
                 for (size_t k = cut; k < stack_.size(); ++k)
                     if (special(stack_[k])) {
                         cut = k + 1;
@@ -2956,8 +2956,6 @@ private:
         return -1;
     }
 
-    // The same among the last 64 entries only, for what is looked up for
-    // each text: the list keeps the markers of MARQUEEs long closed.
     // Where the element of the entry with the serial stands among the last
     // 64 elements; -1 where it does not.
     qsizetype recentElement(qint64 serial) const
@@ -2968,6 +2966,8 @@ private:
         return -1;
     }
 
+    // The same among the last 64 entries only, for what is looked up for
+    // each text: the list keeps the markers of MARQUEEs long closed.
     qsizetype recentEntry(qint64 serial) const
     {
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k)
