@@ -831,8 +831,11 @@ private:
         // parser closed where this one kept it open (see keepUnframedOpen());
         // 0 for none.
         qint64 link = 0;
-        // The link round it that the text stands in once that one closed
-        // (one it was opened in, or one already closed round it); 0 for none.
+        // The link opened in it below that one, which the text stands in
+        // once that one closed (where a marker kept both open); 0 for none.
+        qint64 nextLink = 0;
+        // The link round it that the text stands in once those closed (one
+        // it was opened in, or one already closed round it); 0 for none.
         qint64 outerLink = 0;
         // The link that left the stack without closing while it stood in it
         // (see htmlStart()): its start tag as the parser is given it (empty
@@ -2879,6 +2882,8 @@ private:
             if (block.link == 0)
                 continue;
             qsizetype e = recentEntry(block.link);
+            if (e < 0 && block.nextLink != 0)
+                e = recentEntry(block.nextLink);
             if (e < 0 && block.outerLink != 0)
                 e = recentEntry(block.outerLink);
             if (e < 0)
@@ -3736,6 +3741,12 @@ private:
             // else one already closed round it, else one it was opened in.
             const qint64 outer = block.link != 0 ? block.link : keptLinkBetween(size_t(k), block.depth);
             qint64 link = keptLinkBetween(block.depth, stack_.size());
+            block.nextLink = 0;
+            for (size_t j = stack_.size(), seen = 0; link != 0 && j > block.depth && seen < 64; --j, ++seen)
+                if (stack_[j - 1].entry == link) {
+                    block.nextLink = keptLinkBetween(block.depth, j - 1);
+                    break;
+                }
             // (One that left the stack without closing, opened in the block,
             // holds what the typed text puts in it from here on: the parser
             // closes round it.)
@@ -3775,7 +3786,7 @@ private:
             if (ghostParagraphs_[g - 1].link == serial && placeOpen(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent))
                 return true;
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen)
-            if (unframed_[u - 1].link == serial && alive(unframed_[u - 1]))
+            if ((unframed_[u - 1].link == serial || unframed_[u - 1].nextLink == serial) && alive(unframed_[u - 1]))
                 return true;
         return false;
     }

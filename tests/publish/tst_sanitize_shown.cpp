@@ -1056,6 +1056,10 @@ const QStringList Legacy{
     "<a href=\"qp8.html\"><ol><strong><desc><marquee><foreignObject><span class=k><fieldset><a href=\"qp2.html\">&amp;"
     "</fieldset>&lt;z",
     "<a href=\"qp1.html\"><b><marquee><big><u><desc><address>T23<a href=\"qp9.html\"></marquee>T25",
+    // Two links open in one MARQUEE, in a paragraph that a block closes for
+    // the parser: once the inner one closes, the text stands in the other.
+    "<a href=\"qp3.html\"><p><marquee><a href=\"qp0.html\">T4<marquee><a href=\"qp7.html\"><applet></marquee>"
+    "<strike><pre><a href=\"javascript:x()\">x",
 };
 
 } // namespace
