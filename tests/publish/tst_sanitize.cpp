@@ -413,6 +413,10 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("links in MARQUEEs in links, blocks four elements above the outer link")
         << "<a href=x.html><strong><desc><marquee><foreignObject><span class=k><fieldset><a href=y.html>"
         << "<b><i><u><s><span><abbr><div><a href=z%1.html>%1</div>%1" << "";
+    QTest::newRow("two links in MARQUEEs in paragraphs that blocks close")
+        << "" << "<a href=x%1.html><p><marquee><a href=y%1.html>%1<marquee><a href=z%1.html><applet></marquee>"
+                 "<strike><pre><a href=\"javascript:x()\">%1"
+        << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }
