@@ -738,23 +738,8 @@ public:
             while (linkAt >= 0 && !scopeBoundary(stack_[size_t(linkAt)]) && stack_[size_t(linkAt)].entry != link.serial)
                 --linkAt;
             const bool reached = linkAt >= 0 && stack_[size_t(linkAt)].entry == link.serial;
-            // A link the parser closed (see Entry::shut): the typed text's
-            // adoption closes what stands above the last special element
-            // opened in it, as for a formatting start tag that went (see
-            // closeInPhantom()). The parser, which has no link, would ignore
-            // the end tag: it is given theirs. (Only 64 elements are looked
-            // at above it.)
-            if (reached && link.shut && stack_.size() - size_t(linkAt) <= 65
-                && innermostUnframed() <= size_t(linkAt)) {
-                size_t cut = size_t(linkAt) + 1, rounds = 0;
-                for (size_t k = cut; k < stack_.size(); ++k)
-                    if (special(stack_[k])) {
-                        cut = k + 1;
-                        ++rounds;
-                    }
-                if (rounds < 8)
-                    closeUnsaid(cut);
-            }
+            if (reached)
+                closeInShutLink(link, size_t(linkAt));
             const EighthRound eighth = reached ? typedEighth(link.serial) : EighthRound();
             closeFormatting(name);
             if (!stoppedByUnframed_ && e >= 0 && entryIndex(link.serial) < 0) {
@@ -974,7 +959,12 @@ private:
             if (!mode.isEmpty() && mode != QLatin1String("td") && mode != QLatin1String("th")
                 && mode != QLatin1String("caption"))
                 return Verdict::Drop;
-            closeP();
+            // (The parser, given it, closes the paragraph as it closes one
+            // for a block, through a MARQUEE left out.)
+            if (!parserFormKept_ && qsizetype(stack_.size()) < MaxSourceDepth)
+                popTo(QStringLiteral("p"), true);
+            else
+                closeP();
             mendLinkBefore(t.begin, at);
             if (!parserFormKept_ && qsizetype(stack_.size()) < MaxSourceDepth) {
                 // The parser is given it (it is written as a DIV), and moves
@@ -1006,7 +996,7 @@ private:
             // reopens them as the MARQUEE does, and is never shown.
             if (reconstruct(at))
                 before += QStringLiteral("<input>");
-            list_.push_back({tag, QString(), 0, ++serial_, true, false});
+            pushEntry({tag, QString(), 0, ++serial_, true, false});
         } else if (leftOut) {
             // What it would close, closes.
             closeP();
@@ -1074,7 +1064,9 @@ private:
                 ghostItems_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, heading.name, heading.id, {}, heading.begin, {}});
             pop();
         }
-        if (tag == QLatin1String("li") && listItemKeptOpen()) {
+        if ((tag == QLatin1String("li") && listItemKeptOpen({QStringLiteral("li")}))
+            || ((tag == QLatin1String("dd") || tag == QLatin1String("dt"))
+                && listItemKeptOpen({QStringLiteral("dd"), QStringLiteral("dt")}))) {
             ++dropped_[tag]; // its end tag must not reach the open one
             return Verdict::Drop;
         }
@@ -1096,8 +1088,11 @@ private:
             // that would close an element whose content is not shown with
             // the outer link: their tags go here. (The entry the typed
             // text's adoption takes goes.)
-            if (const qsizetype typed = lastEntry(tag); typed > outerLink)
-                eraseEntry(typed);
+            if (const qsizetype typed = lastEntry(tag); typed > outerLink) {
+                const Entry inner = list_[size_t(typed)];
+                holdOpenedIn(inner, openedSince(inner.serial));
+                eraseEntry(lastEntry(tag));
+            }
             addPhantom(tag);
             return Verdict::Drop;
         } else if (link && lastEntry(tag) >= 0) {
@@ -1111,41 +1106,20 @@ private:
             // link closes before it on the next reading.)
             if (eighth.eighthLast && lastTextEnd_ == t.begin && lastTextBegin_ >= 0)
                 linkMendsFound.insert(lastTextBegin_, false);
+            // (Where its element is open, a copy reopened in a table opened
+            // since, what was opened in it stands above that element.)
+            const qint64 since = openedSince(serial);
+            if (outer.shut && outer.open) {
+                size_t at = stack_.size();
+                while (at > 0 && !scopeBoundary(stack_[at - 1]) && stack_[at - 1].entry != serial)
+                    --at;
+                if (at > 0 && stack_[at - 1].entry == serial)
+                    closeInShutLink(outer, at - 1);
+            }
             closeFormatting(tag);
             if (const qsizetype e = entryIndex(serial); e >= 0)
                 eraseEntry(e);
-            // One kept open for the typed text by a block left out before
-            // the parser (the parser closed it, and may have opened it
-            // again), or by a MARQUEE's marker, holds what was opened in it,
-            // the table the new one stands in among it.
-            if (outer.kept && (outer.shut || keptForTypedText(serial))) {
-                // (What stands in the outermost element opened in it stands
-                // in it.)
-                qsizetype held = -1;
-                bool table = false; // (the typed text's link is out of the table's scope)
-                for (qsizetype k = qsizetype(stack_.size()) - 1;
-                     k >= 0 && qsizetype(stack_.size()) - k <= 64 && stack_[size_t(k)].id > serial; --k)
-                    if (const Open& o = stack_[size_t(k)]; o.entry != serial) {
-                        held = k;
-                        table = table || (o.space == TagSpace::Html && o.name == QLatin1String("table"));
-                    }
-                if (held >= 0 && table) {
-                    holdLink(stack_[size_t(held)], outer);
-                    // (Kept by an item, the link is not on the stack: the
-                    // outermost block left out that was opened in it, below
-                    // that element, holds what follows the element too.)
-                    if (keptByItem(serial)) {
-                        innermostUnframed();
-                        qsizetype outermost = -1;
-                        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].serial > serial;
-                             --u, ++seen)
-                            if (alive(unframed_[u - 1]) && unframed_[u - 1].depth <= size_t(held))
-                                outermost = qsizetype(u) - 1;
-                        if (outermost >= 0)
-                            removedLinks_ = markRemoved(unframed_[size_t(outermost)], outer) || removedLinks_;
-                    }
-                }
-            }
+            holdOpenedIn(outer, since);
             // One out of scope (a table stands above it) leaves the stack
             // without closing: the blocks left out before the parser that
             // were opened in it stay open. (One the parser closed, open for
@@ -1212,7 +1186,9 @@ private:
             // One whose address stays is given: the parser closes the outer
             // link, which stays open here.
             reopenAboveOuterLink(outerSerial);
-            setAsideByOuterLink(outerSerial);
+            // (Once only: a link the parser closed so, it has no more.)
+            if (!list_[size_t(outerLink)].shut)
+                setAsideByOuterLink(outerSerial);
             const Verdict verdict = formattingStart(t, keptLink);
             if (const qsizetype e = entryIndex(outerSerial); e >= 0 && verdict == Verdict::Keep) {
                 Entry& outer = list_[size_t(e)];
@@ -1271,7 +1247,7 @@ private:
         if (identical >= 3)
             eraseEntry(earliest);
         const qint64 serial = ++serial_;
-        list_.push_back({t.name, key, t.length() + t.name.size() + 3, serial, false, true, given(t)});
+        pushEntry({t.name, key, t.length() + t.name.size() + 3, serial, false, true, given(t)});
         list_.back().kept = keptLink;
         if (bounded)
             ++entries_;
@@ -2028,6 +2004,79 @@ private:
         }
     }
 
+    // A link the parser closed (see Entry::shut), open at `at`: the typed
+    // text's adoption of it (at its end tag or another link's start tag)
+    // closes what stands above the last special element opened in it, as
+    // for a formatting start tag that went (see closeInPhantom()). The
+    // parser, which has no link, would not: it is given their end tags.
+    // (Only 64 elements are looked at above it.)
+    void closeInShutLink(const Entry& link, size_t at)
+    {
+        if (!link.shut || stack_.size() - at > 65 || innermostUnframed() > at)
+            return;
+        size_t cut = at + 1, rounds = 0;
+        for (size_t k = cut; k < stack_.size(); ++k)
+            if (special(stack_[k])) {
+                cut = k + 1;
+                ++rounds;
+            }
+        if (rounds < 8)
+            closeUnsaid(cut);
+    }
+
+    // A link kept open for the typed text by a block left out before the
+    // parser (the parser closed it, and may have opened it again), or by a
+    // MARQUEE's marker, that a new link's tag takes out, holds what was
+    // opened in it, the table the new one stands in among it. (A shut one
+    // that a table's tags closed since holds nothing; one reopened since, a
+    // copy in the table's place, holds what stands above its element
+    // `since`.)
+    void holdOpenedIn(const Entry& outer, qint64 since)
+    {
+        const qint64 serial = outer.serial;
+        const bool keptOpen = keptForTypedText(serial);
+        if (!outer.kept || !((outer.shut && outer.open) || keptOpen))
+            return;
+        if (keptOpen)
+            since = serial; // (the element the parser reopened is the typed text's own)
+        // (What stands in the outermost element opened in it stands
+        // in it.)
+        qsizetype held = -1;
+        bool table = false; // (the typed text's link is out of the table's scope)
+        for (qsizetype k = qsizetype(stack_.size()) - 1;
+             k >= 0 && qsizetype(stack_.size()) - k <= 64 && stack_[size_t(k)].id > since; --k)
+            if (const Open& o = stack_[size_t(k)]; o.entry != serial) {
+                held = k;
+                table = table || (o.space == TagSpace::Html && o.name == QLatin1String("table"));
+            }
+        if (held >= 0 && table) {
+            holdLink(stack_[size_t(held)], outer);
+            // (Kept by an item, the link is not on the stack: the
+            // outermost block left out that was opened in it, below
+            // that element, holds what follows the element too.)
+            if (keptByItem(serial)) {
+                innermostUnframed();
+                qsizetype outermost = -1;
+                for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].serial > serial;
+                     --u, ++seen)
+                    if (alive(unframed_[u - 1]) && unframed_[u - 1].depth <= size_t(held))
+                        outermost = qsizetype(u) - 1;
+                if (outermost >= 0)
+                    removedLinks_ = markRemoved(unframed_[size_t(outermost)], outer) || removedLinks_;
+            }
+        }
+    }
+
+    // The id of the entry's element, where it is open (of the last 64);
+    // else the entry's serial.
+    qint64 openedSince(qint64 serial) const
+    {
+        for (size_t k = stack_.size(), seen = 0; k > 0 && seen < 64; --k, ++seen)
+            if (stack_[k - 1].entry == serial)
+                return stack_[k - 1].id;
+        return serial;
+    }
+
     // The element stands in the link (see Open::heldLink).
     void holdLink(Open& o, const Entry& link)
     {
@@ -2264,7 +2313,7 @@ private:
             after += entry.tag;
             if (counted(entry))
                 ++entries_;
-            list_.push_back(entry);
+            pushEntry(entry);
             stack_.push_back({entry.name, TagSpace::Html, false, entry.serial, ++serial_});
             ++counts_[entry.name];
         }
@@ -2370,7 +2419,7 @@ private:
         link.unsaid = false;
         link.serial = ++serial_;
         before += link.tag;
-        list_.push_back(link);
+        pushEntry(link);
         stack_.push_back({link.name, TagSpace::Html, false, link.serial, ++serial_});
         ++counts_[link.name];
     }
@@ -2533,17 +2582,22 @@ private:
         // block keeps open for the typed text is open round the reopened.)
         // (So is one open behind only markers the parser has not, which
         // the parser's adoption would close.)
+        // (The last 64 entries are looked at.)
         bool parserLink = false, behindMarker = false, behindParserMarker = false;
-        for (size_t k = list_.size(); k > 0 && !parserLink; --k) {
+        for (size_t k = list_.size(); k > 0 && !parserLink && list_.size() - k < 64; --k) {
             const Entry& e = list_[k - 1];
             behindMarker = behindMarker || e.marker;
             behindParserMarker = behindParserMarker || parserMarker(e);
             parserLink = !e.marker && !e.unsaid && e.name == QLatin1String("a")
                          && (!behindMarker || keptForTypedText(e.serial) || (e.open && !behindParserMarker));
         }
+        // (The last one reopened stands where it went, a formatting element
+        // that went: its end tag closes what is opened in it from here on.)
+        bool lastGone = false;
         for (size_t k = keep; parserLink && k > from; --k) {
             const Entry& e = list_[k - 1];
             if (e.unsaid && !e.kept && e.name == QLatin1String("a")) {
+                lastGone = lastGone || k == keep;
                 eraseEntry(qsizetype(k) - 1);
                 --keep;
             }
@@ -2567,6 +2621,8 @@ private:
             stack_.back().kept = e.kept;
             ++counts_[e.name];
         }
+        if (lastGone)
+            addPhantom(QStringLiteral("a"));
         return reopenedByParser;
     }
 
@@ -2646,6 +2702,8 @@ private:
                     seen = true;
                     continue;
                 }
+                if (beyond && e.unsaid && !e.open)
+                    continue; // (the parser has none: its adoption takes the one before)
                 return beyond ? k : -1;
             }
         }
@@ -2670,6 +2728,10 @@ private:
             // (A block that stands in a link which left the stack is nearer
             // than a shut link below it: see linkRemovedRound().)
             if (e != -1 || !removedLinks_ || !linkRemovedRound(tag, cost)) {
+                // (An item open for the typed text only stands above a shut
+                // link: the nearer.)
+                if (e == -1 && keptLinks_)
+                    e = linkKeptByItem();
                 if (e == -1 && shutLinks_)
                     e = shutLink();
                 if (e < 0)
@@ -2728,13 +2790,16 @@ private:
             if (!behindDead || !f.open || !f.kept)
                 return;
             // (So where only formatting stands above that link: the parser's
-            // adoption closes it, and reopens that.)
+            // adoption closes it, and reopens that; and where a block does:
+            // its adoption moves the block out of it.)
             const std::optional<QString> plain = plainAbove(f.serial, true, false);
+            bool block = false;
             for (size_t d = stack_.size(); d > 0 && !(plain && plain->isEmpty()); --d) {
-                if (stack_[d - 1].entry == f.serial || stack_.size() - d >= 64)
+                if ((stack_[d - 1].entry == f.serial && !block) || stack_.size() - d >= 64)
                     return;
-                if (scopeBoundary(stack_[d - 1]))
+                if (stack_[d - 1].entry == f.serial || scopeBoundary(stack_[d - 1]))
                     break;
+                block = block || special(stack_[d - 1]);
             }
             f.shut = true;
             shutLinks_ = true;
@@ -2837,6 +2902,41 @@ private:
         return false;
     }
 
+    // Text at the place of the last list item or definition open for the
+    // typed text only (see Ghost), nothing but formatting opened there
+    // since: it stands in the innermost link that was open in the item,
+    // which the parser closed. Its entry, where the parser has none; -2
+    // where the parser reopens it itself; -1 for none. (Only the last 64
+    // items and elements are looked at.)
+    qsizetype linkKeptByItem() const
+    {
+        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
+            const Ghost& ghost = ghostItems_[g - 1];
+            if (!placeOpen(ghost.depth, ghost.parent))
+                continue;
+            // (Formatting reopened there since stands in it too.)
+            if (stack_.size() - ghost.depth > 64)
+                return -1;
+            for (size_t k = ghost.depth; k < stack_.size(); ++k)
+                if (stack_[k].space != TagSpace::Html || !IsFormattingName(stack_[k].name)
+                    || stack_[k].name == QLatin1String("a"))
+                    return -1;
+            // (The last eight of what was open in it are looked at.)
+            for (auto s = ghost.closedEntries.crbegin(), end = ghost.closedEntries.crend();
+                 s != end && s - ghost.closedEntries.crbegin() < 8; ++s) {
+                const qsizetype e = recentEntry(*s);
+                if (e < 0 || list_[size_t(e)].name != QLatin1String("a"))
+                    continue;
+                const Entry& link = list_[size_t(e)];
+                if (!link.kept || link.open)
+                    return -1;
+                return !link.unsaid ? -2 : !link.tag.isEmpty() ? e : -1;
+            }
+            return -1;
+        }
+        return -1;
+    }
+
     // The entry of the shut link that the text stands in; -1 for none. Only
     // the last 64 elements are looked at, and not beyond SVG and MathML
     // (nothing in them is shown) nor a table whose parent left the stack (a
@@ -2900,7 +3000,9 @@ private:
         if (ghostParagraphs_.empty() || ghostParagraphs_.back().link == 0
             || !walkToBlock(k, ghostParagraphs_.back().depth, nullptr))
             return -1;
-        const qsizetype e = recentEntry(ghostParagraphs_.back().link);
+        qsizetype e = recentEntry(ghostParagraphs_.back().link);
+        if (e < 0 && ghostParagraphs_.back().nextLink != 0)
+            e = recentEntry(ghostParagraphs_.back().nextLink);
         if (e < 0)
             return -1;
         return !list_[size_t(e)].open && (list_[size_t(e)].unsaid || behindParserMarker(e)) && !list_[size_t(e)].tag.isEmpty()
@@ -2951,9 +3053,11 @@ private:
         return -1;
     }
 
+    // (A serial not in the list, as most asked for are once their entries
+    // went, is answered at once: the list grows with the text.)
     qsizetype entryIndex(qint64 serial) const
     {
-        if (serial == 0)
+        if (serial == 0 || !listed_.contains(serial))
             return -1;
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0; --k)
             if (list_[size_t(k)].serial == serial)
@@ -3013,15 +3117,27 @@ private:
             // or one a table's tags closed) stops its end tag's clearing of
             // the list: the last one goes with what follows it, and the
             // rest stays, as the typed text's parser keeps it. The parser,
-            // given the embeddings' end tags, clears its list to the first:
-            // what stands from there on, it has not.
+            // given the end tags of the embeddings open in it, clears its
+            // list once for each, to its last marker: `first`, the marker
+            // it clears last, and what stands from there on, it has not.
+            // (Where none is open, `first` is the first marker after the
+            // MARQUEE's own that the parser has: not that of a MARQUEE a
+            // table's tags closed in it, which it never had.)
             qsizetype first = -1;
             const qsizetype own = name == QLatin1String("marquee") ? entryIndex(it->serial - 1) : -1;
-            if (own >= 0)
+            qsizetype closing = 0;
+            for (size_t k = std::min(it->depth, stack_.size()); own >= 0 && k < stack_.size(); ++k)
+                if (const qsizetype m = entryIndex(stack_[k].id + 1); m > own && parserMarker(list_[size_t(m)]))
+                    ++closing;
+            for (qsizetype e = qsizetype(list_.size()) - 1, left = closing;
+                 e > own && left > 0 && qsizetype(list_.size()) - e <= 64; --e)
+                if (parserMarker(list_[size_t(e)]) && --left == 0)
+                    first = e;
+            if (own >= 0 && first < 0)
                 for (qsizetype e = own + 1; e < qsizetype(list_.size()) && first < 0; ++e)
-                    if (list_[size_t(e)].marker)
+                    if (parserMarker(list_[size_t(e)]))
                         first = e;
-            if (first >= 0
+            if (first >= 0 && closing == 0
                 && std::none_of(list_.cbegin() + first + 1, list_.cend(), [](const Entry& e) { return e.marker; })
                 && std::none_of(stack_.cbegin(), stack_.cend(),
                                 [&](const Open& o) { return o.id == list_[size_t(first)].serial - 1; })) {
@@ -3166,22 +3282,47 @@ private:
         // Where the parser's list ends once it has read the end tags given
         // (an embedding's or a cell's clears it to its marker).
         qsizetype listEnd = qsizetype(list_.size());
+        // (Each clears it once, to the last marker it has: an entry before
+        // more of those markers than there are such end tags stays, where
+        // one of them, below its element, closes that.)
+        const auto clears = [this](const Open& o) {
+            if (o.space != TagSpace::Html || !markerElements().contains(o.name))
+                return false;
+            const qsizetype marker = entryIndex(o.id + 1);
+            return marker >= 0 && list_[size_t(marker)].marker;
+        };
+        qsizetype clearings = 0;
+        for (size_t k = depth; k < stack_.size() && clearings <= 64; ++k)
+            clearings += clears(stack_[k]);
+        qsizetype clearingsBelow = clearings;
         for (size_t k = stack_.size(); k > depth; --k) {
             const Open& o = stack_[k - 1];
+            clearingsBelow -= clears(o);
             const qsizetype e = entryIndex(o.entry);
             // A formatting end tag that the parser's adoption would not take
             // to this entry (a marker it has, or a later entry of the name,
             // stands after it) would stop there or take out the other: it
             // is not given.
-            if (e < 0 || endTagReaches(e, listEnd))
+            const bool given = e < 0 || endTagReaches(e, listEnd);
+            if (given)
                 before += QStringLiteral("</") + o.name + QLatin1Char('>');
-            if (e >= 0)
+            if (e >= 0 && (given || clearingsBelow == 0 || parserMarkersAfter(e, clearings) < clearings))
                 list_[size_t(e)].unsaid = true;
             if (o.space == TagSpace::Html && markerElements().contains(o.name))
                 if (const qsizetype marker = entryIndex(o.id + 1); marker >= 0)
                     listEnd = std::min(listEnd, marker);
         }
         truncate(qsizetype(depth));
+    }
+
+    // How many markers the parser has after the entry at e, `most` at most
+    // (of the last 64 entries).
+    qsizetype parserMarkersAfter(qsizetype e, qsizetype most) const
+    {
+        qsizetype found = 0;
+        for (qsizetype j = qsizetype(list_.size()) - 1; j > e && found < most && qsizetype(list_.size()) - j <= 64; --j)
+            found += parserMarker(list_[size_t(j)]);
+        return found;
     }
 
     // Whether the parser's adoption, given the end tag of the entry at e,
@@ -3226,7 +3367,7 @@ private:
     void closeGhostParagraph()
     {
         while (!ghostParagraphs_.empty()) {
-            const auto [depth, parent, link, id] = ghostParagraphs_.back();
+            const auto [depth, parent, link, id, next] = ghostParagraphs_.back();
             if (!placeOpen(depth, parent)) {
                 ghostParagraphs_.pop_back();
                 continue;
@@ -3305,10 +3446,24 @@ private:
     // Whether the entry counts towards MaxFormatting.
     static bool counted(const Entry& e) { return !e.marker && e.name != QLatin1String("a"); }
 
+    // Entries go into the list and out of it here, so that listed_ follows.
+    void pushEntry(const Entry& e)
+    {
+        list_.push_back(e);
+        ++listed_[e.serial];
+    }
+
+    void unlist(qint64 serial)
+    {
+        if (const auto it = listed_.find(serial); it != listed_.end() && --*it == 0)
+            listed_.erase(it);
+    }
+
     void eraseEntry(qsizetype k)
     {
         if (counted(list_[size_t(k)]))
             --entries_;
+        unlist(list_[size_t(k)].serial);
         list_.erase(list_.begin() + k);
     }
 
@@ -3338,7 +3493,7 @@ private:
         ++counts_[tag];
         unknownOpen_ += unknownToParser(tag);
         if (markerElements().contains(tag)) {
-            list_.push_back({QString(), QString(), 0, ++serial_, true, false});
+            pushEntry({QString(), QString(), 0, ++serial_, true, false});
         }
     }
 
@@ -3392,6 +3547,7 @@ private:
         bool leftOut = false;
         while (!list_.empty()) {
             const Entry e = list_.back();
+            unlist(e.serial);
             list_.pop_back();
             if (e.marker) {
                 marker = e.serial;
@@ -3602,19 +3758,25 @@ private:
     // page keeps that closes with it.
     void addGhostParagraph(qsizetype k)
     {
-        if (ghostParagraphs_.size() < 64)
-            ghostParagraphs_.push_back(
-                {size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, keptLinkBetween(size_t(k), stack_.size()),
-                 stack_[size_t(k)].id});
+        if (ghostParagraphs_.size() >= 64)
+            return;
+        const qint64 link = keptLinkBetween(size_t(k), stack_.size());
+        qint64 next = 0;
+        for (size_t j = stack_.size(), seen = 0; link != 0 && j > size_t(k) && seen < 64; --j, ++seen)
+            if (stack_[j - 1].entry == link) {
+                next = keptLinkBetween(size_t(k), j - 1);
+                break;
+            }
+        ghostParagraphs_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, link, stack_[size_t(k)].id, next});
     }
 
-    // Whether a new list item in SVG or MathML would close an open one
-    // outside them, which a block left out before the parser, open in
-    // between, keeps open: the parser is not given its tags (nothing in the
-    // drawing or formula is shown).
-    bool listItemKeptOpen()
+    // Whether a new list item (or definition) in SVG or MathML would close
+    // an open one outside them, which a block left out before the parser,
+    // open in between, keeps open: the parser is not given its tags
+    // (nothing in the drawing or formula is shown).
+    bool listItemKeptOpen(std::initializer_list<QString> items)
     {
-        if (counts_.value(QStringLiteral("li")) == 0)
+        if (std::all_of(items.begin(), items.end(), [this](const QString& i) { return counts_.value(i) == 0; }))
             return false;
         const size_t block = innermostUnframed();
         if (block == 0)
@@ -3623,7 +3785,7 @@ private:
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             foreign = foreign || o.space != TagSpace::Html || hiddenElements().contains(o.name);
-            if (o.space == TagSpace::Html && o.name == QLatin1String("li"))
+            if (o.space == TagSpace::Html && std::find(items.begin(), items.end(), o.name) != items.end())
                 return foreign && size_t(k) < block;
             if (special(o) && o.name != QLatin1String("div") && o.name != QLatin1String("p"))
                 return false;
@@ -3783,7 +3945,8 @@ private:
         if (!keptLinks_)
             return false;
         for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-            if (ghostParagraphs_[g - 1].link == serial && placeOpen(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent))
+            if (const GhostParagraph& ghost = ghostParagraphs_[g - 1];
+                (ghost.link == serial || ghost.nextLink == serial) && placeOpen(ghost.depth, ghost.parent))
                 return true;
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen)
             if ((unframed_[u - 1].link == serial || unframed_[u - 1].nextLink == serial) && alive(unframed_[u - 1]))
@@ -4069,6 +4232,7 @@ private:
     std::vector<Open> stack_;
     QHash<QString, int> counts_; // of each HTML name in stack_
     std::vector<Entry> list_;
+    QHash<qint64, int> listed_; // how many of list_'s entries have each serial (see pushEntry())
     qsizetype entries_ = 0;      // in list_, markers and links not counted
     qint64 serial_ = 0;
     qsizetype spent_ = 0;        // written by reopening so far
@@ -4095,6 +4259,7 @@ private:
         qint64 parent;
         qint64 link;
         qint64 id; // of the paragraph: the blocks opened after it stand in it
+        qint64 nextLink = 0; // the link below `link` in it, which holds the text once that one closed
     };
     std::vector<GhostParagraph> ghostParagraphs_;
     std::vector<Ghost> ghostItems_;

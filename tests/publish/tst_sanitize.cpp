@@ -138,6 +138,8 @@ void TestSanitize::dropped_data()
                                           << "z";
     QTest::newRow("svg with script") << "<svg><script>alert(1)</script></svg>z" << "z";
     QTest::newRow("comment") << "a<!-- note -->b" << "ab";
+    QTest::newRow("a SELECT in SVG's HTML in a table, which stops the parser")
+        << "a<table><svg><select><desc><select><tr><td>b</td></tr></table>c" << "a<TABLE><TR><TD>b</TD></TR></TABLE>c";
     QTest::newRow("document frame tags") << "<B>a</body>b<BODY class=x>c</html><frameset>d<svg><head><desc><table></table></body>e"
                                          << "<B>abcd<TABLE></TABLE>e</B>";
     QTest::newRow("id attribute") << "<SPAN id=\"Insert\">s</SPAN>" << "<SPAN>s</SPAN>";
@@ -417,6 +419,14 @@ void TestSanitize::largeShapes_data()
         << "" << "<a href=x%1.html><p><marquee><a href=y%1.html>%1<marquee><a href=z%1.html><applet></marquee>"
                  "<strike><pre><a href=\"javascript:x()\">%1"
         << "";
+    QTest::newRow("links in captions' MARQUEEs, formulas in the links")
+        << "" << "<a name=n><table><caption><a href=\"javascript:x()\"><marquee><col><math></a>%1" << "";
+    QTest::newRow("embeddings in MARQUEEs in embeddings in MARQUEEs")
+        << "" << "<marquee><applet><a href=x%1.html><marquee><object></marquee></marquee></a>%1" << "";
+    QTest::newRow("definitions in MARQUEEs in definitions, links in both")
+        << "" << "<dd><a href=x%1.html><marquee><b><dt><a href=y%1.html><object></marquee></a>%1" << "";
+    QTest::newRow("links in MARQUEEs in links in tables that tables close")
+        << "<table>" << "<a href=x%1.html><table><marquee><a href=y%1.html></marquee><a name=n>%1" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }

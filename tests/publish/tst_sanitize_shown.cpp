@@ -1060,6 +1060,55 @@ const QStringList Legacy{
     // the parser: once the inner one closes, the text stands in the other.
     "<a href=\"qp3.html\"><p><marquee><a href=\"qp0.html\">T4<marquee><a href=\"qp7.html\"><applet></marquee>"
     "<strike><pre><a href=\"javascript:x()\">x",
+    // A MARQUEE closed by a table's tags in a MARQUEE: the outer one's end
+    // tag clears the list to that one's marker, which the parser never had.
+    "<marquee><table><a href=\"qp2.html\"><marquee></table></marquee></a>T46",
+    // A link in a MARQUEE in a link in a table, which a table's tags close:
+    // it holds neither the next table nor what stands before it.
+    "<table><a href=\"qp4.html\"><marquee><a href=\"qp2.html\"></marquee><table><a name=n><img src=\"p.gif\">",
+    "<table><a href=\"qp6.html\"><table><marquee><a href=\"qp9.html\"></marquee><a name=n>&lt;z",
+    // A link without an address, reopened where the parser has another
+    // link: its end tag closes the formula opened in it.
+    "<a name=n><table><caption><a href=\"javascript:x()\"><marquee><col><math></a>&amp;",
+    // A definition in a MARQUEE in SVG's HTML in a definition.
+    "<dt><svg><title><marquee><dt>&amp;",
+    // A form in a MARQUEE in a paragraph closes the paragraph for the parser.
+    "<p><marquee><form></marquee><a href=\"qp6.html\"><table></a> y ",
+    // A link whose address goes, in a table in a link in a MARQUEE in a
+    // link: what follows the table stays in the inner link.
+    "<p><a href=\"javascript:x()\"><marquee><a href=\"qp0.html\"><table></a><a href=\"javascript:x()\"><image src=x>",
+    // A link in a MARQUEE in a paragraph that a table closes for the parser:
+    // the table stands in the typed text's own link, which the parser
+    // reopens before it, and so does what a link in the table puts there.
+    "<p><marquee><a href=\"qp6.html\"><table><strike><a href=\"javascript:x()\"> y ",
+    // A link kept open in a definition that a MARQUEE kept open: once the
+    // MARQUEE closed, the text after it stands in that link.
+    "<dd><a href=\"qp1.html\"><marquee><dt><a href=\"qp7.html\"><object></marquee></a>&lt;z",
+    "<a href=\"qp8.html\"><marquee><dt>T90<a href=\"qp3.html\"><marquee><dd><object></marquee>&amp;",
+    "<dd><a href=\"qp1.html\"><marquee><b><dt><a href=\"qp7.html\"><object></marquee></a>&lt;z",
+    // A link in a MARQUEE in a link, where a link the parser has no entry
+    // for stands between: the parser's adoption takes the outer one.
+    "<a href=\"qp7.html\"><marquee><object><a href=\"javascript:x()\"><object><applet></marquee><marquee>"
+    "<a href=\"qp0.html\"></marquee>x",
+    // A paragraph a block closed for the parser, kept open for the typed
+    // text by a MARQUEE: once the inner link in it closed, the text after
+    // the MARQUEE stands in the outer one.
+    "<a href=\"qp9.html\"><table><p><a href=\"qp6.html\">&amp;<marquee><a href=\"qp5.html\"><dd><applet></marquee>"
+    "</a>T60",
+    // A second link in a MARQUEE in a link that the parser closed at the
+    // first: its adoption left formatting aside then, not now.
+    "<a href=\"qp0.html\"><em><marquee><big><big><strike><menu><a href=\"qp4.html\"></a><a href=\"qp2.html\">T36"
+    "</marquee> y ",
+    // A MARQUEE's end tag that closes embeddings, where an embedding closed
+    // before left its marker: the parser's clearing stops there too.
+    "<marquee><applet><a href=\"qp5.html\"><marquee><object></marquee></marquee></a> y ",
+    "<marquee><applet><object><a href=\"qp8.html\"><marquee><object><applet></marquee></marquee>&amp;",
+    // A link start tag's adoption of a link the parser closed closes what
+    // the typed text opened in that link, which the parser opened again.
+    "<a name=n><option><marquee><a href=\"qp2.html\"></marquee><a name=n><math></option>xT74&lt;z",
+    // A link given again, where a block stands in the parser's other link
+    // behind a marker it cleared: its adoption moves the block out of it.
+    "<a href=\"qp9.html\"><address><marquee><applet><a href=\"qp5.html\"><applet></marquee>x</a>&lt;z&amp;",
 };
 
 } // namespace
