@@ -2902,25 +2902,24 @@ private:
         return false;
     }
 
-    // Text at the place of the last list item or definition open for the
-    // typed text only (see Ghost), nothing but formatting opened there
-    // since: it stands in the innermost link that was open in the item,
-    // which the parser closed. Its entry, where the parser has none; -2
-    // where the parser reopens it itself; -1 for none. (Only the last 64
-    // items and elements are looked at.)
+    // Text in the last list item or definition open for the typed text
+    // only (see Ghost), in what was opened at its place since: it stands in
+    // the innermost link that was open in the item, which the parser
+    // closed. Its entry, where the parser has none; -2 where the parser
+    // reopens it itself; -1 for none. (Only the last 64 items and elements
+    // are looked at.)
     qsizetype linkKeptByItem() const
     {
         for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
             const Ghost& ghost = ghostItems_[g - 1];
             if (!placeOpen(ghost.depth, ghost.parent))
                 continue;
-            // (Formatting reopened there since stands in it too.)
-            if (stack_.size() - ghost.depth > 64)
+            // (What was opened there since stands in it too, but a link
+            // the page keeps, SVG or MathML, or a cell.)
+            size_t k = stack_.size();
+            bool cell = false;
+            if (!walkToBlock(k, ghost.depth, &cell) || cell)
                 return -1;
-            for (size_t k = ghost.depth; k < stack_.size(); ++k)
-                if (stack_[k].space != TagSpace::Html || !IsFormattingName(stack_[k].name)
-                    || stack_[k].name == QLatin1String("a"))
-                    return -1;
             // (The last eight of what was open in it are looked at.)
             for (auto s = ghost.closedEntries.crbegin(), end = ghost.closedEntries.crend();
                  s != end && s - ghost.closedEntries.crbegin() < 8; ++s) {

@@ -1086,6 +1086,7 @@ const QStringList Legacy{
     "<dd><a href=\"qp1.html\"><marquee><dt><a href=\"qp7.html\"><object></marquee></a>&lt;z",
     "<a href=\"qp8.html\"><marquee><dt>T90<a href=\"qp3.html\"><marquee><dd><object></marquee>&amp;",
     "<dd><a href=\"qp1.html\"><marquee><b><dt><a href=\"qp7.html\"><object></marquee></a>&lt;z",
+    "<a href=\"qp8.html\"><marquee><dt><a href=\"qp3.html\"><marquee><dd><object></marquee>T32<pre>&amp;",
     // A link in a MARQUEE in a link, where a link the parser has no entry
     // for stands between: the parser's adoption takes the outer one.
     "<a href=\"qp7.html\"><marquee><object><a href=\"javascript:x()\"><object><applet></marquee><marquee>"
