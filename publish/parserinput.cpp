@@ -734,10 +734,8 @@ public:
             const qsizetype e = name == QLatin1String("a") ? lastEntry(name) : -1;
             const Entry link = e >= 0 ? list_[size_t(e)] : Entry();
             // (Only where the end tag reaches it: out of scope, it is ignored.)
-            qsizetype linkAt = e >= 0 && link.open ? qsizetype(stack_.size()) - 1 : -1;
-            while (linkAt >= 0 && !scopeBoundary(stack_[size_t(linkAt)]) && stack_[size_t(linkAt)].entry != link.serial)
-                --linkAt;
-            const bool reached = linkAt >= 0 && stack_[size_t(linkAt)].entry == link.serial;
+            const qsizetype linkAt = e >= 0 && link.open ? inScopeAt(link.serial) : -1;
+            const bool reached = linkAt >= 0;
             if (reached)
                 closeInShutLink(link, size_t(linkAt));
             const EighthRound eighth = reached ? typedEighth(link.serial) : EighthRound();
@@ -1091,7 +1089,7 @@ private:
             if (const qsizetype typed = lastEntry(tag); typed > outerLink) {
                 const Entry inner = list_[size_t(typed)];
                 holdOpenedIn(inner, openedSince(inner.serial));
-                eraseEntry(lastEntry(tag));
+                eraseEntry(typed);
             }
             addPhantom(tag);
             return Verdict::Drop;
@@ -1109,13 +1107,8 @@ private:
             // (Where its element is open, a copy reopened in a table opened
             // since, what was opened in it stands above that element.)
             const qint64 since = openedSince(serial);
-            if (outer.shut && outer.open) {
-                size_t at = stack_.size();
-                while (at > 0 && !scopeBoundary(stack_[at - 1]) && stack_[at - 1].entry != serial)
-                    --at;
-                if (at > 0 && stack_[at - 1].entry == serial)
-                    closeInShutLink(outer, at - 1);
-            }
+            if (const qsizetype at = outer.open ? inScopeAt(serial) : -1; at >= 0)
+                closeInShutLink(outer, size_t(at));
             closeFormatting(tag);
             if (const qsizetype e = entryIndex(serial); e >= 0)
                 eraseEntry(e);
@@ -2071,10 +2064,26 @@ private:
     // else the entry's serial.
     qint64 openedSince(qint64 serial) const
     {
-        for (size_t k = stack_.size(), seen = 0; k > 0 && seen < 64; --k, ++seen)
-            if (stack_[k - 1].entry == serial)
-                return stack_[k - 1].id;
-        return serial;
+        const qsizetype k = recentElement(serial);
+        return k >= 0 ? stack_[size_t(k)].id : serial;
+    }
+
+    // The link the page keeps below the element of the entry `link` and
+    // above `from` elements (see keptLinkBetween()); 0 for none.
+    qint64 keptLinkBelow(size_t from, qint64 link) const
+    {
+        const qsizetype at = link != 0 ? recentElement(link) : -1;
+        return at >= qsizetype(from) ? keptLinkBetween(from, size_t(at)) : 0;
+    }
+
+    // Where the entry's element is open in scope (no element that bounds a
+    // scope above it); -1 where it is not.
+    qsizetype inScopeAt(qint64 serial) const
+    {
+        qsizetype k = qsizetype(stack_.size()) - 1;
+        while (k >= 0 && !scopeBoundary(stack_[size_t(k)]) && stack_[size_t(k)].entry != serial)
+            --k;
+        return k >= 0 && stack_[size_t(k)].entry == serial ? k : -1;
     }
 
     // The element stands in the link (see Open::heldLink).
@@ -3126,7 +3135,7 @@ private:
             const qsizetype own = name == QLatin1String("marquee") ? entryIndex(it->serial - 1) : -1;
             qsizetype closing = 0;
             for (size_t k = std::min(it->depth, stack_.size()); own >= 0 && k < stack_.size(); ++k)
-                if (const qsizetype m = entryIndex(stack_[k].id + 1); m > own && parserMarker(list_[size_t(m)]))
+                if (const qsizetype m = markerOf(stack_[k]); m > own && parserMarker(list_[size_t(m)]))
                     ++closing;
             for (qsizetype e = qsizetype(list_.size()) - 1, left = closing;
                  e > own && left > 0 && qsizetype(list_.size()) - e <= 64; --e)
@@ -3284,19 +3293,14 @@ private:
         // (Each clears it once, to the last marker it has: an entry before
         // more of those markers than there are such end tags stays, where
         // one of them, below its element, closes that.)
-        const auto clears = [this](const Open& o) {
-            if (o.space != TagSpace::Html || !markerElements().contains(o.name))
-                return false;
-            const qsizetype marker = entryIndex(o.id + 1);
-            return marker >= 0 && list_[size_t(marker)].marker;
-        };
         qsizetype clearings = 0;
         for (size_t k = depth; k < stack_.size() && clearings <= 64; ++k)
-            clearings += clears(stack_[k]);
+            clearings += markerOf(stack_[k]) >= 0;
         qsizetype clearingsBelow = clearings;
         for (size_t k = stack_.size(); k > depth; --k) {
             const Open& o = stack_[k - 1];
-            clearingsBelow -= clears(o);
+            const qsizetype marker = markerOf(o);
+            clearingsBelow -= marker >= 0;
             const qsizetype e = entryIndex(o.entry);
             // A formatting end tag that the parser's adoption would not take
             // to this entry (a marker it has, or a later entry of the name,
@@ -3307,11 +3311,20 @@ private:
                 before += QStringLiteral("</") + o.name + QLatin1Char('>');
             if (e >= 0 && (given || clearingsBelow == 0 || parserMarkersAfter(e, clearings) < clearings))
                 list_[size_t(e)].unsaid = true;
-            if (o.space == TagSpace::Html && markerElements().contains(o.name))
-                if (const qsizetype marker = entryIndex(o.id + 1); marker >= 0)
-                    listEnd = std::min(listEnd, marker);
+            if (marker >= 0)
+                listEnd = std::min(listEnd, marker);
         }
         truncate(qsizetype(depth));
+    }
+
+    // The index of the marker that the element (a cell, an embedding or the
+    // like) put in the list, while it stands there; -1 otherwise.
+    qsizetype markerOf(const Open& o) const
+    {
+        if (o.space != TagSpace::Html || !markerElements().contains(o.name))
+            return -1;
+        const qsizetype marker = entryIndex(o.id + 1); // (it takes the serial after the element's)
+        return marker >= 0 && list_[size_t(marker)].marker ? marker : -1;
     }
 
     // How many markers the parser has after the entry at e, `most` at most
@@ -3760,13 +3773,8 @@ private:
         if (ghostParagraphs_.size() >= 64)
             return;
         const qint64 link = keptLinkBetween(size_t(k), stack_.size());
-        qint64 next = 0;
-        for (size_t j = stack_.size(), seen = 0; link != 0 && j > size_t(k) && seen < 64; --j, ++seen)
-            if (stack_[j - 1].entry == link) {
-                next = keptLinkBetween(size_t(k), j - 1);
-                break;
-            }
-        ghostParagraphs_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, link, stack_[size_t(k)].id, next});
+        ghostParagraphs_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, link, stack_[size_t(k)].id,
+                                    keptLinkBelow(size_t(k), link)});
     }
 
     // Whether a new list item (or definition) in SVG or MathML would close
@@ -3902,12 +3910,7 @@ private:
             // else one already closed round it, else one it was opened in.
             const qint64 outer = block.link != 0 ? block.link : keptLinkBetween(size_t(k), block.depth);
             qint64 link = keptLinkBetween(block.depth, stack_.size());
-            block.nextLink = 0;
-            for (size_t j = stack_.size(), seen = 0; link != 0 && j > block.depth && seen < 64; --j, ++seen)
-                if (stack_[j - 1].entry == link) {
-                    block.nextLink = keptLinkBetween(block.depth, j - 1);
-                    break;
-                }
+            block.nextLink = keptLinkBelow(block.depth, link);
             // (One that left the stack without closing, opened in the block,
             // holds what the typed text puts in it from here on: the parser
             // closes round it.)
