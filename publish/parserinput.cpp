@@ -535,16 +535,25 @@ public:
     // Whether the parser, choosing how to read what follows an element that
     // closes, would meet an SVG or MathML element with the name of a table
     // part before an HTML one: it reads them by name alone.
-    bool resetMeetsForeign() const
+    bool resetMeetsForeign() const { return foreignTablePart() >= 0; }
+
+    // Where that SVG or MathML element stands in the stack; -1 for none.
+    qsizetype foreignTablePart() const
     {
         static const QSet<QString> names =
             NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table"});
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
-            const Open& o = stack_[size_t(k)];
-            if (names.contains(o.name))
-                return o.space != TagSpace::Html;
-        }
-        return false;
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
+            if (names.contains(stack_[size_t(k)].name))
+                return stack_[size_t(k)].space != TagSpace::Html ? k : -1;
+        return -1;
+    }
+
+    // Whether that element is named as a cell: the parser would then close
+    // it as a cell where a table's tag follows, and stop the program.
+    bool resetMeetsForeignCell() const
+    {
+        const qsizetype k = foreignTablePart();
+        return k >= 0 && (stack_[size_t(k)].name == QLatin1String("td") || stack_[size_t(k)].name == QLatin1String("th"));
     }
 
     // Whether an element of the name is open in the table's scope.
@@ -1030,10 +1039,16 @@ private:
             before += QStringLiteral("<input>");
         if (tag == QLatin1String("table") && tableRows().contains(tableMode())) {
             // A table in a table's rows ends it, whatever was moved out of
-            // it and is open above.
-            tableClosing_ = true;
-            popTo(QStringLiteral("table"), false);
-            tableClosing_ = false;
+            // it and is open above (as the table's end tag would).
+            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+                const Open& o = stack_[size_t(k)];
+                if (o.space == TagSpace::Html && o.name == QLatin1String("table")) {
+                    truncateInTable(k);
+                    break;
+                }
+                if (o.name == QLatin1String("template") || o.name == QLatin1String("html"))
+                    break;
+            }
         } else if (closesP().contains(tag)) {
             popTo(QStringLiteral("p"), true);
         }
@@ -1075,6 +1090,7 @@ private:
             link && AddressAllowed(WithoutControls(decodedAttribute(t, QLatin1StringView("href"))), false);
         const qsizetype outerLink = link ? linkBeyondMarquee() : -1;
         const qint64 outerSerial = outerLink >= 0 ? list_[size_t(outerLink)].serial : 0;
+        bool adopted = false;
         if (tag == QLatin1String("li"))
             closeListItem({QStringLiteral("li")});
         else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
@@ -1095,6 +1111,7 @@ private:
             return Verdict::Drop;
         } else if (link && lastEntry(tag) >= 0) {
             // A link in a link: the open one is closed first.
+            adopted = true;
             const Entry outer = list_[size_t(lastEntry(tag))];
             const qint64 serial = outer.serial;
             const EighthRound eighth = outer.kept ? typedEighth(serial) : EighthRound();
@@ -1148,9 +1165,13 @@ private:
             }
             reconstruct(at);
             closeFormatting(tag);
+            adopted = true;
         }
-        if (!noReconstruction().contains(tag))
+        if (!noReconstruction().contains(tag)) {
+            adoptedBefore_ = adopted;
             reconstruct(at);
+            adoptedBefore_ = false;
+        }
         if (tag == QLatin1String("img") || tag == QLatin1String("image"))
             regive(at);
         if (tag == QLatin1String("isindex") && keptLinks_) {
@@ -1177,11 +1198,12 @@ private:
         }
         if (link && outerLink >= 0) {
             // One whose address stays is given: the parser closes the outer
-            // link, which stays open here.
-            reopenAboveOuterLink(outerSerial);
-            // (Once only: a link the parser closed so, it has no more.)
-            if (!list_[size_t(outerLink)].shut)
+            // link, which stays open here. (Once only: a link the parser
+            // closed so, it has no more.)
+            if (!list_[size_t(outerLink)].shut) {
+                reopenAboveOuterLink(outerSerial);
                 setAsideByOuterLink(outerSerial);
+            }
             const Verdict verdict = formattingStart(t, keptLink);
             if (const qsizetype e = entryIndex(outerSerial); e >= 0 && verdict == Verdict::Keep) {
                 Entry& outer = list_[size_t(e)];
@@ -1359,25 +1381,28 @@ private:
     // of the table) close too.
     void popUntil(std::initializer_list<const char*> names)
     {
-        while (!stack_.empty()) {
-            const Open& o = stack_.back();
-            if (o.space == TagSpace::Html)
-                for (const char* n : names)
-                    if (o.name == QLatin1String(n) || o.name == QLatin1String("template")) {
-                        while (!unframed_.empty() && unframed_.back().depth >= stack_.size())
-                            unframed_.pop_back();
-                        while (!marquees_.empty() && marquees_.back().depth >= stack_.size())
-                            marquees_.pop_back();
-                        // (So do the items and paragraphs open for the typed
-                        // text only.)
-                        while (!ghostItems_.empty() && ghostItems_.back().depth >= stack_.size())
-                            ghostItems_.pop_back();
-                        while (!ghostParagraphs_.empty() && ghostParagraphs_.back().depth >= stack_.size())
-                            ghostParagraphs_.pop_back();
-                        return;
-                    }
-            popInTable();
-        }
+        qsizetype k = qsizetype(stack_.size()) - 1;
+        const auto found = [&](const Open& o) {
+            const auto named = [&](const char* n) { return o.name == QLatin1String(n); };
+            return o.space == TagSpace::Html
+                   && (o.name == QLatin1String("template") || std::any_of(names.begin(), names.end(), named));
+        };
+        while (k >= 0 && !found(stack_[size_t(k)]))
+            --k;
+        // (Embeddings among what goes keep their markers, as where the
+        // table's end tag closes them; the element kept is not among them.)
+        truncateInTable(k + 1, false);
+        if (k < 0)
+            return;
+        while (!unframed_.empty() && unframed_.back().depth >= stack_.size())
+            unframed_.pop_back();
+        while (!marquees_.empty() && marquees_.back().depth >= stack_.size())
+            marquees_.pop_back();
+        // (So do the items and paragraphs open for the typed text only.)
+        while (!ghostItems_.empty() && ghostItems_.back().depth >= stack_.size())
+            ghostItems_.pop_back();
+        while (!ghostParagraphs_.empty() && ghostParagraphs_.back().depth >= stack_.size())
+            ghostParagraphs_.pop_back();
     }
 
     // Elements leave the stack as a table's tags close what stands in the
@@ -1390,7 +1415,7 @@ private:
         pop();
         tableClosing_ = false;
     }
-    void truncateInTable(qsizetype size)
+    void truncateInTable(qsizetype size, bool closesLast = true)
     {
         // (A cell closing clears the list once, as below. Embeddings that
         // no cell's clearing follows keep their markers, all of them.)
@@ -1401,7 +1426,7 @@ private:
             const bool cell = o.space == TagSpace::Html
                               && (o.name == QLatin1String("td") || o.name == QLatin1String("th")
                                   || o.name == QLatin1String("caption"));
-            const bool last = qsizetype(stack_.size()) - 1 == size;
+            const bool last = closesLast && qsizetype(stack_.size()) - 1 == size;
             if (!cell && !last) {
                 noteInner(inner, o, embeddings());
                 if (o.space == TagSpace::Html && embeddings().contains(o.name))
@@ -1426,6 +1451,8 @@ private:
 
     // Marker elements open above one that closes by its own end tag, which
     // clears the list once, to the last marker: theirs and its own stay.
+    // (Their end tags reach them through SVG and MathML, where no element
+    // of theirs has the name.)
     struct InnerMarkers {
         QStringList names; // the last opened first
         bool plain = true; // nothing else above it that bounds a scope
@@ -1435,8 +1462,8 @@ private:
         if (o.space == TagSpace::Html && names.contains(o.name))
             inner.names << o.name;
         else
-            inner.plain = inner.plain && o.space == TagSpace::Html && !scopeBoundary(o)
-                          && !markerElements().contains(o.name);
+            inner.plain = inner.plain && !scopeBoundary(o)
+                          && (o.space == TagSpace::Html ? !markerElements().contains(o.name) : !names.contains(o.name));
     }
 
     // Where the markers so left stand with no entry after them, the parser
@@ -1447,16 +1474,21 @@ private:
     {
         // (Formatting after them the parser then has not: it is written
         // again where the typed text reopens it, as after any marker the
-        // parser has not. Not a link, which would close the parser's, nor a
-        // NOBR where one is open.)
+        // parser has not. Not a NOBR where one is open, nor a link where the
+        // parser has another after its last marker, whose adoption the
+        // link's tag would run, or in a TEMPLATE, whose content a start tag
+        // turns into a body's: one link, where it has none.)
         const qsizetype own = entryIndex(closing + 1);
         const bool nobrOpen = counts_.value(QStringLiteral("nobr")) > 0;
+        int links = 0;
         if (inner.names.isEmpty() || !inner.plain || own < 0 || !list_[size_t(own)].marker
             || !std::all_of(list_.cbegin() + own, list_.cend(), [&](const Entry& e) {
+                   links += !e.marker && e.name == QLatin1String("a");
                    return e.marker ? parserMarker(e)
-                                   : !e.open && !e.unsaid && !e.tag.isEmpty() && e.name != QLatin1String("a")
+                                   : !e.open && !e.unsaid && !e.tag.isEmpty()
                                          && (!nobrOpen || e.name != QLatin1String("nobr"));
-               }))
+               })
+            || links > 1 || (links == 1 && (parserLinkBefore(own) || counts_.value(QStringLiteral("template")) > 0)))
             return;
         // (Only where each marker left is one of theirs, the last of theirs
         // cleared: one left by an element that a table's tags closed would
@@ -1465,19 +1497,6 @@ private:
         if (markers + 1 != std::count_if(inner.names.cbegin(), inner.names.cend(),
                                          [](const QString& name) { return markerElements().contains(name); }))
             return;
-        // (Nor where a link stands behind its own marker after another
-        // marker the parser has: that one's clearing would take the link out
-        // of the parser's list, and not out of the typed text's, which
-        // stops at the markers the parser then has not.)
-        for (qsizetype e = own - 1; e >= 0 && own - e <= 64; --e) {
-            if (list_[size_t(e)].marker) {
-                if (parserMarker(list_[size_t(e)])
-                    && std::any_of(list_.cbegin() + e + 1, list_.cbegin() + own,
-                                   [](const Entry& f) { return !f.marker && f.name == QLatin1String("a"); }))
-                    return;
-                break;
-            }
-        }
         // (Not in a TEMPLATE that a table's part began, whose content the
         // parser reads in modes of its own.)
         if (std::any_of(stack_.cbegin(), stack_.cend(), [](const Open& o) {
@@ -1490,6 +1509,24 @@ private:
             list_[e].dead = list_[e].marker;
             list_[e].unsaid = !list_[e].marker;
         }
+    }
+
+    // Whether the parser has the entry of an open link before the entry at
+    // `own`, after its last marker. (A closed one's the adoption only takes
+    // out, as the typed text's reconstruction never reaches it behind
+    // `own`.) The last 64 entries are looked at; beyond, any open link is.
+    bool parserLinkBefore(qsizetype own) const
+    {
+        if (counts_.value(QStringLiteral("a")) == 0)
+            return false;
+        for (qsizetype e = own - 1; e >= 0 && own - e <= 64; --e) {
+            const Entry& f = list_[size_t(e)];
+            if (parserMarker(f))
+                return false;
+            if (!f.marker && !f.unsaid && f.open && f.name == QLatin1String("a"))
+                return true;
+        }
+        return own > 64;
     }
 
     // The element at k closes by its own end tag, and what stands above it
@@ -2577,7 +2614,14 @@ private:
             }
             const QString tag = list_.back().name;
             before += QStringLiteral("</") + tag + QLatin1Char('>');
-            closeFormatting(tag);
+            // (Given before a tag whose own adoption came first here, the
+            // end tag meets what was open before that adoption: the entry
+            // goes, not an element without one that the adoption left open
+            // last.)
+            if (adoptedBefore_ && !list_.back().open)
+                eraseEntry(qsizetype(list_.size()) - 1);
+            else
+                closeFormatting(tag);
         }
         // The parser reopens its own entries first, when it meets the tag
         // written for one it has not.
@@ -4276,6 +4320,7 @@ private:
     bool removedLinks_ = false; // a link left the stack without closing (see linkRemovedRound())
     bool heldLinks_ = false;    // an element holds a link (see Open::heldLink)
     bool keepMarkers_ = false; // elements close without clearing the list to their markers
+    bool adoptedBefore_ = false; // see reconstructEntries()
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_
     qint64 formOnStack_ = 0;  // or, given to the parser, in the stack
@@ -4449,7 +4494,8 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 // control would take an SVG or MathML element for the
                 // table's part of its name, it is given the control, empty,
                 // to make that choice itself.
-                if (model.resetMeetsForeign())
+                // (Not one it would take for a cell: that choice stops it.)
+                if (model.resetMeetsForeign() && !model.resetMeetsForeignCell())
                     out += e.ownEnd ? QStringLiteral("<select></select>") : QStringLiteral("<select>");
                 else if (model.selectReopens)
                     out += QStringLiteral("<select></select>"); // (what ends it may not be given)

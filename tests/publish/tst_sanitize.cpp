@@ -2,6 +2,7 @@
 // which stored texts the pages take as plain text or as HTML.
 #include "platform/revisedtext.h"
 #include "publish/page.h"
+#include "publish/parserinput.h"
 #include "publish/sanitize.h"
 #include "publish/storedtext.h"
 #include "reparsed.h"
@@ -57,6 +58,7 @@ private slots:
     void deepNesting();
     void largeShapes_data();
     void largeShapes();
+    void parserSearchesCounted();
     void legacyParagraphsKeepWhatFollows_data();
     void legacyParagraphsKeepWhatFollows();
     void marksHideOnlyTheirOwnText_data();
@@ -140,6 +142,12 @@ void TestSanitize::dropped_data()
     QTest::newRow("comment") << "a<!-- note -->b" << "ab";
     QTest::newRow("a SELECT in SVG's HTML in a table, which stops the parser")
         << "a<table><svg><select><desc><select><tr><td>b</td></tr></table>c" << "a<TABLE><TR><TD>b</TD></TR></TABLE>c";
+    // (The parser takes an SVG or MathML cell for a table's, where a control
+    // closes in it, and stops where it would close the cell.)
+    QTest::newRow("a control in an SVG cell in a table, which stops the parser")
+        << "a<table><svg><td><foreignObject><select><option>o</select>b</table>c" << "a<TABLE></TABLE>c";
+    QTest::newRow("a control in a MathML cell in a table, which stops the parser")
+        << "a<table><math><th><mi><select>o</table>c" << "a<TABLE></TABLE>c";
     QTest::newRow("document frame tags") << "<B>a</body>b<BODY class=x>c</html><frameset>d<svg><head><desc><table></table></body>e"
                                          << "<B>abcd<TABLE></TABLE>e</B>";
     QTest::newRow("id attribute") << "<SPAN id=\"Insert\">s</SPAN>" << "<SPAN>s</SPAN>";
@@ -277,6 +285,55 @@ QString formattingTags(int count)
     for (int k = 0; k < count; ++k)
         s += QStringLiteral("<b class=c%1>").arg(k);
     return s;
+}
+
+// The parser's searches of its stack and of its list of formatting
+// elements, counted. It looks its elements up through this function of its
+// interface (exported by the test program, its definition here is the one the
+// parser calls), so that how far the parser walks is measured exactly rather
+// than timed: work that grows with the square of the size shows as such at
+// small sizes, where a clock sees mostly the rest.
+unsigned long long parserSteps = 0;
+
+} // namespace
+
+extern "C" int gumbo_vector_index_of(GumboVector* vector, const void* element)
+{
+    for (unsigned i = 0; i < vector->length; ++i)
+        if (vector->data[i] == element) {
+            parserSteps += i + 1;
+            return int(i);
+        }
+    parserSteps += vector->length;
+    return -1;
+}
+
+namespace {
+
+// The steps the parser's searches take on what it is given of the text.
+unsigned long long searchSteps(const QString& typed)
+{
+    parserSteps = 0;
+    Reparsed(ParserInput(typed), [](const GumboNode*) {});
+    return parserSteps;
+}
+
+// How deep the parser nests what it is given of the typed text.
+int parserDepth(const QString& typed)
+{
+    int deepest = 0;
+    Reparsed(ParserInput(typed), [&](const GumboNode* root) {
+        std::vector<std::pair<const GumboNode*, int>> todo{{root, 0}};
+        while (!todo.empty()) {
+            const auto [n, depth] = todo.back();
+            todo.pop_back();
+            deepest = std::max(deepest, depth);
+            if (n->type == GUMBO_NODE_ELEMENT || n->type == GUMBO_NODE_TEMPLATE)
+                for (unsigned i = 0; i < n->v.element.children.length; ++i)
+                    todo.push_back({static_cast<const GumboNode*>(n->v.element.children.data[i]), depth + 1});
+        }
+    });
+    return deepest;
 }
 
 // The processor time this thread has used, in microseconds: what cleaning
@@ -427,6 +484,15 @@ void TestSanitize::largeShapes_data()
         << "" << "<dd><a href=x%1.html><marquee><b><dt><a href=y%1.html><object></marquee></a>%1" << "";
     QTest::newRow("links in MARQUEEs in links in tables that tables close")
         << "<table>" << "<a href=x%1.html><table><marquee><a href=y%1.html></marquee><a name=n>%1" << "";
+    QTest::newRow("formatting nesting again in each link") << "" << "<a href=x.html><b><b><b>%1</b>" << "";
+    QTest::newRow("formatting nesting again in each NOBR") << "" << "<em><em><nobr><em><b>%1</b>" << "";
+    QTest::newRow("embeddings closed round drawings in cells") << "<table><tr>" << "<td><object><svg>%1</td><b>%1</b>"
+                                                                 << "";
+    QTest::newRow("links in MARQUEEs in a link closed round a block")
+        << "" << "<a name=n><legend></marquee><marquee><a href=y%1.html><b>%1</b>" << "";
+    QTest::newRow("embeddings in tables that tables close") << "" << "<table><applet><b>%1</b>" << "";
+    QTest::newRow("links in embeddings in tables that tables close")
+        << "" << "<table><object><a href=y%1.html><b>%1</b>" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }
@@ -453,6 +519,24 @@ void TestSanitize::largeShapes()
     const QByteArray measured =
         QByteArray::number(smallTime) + " us, then " + QByteArray::number(largeTime) + " us";
     QVERIFY2(largeTime <= 9 * smallTime, measured.constData());
+    // Nor does the parser nest deeper as the text grows (its stack is
+    // walked by many tags, and its tree is freed by recursion): no more
+    // than some elements round what the model lets nest.
+    const int depth = parserDepth(large);
+    QVERIFY2(depth <= 1024, qPrintable(QString::number(depth)));
+    // And the parser's searches grow in proportion, counted (see
+    // parserSteps): a list that keeps what the text leaves in it walks more
+    // for each tag as the text grows.
+    const unsigned long long smallSteps = searchSteps(small), largeSteps = searchSteps(large);
+    const QByteArray steps = QByteArray::number(smallSteps) + " steps, then " + QByteArray::number(largeSteps);
+    QVERIFY2(largeSteps <= 6 * smallSteps + 10000, steps.constData());
+}
+
+void TestSanitize::parserSearchesCounted()
+{
+    // The parser's searches are counted where they are walked (else the
+    // checks on their growth above would hold for nothing).
+    QVERIFY(searchSteps(QStringLiteral("<b><i>x</b>y")) > 0);
 }
 
 void TestSanitize::legacyParagraphsKeepWhatFollows_data()
