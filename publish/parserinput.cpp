@@ -553,22 +553,28 @@ public:
     bool resetMeetsForeignCell() const
     {
         const qsizetype k = foreignTablePart();
-        return k >= 0 && (stack_[size_t(k)].name == QLatin1String("td") || stack_[size_t(k)].name == QLatin1String("th"));
+        return k >= 0
+               && (stack_[size_t(k)].name == QLatin1String("td") || stack_[size_t(k)].name == QLatin1String("th"));
     }
 
     // Whether an element of the name is open in the table's scope.
-    bool inTableScope(const QString& name) const
+    bool inTableScope(const QString& name) const { return tableScopeAt(name) >= 0; }
+
+    // Where the nearest element of the name stands in the table's scope; -1
+    // where none is open in it.
+    qsizetype tableScopeAt(const QString& name) const
     {
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space != TagSpace::Html)
                 continue;
             if (o.name == name)
-                return true;
-            if (o.name == QLatin1String("table") || o.name == QLatin1String("template") || o.name == QLatin1String("html"))
-                return false;
+                return k;
+            if (o.name == QLatin1String("table") || o.name == QLatin1String("template")
+                || o.name == QLatin1String("html"))
+                return -1;
         }
-        return false;
+        return -1;
     }
 
     // Formatting left behind by an adoption (see Open::leftBehind) closes
@@ -1040,15 +1046,8 @@ private:
         if (tag == QLatin1String("table") && tableRows().contains(tableMode())) {
             // A table in a table's rows ends it, whatever was moved out of
             // it and is open above (as the table's end tag would).
-            for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
-                const Open& o = stack_[size_t(k)];
-                if (o.space == TagSpace::Html && o.name == QLatin1String("table")) {
-                    truncateInTable(k);
-                    break;
-                }
-                if (o.name == QLatin1String("template") || o.name == QLatin1String("html"))
-                    break;
-            }
+            if (const qsizetype k = tableScopeAt(QStringLiteral("table")); k >= 0)
+                truncateInTable(k);
         } else if (closesP().contains(tag)) {
             popTo(QStringLiteral("p"), true);
         }
@@ -1167,11 +1166,8 @@ private:
             closeFormatting(tag);
             adopted = true;
         }
-        if (!noReconstruction().contains(tag)) {
-            adoptedBefore_ = adopted;
-            reconstruct(at);
-            adoptedBefore_ = false;
-        }
+        if (!noReconstruction().contains(tag))
+            reconstruct(at, adopted);
         if (tag == QLatin1String("img") || tag == QLatin1String("image"))
             regive(at);
         if (tag == QLatin1String("isindex") && keptLinks_) {
@@ -1463,7 +1459,8 @@ private:
             inner.names << o.name;
         else
             inner.plain = inner.plain && !scopeBoundary(o)
-                          && (o.space == TagSpace::Html ? !markerElements().contains(o.name) : !names.contains(o.name));
+                          && (o.space == TagSpace::Html ? !markerElements().contains(o.name)
+                                                        : !names.contains(o.name));
     }
 
     // Where the markers so left stand with no entry after them, the parser
@@ -1488,7 +1485,8 @@ private:
                                    : !e.open && !e.unsaid && !e.tag.isEmpty()
                                          && (!nobrOpen || e.name != QLatin1String("nobr"));
                })
-            || links > 1 || (links == 1 && (parserLinkBefore(own) || counts_.value(QStringLiteral("template")) > 0)))
+            || links > 1
+            || (links == 1 && (parserLinkBefore(own) || counts_.value(QStringLiteral("template")) > 0)))
             return;
         // (Only where each marker left is one of theirs, the last of theirs
         // cleared: one left by an element that a table's tags closed would
@@ -2562,10 +2560,12 @@ private:
     // pays for it and the stack has room; the others are closed for good.
     // Whether it reopened any that the parser reopens itself (whose tags are
     // not written again).
-    bool reconstruct(qsizetype at)
+    // (`adopted`: the tag's own adoption came first, and what is given
+    // here reaches the parser before it.)
+    bool reconstruct(qsizetype at, bool adopted = false)
     {
         const qint64 lastId = serial_;
-        const bool reopened = reconstructEntries(at);
+        const bool reopened = reconstructEntries(at, adopted);
         reopenPhantoms(lastId);
         return reopened;
     }
@@ -2592,7 +2592,7 @@ private:
         }
     }
 
-    bool reconstructEntries(qsizetype at)
+    bool reconstructEntries(qsizetype at, bool adopted)
     {
         size_t from = list_.size();
         while (from > 0 && !list_[from - 1].marker && !list_[from - 1].open)
@@ -2618,7 +2618,7 @@ private:
             // end tag meets what was open before that adoption: the entry
             // goes, not an element without one that the adoption left open
             // last.)
-            if (adoptedBefore_ && !list_.back().open)
+            if (adopted && !list_.back().open)
                 eraseEntry(qsizetype(list_.size()) - 1);
             else
                 closeFormatting(tag);
@@ -4320,7 +4320,6 @@ private:
     bool removedLinks_ = false; // a link left the stack without closing (see linkRemovedRound())
     bool heldLinks_ = false;    // an element holds a link (see Open::heldLink)
     bool keepMarkers_ = false; // elements close without clearing the list to their markers
-    bool adoptedBefore_ = false; // see reconstructEntries()
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_
     qint64 formOnStack_ = 0;  // or, given to the parser, in the stack
