@@ -1,6 +1,7 @@
 #include "publish/parserinput.h"
 
 #include "publish/html.h"
+#include "publish/parsedhtml.h"
 
 #include <gumbo.h>
 
@@ -409,18 +410,6 @@ const QSet<QString>& rawTextElements()
     static const QSet<QString> names =
         NameSet({"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title"});
     return names;
-}
-
-// The options for reading a single tag as the content of a DIV, in zeroed
-// memory (see parseFragment() in sanitize.cpp).
-GumboOptions tagOptions()
-{
-    GumboOptions options = kGumboDefaultOptions;
-    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
-    options.deallocator = [](void*, void* ptr) { std::free(ptr); };
-    options.fragment_context = GUMBO_TAG_DIV;
-    options.max_errors = 0;
-    return options;
 }
 
 bool isFrameTag(const QString& name)
@@ -3082,18 +3071,15 @@ private:
         if (!v.contains(QLatin1Char('&')))
             return v;
         // The tag alone, read by the parser.
-        const QByteArray tag = given(t).toUtf8();
-        const GumboOptions options = tagOptions();
-        GumboOutput* output = gumbo_parse_with_options(&options, tag.constData(), size_t(tag.size()));
+        const ParsedHtml parsed(given(t).toUtf8(), ParsedHtml::As::DivContent);
         QString read = QStringLiteral("x:");
-        if (output && output->root->type == GUMBO_NODE_ELEMENT && output->root->v.element.children.length > 0) {
-            const auto* a = static_cast<const GumboNode*>(output->root->v.element.children.data[0]);
+        if (const GumboNode* root = parsed.root();
+            root && root->type == GUMBO_NODE_ELEMENT && root->v.element.children.length > 0) {
+            const auto* a = static_cast<const GumboNode*>(root->v.element.children.data[0]);
             if (a->type == GUMBO_NODE_ELEMENT)
                 if (const GumboAttribute* href = gumbo_get_attribute(&a->v.element.attributes, name.data()))
                     read = QString::fromUtf8(href->value);
         }
-        if (output)
-            gumbo_destroy_output(&options, output);
         return read;
     }
 

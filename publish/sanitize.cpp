@@ -1,6 +1,7 @@
 #include "publish/sanitize.h"
 
 #include "publish/html.h"
+#include "publish/parsedhtml.h"
 #include "publish/parserinput.h"
 
 #include <gumbo.h>
@@ -188,26 +189,10 @@ bool isTextNode(const GumboNode& n)
 template <class Visit>
 void parseFragment(const QString& html, Visit visit)
 {
-    const QByteArray utf8 = ParserInput(html).toUtf8();
-    GumboOptions options = kGumboDefaultOptions;
-    // The parser reads some of its own new memory before writing it (seen
-    // with long runs of reopened formatting): zeroed memory makes what it
-    // reads, and so the page, the same on every run.
-    options.allocator = [](void*, size_t size) { return std::calloc(1, size); };
-    options.deallocator = [](void*, void* ptr) { std::free(ptr); };
-    options.fragment_context = GUMBO_TAG_DIV;
-    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    // A recorded error copies the whole stack of open elements: none is
-    // recorded, and the parse goes on to the end whatever it meets.
-    options.max_errors = 0;
-    options.stop_on_first_error = false;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
-    if (!output)
-        return;
+    const ParsedHtml parsed(ParserInput(html).toUtf8(), ParsedHtml::As::DivContent);
     // A fragment's nodes are the children of the HTML element.
-    if (output->root && output->root->type == GUMBO_NODE_ELEMENT)
-        visit(output->root->v.element.children);
-    gumbo_destroy_output(&options, output);
+    if (const GumboNode* root = parsed.root(); root && root->type == GUMBO_NODE_ELEMENT)
+        visit(root->v.element.children);
 }
 
 // Walks the tree without recursion: enter(node) says whether to go into an

@@ -2,12 +2,14 @@
 // which stored texts the pages take as plain text or as HTML.
 #include "platform/revisedtext.h"
 #include "publish/page.h"
+#include "publish/parsedhtml.h"
 #include "publish/parserinput.h"
 #include "publish/sanitize.h"
 #include "publish/storedtext.h"
 #include "reparsed.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <ctime>
 
@@ -59,6 +61,7 @@ private slots:
     void largeShapes_data();
     void largeShapes();
     void parserSearchesCounted();
+    void parsedTreeFreedAtAnyDepth();
     void legacyParagraphsKeepWhatFollows_data();
     void legacyParagraphsKeepWhatFollows();
     void marksHideOnlyTheirOwnText_data();
@@ -318,21 +321,27 @@ unsigned long long searchSteps(const QString& typed)
     return parserSteps;
 }
 
+// How deep a tree nests.
+int treeDepth(const GumboNode* root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const GumboNode*, int>> todo{{root, 0}};
+    while (!todo.empty()) {
+        const auto [n, depth] = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, depth);
+        if (n->type == GUMBO_NODE_ELEMENT || n->type == GUMBO_NODE_TEMPLATE)
+            for (unsigned i = 0; i < n->v.element.children.length; ++i)
+                todo.push_back({static_cast<const GumboNode*>(n->v.element.children.data[i]), depth + 1});
+    }
+    return deepest;
+}
+
 // How deep the parser nests what it is given of the typed text.
 int parserDepth(const QString& typed)
 {
     int deepest = 0;
-    Reparsed(ParserInput(typed), [&](const GumboNode* root) {
-        std::vector<std::pair<const GumboNode*, int>> todo{{root, 0}};
-        while (!todo.empty()) {
-            const auto [n, depth] = todo.back();
-            todo.pop_back();
-            deepest = std::max(deepest, depth);
-            if (n->type == GUMBO_NODE_ELEMENT || n->type == GUMBO_NODE_TEMPLATE)
-                for (unsigned i = 0; i < n->v.element.children.length; ++i)
-                    todo.push_back({static_cast<const GumboNode*>(n->v.element.children.data[i]), depth + 1});
-        }
-    });
+    Reparsed(ParserInput(typed), [&](const GumboNode* root) { deepest = treeDepth(root); });
     return deepest;
 }
 
@@ -537,6 +546,23 @@ void TestSanitize::parserSearchesCounted()
     // The parser's searches are counted where they are walked (else the
     // checks on their growth above would hold for nothing).
     QVERIFY(searchSteps(QStringLiteral("<b><i>x</b>y")) > 0);
+}
+
+// The parser's reading, however deep it nests, is freed without a stack
+// as deep as the tree: the parser's own freeing recurses for each level.
+// (A small stack shows that at a depth the test reaches quickly.)
+void TestSanitize::parsedTreeFreedAtAnyDepth()
+{
+    const QByteArray deep = QByteArray("<span>").repeated(100000);
+    int depth = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        const ParsedHtml parsed(deep, ParsedHtml::As::DivContent);
+        depth = treeDepth(parsed.root());
+    }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    QCOMPARE(depth, 100000);
 }
 
 void TestSanitize::legacyParagraphsKeepWhatFollows_data()

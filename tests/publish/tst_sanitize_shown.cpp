@@ -86,11 +86,9 @@ Shown shown(const QString& html)
 {
     Shown s;
     const QByteArray utf8 = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"><body>" + html.toUtf8();
-    GumboOptions options = ZeroedGumboOptions();
-    options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
+    const publish::ParsedHtml parsed(utf8);
     const GumboNode* body = nullptr;
-    const GumboVector& top = output->root->v.element.children;
+    const GumboVector& top = parsed.root()->v.element.children;
     for (unsigned i = 0; i < top.length; ++i) {
         const auto* n = static_cast<const GumboNode*>(top.data[i]);
         if (n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == GUMBO_TAG_BODY)
@@ -150,7 +148,6 @@ Shown shown(const QString& html)
         for (unsigned i = n->v.element.children.length; i > 0; --i)
             todo.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i - 1]));
     }
-    gumbo_destroy_output(&options, output);
     return s;
 }
 

@@ -86,10 +86,8 @@ void collect(const GumboNode* node, QStringList& addresses)
 QStringList addressesOf(const QByteArray& html)
 {
     QStringList addresses;
-    const GumboOptions options = ZeroedGumboOptions();
-    GumboOutput* output = gumbo_parse_with_options(&options, html.constData(), size_t(html.size()));
-    collect(output->root, addresses);
-    gumbo_destroy_output(&options, output);
+    const publish::ParsedHtml parsed(html);
+    collect(parsed.root(), addresses);
     return addresses;
 }
 

@@ -1,0 +1,76 @@
+#include "publish/parsedhtml.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <utility>
+
+namespace publish {
+
+// Every block the parser takes is kept on one list, and all of them are
+// freed in one loop at the end. The parser's own freeing of its tree
+// recurses once for each level, so a tree nested deep enough would
+// overflow the stack; this frees it at any depth.
+struct ParsedHtml::Memory {
+    struct alignas(std::max_align_t) Block {
+        Block* prev;
+        Block* next;
+    };
+    Block* first = nullptr;
+
+    static void* take(void* userdata, size_t size)
+    {
+        // The parser reads some of its new memory before writing it (seen
+        // with long runs of reopened formatting): zeroed memory makes what
+        // it reads, and so the page, the same on every run.
+        auto* b = static_cast<Block*>(std::calloc(1, sizeof(Block) + size));
+        if (!b)
+            std::abort(); // (as the parser itself does without memory)
+        auto* m = static_cast<Memory*>(userdata);
+        b->prev = nullptr;
+        b->next = m->first;
+        if (m->first)
+            m->first->prev = b;
+        m->first = b;
+        return b + 1;
+    }
+
+    static void give(void* userdata, void* ptr)
+    {
+        if (!ptr)
+            return;
+        auto* m = static_cast<Memory*>(userdata);
+        Block* b = static_cast<Block*>(ptr) - 1;
+        (b->prev ? b->prev->next : m->first) = b->next;
+        if (b->next)
+            b->next->prev = b->prev;
+        std::free(b);
+    }
+
+    ~Memory()
+    {
+        while (first)
+            std::free(std::exchange(first, first->next));
+    }
+};
+
+ParsedHtml::ParsedHtml(QByteArray utf8, As as) : text_(std::move(utf8)), memory_(std::make_unique<Memory>())
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &Memory::take;
+    options.deallocator = &Memory::give;
+    options.userdata = memory_.get();
+    if (as == As::DivContent) {
+        options.fragment_context = GUMBO_TAG_DIV;
+        options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+    }
+    // A recorded error copies the whole stack of open elements: none is
+    // recorded, and the parse goes on to the end whatever it meets.
+    options.max_errors = 0;
+    options.stop_on_first_error = false;
+    output_ = gumbo_parse_with_options(&options, text_.constData(), size_t(text_.size()));
+}
+
+// The output is not given back to the parser: its memory goes with ours.
+ParsedHtml::~ParsedHtml() = default;
+
+} // namespace publish

@@ -1,0 +1,34 @@
+#pragma once
+// The parser's reading of an HTML text, in memory of its own.
+#include <gumbo.h>
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace publish {
+
+class ParsedHtml {
+public:
+    enum class As {
+        Document,   // a whole page
+        DivContent, // the content of a DIV in a page's body
+    };
+    // (The tree points into the text, which it keeps.)
+    explicit ParsedHtml(QByteArray utf8, As as = As::Document);
+    ~ParsedHtml();
+    ParsedHtml(const ParsedHtml&) = delete;
+    ParsedHtml& operator=(const ParsedHtml&) = delete;
+
+    // The HTML element: for DIV content, its children are the fragment's.
+    // Null where the parser gave nothing.
+    const GumboNode* root() const { return output_ ? output_->root : nullptr; }
+
+private:
+    struct Memory;
+    QByteArray text_;
+    std::unique_ptr<Memory> memory_;
+    GumboOutput* output_ = nullptr;
+};
+
+} // namespace publish
