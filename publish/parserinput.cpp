@@ -437,6 +437,11 @@ public:
     // what the parser closed with it and the typed text keeps open.
     QString after;
 
+    // Where not empty, the name the start tag just kept is given under, and
+    // the end tags given for the end tag just read.
+    QString startGiven;
+    QString endGiven;
+
     // Start tags (by where they begin in the text) before which the link
     // open closes, found on one reading and mended on the next (see
     // mendLinkBefore()): where the adoption of formatting closed round a
@@ -523,27 +528,18 @@ public:
 
     // Whether the parser, choosing how to read what follows an element that
     // closes, would meet an SVG or MathML element with the name of a table
-    // part before an HTML one: it reads them by name alone.
+    // part (or a TEMPLATE) before an HTML one: it reads them by name alone.
     bool resetMeetsForeign() const { return foreignTablePart() >= 0; }
 
     // Where that SVG or MathML element stands in the stack; -1 for none.
     qsizetype foreignTablePart() const
     {
         static const QSet<QString> names =
-            NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table"});
+            NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table", "template"});
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
-            if (names.contains(stack_[size_t(k)].name))
-                return stack_[size_t(k)].space != TagSpace::Html ? k : -1;
+            if (const Open& o = stack_[size_t(k)]; !o.renamed && names.contains(o.name))
+                return o.space != TagSpace::Html ? k : -1;
         return -1;
-    }
-
-    // Whether that element is named as a cell: the parser would then close
-    // it as a cell where a table's tag follows, and stop the program.
-    bool resetMeetsForeignCell() const
-    {
-        const qsizetype k = foreignTablePart();
-        return k >= 0
-               && (stack_[size_t(k)].name == QLatin1String("td") || stack_[size_t(k)].name == QLatin1String("th"));
     }
 
     // Whether an element of the name is open in the table's scope.
@@ -647,7 +643,7 @@ public:
     void leaveForeign()
     {
         while (!stack_.empty() && stack_.back().space != TagSpace::Html && !stack_.back().integration) {
-            before += QStringLiteral("</") + stack_.back().name + QLatin1Char('>');
+            before += QStringLiteral("</") + givenName(stack_.back()) + QLatin1Char('>');
             pop();
         }
     }
@@ -695,6 +691,12 @@ public:
             if (stack_[k].name == name) {
                 if (afterEmptyEndTag || stack_[k].nameless)
                     return false;
+                // (Where it closes one given under another name, the parser
+                // is given an end tag for each element it closes, each the
+                // one open last: the name alone may not reach the same one.)
+                if (std::any_of(stack_.cbegin() + k, stack_.cend(), [](const Open& o) { return o.renamed; }))
+                    for (qsizetype j = qsizetype(stack_.size()) - 1; j >= k; --j)
+                        endGiven += QStringLiteral("</") + givenName(stack_[size_t(j)]) + QLatin1Char('>');
                 truncate(k);
                 return true;
             }
@@ -766,6 +768,7 @@ private:
         qint64 entry;     // its entry in the list; 0 for none
         qint64 id = 0;
         bool nameless = false; // no end tag closes it (see afterEmptyEndTag)
+        bool renamed = false;  // given under another name (see foreignStart())
         bool kept = false;     // a link whose address the page keeps
         qint64 parent = 0;     // the element it was opened in (read for tables)
         bool parentKept = false; // that element is a link the page keeps
@@ -806,6 +809,9 @@ private:
         bool parserGone = false;
         bool parserAside = false;
     };
+
+    // The name the parser is given an element under (see foreignStart()).
+    static QString givenName(const Open& o) { return o.renamed ? QStringLiteral("x-") + o.name : o.name; }
     // An element whose tags the parser is not given, where it would stand:
     // above `depth` elements of the stack, the last of them `parent`.
     struct Unframed {
@@ -873,6 +879,16 @@ private:
                                    : parent.space;
         push(t.name, space, integrationPoint(t, space));
         stack_.back().nameless = afterEmptyEndTag;
+        // One named as a table's cell is given under another name. The
+        // parser, choosing how to read what follows a table, a control or a
+        // TEMPLATE that closes in it, looks at names alone: it would take
+        // the drawing's element for an HTML cell, and stop the program where
+        // it would close that cell. So it reads on as browsers do. (What a
+        // drawing holds is never shown: the name is not seen.)
+        if (t.name == QLatin1String("td") || t.name == QLatin1String("th")) {
+            stack_.back().renamed = true;
+            startGiven = givenName(stack_.back());
+        }
         return Verdict::Keep;
     }
 
@@ -3338,7 +3354,7 @@ private:
             // is not given.
             const bool given = e < 0 || endTagReaches(e, listEnd);
             if (given)
-                before += QStringLiteral("</") + o.name + QLatin1Char('>');
+                before += QStringLiteral("</") + givenName(o) + QLatin1Char('>');
             if (e >= 0 && (given || clearingsBelow == 0 || parserMarkersAfter(e, clearings) < clearings))
                 list_[size_t(e)].unsaid = true;
             if (marker >= 0)
@@ -4479,8 +4495,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 // control would take an SVG or MathML element for the
                 // table's part of its name, it is given the control, empty,
                 // to make that choice itself.
-                // (Not one it would take for a cell: that choice stops it.)
-                if (model.resetMeetsForeign() && !model.resetMeetsForeignCell())
+                if (model.resetMeetsForeign())
                     out += e.ownEnd ? QStringLiteral("<select></select>") : QStringLiteral("<select>");
                 else if (model.selectReopens)
                     out += QStringLiteral("<select></select>"); // (what ends it may not be given)
@@ -4564,7 +4579,8 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 continue;
             }
             putBefore();
-            out += QStringLiteral("</") + t.name + QLatin1Char('>') + model.after;
+            const QString endGiven = std::exchange(model.endGiven, QString());
+            out += (endGiven.isEmpty() ? QStringLiteral("</") + t.name + QLatin1Char('>') : endGiven) + model.after;
             model.after.clear();
         } else if (isAsciiLetter(next)) {
             const TagRead t = readTag(html, i + 1);
@@ -4614,7 +4630,10 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 break;
             }
             case ParserModel::Verdict::Keep:
-                putTag(t);
+                if (model.startGiven.isEmpty())
+                    putTag(t);
+                else
+                    out += QLatin1Char('<') + std::exchange(model.startGiven, QString()) + QLatin1Char('>');
                 break;
             }
         } else {

@@ -62,6 +62,7 @@ private slots:
     void largeShapes();
     void parserSearchesCounted();
     void parsedTreeFreedAtAnyDepth();
+    void drawingCellsNotReadAsTableCells();
     void legacyParagraphsKeepWhatFollows_data();
     void legacyParagraphsKeepWhatFollows();
     void marksHideOnlyTheirOwnText_data();
@@ -151,6 +152,11 @@ void TestSanitize::dropped_data()
         << "a<table><svg><td><foreignObject><select><option>o</select>b</table>c" << "a<TABLE></TABLE>c";
     QTest::newRow("a control in a MathML cell in a table, which stops the parser")
         << "a<table><math><th><mi><select>o</table>c" << "a<TABLE></TABLE>c";
+    QTest::newRow("a template in an SVG cell in a table, which stops the parser")
+        << "a<table><svg><td><foreignObject><template>t</template>b<tr><td>d</table>c"
+        << "a<TABLE><TR><TD>d</TD></TR></TABLE>c";
+    QTest::newRow("a template in a MathML cell in a table, which stops the parser")
+        << "a<table><math><th><mi><template>t</template></table>c" << "a<TABLE></TABLE>c";
     QTest::newRow("document frame tags") << "<B>a</body>b<BODY class=x>c</html><frameset>d<svg><head><desc><table></table></body>e"
                                          << "<B>abcd<TABLE></TABLE>e</B>";
     QTest::newRow("id attribute") << "<SPAN id=\"Insert\">s</SPAN>" << "<SPAN>s</SPAN>";
@@ -563,6 +569,30 @@ void TestSanitize::parsedTreeFreedAtAnyDepth()
     thread->start();
     QVERIFY(thread->wait(60000));
     QCOMPARE(depth, 100000);
+}
+
+// The parser, choosing how to read what follows an element that closes (a
+// table, a control or a TEMPLATE), looks at names alone: an SVG or MathML
+// element named as a cell would be taken for an HTML one, and the parser
+// would stop the program where it closed that cell. Every such element, in
+// every drawing's HTML, before each of those elements and each tag that
+// closes a cell.
+void TestSanitize::drawingCellsNotReadAsTableCells()
+{
+    const QStringList tables{"<table>", "<table><caption>", "<table><tr><td>"};
+    const QStringList cells{"<svg><td><foreignObject>", "<svg><th><desc>",    "<svg><td><title>",
+                            "<math><td><mi>",           "<math><th><mtext>", "<math><td><annotation-xml encoding=text/html>"};
+    const QStringList closing{"<select>o</select>", "<select>o", "<template>t</template>", "<table><tr><td>t</table>"};
+    const QStringList cellTags{"</table>", "<td>", "<tr>", "</tr>", "</tbody>", "<caption>"};
+    for (const QString& table : tables)
+        for (const QString& cell : cells)
+            for (const QString& closes : closing)
+                for (const QString& tag : cellTags) {
+                    const QString typed = "before" + table + cell + closes + tag + "</table>after";
+                    const QString page = SanitizeHtml(typed);
+                    QVERIFY2(page.startsWith(QLatin1String("before")) && page.endsWith(QLatin1String("after")),
+                             qPrintable(typed + " -> " + page));
+                }
 }
 
 void TestSanitize::legacyParagraphsKeepWhatFollows_data()
