@@ -607,6 +607,7 @@ public:
 
     Verdict start(const TagRead& t, qsizetype at)
     {
+        dropUnreachable();
         closeLeftBehind();
         tagBegin_ = t.begin;
         endAt_ = -1;
@@ -651,6 +652,7 @@ public:
     // Whether the end tag stays.
     bool end(const QString& name, qsizetype at)
     {
+        dropUnreachable();
         endAt_ = at;
         closeLeftBehind();
         stoppedByUnframed_ = false; // (a start tag's adoption may have set it)
@@ -3504,6 +3506,42 @@ private:
     // Whether the entry counts towards MaxFormatting.
     static bool counted(const Entry& e) { return !e.marker && e.name != QLatin1String("a"); }
 
+    // Entries that neither reading reaches again go, so that the searches
+    // that stop after 64 entries see those that count: entries the parser
+    // has not (markers it lacks, entries it was given end tags for, closed)
+    // before a marker of the typed text that stays for good. Each element
+    // open that clears the list to a marker clears it once, and one opened
+    // later clears only to its own: the marker before the last as many
+    // markers as those elements stays.
+    // It goes through the list once the list has doubled since, which costs
+    // no more than the list's growth.
+    void dropUnreachable()
+    {
+        if (list_.size() < dropAt_)
+            return;
+        qsizetype clearing = std::count_if(unframed_.cbegin(), unframed_.cend(),
+                                           [](const Unframed& u) { return markerElements().contains(u.name); });
+        for (const QString& name : markerElements())
+            clearing += counts_.value(name);
+        qsizetype stays = qsizetype(list_.size()) - 1;
+        for (; stays >= 0; --stays)
+            if (list_[size_t(stays)].marker && clearing-- == 0)
+                break;
+        std::vector<Entry> kept;
+        kept.reserve(list_.size());
+        for (qsizetype k = 0; k < qsizetype(list_.size()); ++k) {
+            Entry& e = list_[size_t(k)];
+            if (k < stays && (e.marker ? e.dead : e.unsaid && !e.open)) {
+                entries_ -= counted(e);
+                unlist(e.serial);
+            } else {
+                kept.push_back(std::move(e));
+            }
+        }
+        list_ = std::move(kept);
+        dropAt_ = std::max<size_t>(32, list_.size() * 2);
+    }
+
     // Entries go into the list and out of it here, so that listed_ follows.
     void pushEntry(const Entry& e)
     {
@@ -4281,6 +4319,7 @@ private:
     QHash<QString, int> counts_; // of each HTML name in stack_
     std::vector<Entry> list_;
     QHash<qint64, int> listed_; // how many of list_'s entries have each serial (see pushEntry())
+    size_t dropAt_ = 32;        // the list's size at which dropUnreachable() looks again
     qsizetype entries_ = 0;      // in list_, markers and links not counted
     qint64 serial_ = 0;
     qsizetype spent_ = 0;        // written by reopening so far

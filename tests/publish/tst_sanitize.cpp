@@ -508,6 +508,8 @@ void TestSanitize::largeShapes_data()
     QTest::newRow("embeddings in tables that tables close") << "" << "<table><applet><b>%1</b>" << "";
     QTest::newRow("links in embeddings in tables that tables close")
         << "" << "<table><object><a href=y%1.html><b>%1</b>" << "";
+    QTest::newRow("links round tables, and in embeddings in tables that tables close")
+        << "" << "<a href=y%1.html><table><applet><b>%1</b>" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }
