@@ -510,6 +510,10 @@ void TestSanitize::largeShapes_data()
         << "" << "<table><object><a href=y%1.html><b>%1</b>" << "";
     QTest::newRow("links round tables, and in embeddings in tables that tables close")
         << "" << "<a href=y%1.html><table><applet><b>%1</b>" << "";
+    QTest::newRow("embeddings in anchors in tables that tables close")
+        << "" << "<object><a name=n%1><table><b>%1</b>" << "";
+    QTest::newRow("the same in a MARQUEE open throughout")
+        << "<marquee>" << "<a href=y%1.html><table><applet><b>%1</b>" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }
