@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,13 @@ void TestSettings::handWrittenValuesReadAsWritten()
     QDir().mkpath(QFileInfo(ini).absolutePath());
     QVERIFY(testsupport::WriteFile(ini, "[User]\nLastLogged=ann\n\n[Settings]\nEmail%20Notify=a,b\n" + line
                                             + "\n\n[Other]\nSendmail=x,y\n"));
+    // A hand edit comes after the program's last write, as the store sees it:
+    // it rereads a file whose size or time changed, and the rows write
+    // theirs (two of the same size) within one millisecond.
+    QFile edited(ini);
+    QVERIFY(edited.open(QIODevice::ReadWrite));
+    QVERIFY(edited.setFileTime(QDateTime::currentDateTimeUtc().addSecs(2), QFileDevice::FileModificationTime));
+    edited.close();
     QCOMPARE(GetSetting("VORN", "Settings", "Sendmail"), value);
     QCOMPARE(GetSetting("VORN", "Settings", "Email Notify"), QStringLiteral("a,b"));
     QCOMPARE(GetSetting("VORN", "Other", "Sendmail"), QStringLiteral("x,y"));
