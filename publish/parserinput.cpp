@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -529,17 +528,15 @@ public:
     // Whether the parser, choosing how to read what follows an element that
     // closes, would meet an SVG or MathML element with the name of a table
     // part (or a TEMPLATE) before an HTML one: it reads them by name alone.
-    bool resetMeetsForeign() const { return foreignTablePart() >= 0; }
-
-    // Where that SVG or MathML element stands in the stack; -1 for none.
-    qsizetype foreignTablePart() const
+    // (Not one given under another name, see foreignStart().)
+    bool resetMeetsForeign() const
     {
         static const QSet<QString> names =
             NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table", "template"});
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
             if (const Open& o = stack_[size_t(k)]; !o.renamed && names.contains(o.name))
-                return o.space != TagSpace::Html ? k : -1;
-        return -1;
+                return o.space != TagSpace::Html;
+        return false;
     }
 
     // Whether an element of the name is open in the table's scope.

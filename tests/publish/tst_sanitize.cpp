@@ -586,8 +586,8 @@ void TestSanitize::parsedTreeFreedAtAnyDepth()
 void TestSanitize::drawingCellsNotReadAsTableCells()
 {
     const QStringList tables{"<table>", "<table><caption>", "<table><tr><td>"};
-    const QStringList cells{"<svg><td><foreignObject>", "<svg><th><desc>",    "<svg><td><title>",
-                            "<math><td><mi>",           "<math><th><mtext>", "<math><td><annotation-xml encoding=text/html>"};
+    const QStringList cells{"<svg><td><foreignObject>", "<svg><th><desc>", "<svg><td><title>", "<math><td><mi>",
+                            "<math><th><mtext>",        "<math><td><annotation-xml encoding=text/html>"};
     const QStringList closing{"<select>o</select>", "<select>o", "<template>t</template>", "<table><tr><td>t</table>"};
     const QStringList cellTags{"</table>", "<td>", "<tr>", "</tr>", "</tbody>", "<caption>"};
     for (const QString& table : tables)
