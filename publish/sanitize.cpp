@@ -234,11 +234,11 @@ public:
         walk(
             nodes, [this](const GumboNode& n) { return enter(n); },
             [this](const GumboNode& n) {
-                // Copies opened in it (see splitListItem()) close with it.
-                // (One closed before its end, by a list item after it, still
-                // has what follows it opened again.)
-                if (const auto it = std::find(written_.rbegin(), written_.rend(), &n); it != written_.rend()) {
-                    closeDownTo(qsizetype(written_.rend() - it) - 1);
+                // Copies opened in it (see splitListItem()) close with it,
+                // from the first on. (One closed before its end, by a list
+                // item after it, still has what follows it opened again.)
+                if (const auto it = std::find(written_.cbegin(), written_.cend(), &n); it != written_.cend()) {
+                    closeDownTo(qsizetype(it - written_.cbegin()));
                     afterPre_ = false;
                 }
                 while (!reopen_.empty() && reopen_.back().first == &n) {
@@ -254,7 +254,9 @@ public:
 
 private:
     struct Open {
-        const GumboNode* node; // nullptr for a copy, which closes with what it is in
+        // nullptr for a copy, which closes with what it is in; or the list
+        // item it was copied in, closed before its end (see splitListItem())
+        const GumboNode* node;
         QString name;
         QString attributes;
     };
@@ -435,9 +437,12 @@ private:
         qsizetype k = qsizetype(open_.size()) - 1;
         while (k >= 0 && open_[size_t(k)] != QLatin1String("li"))
             --k;
+        // (Copies that closed with the item close with its element now, as
+        // what they stood for was in it.)
         std::vector<Open> between;
         for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
-            between.push_back({written_[size_t(j)], open_[size_t(j)], openAttributes_[size_t(j)]});
+            between.push_back({written_[size_t(j)] ? written_[size_t(j)] : written_[size_t(k)], open_[size_t(j)],
+                               openAttributes_[size_t(j)]});
         closeDownTo(k);
         return between;
     }

@@ -1107,6 +1107,10 @@ const QStringList Legacy{
     // A link given again, where a block stands in the parser's other link
     // behind a marker it cleared: its adoption moves the block out of it.
     "<a href=\"qp9.html\"><address><marquee><applet><a href=\"qp5.html\"><applet></marquee>x</a>&lt;z&amp;",
+    // A list item that a table put in a list item in a link holding a link:
+    // the outer link, written again in what the outer item held after it,
+    // closes with that item, and the text after the link stands in none.
+    "<a href=\"qp3.html\"><li><table><li><a href=\"javascript:x()\"></table><a href=\"qp7.html\"></li></a>U",
 };
 
 } // namespace
