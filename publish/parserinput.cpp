@@ -934,6 +934,7 @@ private:
              k > 0 && stack_.size() - k < 64; --k)
             if (Open& o = stack_[k - 1]; o.space == TagSpace::Html && o.name == QLatin1String("template")) {
                 if (!std::exchange(o.started, true)) {
+                    --unstartedTemplates_;
                     o.tableContent = tableParts().contains(tag);
                     o.first = tag;
                 }
@@ -1041,6 +1042,11 @@ private:
         }
         if (tableParts().contains(tag))
             return tablePart(tag);
+        // A TEMPLATE whose content is read as a table's, with no table open
+        // in it, ignores a table outside a cell or caption.
+        if (tag == QLatin1String("table") && tableTemplate()
+            && (tableMode().isEmpty() || tableRows().contains(tableMode())))
+            return Verdict::Drop;
         // A table opened where an item open for the typed text only keeps a
         // link open stands in that link there; the parser, which closed it,
         // reopens it first, given an empty control. (Only where what it
@@ -1277,10 +1283,12 @@ private:
     {
         const QString mode = tableMode();
         // (A TEMPLATE whose first start tag was a table's part reads them
-        // as a table does, but for a column, and closes first what else
-        // stands in it.)
+        // as a table does, and closes first what else stands in it; but a
+        // column where it began with a column, a row or a cell: one it
+        // reads as a column, void, or ignores.)
+        static const QSet<QString> columnKept = NameSet({"col", "tr", "td", "th"});
         const Open* const content = tableTemplate();
-        const bool templateTable = content && tag != QLatin1String("col");
+        const bool templateTable = content && (tag != QLatin1String("col") || !columnKept.contains(content->first));
         const auto readAsRow = [](const Open& t) {
             return t.first == QLatin1String("td") || t.first == QLatin1String("th");
         };
@@ -1477,20 +1485,24 @@ private:
         // again where the typed text reopens it, as after any marker the
         // parser has not. Not a NOBR where one is open, nor a link where the
         // parser has another after its last marker, whose adoption the
-        // link's tag would run, or in a TEMPLATE, whose content a start tag
-        // turns into a body's: one link, where it has none.)
+        // link's tag would run, or where a TEMPLATE is open whose content
+        // no start tag has made a table's or a body's yet: the link's would
+        // make it a body's, where the typed text's text leaves it as it is.
+        // One link, where it has none. Only the links after the typed text's
+        // last marker count: its reconstruction reaches no further, and a
+        // clearing that lets it takes those links out of its list first.)
         const qsizetype own = entryIndex(closing + 1);
         const bool nobrOpen = counts_.value(QStringLiteral("nobr")) > 0;
         int links = 0;
         if (inner.names.isEmpty() || !inner.plain || own < 0 || !list_[size_t(own)].marker
             || !std::all_of(list_.cbegin() + own, list_.cend(), [&](const Entry& e) {
-                   links += !e.marker && e.name == QLatin1String("a");
+                   links = e.marker ? 0 : links + (e.name == QLatin1String("a"));
                    return e.marker ? parserMarker(e)
                                    : !e.open && !e.unsaid && !e.tag.isEmpty()
                                          && (!nobrOpen || e.name != QLatin1String("nobr"));
                })
             || links > 1
-            || (links == 1 && (parserLinkBefore(own) || counts_.value(QStringLiteral("template")) > 0)))
+            || (links == 1 && (parserLinkBefore(own) || unstartedTemplates_ > 0)))
             return;
         // (Only where each marker left is one of theirs, the last of theirs
         // cleared: one left by an element that a table's tags closed would
@@ -1498,12 +1510,6 @@ private:
         const auto markers = std::count_if(list_.cbegin() + own + 1, list_.cend(), [](const Entry& e) { return e.marker; });
         if (markers + 1 != std::count_if(inner.names.cbegin(), inner.names.cend(),
                                          [](const QString& name) { return markerElements().contains(name); }))
-            return;
-        // (Not in a TEMPLATE that a table's part began, whose content the
-        // parser reads in modes of its own.)
-        if (std::any_of(stack_.cbegin(), stack_.cend(), [](const Open& o) {
-                return o.space == TagSpace::Html && o.name == QLatin1String("template") && o.tableContent;
-            }))
             return;
         for (const QString& name : inner.names)
             before += QStringLiteral("</") + name + QLatin1Char('>');
@@ -3516,6 +3522,11 @@ private:
     {
         if (list_.size() < dropAt_)
             return;
+        // (Blocks left out before the parser that a table's tags closed,
+        // whose places are no longer open, go from their record first: it
+        // would grow with the text.)
+        unframed_.erase(std::remove_if(unframed_.begin(), unframed_.end(), [&](const Unframed& u) { return !alive(u); }),
+                        unframed_.end());
         qsizetype clearing = std::count_if(unframed_.cbegin(), unframed_.cend(),
                                            [](const Unframed& u) { return markerElements().contains(u.name); });
         for (const QString& name : markerElements())
@@ -3524,11 +3535,16 @@ private:
         for (; stays >= 0; --stays)
             if (list_[size_t(stays)].marker && clearing-- == 0)
                 break;
+        // (So do the markers of MARQUEEs left out before the parser, once
+        // they closed: the parser never had them.)
+        QSet<qint64> unframedOpen;
+        for (const Unframed& u : unframed_)
+            unframedOpen.insert(u.serial);
         std::vector<Entry> kept;
         kept.reserve(list_.size());
         for (qsizetype k = 0; k < qsizetype(list_.size()); ++k) {
             Entry& e = list_[size_t(k)];
-            if (k < stays && (e.marker ? e.dead : e.unsaid && !e.open)) {
+            if (k < stays && (e.marker ? !parserMarker(e) && !unframedOpen.contains(e.serial + 1) : e.unsaid && !e.open)) {
                 entries_ -= counted(e);
                 unlist(e.serial);
             } else {
@@ -3585,6 +3601,7 @@ private:
             return;
         ++counts_[tag];
         unknownOpen_ += unknownToParser(tag);
+        unstartedTemplates_ += tag == QLatin1String("template");
         if (markerElements().contains(tag)) {
             pushEntry({QString(), QString(), 0, ++serial_, true, false});
         }
@@ -3606,6 +3623,7 @@ private:
             return;
         --counts_[o.name];
         unknownOpen_ -= unknownToParser(o.name);
+        unstartedTemplates_ -= o.name == QLatin1String("template") && !o.started;
         if (markerElements().contains(o.name) && !keepMarkers_ && !(tableClosing_ && embeddings().contains(o.name))
             && clearToMarker()) {
             // Cleared to the marker of a MARQUEE left out before the parser
@@ -4326,6 +4344,7 @@ private:
     qsizetype lastTextBegin_ = -1;
     qsizetype lastTextEnd_ = -1;
     qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
+    qsizetype unstartedTemplates_ = 0; // TEMPLATEs open that no start tag has begun (see htmlStart())
     // Blocks left out before the parser whose content the adoption of
     // formatting took out of a link (see forgetBeyondThree()). The link's
     // element stays open in the parser's reading of the typed text, and a

@@ -514,6 +514,18 @@ void TestSanitize::largeShapes_data()
         << "" << "<object><a name=n%1><table><b>%1</b>" << "";
     QTest::newRow("the same in a MARQUEE open throughout")
         << "<marquee>" << "<a href=y%1.html><table><applet><b>%1</b>" << "";
+    QTest::newRow("two links in embeddings in tables that tables close")
+        << "" << "<a href=x%1.html><table><object><a name=n%1><marquee><b>%1</b>" << "";
+    QTest::newRow("the same in embeddings open throughout")
+        << "<object><a name=n><applet>" << "<a name=n%1><table><b>%1</b><object><a name=n%1><applet>" << "";
+    QTest::newRow("embeddings in templates begun by a column group, column groups closing them")
+        << "" << "<a name=n%1><applet><template><colgroup><b>%1</b>" << "";
+    QTest::newRow("links in MARQUEEs in templates begun by a column group")
+        << "" << "<dl><a href=x%1.html><template><colgroup><a href=y%1.html><marquee><b>%1</b>" << "";
+    QTest::newRow("columns closing MARQUEEs in templates begun by a body")
+        << "" << "<dl><a href=x%1.html><template><tbody><col><tt><colgroup><a href=y%1.html><marquee><b>%1</b>" << "";
+    QTest::newRow("embeddings in MARQUEEs in tables that tables close")
+        << "" << "<a name=n%1><table><marquee><applet><b>%1</b>" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }

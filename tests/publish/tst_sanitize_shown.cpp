@@ -1111,6 +1111,10 @@ const QStringList Legacy{
     // the outer link, written again in what the outer item held after it,
     // closes with that item, and the text after the link stands in none.
     "<a href=\"qp3.html\"><li><table><li><a href=\"javascript:x()\"></table><a href=\"qp7.html\"></li></a>U",
+    // A table in a TEMPLATE read as a table's, outside a cell or caption:
+    // the parser ignores it, and what follows stands in the TEMPLATE.
+    "<template><tr><a href=\"qp3.html\"><table><caption></template>T",
+    "<template><colgroup><a href=\"qp1.html\"><table></a><applet><col></template>U",
 };
 
 } // namespace
