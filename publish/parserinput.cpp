@@ -3535,16 +3535,13 @@ private:
         for (; stays >= 0; --stays)
             if (list_[size_t(stays)].marker && clearing-- == 0)
                 break;
-        // (So do the markers of MARQUEEs left out before the parser, once
-        // they closed: the parser never had them.)
-        QSet<qint64> unframedOpen;
-        for (const Unframed& u : unframed_)
-            unframedOpen.insert(u.serial);
+        // (A marker the parser has not is a dead one, or that of a MARQUEE
+        // left out before the parser: once that has closed.)
         std::vector<Entry> kept;
         kept.reserve(list_.size());
         for (qsizetype k = 0; k < qsizetype(list_.size()); ++k) {
             Entry& e = list_[size_t(k)];
-            if (k < stays && (e.marker ? !parserMarker(e) && !unframedOpen.contains(e.serial + 1) : e.unsaid && !e.open)) {
+            if (k < stays && (e.marker ? !parserMarker(e) && openUnframed(e.serial + 1) < 0 : e.unsaid && !e.open)) {
                 entries_ -= counted(e);
                 unlist(e.serial);
             } else {
