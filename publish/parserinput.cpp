@@ -1494,10 +1494,10 @@ private:
         const qsizetype own = entryIndex(closing + 1);
         const bool nobrOpen = counts_.value(QStringLiteral("nobr")) > 0;
         int links = 0;
-        if (inner.names.isEmpty() || !inner.plain || own < 0 || !list_[size_t(own)].marker
+        if (inner.names.isEmpty() || !inner.plain || own < 0 || !parserMarker(list_[size_t(own)])
             || !std::all_of(list_.cbegin() + own, list_.cend(), [&](const Entry& e) {
                    links = e.marker ? 0 : links + (e.name == QLatin1String("a"));
-                   return e.marker ? parserMarker(e)
+                   return e.marker ? parserMarker(e) || e.dead
                                    : !e.open && !e.unsaid && !e.tag.isEmpty()
                                          && (!nobrOpen || e.name != QLatin1String("nobr"));
                })
@@ -1506,8 +1506,9 @@ private:
             return;
         // (Only where each marker left is one of theirs, the last of theirs
         // cleared: one left by an element that a table's tags closed would
-        // stay the parser's last.)
-        const auto markers = std::count_if(list_.cbegin() + own + 1, list_.cend(), [](const Entry& e) { return e.marker; });
+        // stay the parser's last. One the parser has not, which it was
+        // given the end tag of before, stands in neither reading's way.)
+        const auto markers = std::count_if(list_.cbegin() + own + 1, list_.cend(), parserMarker);
         if (markers + 1 != std::count_if(inner.names.cbegin(), inner.names.cend(),
                                          [](const QString& name) { return markerElements().contains(name); }))
             return;

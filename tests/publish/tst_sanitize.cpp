@@ -526,6 +526,8 @@ void TestSanitize::largeShapes_data()
         << "" << "<dl><a href=x%1.html><template><tbody><col><tt><colgroup><a href=y%1.html><marquee><b>%1</b>" << "";
     QTest::newRow("embeddings in MARQUEEs in tables that tables close")
         << "" << "<a name=n%1><table><marquee><applet><b>%1</b>" << "";
+    QTest::newRow("embeddings a table closes after an embedding's end tag cleared another's marker")
+        << "" << "<object><applet></object><applet><table><marquee><b>%1</b>" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }

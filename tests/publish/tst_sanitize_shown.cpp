@@ -1115,6 +1115,10 @@ const QStringList Legacy{
     // the parser ignores it, and what follows stands in the TEMPLATE.
     "<template><tr><a href=\"qp3.html\"><table><caption></template>T",
     "<template><colgroup><a href=\"qp1.html\"><table></a><applet><col></template>U",
+    // An embedding's end tag that closes a MARQUEE, where a table's end tag
+    // closed an embedding in that MARQUEE for the parser first: the parser
+    // clears both, and the link round them closes with the outer MARQUEE.
+    "<marquee><a href=\"qp0.html\"><object><marquee><table><object></table></object></marquee>T53",
 };
 
 } // namespace
