@@ -3526,8 +3526,8 @@ private:
         // (Blocks left out before the parser that a table's tags closed,
         // whose places are no longer open, go from their record first: it
         // would grow with the text.)
-        unframed_.erase(std::remove_if(unframed_.begin(), unframed_.end(), [&](const Unframed& u) { return !alive(u); }),
-                        unframed_.end());
+        const auto gone = [this](const Unframed& u) { return !alive(u); };
+        unframed_.erase(std::remove_if(unframed_.begin(), unframed_.end(), gone), unframed_.end());
         qsizetype clearing = std::count_if(unframed_.cbegin(), unframed_.cend(),
                                            [](const Unframed& u) { return markerElements().contains(u.name); });
         for (const QString& name : markerElements())
