@@ -613,7 +613,13 @@ public:
                 return foreignStart(t);
             leaveForeign();
         }
-        return htmlStart(t, at);
+        const Verdict verdict = htmlStart(t, at);
+        // A PARAM of the typed text is given bare: one with an attribute
+        // marks where a link ends that the parser keeps open (see
+        // linkEndMark()).
+        if (verdict == Verdict::Keep && t.name == QLatin1String("param") && startGiven.isEmpty())
+            startGiven = QStringLiteral("param");
+        return verdict;
     }
 
     // A tag of the document's frame, which the parser is not given: HEAD and
@@ -2655,21 +2661,26 @@ private:
             parserLink = !e.marker && !e.unsaid && e.name == QLatin1String("a")
                          && (!behindMarker || keptForTypedText(e.serial) || (e.open && !behindParserMarker));
         }
-        // (The last one reopened stands where it went, a formatting element
-        // that went: its end tag closes what is opened in it from here on.)
-        bool lastGone = false;
+        // (It stands where it went, a formatting element that went: its end
+        // tag closes what is opened in it from there on, an SVG among them.)
+        qint64 gone = 0;
         for (size_t k = keep; parserLink && k > from; --k) {
             const Entry& e = list_[k - 1];
-            if (e.unsaid && !e.kept && e.name == QLatin1String("a")) {
-                lastGone = lastGone || k == keep;
-                eraseEntry(qsizetype(k) - 1);
-                --keep;
-            }
+            if (e.unsaid && !e.kept && e.name == QLatin1String("a"))
+                gone = e.serial;
         }
         std::stable_partition(list_.begin() + qsizetype(from), list_.begin() + qsizetype(keep),
                               [](const Entry& e) { return !e.unsaid; });
         bool reopenedByParser = false;
         for (size_t k = from; k < keep; ++k) {
+            if (gone != 0 && list_[k].serial == gone) {
+                addPhantom(QStringLiteral("a"));
+                eraseEntry(qsizetype(k));
+                --keep;
+                gone = 0;
+                if (k == keep)
+                    break;
+            }
             Entry& e = list_[k];
             spent_ += e.cost;
             e.open = true;
@@ -2685,8 +2696,6 @@ private:
             stack_.back().kept = e.kept;
             ++counts_[e.name];
         }
-        if (lastGone)
-            addPhantom(QStringLiteral("a"));
         return reopenedByParser;
     }
 
@@ -3223,12 +3232,22 @@ private:
                 // What stands after the last marker goes; the parser, whose
                 // clearing stopped at the embedding's, is given end tags
                 // that take it out (its elements are closed), the last first.
-                for (qsizetype e = qsizetype(list_.size()) - 1; e >= 0 && !list_[size_t(e)].marker && !lastClosedHere;
-                     --e)
+                // (Where it is given an embedding's end tag, its clearing
+                // takes out everything from `first` on.)
+                for (qsizetype e = qsizetype(list_.size()) - 1;
+                     e >= 0 && !list_[size_t(e)].marker && !lastClosedHere && closing == 0; --e)
                     if (!list_[size_t(e)].unsaid)
                         before += QStringLiteral("</") + list_[size_t(e)].name + QLatin1Char('>');
+                // (Given none, the parser keeps what stands from `first` on,
+                // as the typed text does, unless the marker the typed text's
+                // clearing takes out is one it has, which then stands after
+                // all of that.)
+                qsizetype cleared = qsizetype(list_.size()) - 1;
+                while (cleared >= 0 && !list_[size_t(cleared)].marker)
+                    --cleared;
+                const bool blocked = closing > 0 || (cleared >= 0 && parserMarker(list_[size_t(cleared)]));
                 clearToMarker();
-                for (size_t e = size_t(first); e < list_.size(); ++e) {
+                for (size_t e = size_t(first); blocked && e < list_.size(); ++e) {
                     list_[e].dead = list_[e].marker;
                     list_[e].unsaid = !list_[e].marker;
                 }
@@ -3361,12 +3380,54 @@ private:
             const bool given = e < 0 || endTagReaches(e, listEnd);
             if (given)
                 before += QStringLiteral("</") + givenName(o) + QLatin1Char('>');
+            else if (o.space == TagSpace::Html && o.name == QLatin1String("a"))
+                before += linkEndMark(k - 1);
             if (e >= 0 && (given || clearingsBelow == 0 || parserMarkersAfter(e, clearings) < clearings))
                 list_[size_t(e)].unsaid = true;
             if (marker >= 0)
-                listEnd = std::min(listEnd, marker);
+                listEnd = std::min(listEnd, lastParserMarkerBefore(listEnd, marker));
         }
         truncate(qsizetype(depth));
+    }
+
+    // Where an embedding's or a cell's end tag, its marker at `own`, clears
+    // the parser's list to, the list ending at `end`: to the last marker
+    // the parser has, which may be one after `own` whose element is closed.
+    // (Of the last 64 entries; `own` beyond them.)
+    qsizetype lastParserMarkerBefore(qsizetype end, qsizetype own) const
+    {
+        for (qsizetype m = end - 1; m > own && end - m <= 64; --m)
+            if (parserMarker(list_[size_t(m)]))
+                return m;
+        return own;
+    }
+
+    // A link at the stack's index k that the typed text closes here and the
+    // parser keeps open (its adoption would stop short of it): the page
+    // would show what follows as the link's text. The parser is given an
+    // empty PARAM with an attribute there, which the writer reads as the
+    // link's end. (Only where the parser puts it in the link, in the body's
+    // way: not moved before a table, nor read as SVG or MathML, and where it
+    // starts no TEMPLATE.)
+    QString linkEndMark(size_t k) const
+    {
+        if (unstartedTemplates_ > 0)
+            return QString();
+        for (size_t j = k; j > 0; --j) {
+            const Open& o = stack_[j - 1];
+            if (o.space != TagSpace::Html)
+                return QString();
+            static const QSet<QString> cells = NameSet({"td", "th", "caption"});
+            static const QSet<QString> tables =
+                NameSet({"table", "tbody", "thead", "tfoot", "tr", "colgroup"});
+            if (cells.contains(o.name))
+                break;
+            if (tables.contains(o.name) || (o.name == QLatin1String("template") && o.tableContent))
+                return QString();
+            if (o.name == QLatin1String("template"))
+                break;
+        }
+        return QStringLiteral("<param end/>");
     }
 
     // The index of the marker that the element (a cell, an embedding or the

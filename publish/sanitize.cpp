@@ -286,6 +286,11 @@ private:
         const GumboElement& e = n.v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
             return false; // svg and math carry scripts and events of their own
+        if (e.tag == GUMBO_TAG_PARAM) {
+            if (e.attributes.length > 0)
+                endLink(n);
+            return false;
+        }
         const QString name = tagName(e);
         if (droppedWhole().contains(name))
             return false;
@@ -348,6 +353,31 @@ private:
         if (!between.empty())
             reopen_.emplace_back(&n, std::move(between));
         return true;
+    }
+
+    // A PARAM with an attribute stands where the typed text ends a link that
+    // the parser keeps open (the parser is given any other bare): the
+    // nearest link round it that has not ended yet ends there, with what was
+    // written in it, and is not opened again.
+    void endLink(const GumboNode& mark)
+    {
+        const GumboNode* link = mark.parent;
+        while (link
+               && !(link->type == GUMBO_NODE_ELEMENT && link->v.element.tag == GUMBO_TAG_A
+                    && link->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !ended_.contains(link)))
+            link = link->parent;
+        if (!link)
+            return;
+        ended_.insert(link);
+        const auto isLink = [&](qsizetype k) {
+            return open_[size_t(k)] == QLatin1String("a") && (!written_[size_t(k)] || written_[size_t(k)] == link);
+        };
+        qsizetype k = qsizetype(open_.size()) - 1;
+        for (; k >= 0 && !isLink(k); --k)
+            if (!inlineElements().contains(open_[size_t(k)]))
+                return;
+        if (k >= 0)
+            closeDownTo(k);
     }
 
     // Marks the elements that hold a link whose address is kept.
@@ -500,7 +530,8 @@ private:
         for (const Open& o : closed) {
             // Never a link in a link, nor a heading right in a heading (it
             // would close that one).
-            if (o.name == QLatin1String("a") && openWithin(QStringLiteral("a"), {"td", "th", "caption"}))
+            if (o.name == QLatin1String("a")
+                && (ended_.contains(o.node) || openWithin(QStringLiteral("a"), {"td", "th", "caption"})))
                 continue;
             if (IsHeadingName(o.name) && IsHeadingName(parent()))
                 continue;
@@ -665,6 +696,7 @@ private:
     // The elements closed around a link in a link, to open again after it.
     std::vector<std::pair<const GumboNode*, std::vector<Open>>> reopen_;
     QSet<const GumboNode*> holdsLink_; // elements with a link in them, whose address is kept
+    QSet<const GumboNode*> ended_;     // links whose end the parser's input marked (see endLink())
 };
 
 QString sanitize(const QString& html, Reach reach)

@@ -1119,6 +1119,41 @@ const QStringList Legacy{
     // closed an embedding in that MARQUEE for the parser first: the parser
     // clears both, and the link round them closes with the outer MARQUEE.
     "<marquee><a href=\"qp0.html\"><object><marquee><table><object></table></object></marquee>T53",
+    // A link that a MARQUEE's end tag closes, where a marker the parser
+    // keeps after it (a TEMPLATE's, an embedding's) stops the parser's
+    // adoption: the text after the MARQUEE stands in no link.
+    "<marquee><a href=\"qp5.html\"><template><a href=\"qp9.html\"><applet></template></marquee><a name=n>U",
+    "<marquee><a href=\"qp5.html\"><template><marquee><a href=\"qp3.html\"><object></template></marquee>U",
+    "<marquee><a href=\"qp5.html\"><table><td><a href=\"qp1.html\"><object></table></marquee></a>x",
+    // (There, an embedding's end tag clears the parser's list only to the
+    // TEMPLATE's marker after its own.)
+    "<marquee><a href=\"qp5.html\"><object><a href=\"qp6.html\"><template><a href=\"qp9.html\"><applet></template>"
+    "</marquee><a name=n>U",
+    "<marquee><a href=\"qp0.html\"><object><marquee><i><table><object></table></object></marquee>T53",
+    // A MARQUEE's end tag that closes an embedding holding a table, where a
+    // cell's end tag cleared the list to another embedding's marker: the
+    // parser, given the embedding's end tag, clears what the cell left, and
+    // the link round the MARQUEE stays open.
+    "<a href=\"qp1.html\"><marquee><object><table><td><object></td><a name=n></table></marquee> y ",
+    // A link the parser closed and does not get again (its address is not
+    // kept), reopened by the typed text round an SVG: its end tag closes the
+    // SVG, and the text after it is shown.
+    "<a href=\"qp1.html\"><marquee><a href=\"qp8.html\"><a href=\"javascript:x()\"><i><object></marquee><svg></a>"
+    "T50",
+    // A MARQUEE's end tag that clears the typed text's list to a cell's
+    // marker the parser no longer has: the parser, given no end tag, keeps
+    // the entries before it, as the typed text does, and a link's end tag
+    // takes the link in the first cell out of both.
+    "<marquee><a name=n><table><td><a href=\"qp3.html\"><object><td><object></table></marquee></a>&lt;zT36",
+    "<a href=\"qp1.html\"><marquee><table><applet><a href=\"qp7.html\"><td>x<applet></table></marquee><a name=n>"
+    "<img src=\"p.gif\">",
+    // (Where the marker that clearing takes out is one the parser has, the
+    // parser keeps it after those entries, and never reopens them.)
+    "<marquee><table><td><marquee><a href=\"qp8.html\"><applet><marquee></table></marquee><img src=\"p.gif\">",
+    "<a href=\"qp0.html\">x<marquee><template><a href=\"qp8.html\"><marquee><a name=n><marquee></template></marquee>"
+    "&lt;z",
+    // A PARAM typed in a link ends nothing, whatever its attributes.
+    "<a href=\"qp1.html\">x<param end/>y<param name=end value=1>z</a><a href=\"qp1.html\">w</a>",
 };
 
 } // namespace
