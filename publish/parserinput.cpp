@@ -2663,24 +2663,21 @@ private:
         }
         // (It stands where it went, a formatting element that went: its end
         // tag closes what is opened in it from there on, an SVG among them.)
-        qint64 gone = 0;
-        for (size_t k = keep; parserLink && k > from; --k) {
-            const Entry& e = list_[k - 1];
-            if (e.unsaid && !e.kept && e.name == QLatin1String("a"))
-                gone = e.serial;
-        }
+        std::vector<qint64> gone;
+        for (size_t k = from; parserLink && k < keep; ++k)
+            if (const Entry& e = list_[k]; e.unsaid && !e.kept && e.name == QLatin1String("a"))
+                gone.push_back(e.serial);
         std::stable_partition(list_.begin() + qsizetype(from), list_.begin() + qsizetype(keep),
                               [](const Entry& e) { return !e.unsaid; });
         bool reopenedByParser = false;
         for (size_t k = from; k < keep; ++k) {
-            if (gone != 0 && list_[k].serial == gone) {
+            while (k < keep && std::find(gone.cbegin(), gone.cend(), list_[k].serial) != gone.cend()) {
                 addPhantom(QStringLiteral("a"));
                 eraseEntry(qsizetype(k));
                 --keep;
-                gone = 0;
-                if (k == keep)
-                    break;
             }
+            if (k == keep)
+                break;
             Entry& e = list_[k];
             spent_ += e.cost;
             e.open = true;
