@@ -3410,16 +3410,15 @@ private:
     {
         if (unstartedTemplates_ > 0)
             return QString();
+        static const QSet<QString> cells = NameSet({"td", "th", "caption"});
         for (size_t j = k; j > 0; --j) {
             const Open& o = stack_[j - 1];
             if (o.space != TagSpace::Html)
                 return QString();
-            static const QSet<QString> cells = NameSet({"td", "th", "caption"});
-            static const QSet<QString> tables =
-                NameSet({"table", "tbody", "thead", "tfoot", "tr", "colgroup"});
             if (cells.contains(o.name))
                 break;
-            if (tables.contains(o.name) || (o.name == QLatin1String("template") && o.tableContent))
+            if (tableRows().contains(o.name) || o.name == QLatin1String("colgroup")
+                || (o.name == QLatin1String("template") && o.tableContent))
                 return QString();
             if (o.name == QLatin1String("template"))
                 break;
