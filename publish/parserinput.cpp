@@ -884,13 +884,15 @@ private:
                                    : parent.space;
         push(t.name, space, integrationPoint(t, space));
         stack_.back().nameless = afterEmptyEndTag;
-        // One named as a table's cell is given under another name. The
-        // parser, choosing how to read what follows a table, a control or a
-        // TEMPLATE that closes in it, looks at names alone: it would take
-        // the drawing's element for an HTML cell, and stop the program where
-        // it would close that cell. So it reads on as browsers do. (What a
-        // drawing holds is never shown: the name is not seen.)
-        if (t.name == QLatin1String("td") || t.name == QLatin1String("th")) {
+        // One named as a table's cell or as a control is given under another
+        // name. The parser, choosing how to read what follows a table, a
+        // control or a TEMPLATE that closes in it, looks at names alone: it
+        // would take the drawing's element for an HTML cell or control, and
+        // stop the program where it would close that one. So it reads on as
+        // browsers do. (What a drawing holds is never shown: the name is not
+        // seen.)
+        static const QSet<QString> misread = NameSet({"td", "th", "select"});
+        if (misread.contains(t.name)) {
             stack_.back().renamed = true;
             startGiven = givenName(stack_.back());
         }

@@ -63,6 +63,7 @@ private slots:
     void parserSearchesCounted();
     void parsedTreeFreedAtAnyDepth();
     void drawingCellsNotReadAsTableCells();
+    void drawingElementsOfEveryName();
     void legacyParagraphsKeepWhatFollows_data();
     void legacyParagraphsKeepWhatFollows();
     void marksHideOnlyTheirOwnText_data();
@@ -597,11 +598,39 @@ void TestSanitize::parsedTreeFreedAtAnyDepth()
 // would stop the program where it closed that cell. Every such element, in
 // every drawing's HTML, before each of those elements and each tag that
 // closes a cell.
+// Every name the parser knows, as an element of a drawing in each of a
+// table's places, with the tags that make the parser choose again how to read
+// what follows: the parser, which looks at names alone there, neither stops
+// the program nor loses the text before, and the page is read back as it was
+// written.
+void TestSanitize::drawingElementsOfEveryName()
+{
+    const QStringList tables{"<table>", "<table><caption>", "<table><tr><td>"};
+    const QStringList drawings{"<svg>%1<foreignObject>", "<svg>%1<desc>", "<math>%1<mi>",
+                               "<math>%1<annotation-xml encoding=text/html>"};
+    const QStringList closing{"<select>o</select>", "<template>t</template>", "<table><tr><td>t</table>", "<table>"};
+    const QStringList tableTags{"</table>", "<td>", "<tr>", "</tbody>", "<caption>", "<table>"};
+    for (int t = 0; t < GUMBO_TAG_UNKNOWN; ++t) {
+        const QString element = QLatin1Char('<') + QLatin1String(gumbo_normalized_tagname(GumboTag(t))) + QLatin1Char('>');
+        for (const QString& table : tables)
+            for (const QString& drawing : drawings)
+                for (const QString& closes : closing)
+                    for (const QString& tag : tableTags) {
+                        const QString typed = "before" + table + drawing.arg(element) + closes + tag + "</table>after";
+                        const QString page = SanitizeHtml(typed);
+                        QVERIFY2(shownText(page, QString()).startsWith(QLatin1String("before")),
+                                 qPrintable(typed + " -> " + page));
+                        QVERIFY2(SanitizeHtml(page) == page, qPrintable(typed + " -> " + page));
+                    }
+    }
+}
+
 void TestSanitize::drawingCellsNotReadAsTableCells()
 {
     const QStringList tables{"<table>", "<table><caption>", "<table><tr><td>"};
     const QStringList cells{"<svg><td><foreignObject>", "<svg><th><desc>", "<svg><td><title>", "<math><td><mi>",
-                            "<math><th><mtext>",        "<math><td><annotation-xml encoding=text/html>"};
+                            "<math><th><mtext>",        "<math><td><annotation-xml encoding=text/html>",
+                            "<svg><select><foreignObject>", "<math><select><mi>"};
     const QStringList closing{"<select>o</select>", "<select>o", "<template>t</template>", "<table><tr><td>t</table>"};
     const QStringList cellTags{"</table>", "<td>", "<tr>", "</tr>", "</tbody>", "<caption>"};
     for (const QString& table : tables)
