@@ -680,7 +680,7 @@ public:
                 matchesPhantom(name);
                 return false;
             }
-            if (!IsFormattingName(name) && !unframed().contains(name) && (drawings || counts_.value(name) == 0))
+            if (!IsFormattingName(name) && (drawings || counts_.value(name) == 0))
                 return false;
         }
         for (qsizetype k = phantomLast ? -1 : qsizetype(stack_.size()) - 1;
@@ -689,7 +689,7 @@ public:
             // where it closes nothing foreign (and the parser must not be
             // given one that would).
             if (size_t(k) < unframedDepth) {
-                if (unframed().contains(name) || counts_.value(name) > 0)
+                if (counts_.value(name) > 0)
                     break;
                 return false;
             }
@@ -708,23 +708,6 @@ public:
         }
         if (name == QLatin1String("form"))
             return closeForm();
-        if (name == QLatin1String("button")) {
-            while (!hiddenButtons_.empty() && !marqueeOpen(hiddenButtons_.back()))
-                hiddenButtons_.pop_back();
-            if (!hiddenButtons_.empty()) {
-                hiddenButtons_.pop_back();
-                return false;
-            }
-        }
-        // (One the parser was given, in an element left out whole, is the
-        // nearer one while it is open, unless one left out opened since.)
-        const bool leftOut = unframed().contains(name) && (counts_.value(name) == 0 || unframedNearer(name));
-        if (outsideMarquee(name, leftOut))
-            return false;
-        if (leftOut) {
-            closeUnframed(name);
-            return false;
-        }
         if (name == QLatin1String("template")) {
             // It closes whatever it holds (see closeClearingOnce()).
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && counts_.value(name) > 0; --k)
@@ -804,8 +787,8 @@ private:
         // past its third element: what stood above it then moved out of it,
         // and it holds only what is opened once it is the element open last.
         bool aside = false;
-        // Where a link in a MARQUEE in a link is given, the parser's
-        // adoption of the outer link (the typed text has none) takes the
+        // Where a link behind a marker the parser cleared, in a link, is
+        // given, the parser's adoption of the outer link (the typed text has none) takes the
         // elements between it and the block above it off its stack, but
         // the formatting past the third, which it leaves open where it
         // stood, before the block it moved: what follows the block would
@@ -857,8 +840,8 @@ private:
         // reopen, and the tag is written again where it would reopen it.
         QString tag = QString();
         bool unsaid = false;
-        // A link that the parser closed where it was given no MARQUEE's
-        // marker to stop another link in it: it is open here, and the
+        // A link that the parser closed where it had no marker to stop
+        // another link in it (a cell's it cleared): it is open here, and the
         // parser has none (see regive()).
         bool shut = false;
         bool kept = false; // a link whose address the page keeps
@@ -986,13 +969,13 @@ private:
                 && mode != QLatin1String("caption"))
                 return Verdict::Drop;
             // (The parser, given it, closes the paragraph as it closes one
-            // for a block, through a MARQUEE left out.)
-            if (!parserFormKept_ && qsizetype(stack_.size()) < MaxSourceDepth)
+            // for a block.)
+            if (qsizetype(stack_.size()) < MaxSourceDepth)
                 popTo(QStringLiteral("p"), true);
             else
                 closeP();
             mendLinkBefore(t.begin, at);
-            if (!parserFormKept_ && qsizetype(stack_.size()) < MaxSourceDepth) {
+            if (qsizetype(stack_.size()) < MaxSourceDepth) {
                 // The parser is given it (it is written as a DIV), and moves
                 // it with what it holds as the typed text's parser does.
                 push(tag, TagSpace::Html, false);
@@ -1003,36 +986,6 @@ private:
             // closes.)
             unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_, t.begin});
             formSerial_ = serial_;
-            return Verdict::Drop;
-        }
-        if (tag == QLatin1String("noscript") || tag == QLatin1String("video") || tag == QLatin1String("audio"))
-            closeParagraphBelowMarquee();
-        // In an element that the sanitizer leaves out whole, nothing is
-        // written: the parser is given such a block, and reads what follows
-        // as it reads the typed text.
-        // (A block closes the paragraph first, and with it an element whose
-        // content is not shown that was opened in the paragraph.)
-        if (unframed().contains(tag) && closesP().contains(tag) && inHiddenElement())
-            closeP();
-        const bool leftOut = unframed().contains(tag) && !inHiddenElement();
-        if (leftOut && tag == QLatin1String("marquee")) {
-            // It reopens formatting and then stops it, as a cell does. (Its
-            // record below takes the next serial.) Where the parser would
-            // reopen its own entries, it is given an empty control, which
-            // reopens them as the MARQUEE does, and is never shown.
-            if (reconstruct(at))
-                before += QStringLiteral("<input>");
-            pushEntry({tag, QString(), 0, ++serial_, true, false});
-        } else if (leftOut) {
-            // What it would close, closes.
-            closeP();
-        }
-        if (leftOut) {
-            mendLinkBefore(t.begin, at);
-            unframed_.push_back({tag, stack_.size(), stack_.empty() ? 0 : stack_.back().id, ++serial_, t.begin});
-            unframedByName_[tag].push_back(unframed_.back().serial);
-            if (tag == QLatin1String("marquee"))
-                marquees_.push_back(unframed_.back());
             return Verdict::Drop;
         }
         // An option ends the option open before it. (A block left out
@@ -1070,20 +1023,13 @@ private:
             popTo(QStringLiteral("p"), true);
         }
         if (tag == QLatin1String("button") && counts_.value(tag) > 0) {
-            // A button closes the one open in its scope; one in a MARQUEE in
-            // a button, which the parser would close, goes here with its end
-            // tag while the MARQUEE stays open (its text is not shown).
+            // A button closes the one open in its scope.
             qsizetype k = qsizetype(stack_.size()) - 1;
             while (k >= 0 && !(stack_[size_t(k)].space == TagSpace::Html && stack_[size_t(k)].name == tag)
                    && !scopeBoundary(stack_[size_t(k)]))
                 --k;
-            if (k >= 0 && stack_[size_t(k)].name == tag) {
-                if (size_t(k) < marqueeDepth()) {
-                    hiddenButtons_.push_back(marquees_.back().serial);
-                    return Verdict::Drop;
-                }
+            if (k >= 0 && stack_[size_t(k)].name == tag)
                 truncate(k);
-            }
         }
         if (IsHeadingName(tag) && !stack_.empty() && stack_.back().space == TagSpace::Html && IsHeadingName(stack_.back().name)) {
             // A block left out before the parser, opened in the heading,
@@ -1105,7 +1051,7 @@ private:
             matchesPhantom(tag, true);
         const bool keptLink =
             link && AddressAllowed(WithoutControls(decodedAttribute(t, QLatin1StringView("href"))), false);
-        const qsizetype outerLink = link ? linkBeyondMarquee() : -1;
+        const qsizetype outerLink = link ? linkBeyondDeadMarker() : -1;
         const qint64 outerSerial = outerLink >= 0 ? list_[size_t(outerLink)].serial : 0;
         bool adopted = false;
         if (tag == QLatin1String("li"))
@@ -1113,8 +1059,9 @@ private:
         else if (tag == QLatin1String("dd") || tag == QLatin1String("dt"))
             closeListItem({QStringLiteral("dd"), QStringLiteral("dt")});
         else if (outerLink >= 0 && (!keptLink || closesHiddenElement(list_[size_t(outerLink)].serial))) {
-            // A link in a MARQUEE in a link: the parser closes the outer
-            // one, where it is given no MARQUEE's marker to stop it. One
+            // A link behind a marker the parser cleared, in a link: the
+            // parser closes the outer one, where it has no marker to stop
+            // it. One
             // whose address goes leaves its text in the outer link, and one
             // that would close an element whose content is not shown with
             // the outer link: their tags go here. (The entry the typed
@@ -1172,14 +1119,6 @@ private:
             // its eighth block.
             holdBeyondEighth(eighth, outer);
         } else if (tag == QLatin1String("nobr") && inScope(tag)) {
-            if (behindMarquee(tag)) {
-                // The open one stands outside a MARQUEE left out before the
-                // parser, which would close it: out of the typed text's
-                // scope, it stays open, and the new one only sets a look
-                // already set; its tags go.
-                addPhantom(tag);
-                return Verdict::Drop;
-            }
             reconstruct(at);
             closeFormatting(tag);
             adopted = true;
@@ -1412,19 +1351,14 @@ private:
             return;
         while (!unframed_.empty() && unframed_.back().depth >= stack_.size())
             unframed_.pop_back();
-        while (!marquees_.empty() && marquees_.back().depth >= stack_.size())
-            marquees_.pop_back();
         // (So do the items and paragraphs open for the typed text only.)
         while (!ghostItems_.empty() && ghostItems_.back().depth >= stack_.size())
             ghostItems_.pop_back();
-        while (!ghostParagraphs_.empty() && ghostParagraphs_.back().depth >= stack_.size())
-            ghostParagraphs_.pop_back();
     }
 
     // Elements leave the stack as a table's tags close what stands in the
-    // table: an embedding (APPLET, OBJECT, a MARQUEE the parser is given)
-    // among them keeps its marker, which the parser clears only at the
-    // embedding's own end tag.
+    // table: an embedding (APPLET, OBJECT, MARQUEE) among them keeps its
+    // marker, which the parser clears only at the embedding's own end tag.
     void popInTable()
     {
         tableClosing_ = true;
@@ -1491,14 +1425,16 @@ private:
     {
         // (Formatting after them the parser then has not: it is written
         // again where the typed text reopens it, as after any marker the
-        // parser has not. Not a NOBR where one is open, nor a link where the
-        // parser has another after its last marker, whose adoption the
-        // link's tag would run, or where a TEMPLATE is open whose content
-        // no start tag has made a table's or a body's yet: the link's would
-        // make it a body's, where the typed text's text leaves it as it is.
-        // One link, where it has none. Only the links after the typed text's
-        // last marker count: its reconstruction reaches no further, and a
-        // clearing that lets it takes those links out of its list first.)
+        // parser has not. Not a NOBR where one is open, nor a link where a
+        // TEMPLATE is open whose content no start tag has made a table's or
+        // a body's yet: the link's would make it a body's, where the typed
+        // text's text leaves it as it is. One link at most: where the parser
+        // has another open before it, the link's tag, written again, closes
+        // that one, which is then given again for the typed text's text in
+        // it (see shutLinkBeyondDeadMarker()). Only the links after the typed
+        // text's last marker count: its reconstruction reaches no further,
+        // and a clearing that lets it takes those links out of its list
+        // first.)
         const qsizetype own = entryIndex(closing + 1);
         const bool nobrOpen = counts_.value(QStringLiteral("nobr")) > 0;
         int links = 0;
@@ -1510,7 +1446,7 @@ private:
                                          && (!nobrOpen || e.name != QLatin1String("nobr"));
                })
             || links > 1
-            || (links == 1 && (parserLinkBefore(own) || unstartedTemplates_ > 0)))
+            || (links == 1 && unstartedTemplates_ > 0))
             return;
         // (Only where each marker left is one of theirs, the last of theirs
         // cleared: one left by an element that a table's tags closed would
@@ -1526,24 +1462,6 @@ private:
             list_[e].dead = list_[e].marker;
             list_[e].unsaid = !list_[e].marker;
         }
-    }
-
-    // Whether the parser has the entry of an open link before the entry at
-    // `own`, after its last marker. (A closed one's the adoption only takes
-    // out, as the typed text's reconstruction never reaches it behind
-    // `own`.) The last 64 entries are looked at; beyond, any open link is.
-    bool parserLinkBefore(qsizetype own) const
-    {
-        if (counts_.value(QStringLiteral("a")) == 0)
-            return false;
-        for (qsizetype e = own - 1; e >= 0 && own - e <= 64; --e) {
-            const Entry& f = list_[size_t(e)];
-            if (parserMarker(f))
-                return false;
-            if (!f.marker && !f.unsaid && f.open && f.name == QLatin1String("a"))
-                return true;
-        }
-        return own > 64;
     }
 
     // The element at k closes by its own end tag, and what stands above it
@@ -1669,12 +1587,9 @@ private:
         return gumbo_tag_enum(name.toUtf8().constData()) == GUMBO_TAG_UNKNOWN;
     }
 
-    // Whether the entry is a marker the parser has too: not a MARQUEE's left
-    // out before it, nor one it cleared (see Entry::dead).
-    static bool parserMarker(const Entry& e)
-    {
-        return e.marker && !e.dead && e.name != QLatin1String("marquee");
-    }
+    // Whether the entry is a marker the parser has too: not one it cleared
+    // (see Entry::dead).
+    static bool parserMarker(const Entry& e) { return e.marker && !e.dead; }
 
     // Whether the last entry of the name stands behind markers, all of them
     // ones the parser has not.
@@ -1690,78 +1605,6 @@ private:
                 return behind;
         }
         return false;
-    }
-
-    // Whether the end tag is for an element open outside a MARQUEE left out
-    // before the parser, which bounds its scope as it would: it is ignored
-    // there (the table's own end tags reach through it). `leftOut`: the end
-    // tag is for a block left out before the parser (see end()).
-    bool outsideMarquee(const QString& name, bool leftOut)
-    {
-        while (!marquees_.empty() && !alive(marquees_.back()))
-            marquees_.pop_back();
-        if (marquees_.empty() || name == QLatin1String("marquee") || name == QLatin1String("br")
-            || name == QLatin1String("table") || name == QLatin1String("template") || tableParts().contains(name))
-            return false;
-        const Unframed& marquee = marquees_.back();
-        // A formatting end tag takes out the entry opened in the MARQUEE
-        // (after its marker) even when its element is closed: the parser,
-        // given no marker, finds the same entry.
-        if (const qsizetype e = IsFormattingName(name) ? lastEntry(name) : -1; e >= 0 && !list_[size_t(e)].open)
-            return false;
-        // So does one whose start tag, in the MARQUEE, went.
-        if (const auto p = phantomsByName_.constFind(name);
-            p != phantomsByName_.cend() && !p->empty() && p->back() > marquee.serial)
-            return false;
-        if (leftOut) {
-            const std::vector<qint64>& named = unframedByName_[name];
-            return named.empty() || named.back() < marquee.serial;
-        }
-        const bool unknown = unknownToParser(name);
-        for (size_t k = stack_.size(); k > marquee.depth; --k) {
-            const Open& o = stack_[k - 1];
-            if (o.space == TagSpace::Html && (closedBy(o.name, name) || (unknown && unknownToParser(o.name))))
-                return false;
-        }
-        // (Nor is one that the typed text keeps open in it, see Ghost, or
-        // one opened in it that closed with such an item.)
-        for (size_t g = ghostItems_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen) {
-            const Ghost& ghost = ghostItems_[g - 1];
-            if (!placeOpen(ghost.depth, ghost.parent))
-                continue;
-            if (ghost.id > marquee.serial && closedBy(ghost.name, name))
-                return false;
-            if (std::any_of(ghost.closed.cbegin(), ghost.closed.cend(),
-                            [&](const auto& c) { return c.second > marquee.serial && closedBy(c.first, name); }))
-                return false;
-        }
-        return true;
-    }
-
-    // How many elements of the stack stand below the innermost MARQUEE that
-    // is open but left out before the parser; 0 for none.
-    size_t marqueeDepth()
-    {
-        while (!marquees_.empty() && !alive(marquees_.back()))
-            marquees_.pop_back();
-        return marquees_.empty() ? 0 : marquees_.back().depth;
-    }
-
-    // Whether a MARQUEE left out before the parser, opened after `serial`,
-    // is open (the one open last: marquees_.back()).
-    bool marqueeSince(qint64 serial)
-    {
-        marqueeDepth();
-        return !marquees_.empty() && marquees_.back().serial > serial;
-    }
-
-    // Whether a MARQUEE with the serial is open and left out before the parser.
-    bool marqueeOpen(qint64 serial)
-    {
-        marqueeDepth();
-        const auto it = std::lower_bound(marquees_.begin(), marquees_.end(), serial,
-                                         [](const Unframed& u, qint64 s) { return u.serial < s; });
-        return it != marquees_.end() && it->serial == serial && alive(*it);
     }
 
     // How many elements of the stack stand below the innermost block that is
@@ -1836,11 +1679,8 @@ private:
         innermostUnframed();
         std::vector<size_t> blocks;
         for (size_t u = unframed_.size(); u > 0 && blocks.size() < 64 && unframed_[u - 1].depth >= depth; --u)
-            if (unframed_[u - 1].serial > serial && alive(unframed_[u - 1])) {
-                if (unframed_[u - 1].name == QLatin1String("marquee"))
-                    return true;
+            if (unframed_[u - 1].serial > serial && alive(unframed_[u - 1]))
                 blocks.push_back(u - 1);
-            }
         if (boundedAbove(depth))
             return true;
         size_t cut = depth; // what stands from here closes
@@ -1868,8 +1708,6 @@ private:
     template <class F>
     void forEachGhostPlace(F f)
     {
-        for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-            f(ghostParagraphs_[g - 1].depth, ghostParagraphs_[g - 1].parent);
         for (Ghost& ghost : ghostItems_)
             f(ghost.depth, ghost.parent);
     }
@@ -2045,9 +1883,6 @@ private:
                 markRemoved(b, *removedLink, removedId);
             if (b.parent == parent)
                 b.parent = newParent;
-            if (!alive(b))
-                continue;
-            syncMarquee(b);
         }
     }
 
@@ -2073,7 +1908,7 @@ private:
 
     // A link kept open for the typed text by a block left out before the
     // parser (the parser closed it, and may have opened it again), or by a
-    // MARQUEE's marker, that a new link's tag takes out, holds what was
+    // marker the parser cleared, that a new link's tag takes out, holds what was
     // opened in it, the table the new one stands in among it. (A shut one
     // that a table's tags closed since holds nothing; one reopened since, a
     // copy in the table's place, holds what stands above its element
@@ -2175,20 +2010,11 @@ private:
         return it != unframed_.cend() && it->serial == serial && alive(*it) ? it - unframed_.cbegin() : -1;
     }
 
-    // A MARQUEE's record among marquees_ follows the block's.
-    void syncMarquee(const Unframed& block)
-    {
-        for (auto m = marquees_.rbegin(); m != marquees_.rend() && m->serial >= block.serial; ++m)
-            if (m->serial == block.serial)
-                *m = block;
-    }
-
     // The block stands above `depth` elements of the stack as it is now.
     void placeBlock(Unframed& block, size_t depth)
     {
         block.depth = depth;
         block.parent = depth == 0 ? 0 : stack_[depth - 1].id;
-        syncMarquee(block);
     }
 
     // A block left out before the parser, opened in the formatting element at
@@ -2382,8 +2208,8 @@ private:
         }
     }
 
-    // A link's start tag in a MARQUEE in a link: the parser, given no
-    // MARQUEE, closes the outer link and what stands above the last special
+    // A link's start tag behind a marker the parser cleared, in a link: the
+    // parser closes the outer link and what stands above the last special
     // element opened in it (the blocks between go out of it, one adoption
     // round each), and reopens only the formatting. What else was open
     // stays open for the typed text, and its end tag would close what was
@@ -2395,8 +2221,8 @@ private:
             before += QStringLiteral("</a>") + *tags;
     }
 
-    // The parser's adoption of the outer link, at a link in a MARQUEE in a
-    // link, where special elements stand above it (see Open::parserAside):
+    // The parser's adoption of the outer link, at a link behind a marker it
+    // cleared, in a link, where special elements stand above it (see Open::parserAside):
     // one round each, fewer than eight. Only the last 64 elements are looked
     // at.
     void setAsideByOuterLink(qint64 outerSerial)
@@ -2616,7 +2442,7 @@ private:
         size_t from = list_.size();
         while (from > 0 && !list_[from - 1].marker && !list_[from - 1].open)
             --from;
-        forgetBehindMarquee(from);
+        forgetBehindDeadMarker(from);
         if (from == list_.size())
             return false;
         qsizetype credit = ReopenAllowance + ReopenRate * std::max<qsizetype>(at, 0) - spent_;
@@ -2698,18 +2524,13 @@ private:
         return reopenedByParser;
     }
 
-    // The entries before the marker of a MARQUEE left out before the parser,
-    // closed with it by the table's own tags, or before a marker that the
-    // parser cleared (see eraseAt()), are not opened again while the marker
-    // stands: the parser, given no marker, would. It is given their end
-    // tags, which take them out of its list.
-    void forgetBehindMarquee(size_t& from)
+    // The entries before a marker that the parser cleared (see eraseAt())
+    // are not opened again while the marker stands: the parser, which has no
+    // marker there, would. It is given their end tags, which take them out
+    // of its list.
+    void forgetBehindDeadMarker(size_t& from)
     {
-        // (The MARQUEE's record takes the serial after its marker's.)
-        const auto gone = [this](const Entry& m) {
-            return m.marker
-                   && (m.dead || (m.name == QLatin1String("marquee") && !marqueeOpen(m.serial + 1)));
-        };
+        const auto gone = [](const Entry& m) { return m.marker && m.dead; };
         if (from == 0 || !gone(list_[from - 1]))
             return;
         // (Through such markers, back to one the parser has, or to the 64th:
@@ -2730,36 +2551,19 @@ private:
             });
             if (later)
                 continue;
-            // The entry stays: a MARQUEE's end tag that clears the list to
-            // the marker of one closed in it brings it back for the typed
-            // text, which reopens it then (the tag is written again).
+            // The entry stays: an end tag that clears the typed text's list
+            // to that marker brings it back for the typed text, which
+            // reopens it then (the tag is written again).
             before += QStringLiteral("</") + e.name + QLatin1Char('>');
             list_[size_t(k)].unsaid = true;
         }
     }
 
-    // Whether the nearest open element of the name in scope has its entry
-    // before the marker of a MARQUEE left out before the parser.
-    bool behindMarquee(const QString& tag) const
-    {
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
-            const Open& o = stack_[size_t(k)];
-            if (o.space != TagSpace::Html || o.name != tag)
-                continue;
-            const qsizetype e = entryIndex(o.entry);
-            return e >= 0 && std::any_of(list_.begin() + e + 1, list_.end(), [](const Entry& m) {
-                       return m.marker && m.name == QLatin1String("marquee");
-                   });
-        }
-        return false;
-    }
-
-    // The entry of a link beyond the markers of MARQUEEs only, which the
-    // parser is not given, or of cells it cleared (see Entry::dead); -1 for
-    // none. (A closed link's entry that the parser has not, after such a
-    // marker, is the one the typed text's adoption takes: the parser's
-    // finds the link before it.)
-    qsizetype linkBeyondMarquee() const
+    // The entry of a link beyond markers the parser cleared only (see
+    // Entry::dead); -1 for none. (A closed link's entry that the parser has
+    // not, after such a marker, is the one the typed text's adoption takes:
+    // the parser's finds the link before it.)
+    qsizetype linkBeyondDeadMarker() const
     {
         // Only so far back that the work stays bounded: beyond, the parser
         // reads the link as closing the outer one, and its text stays.
@@ -2783,8 +2587,8 @@ private:
     }
 
     // Text or an image whose nearest link that the page keeps is one the
-    // parser closed (see Entry::shut), or one outside a MARQUEE that the
-    // parser does not reopen (see linkKeptByBlock()): the parser is
+    // parser closed (see Entry::shut), or one outside a block left out that
+    // the parser does not reopen (see linkKeptByBlock()): the parser is
     // given the link's start tag again before it, and its end tag after it
     // (see regiven), as far as the text read pays for it.
     void regive(qsizetype at)
@@ -2826,8 +2630,8 @@ private:
         // round each, and closes the plain elements. The link, given again,
         // stands in the last block, where the typed text's adoption will put
         // its copy, with the plain elements above that block.)
-        // (The parser's last link: past a MARQUEE's marker, which it has
-        // not; not one it closed, see Entry::shut. The last 64 entries are
+        // (The parser's last link: past a marker it cleared; not one it
+        // closed, see Entry::shut. The last 64 entries are
         // looked at.)
         restored.clear();
         qsizetype e = qsizetype(list_.size()) - 1;
@@ -2842,10 +2646,10 @@ private:
     }
 
     // A link written again at k, where the parser has the entry of another
-    // link open out of scope (a table stands above it), behind a marker the
-    // typed text has and the parser not: the parser's reading of the tag
-    // takes that link off its stack, where the typed text keeps it open (see
-    // Entry::shut). Only the last 64 entries and elements are looked at.
+    // open link behind a marker the typed text has and the parser not: the
+    // parser's reading of the tag takes that link off its stack, where the
+    // typed text keeps it open (see Entry::shut). Only the last 64 entries
+    // and elements are looked at.
     void shutLinkBeyondDeadMarker(size_t k)
     {
         bool behindDead = false;
@@ -2861,17 +2665,14 @@ private:
                 continue;
             if (!behindDead || !f.open || !f.kept)
                 return;
-            // (So where only formatting stands above that link: the parser's
-            // adoption closes it, and reopens that; and where a block does:
-            // its adoption moves the block out of it.)
-            const std::optional<QString> plain = plainAbove(f.serial, true, false);
-            bool block = false;
-            for (size_t d = stack_.size(); d > 0 && !(plain && plain->isEmpty()); --d) {
-                if ((stack_[d - 1].entry == f.serial && !block) || stack_.size() - d >= 64)
+            // (Whatever stands above it: the parser's adoption reopens the
+            // formatting, closes the plain elements and moves a block out of
+            // it.)
+            for (size_t d = stack_.size(); d > 0; --d) {
+                if (stack_.size() - d >= 64)
                     return;
                 if (stack_[d - 1].entry == f.serial || scopeBoundary(stack_[d - 1]))
                     break;
-                block = block || special(stack_[d - 1]);
             }
             f.shut = true;
             shutLinks_ = true;
@@ -3064,21 +2865,7 @@ private:
                 return -1; // (the block stands in it: see shutLink())
             return !link.open && !link.tag.isEmpty() && (cell || link.unsaid || behindParserMarker(e)) ? e : -2;
         }
-        // So does a paragraph that stays open for the typed text once the
-        // block closed (see popTo()), with what was open in it.
-        while (!ghostParagraphs_.empty() && !placeOpen(ghostParagraphs_.back().depth, ghostParagraphs_.back().parent))
-            ghostParagraphs_.pop_back();
-        if (ghostParagraphs_.empty() || ghostParagraphs_.back().link == 0
-            || !walkToBlock(k, ghostParagraphs_.back().depth, nullptr))
-            return -1;
-        qsizetype e = recentEntry(ghostParagraphs_.back().link);
-        if (e < 0 && ghostParagraphs_.back().nextLink != 0)
-            e = recentEntry(ghostParagraphs_.back().nextLink);
-        if (e < 0)
-            return -1;
-        return !list_[size_t(e)].open && (list_[size_t(e)].unsaid || behindParserMarker(e)) && !list_[size_t(e)].tag.isEmpty()
-                   ? e
-                   : -2;
+        return -1;
     }
 
     // Whether the parser has a marker after the entry (of the next 64), so
@@ -3144,154 +2931,13 @@ private:
     }
 
     // The same among the last 64 entries only, for what is looked up for
-    // each text: the list keeps the markers of MARQUEEs long closed.
+    // each text: the list keeps the markers of elements long closed.
     qsizetype recentEntry(qint64 serial) const
     {
         for (qsizetype k = qsizetype(list_.size()) - 1; k >= 0 && k >= qsizetype(list_.size()) - 64; --k)
             if (list_[size_t(k)].serial == serial)
                 return k;
         return -1;
-    }
-
-    // The end tag of an element whose tags the parser is not given: what the
-    // parser would close with it is closed (a control in it, whose text is
-    // not shown, among them). A form's end tag closes nothing.
-    void closeUnframed(const QString& name)
-    {
-        std::vector<qint64>& named = unframedByName_[name];
-        while (!named.empty()) {
-            const qsizetype at = openUnframed(named.back());
-            if (at < 0) {
-                named.pop_back();
-                continue;
-            }
-            const auto it = unframed_.begin() + at;
-            // (The parser looks for a MARQUEE in the table's scope, through
-            // cells, objects, SVG and MathML.)
-            const bool tableScope = name == QLatin1String("marquee");
-            for (size_t k = it->depth; k < stack_.size(); ++k) {
-                const Open& o = stack_[k];
-                if (tableScope ? o.space == TagSpace::Html
-                                     && (o.name == QLatin1String("table") || o.name == QLatin1String("template")
-                                         || o.name == QLatin1String("html"))
-                               : scopeBoundary(o))
-                    return; // not in scope: ignored
-            }
-            // (A MARQUEE left out before the parser, open in it, bounds its
-            // scope too.)
-            if (name != QLatin1String("marquee") && marqueeSince(it->serial) && marquees_.back().depth >= it->depth)
-                return;
-            // An embedding's marker after the MARQUEE's own (one open in it,
-            // or one a table's tags closed) stops its end tag's clearing of
-            // the list: the last one goes with what follows it, and the
-            // rest stays, as the typed text's parser keeps it. The parser,
-            // given the end tags of the embeddings open in it, clears its
-            // list once for each, to its last marker: `first`, the marker
-            // it clears last, and what stands from there on, it has not.
-            // (Where none is open, `first` is the first marker after the
-            // MARQUEE's own that the parser has: not that of a MARQUEE a
-            // table's tags closed in it, which it never had.)
-            qsizetype first = -1;
-            const qsizetype own = name == QLatin1String("marquee") ? entryIndex(it->serial - 1) : -1;
-            qsizetype closing = 0;
-            for (size_t k = std::min(it->depth, stack_.size()); own >= 0 && k < stack_.size(); ++k)
-                if (const qsizetype m = markerOf(stack_[k]); m > own && parserMarker(list_[size_t(m)]))
-                    ++closing;
-            for (qsizetype e = qsizetype(list_.size()) - 1, left = closing;
-                 e > own && left > 0 && qsizetype(list_.size()) - e <= 64; --e)
-                if (parserMarker(list_[size_t(e)]) && --left == 0)
-                    first = e;
-            if (own >= 0 && first < 0)
-                for (qsizetype e = own + 1; e < qsizetype(list_.size()) && first < 0; ++e)
-                    if (parserMarker(list_[size_t(e)]))
-                        first = e;
-            if (first >= 0 && closing == 0
-                && std::none_of(list_.cbegin() + first + 1, list_.cend(), [](const Entry& e) { return e.marker; })
-                && std::none_of(stack_.cbegin(), stack_.cend(),
-                                [&](const Open& o) { return o.id == list_[size_t(first)].serial - 1; })) {
-                // The only one, its element closed by a table's tags: the
-                // parser keeps it, and never reopens what stands before it,
-                // which the typed text reopens.
-                for (qsizetype e = own + 1; e < first; ++e)
-                    list_[size_t(e)].unsaid = true;
-            }
-            if (first >= 0) {
-                // (Where the last marker's element is open in it, its end
-                // tag, given here, clears that much of the parser's list.)
-                qsizetype last = qsizetype(list_.size()) - 1;
-                while (last >= 0 && !list_[size_t(last)].marker)
-                    --last;
-                const bool lastClosedHere =
-                    last >= 0 && std::any_of(stack_.cbegin() + qsizetype(std::min(it->depth, stack_.size())),
-                                             stack_.cend(),
-                                             [&](const Open& o) { return o.id == list_[size_t(last)].serial - 1; });
-                keepMarkers_ = true;
-                closeUnsaid(it->depth);
-                keepMarkers_ = false;
-                // What stands after the last marker goes; the parser, whose
-                // clearing stopped at the embedding's, is given end tags
-                // that take it out (its elements are closed), the last first.
-                // (Where it is given an embedding's end tag, its clearing
-                // takes out everything from `first` on.)
-                for (qsizetype e = qsizetype(list_.size()) - 1;
-                     e >= 0 && !list_[size_t(e)].marker && !lastClosedHere && closing == 0; --e)
-                    if (!list_[size_t(e)].unsaid)
-                        before += QStringLiteral("</") + list_[size_t(e)].name + QLatin1Char('>');
-                // (Given none, the parser keeps what stands from `first` on,
-                // as the typed text does, unless the marker the typed text's
-                // clearing takes out is one it has, which then stands after
-                // all of that.)
-                qsizetype cleared = qsizetype(list_.size()) - 1;
-                while (cleared >= 0 && !list_[size_t(cleared)].marker)
-                    --cleared;
-                const bool blocked = closing > 0 || (cleared >= 0 && parserMarker(list_[size_t(cleared)]));
-                clearToMarker();
-                for (size_t e = size_t(first); blocked && e < list_.size(); ++e) {
-                    list_[e].dead = list_[e].marker;
-                    list_[e].unsaid = !list_[e].marker;
-                }
-                while (!marquees_.empty() && marquees_.back().serial >= it->serial)
-                    marquees_.pop_back();
-            } else {
-                closeUnsaid(it->depth);
-            }
-            if (name == QLatin1String("marquee") && first < 0) {
-                // The entries closed in it go with its marker; the parser,
-                // given no marker, would open them again: it is given their
-                // end tags, the last first.
-                for (qsizetype e = qsizetype(list_.size()) - 1; e >= 0 && !list_[size_t(e)].marker; --e)
-                    if (!list_[size_t(e)].open && !list_[size_t(e)].unsaid)
-                        before += QStringLiteral("</") + list_[size_t(e)].name + QLatin1Char('>');
-                clearToMarker();
-                while (!marquees_.empty() && marquees_.back().serial >= it->serial)
-                    marquees_.pop_back();
-            }
-            closedWithUnframed(it->serial);
-            unframed_.erase(it, unframed_.end());
-            named.pop_back();
-            return;
-        }
-    }
-
-    // Whether the last block of the name left out before the parser that is
-    // open (of the last 64) stands above every element of the name that the
-    // parser was given (one in an element left out whole).
-    bool unframedNearer(const QString& name)
-    {
-        const auto named = unframedByName_.constFind(name);
-        if (named == unframedByName_.cend())
-            return false;
-        int seen = 0;
-        for (auto s = named->crbegin(); s != named->crend() && seen < 64; ++s, ++seen) {
-            const qsizetype at = openUnframed(*s);
-            if (at < 0)
-                continue;
-            for (size_t k = unframed_[size_t(at)].depth; k < stack_.size(); ++k)
-                if (stack_[k].space == TagSpace::Html && stack_[k].name == name)
-                    return false;
-            return true;
-        }
-        return false;
     }
 
     // A form's end tag takes the open form out of the stack, where it is in
@@ -3309,14 +2955,6 @@ private:
                     return true; // not in scope: the parser ignores it too
             if (k < 0)
                 return true;
-            // A MARQUEE left out before the parser, opened in it, bounds its
-            // scope: the typed text's parser ignores the end tag. The
-            // parser, not given it, keeps its form, and would ignore the
-            // forms that follow (see parserFormKept_).
-            if (marqueeSince(id)) {
-                parserFormKept_ = true;
-                return false;
-            }
             while (qsizetype(stack_.size()) - 1 > k && stack_.back().space == TagSpace::Html
                    && impliedEnds().contains(stack_.back().name))
                 pop();
@@ -3330,9 +2968,6 @@ private:
         const auto it = unframed_.begin() + at;
         if (boundedAbove(it->depth))
             return false; // not in scope: ignored
-        // (A MARQUEE left out before the parser, open in it, bounds its scope.)
-        if (marqueeSince(serial))
-            return false;
         const size_t depth = it->depth;
         unframed_.erase(it);
         // It first closes the paragraph or item open last in it, as an end
@@ -3466,66 +3101,13 @@ private:
     // An open paragraph closes, as a block closes it.
     void closeP()
     {
-        if (counts_.value(QStringLiteral("p")) == 0) {
-            closeGhostParagraph();
-            return;
-        }
-        // A MARQUEE left out before the parser bounds the scope too.
-        const size_t marquee = marqueeDepth();
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && size_t(k) >= marquee; --k) {
-            const Open& o = stack_[size_t(k)];
-            if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
-                before += QStringLiteral("</p>");
-                truncate(k);
-                return;
-            }
-            if (buttonScopeBoundary(o))
-                return;
-        }
-    }
-
-    // A paragraph that a block closed for the parser, while a MARQUEE left
-    // out before it kept it open for the typed text (see popTo()), closes
-    // now that the MARQUEE is closed: what stands above it closes with it.
-    void closeGhostParagraph()
-    {
-        while (!ghostParagraphs_.empty()) {
-            const auto [depth, parent, link, id, next] = ghostParagraphs_.back();
-            if (!placeOpen(depth, parent)) {
-                ghostParagraphs_.pop_back();
-                continue;
-            }
-            if (marqueeSince(id) && marquees_.back().depth >= depth)
-                return; // one stands in it
-            for (size_t k = depth; k < stack_.size(); ++k)
-                if (buttonScopeBoundary(stack_[k]))
-                    return;
-            ghostParagraphs_.pop_back();
-            closeUnsaid(depth);
-            return;
-        }
-    }
-
-    // An element whose content is not shown, opened in a MARQUEE left out
-    // before the parser, in a paragraph: the MARQUEE keeps a block in it
-    // from closing the paragraph, and the element with it, which the parser
-    // would do. The paragraph is closed first (the text before and after
-    // shows the same in a paragraph or not), the MARQUEE standing in its
-    // place.
-    void closeParagraphBelowMarquee()
-    {
-        const size_t marquee = marqueeDepth();
-        if (marquee == 0 || counts_.value(QStringLiteral("p")) == 0)
+        if (counts_.value(QStringLiteral("p")) == 0)
             return;
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && o.name == QLatin1String("p")) {
-                if (size_t(k) < marquee) {
-                    before += QStringLiteral("</p>");
-                    addGhostParagraph(k); // (it stays open for the typed text)
-                    keepUnframedOpen(k);
-                    truncate(k);
-                }
+                before += QStringLiteral("</p>");
+                truncate(k);
                 return;
             }
             if (buttonScopeBoundary(o))
@@ -3595,13 +3177,12 @@ private:
         for (; stays >= 0; --stays)
             if (list_[size_t(stays)].marker && clearing-- == 0)
                 break;
-        // (A marker the parser has not is a dead one, or that of a MARQUEE
-        // left out before the parser: once that has closed.)
+        // (A marker the parser has not is a dead one.)
         std::vector<Entry> kept;
         kept.reserve(list_.size());
         for (qsizetype k = 0; k < qsizetype(list_.size()); ++k) {
             Entry& e = list_[size_t(k)];
-            if (k < stays && (e.marker ? !parserMarker(e) && openUnframed(e.serial + 1) < 0 : e.unsaid && !e.open)) {
+            if (k < stays && (e.marker ? !parserMarker(e) : e.unsaid && !e.open)) {
                 entries_ -= counted(e);
                 unlist(e.serial);
             } else {
@@ -3683,8 +3264,8 @@ private:
         unstartedTemplates_ -= o.name == QLatin1String("template") && !o.started;
         if (markerElements().contains(o.name) && !keepMarkers_ && !(tableClosing_ && embeddings().contains(o.name))
             && clearToMarker()) {
-            // Cleared to the marker of a MARQUEE left out before the parser
-            // (or one it cleared before), the parser's last marker stays
+            // Cleared to a marker the parser cleared before, the parser's
+            // last marker stays
             // (the parser clears it too, given no other: its own, or one
             // opened in it that the typed text's clearing left before), and
             // so do the entries after it, which the parser has not.
@@ -3707,8 +3288,7 @@ private:
     }
 
     // A cell, caption or embedding closes: the entries it opened go. Whether
-    // the marker they went to is one the parser has not (a MARQUEE's left
-    // out before it, or one it cleared).
+    // the marker they went to is one the parser has not (one it cleared).
     bool clearToMarker()
     {
         qint64 marker = 0;
@@ -3772,15 +3352,12 @@ private:
                 return false;
         }
         // The blocks left out before the parser that stand in it: any stops
-        // a new item; a MARQUEE bounds the end tag's scope.
+        // a new item.
         innermostUnframed();
-        for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
-             --u, ++seen) {
-            const Unframed& block = unframed_[u - 1];
-            if (alive(block) && block.serial > ghost.id
-                && (start || block.name == QLatin1String("marquee")))
+        for (size_t u = unframed_.size(), seen = 0; start && u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
+             --u, ++seen)
+            if (alive(unframed_[u - 1]) && unframed_[u - 1].serial > ghost.id)
                 return false;
-        }
         return true;
     }
 
@@ -3830,13 +3407,6 @@ private:
             if (std::any_of(ghost.closed.crbegin(), reached,
                             [](const auto& c) { return scopeBoundaries().contains(c.first); }))
                 return 0;
-            innermostUnframed();
-            for (size_t u = unframed_.size(), n = 0; u > 0 && n < 64 && unframed_[u - 1].depth >= ghost.depth;
-                 --u, ++n) {
-                const Unframed& block = unframed_[u - 1];
-                if (alive(block) && block.serial > reached->second && block.name == QLatin1String("marquee"))
-                    return 0; // (one opened in the element reached bounds the scope)
-            }
             item = g - 1;
             return reached->second;
         }
@@ -3890,23 +3460,13 @@ private:
             return;
         }
         const bool paragraph = buttonScope && tag == QLatin1String("p");
-        if (!IsHeadingName(tag) && counts_.value(tag) == 0) {
-            if (paragraph)
-                closeGhostParagraph();
+        if (!IsHeadingName(tag) && counts_.value(tag) == 0)
             return; // the common case, at no cost
-        }
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space == TagSpace::Html && closedBy(o.name, tag)) {
-                // A block closes the paragraph for the parser, where a
-                // MARQUEE left out before it stands in the paragraph: the
-                // MARQUEE stays open, in the paragraph's place, and the
-                // paragraph stays open for the typed text below it.
-                if (paragraph) {
-                    if (marqueeDepth() > size_t(k))
-                        addGhostParagraph(k);
+                if (paragraph)
                     keepUnframedOpen(k);
-                }
                 truncate(k);
                 return;
             }
@@ -3919,18 +3479,6 @@ private:
                                                                     || o.name == QLatin1String("ul"))))))
                 return;
         }
-    }
-
-    // The paragraph at k, which closes for the parser, stays open for the
-    // typed text (the last 64 are remembered), with the nearest link the
-    // page keeps that closes with it.
-    void addGhostParagraph(qsizetype k)
-    {
-        if (ghostParagraphs_.size() >= 64)
-            return;
-        const qint64 link = keptLinkBetween(size_t(k), stack_.size());
-        ghostParagraphs_.push_back({size_t(k), k > 0 ? stack_[size_t(k) - 1].id : 0, link, stack_[size_t(k)].id,
-                                    keptLinkBelow(size_t(k), link)});
     }
 
     // Whether a new list item (or definition) in SVG or MathML would close
@@ -4083,13 +3631,6 @@ private:
             keptLinks_ = keptLinks_ || link != 0;
             placeBlock(block, size_t(k));
         }
-        // So do the paragraphs open for the typed text only in it.
-        for (size_t g = ghostParagraphs_.size(), seen = 0; kept && g > 0 && seen < 64; --g, ++seen)
-            if (GhostParagraph& ghost = ghostParagraphs_[g - 1];
-                ghost.depth > size_t(k) && placeOpen(ghost.depth, ghost.parent)) {
-                ghost.depth = size_t(k);
-                ghost.parent = k == 0 ? 0 : stack_[size_t(k) - 1].id;
-            }
         return kept;
     }
 
@@ -4102,10 +3643,6 @@ private:
             return true;
         if (!keptLinks_)
             return false;
-        for (size_t g = ghostParagraphs_.size(), seen = 0; g > 0 && seen < 64; --g, ++seen)
-            if (const GhostParagraph& ghost = ghostParagraphs_[g - 1];
-                (ghost.link == serial || ghost.nextLink == serial) && placeOpen(ghost.depth, ghost.parent))
-                return true;
         for (size_t u = unframed_.size(), seen = 0; u > 0 && seen < 64; --u, ++seen)
             if ((unframed_[u - 1].link == serial || unframed_[u - 1].nextLink == serial) && alive(unframed_[u - 1]))
                 return true;
@@ -4299,18 +3836,6 @@ private:
                            [](const Open& o) { return scopeBoundary(o); });
     }
 
-    // Blocks whose tags the sanitizer neither writes nor writes as a DIV, as
-    // the parser reads them otherwise (a form, a MARQUEE), and which the
-    // parser would let hold a list item in a list item or a block in a
-    // paragraph, which the tags it does write cannot say: they go here, so
-    // that the parser reads their content as it will be written.
-    // (The parser is given a MAIN: it closes a paragraph, and is special to
-    // nothing else there, so that its tags going changes nothing.)
-    static const QSet<QString>& unframed()
-    {
-        static const QSet<QString> names = NameSet({"marquee"});
-        return names;
-    }
     static const QSet<QString>& markerElements()
     {
         static const QSet<QString> names =
@@ -4411,21 +3936,9 @@ private:
     std::vector<std::pair<qint64, QString>> phantoms_; // formatting start tags that went, in order
     QHash<QString, std::vector<qint64>> phantomsByName_;
     QHash<qint64, std::pair<size_t, qint64>> phantomPlaces_; // depth and parent
-    // Paragraphs open for the typed text only (see popTo()): where they
-    // stood, and the innermost link the page keeps that closed with them
-    // for the parser (0 for none).
-    struct GhostParagraph {
-        size_t depth;
-        qint64 parent;
-        qint64 link;
-        qint64 id; // of the paragraph: the blocks opened after it stand in it
-        qint64 nextLink = 0; // the link below `link` in it, which holds the text once that one closed
-    };
-    std::vector<GhostParagraph> ghostParagraphs_;
     std::vector<Ghost> ghostItems_;
     QHash<QString, int> dropped_;
     std::vector<Unframed> unframed_; // in the order they opened
-    std::vector<Unframed> marquees_; // those of them that are MARQUEEs
     bool stoppedByUnframed_ = false;
     bool shutLinks_ = false; // an entry has been shut
     bool asideLinks_ = false; // an element has been left aside (see Open::parserAside)
@@ -4437,11 +3950,6 @@ private:
     bool formOpened_ = false; // the parser's form element pointer is set
     qint64 formSerial_ = 0;   // and its form is open, in unframed_
     qint64 formOnStack_ = 0;  // or, given to the parser, in the stack
-    // The parser's form element pointer stays set for good (its form's end
-    // tag was not given): the forms that follow are left out before it.
-    bool parserFormKept_ = false;
-    std::vector<qint64> hiddenButtons_; // the MARQUEEs that buttons gone before the parser opened in
-    QHash<QString, std::vector<qint64>> unframedByName_;
 };
 
 } // namespace

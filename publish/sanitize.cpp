@@ -234,7 +234,7 @@ public:
         walk(
             nodes, [this](const GumboNode& n) { return enter(n); },
             [this](const GumboNode& n) {
-                // Copies opened in it (see splitListItem()) close with it,
+                // Copies opened in it (see splitOpen()) close with it,
                 // from the first on. (One closed before its end, by a list
                 // item after it, still has what follows it opened again.)
                 if (const auto it = std::find(written_.cbegin(), written_.cend(), &n); it != written_.cend()) {
@@ -255,7 +255,7 @@ public:
 private:
     struct Open {
         // nullptr for a copy, which closes with what it is in; or the list
-        // item it was copied in, closed before its end (see splitListItem())
+        // item it was copied in, closed before its end (see splitOpen())
         const GumboNode* node;
         QString name;
         QString attributes;
@@ -311,6 +311,13 @@ private:
             if (closed.empty() && reach_ == Reach::Blocks)
                 closed = splitLink();
         }
+        // A block in a paragraph (the parser keeps one there in an element it
+        // drops, as a MARQUEE): written after it, with the look and link it
+        // stood in opened again round it. (First: a link split round the
+        // block opens again in what stands round the block.)
+        if (reach_ == Reach::Blocks && closesParagraph().contains(name)
+            && openWithin(QStringLiteral("p"), {"table", "td", "th", "caption"}))
+            reopen(splitOpen(QStringLiteral("p")));
         // A list item in an open list item (the parser puts one there before
         // a table): written after it, as its own item.
         // A list or PRE in a link that holds a link (the parser moves one
@@ -323,7 +330,7 @@ private:
             linkAround = splitLinkBefore();
         std::vector<Open> between;
         if (name == QLatin1String("li") && reach_ == Reach::Blocks && openListItem())
-            between = splitListItem();
+            between = splitOpen(QStringLiteral("li"));
         if (!fits(name) || repeatsAncestor(name, attributes)) {
             reopen(closed);
             reopen(linkAround);
@@ -460,15 +467,16 @@ private:
         return {written_.size() == written ? outer : copy};
     }
 
-    // Closes the open list item that a new one would close and what was
-    // written in it; what was written in it, outermost first.
-    std::vector<Open> splitListItem()
+    // Closes the nearest open element of the name (a list item that a new
+    // one would close, a paragraph that a block would) and what was written
+    // in it; what was written in it, outermost first.
+    std::vector<Open> splitOpen(const QString& name)
     {
         qsizetype k = qsizetype(open_.size()) - 1;
-        while (k >= 0 && open_[size_t(k)] != QLatin1String("li"))
+        while (k >= 0 && open_[size_t(k)] != name)
             --k;
-        // (Copies that closed with the item close with its element now, as
-        // what they stood for was in it.)
+        // (Copies that closed with the element close with it now, as what
+        // they stood for was in it.)
         std::vector<Open> between;
         for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
             between.push_back({written_[size_t(j)] ? written_[size_t(j)] : written_[size_t(k)], open_[size_t(j)],
@@ -570,10 +578,6 @@ private:
         const qsizetype room = name == QLatin1String("table") ? 3 : isVoid(name) ? 0 : 1;
         if (qsizetype(open_.size()) + room > (looks().contains(name) ? MaxLooksDepth : MaxDepth))
             return false;
-        static const QSet<QString> closingP =
-            NameSet({"p", "div", "ul", "ol", "blockquote", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "table", "hr", "li"});
-        if (closingP.contains(name) && openWithin(QStringLiteral("p"), {"table", "td", "th", "caption"}))
-            return false;
         if (IsHeadingName(name) && IsHeadingName(p))
             return false;
         if (name == QLatin1String("li") && openListItem())
@@ -581,6 +585,14 @@ private:
         if (name == QLatin1String("a") && openWithin(QStringLiteral("a"), {"td", "th", "caption"}))
             return false;
         return true;
+    }
+
+    // The written elements whose start tag closes an open paragraph.
+    static const QSet<QString>& closesParagraph()
+    {
+        static const QSet<QString> names =
+            NameSet({"p", "div", "ul", "ol", "blockquote", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "table", "hr", "li"});
+        return names;
     }
 
     // The formatting elements open, links not counted (in cells too: the

@@ -203,12 +203,12 @@ void TestSanitize::cleanedTwice_data()
                                                                     << "<PRE>\r\n\r\nx</PRE>";
     QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
-                                          << "<P>a</P><DIV>b</DIV><H3>c</H3><P></P>";
+                                          << "<P>a</P><DIV>b</DIV><H3>c</H3>";
     QTest::newRow("list item in a list item") << "<li>a<marquee><li>b</li></marquee></li>" << "<LI>a</LI><LI>b</LI>";
     QTest::newRow("list item in a block written as a DIV in a list item")
         << "<li>a<dl><li>b</li></dl></li>" << "<LI>a<DIV></DIV></LI><LI><DIV>b</DIV></LI><DIV></DIV>";
     QTest::newRow("link in a link") << "<a href=x>a<marquee><a href=y>b</a></marquee></a>"
-                                    << "<A href=\"x\">a</A><A href=\"y\">b</A>";
+                                    << "<A href=\"x\">a</A><A href=\"y\">b</A><A href=\"x\"></A>";
     QTest::newRow("caption in a table") << "<table><caption>c</caption><tr><td>x</td></tr></table>"
                                         << "<TABLE><CAPTION>c</CAPTION><TR><TD>x</TD></TR></TABLE>";
     QTest::newRow("caption after rows") << "<table><tr><td>x</td></tr><caption>c<b>d</table>e"
@@ -529,6 +529,8 @@ void TestSanitize::largeShapes_data()
         << "" << "<a name=n%1><table><marquee><applet><b>%1</b>" << "";
     QTest::newRow("embeddings a table closes after an embedding's end tag cleared another's marker")
         << "" << "<object><applet></object><applet><table><marquee><b>%1</b>" << "";
+    QTest::newRow("embeddings closed by an embedding's end tag, links before and in them")
+        << "" << "<dd><a href=x%1.html><applet><b><dt><a href=y%1.html><object></applet></a>%1" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
 }

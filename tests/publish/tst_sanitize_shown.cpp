@@ -1152,6 +1152,23 @@ const QStringList Legacy{
     "<marquee><table><td><marquee><a href=\"qp8.html\"><applet><marquee></table></marquee><img src=\"p.gif\">",
     "<a href=\"qp0.html\">x<marquee><template><a href=\"qp8.html\"><marquee><a name=n><marquee></template></marquee>"
     "&lt;z",
+    // A link given again where the typed text reopens it, after embeddings
+    // an embedding's end tag closed for the parser, in a link the parser
+    // has open before them: its tag closes that link, and a SPAN in it,
+    // where the typed text keeps both; the image after it stands in that
+    // link.
+    "<a href=\"qp8.html\"><span class=k><template><a href=\"qp9.html\"><object></template>&amp;</a><img src=\"p.gif\">",
+    "<a href=\"qp8.html\"><span class=k><applet><a href=\"qp9.html\"><object></applet>&amp;</a><img src=\"p.gif\">",
+    "<a href=\"x.html\"><div><applet><a href=\"y.html\"><object></applet>T1</a>T2</div>T3",
+    // A block in a paragraph, which the parser keeps there in a MARQUEE:
+    // written after the paragraph, with the look and link round it opened
+    // again; a link split round a list in it opens again after the list.
+    "<p>a<span class=k><marquee><div>b</div>c<ul><li>d</ul></marquee>e</span>f</p>g",
+    "<p><a href=\"qp1.html\">a<marquee><table><tr><td>b</table>c</marquee>d</a>e</p>",
+    "<p><b>a<marquee><h2>b</h2><hr>c</marquee>d</b>e",
+    "<li>a<p>b<marquee><li>c</marquee>d</p>e",
+    "<a href=\"qp3.html\"><marquee><p><marquee><ol><a href=\"qp0.html\"></marquee></marquee>"
+    "<a href=\"javascript:x()\">&lt;z",
     // A PARAM typed in a link ends nothing, whatever its attributes.
     "<a href=\"qp1.html\">x<param end/>y<param name=end value=1>z</a><a href=\"qp1.html\">w</a>",
 };
