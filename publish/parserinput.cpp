@@ -124,7 +124,10 @@ namespace {
 //   that the parser closed and the text still stands in (see regive()) is
 //   given again for its text as far as the same credit goes;
 // - a start tag beyond MaxSourceDepth open elements, where browsers stop
-//   nesting, goes, and the end tag that matches it;
+//   nesting, goes, and the end tag that matches it; so does the start tag of
+//   an embedding or a TEMPLATE where the list holds MaxListEntries entries
+//   (the parser keeps the marker of one that a table's tags or a TEMPLATE's
+//   end tag closed, for good);
 // - a tag keeps its first MaxAttributes attributes; an end tag none; a tag
 //   that the text ends in goes (the parser drops it, after comparing its
 //   attributes);
@@ -136,6 +139,7 @@ namespace {
 // way: it never drops text the parser shows.
 
 constexpr qsizetype MaxSourceDepth = 512;
+constexpr qsizetype MaxListEntries = 512;
 constexpr qsizetype ReopenDepth = 64;
 constexpr qsizetype ReopenRate = 2;
 constexpr qsizetype ReopenAllowance = 4096;
@@ -1171,7 +1175,9 @@ private:
         }
         if (IsFormattingName(tag))
             return formattingStart(t, keptLink);
-        if (qsizetype(stack_.size()) >= MaxSourceDepth) {
+        static const QSet<QString> listed = NameSet({"applet", "object", "marquee", "template"});
+        if (qsizetype(stack_.size()) >= MaxSourceDepth
+            || (qsizetype(list_.size()) >= MaxListEntries && listed.contains(tag))) {
             ++dropped_[tag];
             return Verdict::Drop;
         }

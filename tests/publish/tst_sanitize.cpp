@@ -533,6 +533,12 @@ void TestSanitize::largeShapes_data()
         << "" << "<dd><a href=x%1.html><applet><b><dt><a href=y%1.html><object></applet></a>%1" << "";
     QTest::newRow("formatting in a template read as a row, among parts it ignores")
         << "<template><td>" << "<caption><tr><b>%1" << "</template>";
+    // Markers the parser keeps for good: embeddings that a table's tags
+    // close, a MARQUEE that a TEMPLATE's end tag closes.
+    QTest::newRow("embeddings a table's end tag leaves, links after them")
+        << "" << "<object><applet><table></object></object></table><a href=x%1.html>%1" << "";
+    QTest::newRow("TEMPLATEs closing round a MARQUEE and its table")
+        << "" << "<marquee><table><a href=x%1.html><object><col></template><template><b>%1</b>" << "";
 }
 
 void TestSanitize::largeShapes()
