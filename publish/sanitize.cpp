@@ -230,11 +230,11 @@ public:
     void write(const GumboVector& nodes)
     {
         if (reach_ == Reach::Blocks)
-            findLinks(nodes);
+            markHolders(nodes);
         walk(
             nodes, [this](const GumboNode& n) { return enter(n); },
             [this](const GumboNode& n) {
-                // Copies opened in it (see splitOpen()) close with it,
+                // Copies opened in it (see splitListItem()) close with it,
                 // from the first on. (One closed before its end, by a list
                 // item after it, still has what follows it opened again.)
                 if (const auto it = std::find(written_.cbegin(), written_.cend(), &n); it != written_.cend()) {
@@ -255,7 +255,7 @@ public:
 private:
     struct Open {
         // nullptr for a copy, which closes with what it is in; or the list
-        // item it was copied in, closed before its end (see splitOpen())
+        // item it was copied in, closed before its end (see splitListItem())
         const GumboNode* node;
         QString name;
         QString attributes;
@@ -291,11 +291,16 @@ private:
                 endLink(n);
             return false;
         }
-        const QString name = tagName(e);
+        QString name = tagName(e);
         if (droppedWhole().contains(name))
             return false;
         if (!allowedElements().contains(name))
             return true; // its content without its tags
+        // A paragraph that holds a block (the parser keeps one there in an
+        // element whose tags go, as a MARQUEE) is written as a DIV, which
+        // may hold it.
+        if (name == QLatin1String("p") && holdsBlock_.contains(&n))
+            name = QStringLiteral("div");
         QString attributes;
         for (unsigned i = 0; i < e.attributes.length; ++i)
             attributes += attribute(name, *static_cast<const GumboAttribute*>(e.attributes.data[i]));
@@ -311,13 +316,6 @@ private:
             if (closed.empty() && reach_ == Reach::Blocks)
                 closed = splitLink();
         }
-        // A block in a paragraph (the parser keeps one there in an element it
-        // drops, as a MARQUEE): written after it, with the look and link it
-        // stood in opened again round it. (First: a link split round the
-        // block opens again in what stands round the block.)
-        if (reach_ == Reach::Blocks && closesParagraph().contains(name)
-            && openWithin(QStringLiteral("p"), {"table", "td", "th", "caption"}))
-            reopen(splitOpen(QStringLiteral("p")));
         // A list item in an open list item (the parser puts one there before
         // a table): written after it, as its own item.
         // A list or PRE in a link that holds a link (the parser moves one
@@ -330,7 +328,7 @@ private:
             linkAround = splitLinkBefore();
         std::vector<Open> between;
         if (name == QLatin1String("li") && reach_ == Reach::Blocks && openListItem())
-            between = splitOpen(QStringLiteral("li"));
+            between = splitListItem();
         if (!fits(name) || repeatsAncestor(name, attributes)) {
             reopen(closed);
             reopen(linkAround);
@@ -387,8 +385,10 @@ private:
             closeDownTo(k);
     }
 
-    // Marks the elements that hold a link whose address is kept.
-    void findLinks(const GumboVector& nodes)
+    // Marks the elements that hold a link whose address is kept, and those
+    // that hold a block which closes a paragraph (not one in a table's cell
+    // in them).
+    void markHolders(const GumboVector& nodes)
     {
         walk(
             nodes,
@@ -397,6 +397,12 @@ private:
                        && !droppedWhole().contains(tagName(n.v.element));
             },
             [this](const GumboNode& n) {
+                if (!n.parent)
+                    return;
+                static const QSet<QString> cells = NameSet({"td", "th", "caption"});
+                const QString name = tagName(n.v.element);
+                if (closesParagraph().contains(name) || (holdsBlock_.contains(&n) && !cells.contains(name)))
+                    holdsBlock_.insert(n.parent);
                 if (!holdsLink_.contains(&n)) {
                     if (n.v.element.tag != GUMBO_TAG_A)
                         return;
@@ -404,8 +410,7 @@ private:
                     if (!href || !AddressAllowed(WithoutControls(fromParser(href->value)), false))
                         return;
                 }
-                if (n.parent)
-                    holdsLink_.insert(n.parent);
+                holdsLink_.insert(n.parent);
             });
     }
 
@@ -441,7 +446,9 @@ private:
     // A link in blocks in a link (the parser moves one there from before a
     // table): the outer link and the blocks close, the blocks open again
     // for the new link, and the outer link opens again after it, in each
-    // block and after them. What to open after the new link.
+    // block and after them, each time closing with its own end (a block
+    // may not open again, as a heading right in a heading). What to open
+    // after the new link.
     std::vector<Open> splitLink()
     {
         static const QSet<QString> counted =
@@ -457,26 +464,21 @@ private:
         for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
             between.push_back({written_[size_t(j)], open_[size_t(j)], openAttributes_[size_t(j)]});
         closeDownTo(k);
-        const Open copy{nullptr, outer.name, outer.attributes};
-        for (size_t b = 0; b < between.size(); ++b)
-            reopen_.emplace_back(between[b].node, std::vector<Open>{b == 0 ? outer : copy});
-        const size_t written = written_.size();
+        for (const Open& b : between)
+            reopen_.emplace_back(b.node, std::vector<Open>{outer});
         reopen(between);
-        // (None opened again, as a heading right in a heading: the link
-        // itself opens again after the new one, and closes with its end.)
-        return {written_.size() == written ? outer : copy};
+        return {outer};
     }
 
-    // Closes the nearest open element of the name (a list item that a new
-    // one would close, a paragraph that a block would) and what was written
-    // in it; what was written in it, outermost first.
-    std::vector<Open> splitOpen(const QString& name)
+    // Closes the open list item that a new one would close and what was
+    // written in it; what was written in it, outermost first.
+    std::vector<Open> splitListItem()
     {
         qsizetype k = qsizetype(open_.size()) - 1;
-        while (k >= 0 && open_[size_t(k)] != name)
+        while (k >= 0 && open_[size_t(k)] != QLatin1String("li"))
             --k;
-        // (Copies that closed with the element close with it now, as what
-        // they stood for was in it.)
+        // (Copies that closed with the item close with its element now, as
+        // what they stood for was in it.)
         std::vector<Open> between;
         for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j)
             between.push_back({written_[size_t(j)] ? written_[size_t(j)] : written_[size_t(k)], open_[size_t(j)],
@@ -577,6 +579,8 @@ private:
         // for the tables, lists and links they hold.
         const qsizetype room = name == QLatin1String("table") ? 3 : isVoid(name) ? 0 : 1;
         if (qsizetype(open_.size()) + room > (looks().contains(name) ? MaxLooksDepth : MaxDepth))
+            return false;
+        if (closesParagraph().contains(name) && openWithin(QStringLiteral("p"), {"table", "td", "th", "caption"}))
             return false;
         if (IsHeadingName(name) && IsHeadingName(p))
             return false;
@@ -708,6 +712,7 @@ private:
     // The elements closed around a link in a link, to open again after it.
     std::vector<std::pair<const GumboNode*, std::vector<Open>>> reopen_;
     QSet<const GumboNode*> holdsLink_; // elements with a link in them, whose address is kept
+    QSet<const GumboNode*> holdsBlock_; // elements with a block in them that closes a paragraph, outside tables
     QSet<const GumboNode*> ended_;     // links whose end the parser's input marked (see endLink())
 };
 

@@ -203,7 +203,7 @@ void TestSanitize::cleanedTwice_data()
                                                                     << "<PRE>\r\n\r\nx</PRE>";
     QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
-                                          << "<P>a</P><DIV>b</DIV><H3>c</H3>";
+                                          << "<DIV>a<DIV>b</DIV><H3>c</H3></DIV>";
     QTest::newRow("list item in a list item") << "<li>a<marquee><li>b</li></marquee></li>" << "<LI>a</LI><LI>b</LI>";
     QTest::newRow("list item in a block written as a DIV in a list item")
         << "<li>a<dl><li>b</li></dl></li>" << "<LI>a<DIV></DIV></LI><LI><DIV>b</DIV></LI><DIV></DIV>";

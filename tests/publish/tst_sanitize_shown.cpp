@@ -1160,15 +1160,20 @@ const QStringList Legacy{
     "<a href=\"qp8.html\"><span class=k><template><a href=\"qp9.html\"><object></template>&amp;</a><img src=\"p.gif\">",
     "<a href=\"qp8.html\"><span class=k><applet><a href=\"qp9.html\"><object></applet>&amp;</a><img src=\"p.gif\">",
     "<a href=\"x.html\"><div><applet><a href=\"y.html\"><object></applet>T1</a>T2</div>T3",
-    // A block in a paragraph, which the parser keeps there in a MARQUEE:
-    // written after the paragraph, with the look and link round it opened
-    // again; a link split round a list in it opens again after the list.
+    // A block in a paragraph, which the parser keeps there in a MARQUEE: the
+    // paragraph is written as a DIV; a link split round a block in a link
+    // closes with its own end, wherever the blocks open again.
     "<p>a<span class=k><marquee><div>b</div>c<ul><li>d</ul></marquee>e</span>f</p>g",
     "<p><a href=\"qp1.html\">a<marquee><table><tr><td>b</table>c</marquee>d</a>e</p>",
     "<p><b>a<marquee><h2>b</h2><hr>c</marquee>d</b>e",
     "<li>a<p>b<marquee><li>c</marquee>d</p>e",
     "<a href=\"qp3.html\"><marquee><p><marquee><ol><a href=\"qp0.html\"></marquee></marquee>"
     "<a href=\"javascript:x()\">&lt;z",
+    "<a href=\"qp8.html\"><marquee><p><a href=\"qp2.html\"><marquee><address></marquee></marquee></a>T83",
+    "<a href=\"qp6.html\"><h2><marquee><h2><marquee></marquee><dl><a href=\"qp8.html\"></marquee><a name=n>"
+    "<img src=\"p.gif\">",
+    "<a href=\"qp5.html\"><marquee><h2><a href=\"qp1.html\"><marquee><h2><div><a href=\"qp4.html\"><a name=n>x y "
+    "</marquee></a>&lt;z",
     // A PARAM typed in a link ends nothing, whatever its attributes.
     "<a href=\"qp1.html\">x<param end/>y<param name=end value=1>z</a><a href=\"qp1.html\">w</a>",
 };
