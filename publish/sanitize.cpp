@@ -345,14 +345,15 @@ private:
         openAttributes_.push_back(attributes);
         // What the item stood in, its look and link, is opened again in it,
         // as copies that close with it, and after it; the outer link inside
-        // them. (What is to open after it is taken from the back: the link
-        // goes first.)
+        // them, closing also with its own end (split again, it opens after
+        // the next list as itself). (What is to open after it is taken from
+        // the back: the link goes first.)
         std::vector<Open> copies = between;
         for (Open& c : copies)
             c.node = nullptr;
         reopen(copies);
         if (!linkAround.empty()) {
-            reopen({{nullptr, linkAround[0].name, linkAround[0].attributes}});
+            reopen({linkAround[0]});
             reopen_.emplace_back(&n, std::move(linkAround));
         }
         if (!between.empty())

@@ -1174,6 +1174,9 @@ const QStringList Legacy{
     "<img src=\"p.gif\">",
     "<a href=\"qp5.html\"><marquee><h2><a href=\"qp1.html\"><marquee><h2><div><a href=\"qp4.html\"><a name=n>x y "
     "</marquee></a>&lt;z",
+    // The same for a link written again in a list item and split round the
+    // next one.
+    "<table><a href=\"qp0.html\"><li><marquee><li><a href=\"qp9.html\"><a href=\"javascript:x()\"><col>TU",
     // A PARAM typed in a link ends nothing, whatever its attributes.
     "<a href=\"qp1.html\">x<param end/>y<param name=end value=1>z</a><a href=\"qp1.html\">w</a>",
 };
