@@ -792,11 +792,11 @@ private:
         // and it holds only what is opened once it is the element open last.
         bool aside = false;
         // Where a link behind a marker the parser cleared, in a link, is
-        // given, the parser's adoption of the outer link (the typed text has none) takes the
-        // elements between it and the block above it off its stack, but
-        // the formatting past the third, which it leaves open where it
-        // stood, before the block it moved: what follows the block would
-        // stand there. The parser is given its end tag once it is the
+        // given, the parser's adoption of the outer link (the typed text has
+        // none) takes the elements between it and the block above it off
+        // its stack, but the formatting past the third, which it leaves open
+        // where it stood, before the block it moved: what follows the block
+        // would stand there. The parser is given its end tag once it is the
         // parser's element open last.
         bool parserGone = false;
         bool parserAside = false;
@@ -1065,10 +1065,9 @@ private:
         else if (outerLink >= 0 && (!keptLink || closesHiddenElement(list_[size_t(outerLink)].serial))) {
             // A link behind a marker the parser cleared, in a link: the
             // parser closes the outer one, where it has no marker to stop
-            // it. One
-            // whose address goes leaves its text in the outer link, and one
-            // that would close an element whose content is not shown with
-            // the outer link: their tags go here. (The entry the typed
+            // it. One whose address goes leaves its text in the outer link,
+            // and one that would close an element whose content is not shown
+            // with the outer link: their tags go here. (The entry the typed
             // text's adoption takes goes.)
             if (const qsizetype typed = lastEntry(tag); typed > outerLink) {
                 const Entry inner = list_[size_t(typed)];
@@ -1914,8 +1913,8 @@ private:
 
     // A link kept open for the typed text by a block left out before the
     // parser (the parser closed it, and may have opened it again), or by a
-    // marker the parser cleared, that a new link's tag takes out, holds what was
-    // opened in it, the table the new one stands in among it. (A shut one
+    // marker the parser cleared, that a new link's tag takes out, holds what
+    // was opened in it, the table the new one stands in among it. (A shut one
     // that a table's tags closed since holds nothing; one reopened since, a
     // copy in the table's place, holds what stands above its element
     // `since`.)
@@ -2228,9 +2227,9 @@ private:
     }
 
     // The parser's adoption of the outer link, at a link behind a marker it
-    // cleared, in a link, where special elements stand above it (see Open::parserAside):
-    // one round each, fewer than eight. Only the last 64 elements are looked
-    // at.
+    // cleared, in a link, where special elements stand above it (see
+    // Open::parserAside): one round each, fewer than eight. Only the last 64
+    // elements are looked at.
     void setAsideByOuterLink(qint64 outerSerial)
     {
         const qsizetype k = recentElement(outerSerial);
@@ -2637,8 +2636,7 @@ private:
         // stands in the last block, where the typed text's adoption will put
         // its copy, with the plain elements above that block.)
         // (The parser's last link: past a marker it cleared; not one it
-        // closed, see Entry::shut. The last 64 entries are
-        // looked at.)
+        // closed, see Entry::shut. The last 64 entries are looked at.)
         restored.clear();
         qsizetype e = qsizetype(list_.size()) - 1;
         while (e >= 0 && qsizetype(list_.size()) - e <= 64 && !parserMarker(list_[size_t(e)])
@@ -3271,10 +3269,10 @@ private:
         if (markerElements().contains(o.name) && !keepMarkers_ && !(tableClosing_ && embeddings().contains(o.name))
             && clearToMarker()) {
             // Cleared to a marker the parser cleared before, the parser's
-            // last marker stays
-            // (the parser clears it too, given no other: its own, or one
-            // opened in it that the typed text's clearing left before), and
-            // so do the entries after it, which the parser has not.
+            // last marker stays (the parser clears it too, given no other:
+            // its own, or one opened in it that the typed text's clearing
+            // left before), and so do the entries after it, which the parser
+            // has not.
             qsizetype last = qsizetype(list_.size()) - 1;
             for (int markers = 0; last >= 0 && !parserMarker(list_[size_t(last)]) && markers <= 64; --last)
                 markers += list_[size_t(last)].marker;
@@ -3360,8 +3358,8 @@ private:
         // The blocks left out before the parser that stand in it: any stops
         // a new item.
         innermostUnframed();
-        for (size_t u = unframed_.size(), seen = 0; start && u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth;
-             --u, ++seen)
+        for (size_t u = unframed_.size(), seen = 0;
+             start && u > 0 && seen < 64 && unframed_[u - 1].depth >= ghost.depth; --u, ++seen)
             if (alive(unframed_[u - 1]) && unframed_[u - 1].serial > ghost.id)
                 return false;
         return true;

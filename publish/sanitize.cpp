@@ -595,8 +595,8 @@ private:
     // The written elements whose start tag closes an open paragraph.
     static const QSet<QString>& closesParagraph()
     {
-        static const QSet<QString> names =
-            NameSet({"p", "div", "ul", "ol", "blockquote", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "table", "hr", "li"});
+        static const QSet<QString> names = NameSet(
+            {"p", "div", "ul", "ol", "blockquote", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "table", "hr", "li"});
         return names;
     }
 

@@ -619,7 +619,8 @@ void TestSanitize::drawingElementsOfEveryName()
     const QStringList closing{"<select>o</select>", "<template>t</template>", "<table><tr><td>t</table>", "<table>"};
     const QStringList tableTags{"</table>", "<td>", "<tr>", "</tbody>", "<caption>", "<table>"};
     for (int t = 0; t < GUMBO_TAG_UNKNOWN; ++t) {
-        const QString element = QLatin1Char('<') + QLatin1String(gumbo_normalized_tagname(GumboTag(t))) + QLatin1Char('>');
+        const QString element =
+            QLatin1Char('<') + QLatin1String(gumbo_normalized_tagname(GumboTag(t))) + QLatin1Char('>');
         for (const QString& table : tables)
             for (const QString& drawing : drawings)
                 for (const QString& closes : closing)
