@@ -1174,9 +1174,9 @@ private:
         }
         if (IsFormattingName(tag))
             return formattingStart(t, keptLink);
-        static const QSet<QString> listed = NameSet({"applet", "object", "marquee", "template"});
         if (qsizetype(stack_.size()) >= MaxSourceDepth
-            || (qsizetype(list_.size()) >= MaxListEntries && listed.contains(tag))) {
+            || (qsizetype(list_.size()) >= MaxListEntries
+                && (embeddings().contains(tag) || tag == QLatin1String("template")))) {
             ++dropped_[tag];
             return Verdict::Drop;
         }

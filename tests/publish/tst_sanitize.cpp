@@ -602,10 +602,29 @@ void TestSanitize::parsedTreeFreedAtAnyDepth()
 
 // The parser, choosing how to read what follows an element that closes (a
 // table, a control or a TEMPLATE), looks at names alone: an SVG or MathML
-// element named as a cell would be taken for an HTML one, and the parser
-// would stop the program where it closed that cell. Every such element, in
-// every drawing's HTML, before each of those elements and each tag that
-// closes a cell.
+// element named as a cell or a control would be taken for an HTML one, and
+// the parser would stop the program where it closed that one. Every such
+// element, in every drawing's HTML, before each of those elements and each
+// tag that closes a cell.
+void TestSanitize::drawingCellsNotReadAsTableCells()
+{
+    const QStringList tables{"<table>", "<table><caption>", "<table><tr><td>"};
+    const QStringList cells{"<svg><td><foreignObject>", "<svg><th><desc>", "<svg><td><title>", "<math><td><mi>",
+                            "<math><th><mtext>",        "<math><td><annotation-xml encoding=text/html>",
+                            "<svg><select><foreignObject>", "<math><select><mi>"};
+    const QStringList closing{"<select>o</select>", "<select>o", "<template>t</template>", "<table><tr><td>t</table>"};
+    const QStringList cellTags{"</table>", "<td>", "<tr>", "</tr>", "</tbody>", "<caption>"};
+    for (const QString& table : tables)
+        for (const QString& cell : cells)
+            for (const QString& closes : closing)
+                for (const QString& tag : cellTags) {
+                    const QString typed = "before" + table + cell + closes + tag + "</table>after";
+                    const QString page = SanitizeHtml(typed);
+                    QVERIFY2(page.startsWith(QLatin1String("before")) && page.endsWith(QLatin1String("after")),
+                             qPrintable(typed + " -> " + page));
+                }
+}
+
 // Every name the parser knows, as an element of a drawing in each of a
 // table's places, with the tags that make the parser choose again how to read
 // what follows: the parser, which looks at names alone there, neither stops
@@ -632,25 +651,6 @@ void TestSanitize::drawingElementsOfEveryName()
                         QVERIFY2(SanitizeHtml(page) == page, qPrintable(typed + " -> " + page));
                     }
     }
-}
-
-void TestSanitize::drawingCellsNotReadAsTableCells()
-{
-    const QStringList tables{"<table>", "<table><caption>", "<table><tr><td>"};
-    const QStringList cells{"<svg><td><foreignObject>", "<svg><th><desc>", "<svg><td><title>", "<math><td><mi>",
-                            "<math><th><mtext>",        "<math><td><annotation-xml encoding=text/html>",
-                            "<svg><select><foreignObject>", "<math><select><mi>"};
-    const QStringList closing{"<select>o</select>", "<select>o", "<template>t</template>", "<table><tr><td>t</table>"};
-    const QStringList cellTags{"</table>", "<td>", "<tr>", "</tr>", "</tbody>", "<caption>"};
-    for (const QString& table : tables)
-        for (const QString& cell : cells)
-            for (const QString& closes : closing)
-                for (const QString& tag : cellTags) {
-                    const QString typed = "before" + table + cell + closes + tag + "</table>after";
-                    const QString page = SanitizeHtml(typed);
-                    QVERIFY2(page.startsWith(QLatin1String("before")) && page.endsWith(QLatin1String("after")),
-                             qPrintable(typed + " -> " + page));
-                }
 }
 
 void TestSanitize::legacyParagraphsKeepWhatFollows_data()
