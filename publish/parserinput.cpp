@@ -530,18 +530,25 @@ public:
     }
 
     // Whether the parser, choosing how to read what follows an element that
-    // closes, would meet an SVG or MathML element with the name of a table
-    // part (or a TEMPLATE) before an HTML one: it reads them by name alone.
-    // (Not one given under another name, see foreignStart().)
+    // closes, meets an SVG or MathML element first (see resetMeets()).
     bool resetMeetsForeign() const
     {
-        static const QSet<QString> names =
-            NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table", "template"});
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
-            if (const Open& o = stack_[size_t(k)]; !o.renamed && names.contains(o.name))
-                return o.space != TagSpace::Html;
-        return false;
+        const Open* o = resetMeets();
+        return o && o->space != TagSpace::Html;
     }
+
+    // The table's body or row that the parser takes that SVG or MathML
+    // element for; empty where it meets an HTML one, or none, or where the
+    // model reads on as the HTML elements open say.
+    QString partReadByName() const
+    {
+        static const QSet<QString> emulated = NameSet({"tr", "tbody", "thead", "tfoot"});
+        const Open* o = resetMeets();
+        return o && o->space != TagSpace::Html && emulated.contains(o->name) ? o->name : QString();
+    }
+
+    // A SELECT closed: the parser chooses again how to read what follows.
+    void selectClosed() { partByName_ = partReadByName(); }
 
     // Whether an element of the name is open in the table's scope.
     bool inTableScope(const QString& name) const { return tableScopeAt(name) >= 0; }
@@ -1021,8 +1028,17 @@ private:
         if (tag == QLatin1String("table") && tableRows().contains(tableMode())) {
             // A table in a table's rows ends it, whatever was moved out of
             // it and is open above (as the table's end tag would).
-            if (const qsizetype k = tableScopeAt(QStringLiteral("table")); k >= 0)
+            // (Where the parser then reads on as an SVG or MathML element's
+            // body or row says, it ignores the table, or closes the next
+            // one out first.)
+            bool closed = false;
+            for (qsizetype k = tableScopeAt(QStringLiteral("table")); k >= 0;
+                 k = partByName_.isEmpty() ? -1 : tableScopeAt(QStringLiteral("table"))) {
                 truncateInTable(k);
+                closed = true;
+            }
+            if (!partByName_.isEmpty())
+                return closed ? Verdict::Keep : Verdict::Drop;
         } else if (closesP().contains(tag)) {
             popTo(QStringLiteral("p"), true);
         }
@@ -1244,6 +1260,34 @@ private:
         const auto readAsRow = [](const Open& t) {
             return t.first == QLatin1String("td") || t.first == QLatin1String("th");
         };
+        // Read on as an SVG or MathML element's body or row says (see
+        // partReadByName()), a row or cell opens in the HTML body or row
+        // open nearest, or outside all that is open; what else the body or
+        // row would not hold is ignored.
+        if (!partByName_.isEmpty()) {
+            const bool body = partByName_ != QLatin1String("tr");
+            const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
+            if (!cell && !(body && tag == QLatin1String("tr"))) {
+                if (body ? !inTableScope(QStringLiteral("tbody")) && !inTableScope(QStringLiteral("thead"))
+                               && !inTableScope(QStringLiteral("tfoot"))
+                         : !inTableScope(QStringLiteral("tr")))
+                    return Verdict::Drop;
+            } else {
+                if (qsizetype(stack_.size()) + 3 > MaxSourceDepth) {
+                    ++dropped_[tag];
+                    return Verdict::Drop;
+                }
+                if (body) {
+                    popUntil({"tbody", "thead", "tfoot"});
+                    push(QStringLiteral("tr"), TagSpace::Html, false);
+                } else {
+                    popUntil({"tr"});
+                }
+                if (cell)
+                    push(tag, TagSpace::Html, false);
+                return Verdict::Keep;
+            }
+        }
         if (mode.isEmpty() && content && !templateTable)
             return Verdict::Keep; // its column, void
         if (mode.isEmpty() && !templateTable)
@@ -1317,10 +1361,30 @@ private:
         return nullptr;
     }
 
+    // The element the parser meets first, choosing how to read what follows
+    // an element that closes (a table, a TEMPLATE, a SELECT): one with the
+    // name of a table's part or a TEMPLATE. It reads them by name alone, an
+    // SVG or MathML one too. (Not one given under another name: with a
+    // drawing's cell or control so taken, the parser stops the program or
+    // ignores the tags that follow; it is given them renamed, see
+    // foreignStart(), and reads on as browsers do.) nullptr for none.
+    const Open* resetMeets() const
+    {
+        static const QSet<QString> names =
+            NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table", "template"});
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
+            if (const Open& o = stack_[size_t(k)]; !o.renamed && names.contains(o.name))
+                return &o;
+        return nullptr;
+    }
+
     // The nearest table part open, which decides how the parser reads a row
-    // or cell; empty outside a table.
+    // or cell; empty outside a table. (Or the part it takes an SVG or
+    // MathML element for, see partReadByName().)
     QString tableMode() const
     {
+        if (!partByName_.isEmpty())
+            return partByName_;
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space != TagSpace::Html)
@@ -3241,6 +3305,8 @@ private:
         stack_.back().begin = tagBegin_;
         if (space != TagSpace::Html)
             return;
+        if (tableParts().contains(tag) || tag == QLatin1String("table") || tag == QLatin1String("template"))
+            partByName_.clear();
         ++counts_[tag];
         unknownOpen_ += unknownToParser(tag);
         unstartedTemplates_ += tag == QLatin1String("template");
@@ -3263,6 +3329,13 @@ private:
         }
         if (o.space != TagSpace::Html)
             return;
+        // Where a table or TEMPLATE closes, the parser chooses again how to
+        // read on; where another table's part closes, it reads as the HTML
+        // elements open say.
+        if (o.name == QLatin1String("table") || o.name == QLatin1String("template"))
+            partByName_ = partReadByName();
+        else if (tableParts().contains(o.name))
+            partByName_.clear();
         --counts_[o.name];
         unknownOpen_ -= unknownToParser(o.name);
         unstartedTemplates_ -= o.name == QLatin1String("template") && !o.started;
@@ -3930,6 +4003,10 @@ private:
     qsizetype lastTextBegin_ = -1;
     qsizetype lastTextEnd_ = -1;
     qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
+    // The SVG or MathML element's name that the parser reads as the table's
+    // part it reads in, since a table, TEMPLATE or SELECT closed; empty
+    // while the HTML elements open say (see partReadByName()).
+    QString partByName_;
     qsizetype unstartedTemplates_ = 0; // TEMPLATEs open that no start tag has begun (see htmlStart())
     // Blocks left out before the parser whose content the adoption of
     // formatting took out of a link (see forgetBeyondThree()). The link's
@@ -4124,6 +4201,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 else if (model.selectReopens)
                     out += QStringLiteral("<select></select>"); // (what ends it may not be given)
                 model.selectReopens = false;
+                model.selectClosed();
                 return e.at;
             }
             const TagRead t = readTag(html, e.at + 1);

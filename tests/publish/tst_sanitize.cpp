@@ -539,6 +539,11 @@ void TestSanitize::largeShapes_data()
         << "" << "<object><applet><table></object></object></table><a href=x%1.html>%1" << "";
     QTest::newRow("TEMPLATEs closing round a MARQUEE and its table")
         << "" << "<marquee><table><a href=x%1.html><object><col></template><template><b>%1</b>" << "";
+    // Tables closed in MathML's row, read on as in that row: cells outside
+    // everything open, tables that close the next one out.
+    QTest::newRow("cells after tables closed in MathML rows")
+        << "" << "<math><tr><mi><table></table><td><math><tbody><mi><template></template><tr>%1" << "";
+    QTest::newRow("tables closing tables in MathML rows") << "" << "<table><td>a<math><tr><mi><table><table>%1" << "";
 }
 
 void TestSanitize::largeShapes()

@@ -57,10 +57,6 @@ const QSet<QString>& notShown()
     return names;
 }
 
-// The fragment read as a browser reads it in a page of the site: in the body
-// of a document with the pages' document type (an older one, so that tables
-// and paragraphs nest as older editors wrote them), where an HTML tag in SVG
-// or MathML ends them.
 // Whether the page keeps a link's address: not one that runs code, holds a
 // document or reaches another machine through the page's own scheme.
 bool keptAddress(const QString& href)
@@ -82,18 +78,27 @@ bool keptAddress(const QString& href)
     return true;
 }
 
+// The fragment read as a browser reads it in a page of the site: in the body
+// of a document with the pages' document type (an older one, so that tables
+// and paragraphs nest as older editors wrote them), where an HTML tag in SVG
+// or MathML ends them. All the document shows counts, the body and what the
+// parser puts after it (it does, where it takes an SVG or MathML element for
+// the table's part of that name).
+// Whether an HTML table holds the element.
+bool inTable(const GumboNode* n)
+{
+    for (const GumboNode* p = n->parent; p && p->type == GUMBO_NODE_ELEMENT; p = p->parent)
+        if (p->v.element.tag == GUMBO_TAG_TABLE && p->v.element.tag_namespace == GUMBO_NAMESPACE_HTML)
+            return true;
+    return false;
+}
+
 Shown shown(const QString& html)
 {
     Shown s;
     const QByteArray utf8 = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"><body>" + html.toUtf8();
     const publish::ParsedHtml parsed(utf8);
-    const GumboNode* body = nullptr;
-    const GumboVector& top = parsed.root()->v.element.children;
-    for (unsigned i = 0; i < top.length; ++i) {
-        const auto* n = static_cast<const GumboNode*>(top.data[i]);
-        if (n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == GUMBO_TAG_BODY)
-            body = n;
-    }
+    const GumboNode* const top = parsed.root(); // the HTML element; its HEAD is not shown
     // The address of the link that each character and image of the text
     // stands in (the nearest one that has an address the page keeps): a
     // link is a run of them with one address, however the parser splits it
@@ -106,8 +111,8 @@ Shown shown(const QString& html)
         s.images += image;
         address = now;
     };
-    std::vector<const GumboNode*> todo{body}; // nullptr: the end of a link
-    while (body && !todo.empty()) {
+    std::vector<const GumboNode*> todo{top}; // nullptr: the end of a link
+    while (top && !todo.empty()) {
         const GumboNode* n = todo.back();
         todo.pop_back();
         if (!n) {
@@ -128,13 +133,18 @@ Shown shown(const QString& html)
         if (n->type != GUMBO_NODE_ELEMENT || n->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
             continue; // comments, templates, SVG and MathML
         const QString name = QString::fromUtf8(gumbo_normalized_tagname(n->v.element.tag));
-        if (n != body) {
+        if (n != top) {
             if (notShown().contains(name))
                 continue;
             s.tables += name == QLatin1String("table");
-            s.rows += name == QLatin1String("tr");
-            s.cells += name == QLatin1String("td") || name == QLatin1String("th");
-            s.captions += name == QLatin1String("caption");
+            // A table's parts count in a table: the parser puts some outside
+            // any (see above), where no page can write them, and a browser
+            // shows no table round them.
+            if (inTable(n)) {
+                s.rows += name == QLatin1String("tr");
+                s.cells += name == QLatin1String("td") || name == QLatin1String("th");
+                s.captions += name == QLatin1String("caption");
+            }
             s.lists += name == QLatin1String("ul") || name == QLatin1String("ol");
             s.items += name == QLatin1String("li");
             if (name == QLatin1String("img"))
@@ -447,6 +457,15 @@ const QStringList Legacy{
     // A control in SVG in a table, whose end the parser takes for the end of
     // a column group it has not.
     "<table border=1><svg><colgroup><foreignObject><select><th>cell text</th></table>after",
+    // A table, a control or a TEMPLATE closed in MathML's body or row: the
+    // parser reads on as in that body or row, and a cell typed next opens
+    // outside everything open, or in the HTML row open nearest. Its text
+    // shows.
+    "<math><tbody><mtext><table></table><td>T1</td></tr></tbody>T2",
+    "<math><tbody><annotation-xml encoding=\"text/html\"><select><option>o<select><th>T3",
+    "<math><tr><mi><table border=1><table border=1><td>T4",
+    "<math><thead><mi><template></template><caption>T5<tr><td>T6",
+    "<table border=1><td>T7<math><tr><mi><table><table>T8<td>T9",
     // Formatting closed round a CENTER, a link just above it and three
     // elements between it and the parser's own block: the text in the block
     // stays in the link.
