@@ -533,18 +533,21 @@ public:
     // closes, meets an SVG or MathML element first (see resetMeets()).
     bool resetMeetsForeign() const
     {
-        const Open* o = resetMeets();
+        const Open* o = resetMeets(false);
         return o && o->space != TagSpace::Html;
     }
 
-    // The table's body or row that the parser takes that SVG or MathML
-    // element for; empty where it meets an HTML one, or none, or where the
-    // model reads on as the HTML elements open say.
+    // The table's caption, body or row that the parser takes the SVG or
+    // MathML element it meets first for, where the model reads on as it
+    // does; empty where it meets an HTML one, or none. Empty also where the
+    // typed text has a drawing's cell, control or frame there: the parser
+    // would read on as in it, ignoring what follows or stopping the program;
+    // it is given it renamed, and the model reads on as browsers do.
     QString partReadByName() const
     {
-        static const QSet<QString> emulated = NameSet({"tr", "tbody", "thead", "tfoot"});
-        const Open* o = resetMeets();
-        return o && o->space != TagSpace::Html && emulated.contains(o->name) ? o->name : QString();
+        static const QSet<QString> emulated = NameSet({"caption", "tr", "tbody", "thead", "tfoot"});
+        const Open* o = resetMeets(true);
+        return o && o->space != TagSpace::Html && !o->renamed && emulated.contains(o->name) ? o->name : QString();
     }
 
     // A SELECT closed: the parser chooses again how to read what follows.
@@ -639,6 +642,22 @@ public:
     {
         if (foreignHere(t) && breaksOut(t))
             leaveForeign();
+        // (In a TEMPLATE, it makes the parser read what follows as a body's.)
+        startTemplate(t.name);
+    }
+
+    // Whether the start tag opens an SVG or MathML element (one named as a
+    // frame's tag is given renamed, see foreignStart()).
+    bool opensForeign(const TagRead& t) const { return foreignHere(t) && !breaksOut(t); }
+
+    // Whether the end tag is read in SVG or MathML, where an element of its
+    // name is open in the drawing (it closes that element).
+    bool closesForeign(const QString& name) const
+    {
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0 && stack_[size_t(k)].space != TagSpace::Html; --k)
+            if (stack_[size_t(k)].name == name)
+                return true;
+        return false;
     }
 
     // Whether the start tag is read in SVG or MathML, not as HTML.
@@ -878,14 +897,15 @@ private:
                                    : parent.space;
         push(t.name, space, integrationPoint(t, space));
         stack_.back().nameless = afterEmptyEndTag;
-        // One named as a table's cell or as a control is given under another
-        // name. The parser, choosing how to read what follows a table, a
-        // control or a TEMPLATE that closes in it, looks at names alone: it
-        // would take the drawing's element for an HTML cell or control, and
-        // stop the program where it would close that one. So it reads on as
-        // browsers do. (What a drawing holds is never shown: the name is not
-        // seen.)
-        static const QSet<QString> misread = NameSet({"td", "th", "select"});
+        // One named as a table's cell, as a control or as the document's
+        // frame is given under another name. The parser, choosing how to
+        // read what follows a table, a control or a TEMPLATE that closes in
+        // it, looks at names alone: it would take the drawing's element for
+        // an HTML cell or control, and stop the program where it would close
+        // that one, or for the document's, and read all that follows as in
+        // a frame, or before the head. So it reads on as browsers do. (What
+        // a drawing holds is never shown: the name is not seen.)
+        static const QSet<QString> misread = NameSet({"td", "th", "select", "html", "frameset", "frame"});
         if (misread.contains(t.name)) {
             stack_.back().renamed = true;
             startGiven = givenName(stack_.back());
@@ -924,15 +944,11 @@ private:
                    || t.has(QLatin1StringView("size")));
     }
 
-    Verdict htmlStart(const TagRead& t, qsizetype at)
+    // The start tag is the first in the TEMPLATE open nearest, where none
+    // came yet: it decides how the parser reads what follows in it.
+    void startTemplate(const QString& tag)
     {
-        const QString& tag = t.name;
-        // (What a head holds, a TEMPLATE among it, leaves how a TEMPLATE's
-        // content is read to the tag after it.)
-        static const QSet<QString> headContent = NameSet(
-            {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template", "title"});
-        // (Nor does text, which may open formatting again in it.)
-        for (size_t k = counts_.value(QStringLiteral("template")) > 0 && !headContent.contains(tag) ? stack_.size() : 0;
+        for (size_t k = counts_.value(QStringLiteral("template")) > 0 ? stack_.size() : 0;
              k > 0 && stack_.size() - k < 64; --k)
             if (Open& o = stack_[k - 1]; o.space == TagSpace::Html && o.name == QLatin1String("template")) {
                 if (!std::exchange(o.started, true)) {
@@ -942,6 +958,18 @@ private:
                 }
                 break;
             }
+    }
+
+    Verdict htmlStart(const TagRead& t, qsizetype at)
+    {
+        const QString& tag = t.name;
+        // (What a head holds, a TEMPLATE among it, leaves how a TEMPLATE's
+        // content is read to the tag after it.)
+        static const QSet<QString> headContent = NameSet(
+            {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template", "title"});
+        // (Nor does text, which may open formatting again in it.)
+        if (!headContent.contains(tag))
+            startTemplate(tag);
         // One whose first start tag was a column's reads columns and
         // templates only: the parser ignores any other start tag in it.
         if (!stack_.empty() && stack_.back().space == TagSpace::Html && stack_.back().name == QLatin1String("template")
@@ -1031,14 +1059,11 @@ private:
             // (Where the parser then reads on as an SVG or MathML element's
             // body or row says, it ignores the table, or closes the next
             // one out first.)
-            bool closed = false;
             for (qsizetype k = tableScopeAt(QStringLiteral("table")); k >= 0;
-                 k = partByName_.isEmpty() ? -1 : tableScopeAt(QStringLiteral("table"))) {
+                 k = partByName_.isEmpty() ? -1 : tableScopeAt(QStringLiteral("table")))
                 truncateInTable(k);
-                closed = true;
-            }
             if (!partByName_.isEmpty())
-                return closed ? Verdict::Keep : Verdict::Drop;
+                return Verdict::Keep;
         } else if (closesP().contains(tag)) {
             popTo(QStringLiteral("p"), true);
         }
@@ -1260,10 +1285,18 @@ private:
         const auto readAsRow = [](const Open& t) {
             return t.first == QLatin1String("td") || t.first == QLatin1String("th");
         };
-        // Read on as an SVG or MathML element's body or row says (see
-        // partReadByName()), a row or cell opens in the HTML body or row
-        // open nearest, or outside all that is open; what else the body or
-        // row would not hold is ignored.
+        // Read on as an SVG or MathML element's caption, body or row says
+        // (see partReadByName()): a table's part closes the HTML caption
+        // open in the table, and is ignored where none is; a row or cell
+        // opens in the HTML body or row open nearest, or outside all that is
+        // open; what else the body or row would not hold is ignored.
+        // (The parser is given what it ignores: reading the same, it ends a
+        // control with it.)
+        if (partByName_ == QLatin1String("caption")) {
+            if (!inTableScope(QStringLiteral("caption")))
+                return Verdict::Keep;
+            partByName_.clear();
+        }
         if (!partByName_.isEmpty()) {
             const bool body = partByName_ != QLatin1String("tr");
             const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
@@ -1271,7 +1304,7 @@ private:
                 if (body ? !inTableScope(QStringLiteral("tbody")) && !inTableScope(QStringLiteral("thead"))
                                && !inTableScope(QStringLiteral("tfoot"))
                          : !inTableScope(QStringLiteral("tr")))
-                    return Verdict::Drop;
+                    return Verdict::Keep;
             } else {
                 if (qsizetype(stack_.size()) + 3 > MaxSourceDepth) {
                     ++dropped_[tag];
@@ -1364,16 +1397,14 @@ private:
     // The element the parser meets first, choosing how to read what follows
     // an element that closes (a table, a TEMPLATE, a SELECT): one with the
     // name of a table's part or a TEMPLATE. It reads them by name alone, an
-    // SVG or MathML one too. (Not one given under another name: with a
-    // drawing's cell or control so taken, the parser stops the program or
-    // ignores the tags that follow; it is given them renamed, see
-    // foreignStart(), and reads on as browsers do.) nullptr for none.
-    const Open* resetMeets() const
+    // SVG or MathML one too. Those given under another name count with
+    // `renamed` (see foreignStart()); nullptr for none.
+    const Open* resetMeets(bool renamed) const
     {
         static const QSet<QString> names =
             NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table", "template"});
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
-            if (const Open& o = stack_[size_t(k)]; !o.renamed && names.contains(o.name))
+            if (const Open& o = stack_[size_t(k)]; o.renamed ? renamed : names.contains(o.name))
                 return &o;
         return nullptr;
     }
@@ -1381,10 +1412,11 @@ private:
     // The nearest table part open, which decides how the parser reads a row
     // or cell; empty outside a table. (Or the part it takes an SVG or
     // MathML element for, see partReadByName().)
-    QString tableMode() const
+    QString tableMode() const { return partByName_.isEmpty() ? openTableMode() : partByName_; }
+
+    // The nearest HTML table part open.
+    QString openTableMode() const
     {
-        if (!partByName_.isEmpty())
-            return partByName_;
         for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
             const Open& o = stack_[size_t(k)];
             if (o.space != TagSpace::Html)
@@ -1574,6 +1606,18 @@ private:
             return;
         }
         if (tableParts().contains(tag) || tag == QLatin1String("table")) {
+            // Read on as an SVG or MathML element's caption, body or row
+            // says, it closes nothing where no HTML one is open in the table.
+            if (!partByName_.isEmpty()) {
+                const bool open = partByName_ == QLatin1String("caption") ? inTableScope(QStringLiteral("caption"))
+                                  : partByName_ == QLatin1String("tr")
+                                      ? inTableScope(QStringLiteral("tr"))
+                                      : inTableScope(QStringLiteral("tbody")) || inTableScope(QStringLiteral("thead"))
+                                            || inTableScope(QStringLiteral("tfoot"));
+                if (!open)
+                    return;
+                partByName_.clear();
+            }
             // Closes the nearest such element in the table.
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
                 const Open& o = stack_[size_t(k)];
@@ -3331,11 +3375,17 @@ private:
             return;
         // Where a table or TEMPLATE closes, the parser chooses again how to
         // read on; where another table's part closes, it reads as the HTML
-        // elements open say.
-        if (o.name == QLatin1String("table") || o.name == QLatin1String("template"))
+        // elements open say, or, a row or cell that it opened outside any
+        // table (see tablePart()), as in the body or row it would be in.
+        if (o.name == QLatin1String("table") || o.name == QLatin1String("template")) {
             partByName_ = partReadByName();
-        else if (tableParts().contains(o.name))
+        } else if (tableParts().contains(o.name)) {
             partByName_.clear();
+            if (openTableMode().isEmpty() && o.name == QLatin1String("tr"))
+                partByName_ = QStringLiteral("tbody");
+            else if (openTableMode().isEmpty() && (o.name == QLatin1String("td") || o.name == QLatin1String("th")))
+                partByName_ = QStringLiteral("tr");
+        }
         --counts_[o.name];
         unknownOpen_ -= unknownToParser(o.name);
         unstartedTemplates_ -= o.name == QLatin1String("template") && !o.started;
@@ -4004,8 +4054,8 @@ private:
     qsizetype lastTextEnd_ = -1;
     qsizetype unknownOpen_ = 0;  // HTML elements open whose names the parser does not know
     // The SVG or MathML element's name that the parser reads as the table's
-    // part it reads in, since a table, TEMPLATE or SELECT closed; empty
-    // while the HTML elements open say (see partReadByName()).
+    // caption, body or row it reads in, since a table, TEMPLATE or SELECT
+    // closed; empty while the HTML elements open say (see partReadByName()).
     QString partByName_;
     qsizetype unstartedTemplates_ = 0; // TEMPLATEs open that no start tag has begun (see htmlStart())
     // Blocks left out before the parser whose content the adoption of
@@ -4196,8 +4246,11 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 // control would take an SVG or MathML element for the
                 // table's part of its name, it is given the control, empty,
                 // to make that choice itself.
+                // (Closed where what ends it is not given: a TEXTAREA goes.)
                 if (model.resetMeetsForeign())
-                    out += e.ownEnd ? QStringLiteral("<select></select>") : QStringLiteral("<select>");
+                    out += e.ownEnd || (e.at < html.size() && readTag(html, e.at + 1).name == QLatin1String("textarea"))
+                               ? QStringLiteral("<select></select>")
+                               : QStringLiteral("<select>");
                 else if (model.selectReopens)
                     out += QStringLiteral("<select></select>"); // (what ends it may not be given)
                 model.selectReopens = false;
@@ -4275,7 +4328,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 break;
             }
             i = t.end;
-            if (isFrameTag(t.name) || !model.end(t.name, t.end)) {
+            if ((isFrameTag(t.name) && !model.closesForeign(t.name)) || !model.end(t.name, t.end)) {
                 takeOut();
                 model.after.clear(); // (only an end tag given opens anything after it)
                 continue;
@@ -4293,7 +4346,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
                 break;
             }
             i = t.end;
-            if (isFrameTag(t.name)) {
+            if (isFrameTag(t.name) && !model.opensForeign(t)) {
                 model.frameStart(t);
                 putBefore();
                 takeOut();

@@ -158,6 +158,18 @@ void TestSanitize::dropped_data()
         << "a<TABLE><TR><TD>d</TD></TR></TABLE>c";
     QTest::newRow("a template in a MathML cell in a table, which stops the parser")
         << "a<table><math><th><mi><template>t</template></table>c" << "a<TABLE></TABLE>c";
+    // (Where it takes an SVG control, HTML element or frameset for an HTML
+    // one, it reads on as in a control, before the document's head or in a
+    // frameset: every tag after goes, all the rest is put in the drawing,
+    // or all its text goes. The page follows the browsers.)
+    QTest::newRow("a control in SVG's control, the parser reading on as in a control")
+        << "<svg><select><desc><select></select></desc></svg>A<table><tr><td>B</table>"
+        << "A<TABLE><TR><TD>B</TD></TR></TABLE>";
+    QTest::newRow("a control in SVG's HTML element, the parser reading on as before the head")
+        << "<table><svg><html><title><select><tr>A<td>B</table>C<ul><li>D"
+        << "A<TABLE><TR><TD>B</TD></TR></TABLE>C<UL><LI>D</LI></UL>";
+    QTest::newRow("a table in SVG's frameset, the parser reading on as in a frameset")
+        << "<svg><frameset><title><table></table></title></svg>after<ul><li>x" << "after<UL><LI>x</LI></UL>";
     QTest::newRow("document frame tags") << "<B>a</body>b<BODY class=x>c</html><frameset>d<svg><head><desc><table></table></body>e"
                                          << "<B>abcd<TABLE></TABLE>e</B>";
     QTest::newRow("id attribute") << "<SPAN id=\"Insert\">s</SPAN>" << "<SPAN>s</SPAN>";

@@ -466,6 +466,22 @@ const QStringList Legacy{
     "<math><tr><mi><table border=1><table border=1><td>T4",
     "<math><thead><mi><template></template><caption>T5<tr><td>T6",
     "<table border=1><td>T7<math><tr><mi><table><table>T8<td>T9",
+    // ... but not where a drawing's cell, or its element named as the
+    // document's frame, stands nearer: the parser would read on as in that.
+    "<math><thead><th><mi><select><select><tr>T10",
+    "<svg><tr><td><title><template></template><th>T11",
+    "<svg><tfoot><frameset><title><table border=1></table><td>T12",
+    // A control closed in MathML's caption, another opened: as in a table's
+    // caption, a cell ends it, and is ignored; or one closed by a TEXTAREA,
+    // which the parser is not given, in SVG's foot.
+    "<marquee><math><caption><mtext><select></select><select><th></marquee>T13",
+    "<svg><tfoot><title><select><textarea></textarea><td>T14",
+    // A row that the parser opened outside everything closed: it reads on
+    // as in the table's body, where a cell opens another row.
+    "<math><thead><annotation-xml encoding=\"text/html\"><table border=1></table><td></tr><object><td>T15",
+    // A frame's tag first in a TEMPLATE: the parser is not given it, but
+    // it reads what follows there as a body's, a TITLE's text to the end.
+    "<template><body><col><title></template><table border=1>T16",
     // Formatting closed round a CENTER, a link just above it and three
     // elements between it and the parser's own block: the text in the block
     // stays in the link.
