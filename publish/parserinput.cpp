@@ -713,6 +713,7 @@ public:
             if (!IsFormattingName(name) && (drawings || counts_.value(name) == 0))
                 return false;
         }
+        bool passedNameless = false;
         for (qsizetype k = phantomLast ? -1 : qsizetype(stack_.size()) - 1;
              k >= 0 && stack_[k].space != TagSpace::Html; --k) {
             // The block ends the search: the end tag is read as HTML there,
@@ -723,19 +724,26 @@ public:
                     break;
                 return false;
             }
-            if (stack_[k].name == name) {
-                if (afterEmptyEndTag || stack_[k].nameless)
+            // (One that no end tag closes is passed over; where nothing else
+            // matches, the parser, given one that would close it, is not.)
+            passedNameless = passedNameless || (stack_[k].name == name && stack_[k].nameless);
+            if (stack_[k].name == name && !stack_[k].nameless) {
+                if (afterEmptyEndTag)
                     return false;
-                // (Where it closes one given under another name, the parser
-                // is given an end tag for each element it closes, each the
-                // one open last: the name alone may not reach the same one.)
-                if (std::any_of(stack_.cbegin() + k, stack_.cend(), [](const Open& o) { return o.renamed; }))
+                // (Where it closes one given under another name, or one that
+                // no end tag closes, the parser is given an end tag for each
+                // element it closes, each the one open last: the name alone
+                // may not reach the same one.)
+                if (std::any_of(stack_.cbegin() + k, stack_.cend(),
+                                [](const Open& o) { return o.renamed || o.nameless; }))
                     for (qsizetype j = qsizetype(stack_.size()) - 1; j >= k; --j)
                         endGiven += QStringLiteral("</") + givenName(stack_[size_t(j)]) + QLatin1Char('>');
                 truncate(k);
                 return true;
             }
         }
+        if (passedNameless)
+            return false;
         if (name == QLatin1String("form"))
             return closeForm();
         if (name == QLatin1String("template")) {

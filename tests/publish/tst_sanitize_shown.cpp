@@ -482,6 +482,9 @@ const QStringList Legacy{
     // A frame's tag first in a TEMPLATE: the parser is not given it, but
     // it reads what follows there as a body's, a TITLE's text to the end.
     "<template><body><col><title></template><table border=1>T16",
+    // An SVG element opened right after "</>", which no end tag closes: the
+    // end tag of its name closes the one round it, and the text after shows.
+    "<svg></><svg></svg>T17",
     // Formatting closed round a CENTER, a link just above it and three
     // elements between it and the parser's own block: the text in the block
     // stays in the link.
