@@ -1406,14 +1406,20 @@ private:
     // an element that closes (a table, a TEMPLATE, a SELECT): one with the
     // name of a table's part or a TEMPLATE. It reads them by name alone, an
     // SVG or MathML one too. Those given under another name count with
-    // `renamed` (see foreignStart()); nullptr for none.
+    // `renamed` (see foreignStart()); nullptr for none. (A drawing's
+    // TEMPLATE it reads as the HTML TEMPLATE open says, and passes over
+    // where none is.)
     const Open* resetMeets(bool renamed) const
     {
         static const QSet<QString> names =
             NameSet({"td", "th", "tr", "tbody", "thead", "tfoot", "caption", "colgroup", "table", "template"});
-        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k)
-            if (const Open& o = stack_[size_t(k)]; o.renamed ? renamed : names.contains(o.name))
+        const bool templateOpen = counts_.value(QStringLiteral("template")) > 0;
+        for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+            const Open& o = stack_[size_t(k)];
+            const bool passed = o.space != TagSpace::Html && o.name == QLatin1String("template") && !templateOpen;
+            if (o.renamed ? renamed : names.contains(o.name) && !passed)
                 return &o;
+        }
         return nullptr;
     }
 

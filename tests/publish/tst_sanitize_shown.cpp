@@ -468,9 +468,11 @@ const QStringList Legacy{
     "<table border=1><td>T7<math><tr><mi><table><table>T8<td>T9",
     // ... but not where a drawing's cell, or its element named as the
     // document's frame, stands nearer: the parser would read on as in that.
+    // (A drawing's TEMPLATE it passes over, where no HTML one is open.)
     "<math><thead><th><mi><select><select><tr>T10",
     "<svg><tr><td><title><template></template><th>T11",
     "<svg><tfoot><frameset><title><table border=1></table><td>T12",
+    "<math><tr><template><mi><table border=1></table><th>T18",
     // A control closed in MathML's caption, another opened: as in a table's
     // caption, a cell ends it, and is ignored; or one closed by a TEXTAREA,
     // which the parser is not given, in SVG's foot.
