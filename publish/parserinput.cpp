@@ -1293,6 +1293,18 @@ private:
         const auto readAsRow = [](const Open& t) {
             return t.first == QLatin1String("td") || t.first == QLatin1String("th");
         };
+        // A cell or row that the parser opened outside any table (see below)
+        // ends as in one: a table's part closes the cell, or a part that a
+        // row does not hold the row, and is read again as in the row or body
+        // it stood in.
+        if (partByName_.isEmpty() && tableScopeAt(QStringLiteral("table")) < 0 && !tableTemplate()) {
+            const QString open = openTableMode();
+            const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
+            if (open == QLatin1String("td") || open == QLatin1String("th") || (open == QLatin1String("tr") && !cell)) {
+                truncateInTable(tableScopeAt(open));
+                return tablePart(tag);
+            }
+        }
         // Read on as an SVG or MathML element's caption, body or row says
         // (see partReadByName()): a table's part closes the HTML caption
         // open in the table, and is ignored where none is; a row or cell

@@ -478,9 +478,13 @@ const QStringList Legacy{
     // which the parser is not given, in SVG's foot.
     "<marquee><math><caption><mtext><select></select><select><th></marquee>T13",
     "<svg><tfoot><title><select><textarea></textarea><td>T14",
-    // A row that the parser opened outside everything closed: it reads on
-    // as in the table's body, where a cell opens another row.
+    // A row or cell that the parser opened outside everything closed: it
+    // reads on as in the table's body or row, where a cell opens another
+    // row or cell, and a table's part ends the cell and row.
     "<math><thead><annotation-xml encoding=\"text/html\"><table border=1></table><td></tr><object><td>T15",
+    "<math><tbody><mi><table></table><td>a<tr>b<td>c<colgroup>d<td>e</td>f<th>g</tr>h<td>i",
+    "<math><tbody><annotation-xml encoding=\"text/html\"><table><table><a href=\"qp1.html\">"
+    "<td><caption><td><caption>T19",
     // A frame's tag first in a TEMPLATE: the parser is not given it, but
     // it reads what follows there as a body's, a TITLE's text to the end.
     "<template><body><col><title></template><table border=1>T16",
