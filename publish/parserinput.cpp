@@ -552,6 +552,9 @@ public:
 
     // A SELECT closed: the parser chooses again how to read what follows.
     void selectClosed() { partByName_ = partReadByName(); }
+    // A TEMPLATE closed in a SELECT: the parser, choosing again, meets the
+    // control first.
+    void selectReadAgain() { partByName_.clear(); }
 
     // Whether an element of the name is open in the table's scope.
     bool inTableScope(const QString& name) const { return tableScopeAt(name) >= 0; }
@@ -1643,6 +1646,28 @@ private:
                 if (!open)
                     return;
                 partByName_.clear();
+            }
+            // A table's end tag, where no table is open in its scope (in a
+            // TEMPLATE read as a table's, or round rows the parser opened
+            // outside any), closes the row, body or caption it is read in,
+            // and no cell.
+            if (tag == QLatin1String("table") && tableScopeAt(tag) < 0) {
+                static const QSet<QString> closed = NameSet({"caption", "tr", "tbody", "thead", "tfoot"});
+                const QString mode = openTableMode();
+                if (mode == QLatin1String("td") || mode == QLatin1String("th"))
+                    return;
+                qsizetype outermost = -1;
+                for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
+                    const Open& o = stack_[size_t(k)];
+                    if (o.space == TagSpace::Html && closed.contains(o.name))
+                        outermost = k;
+                    if (o.space == TagSpace::Html
+                        && (o.name == QLatin1String("html") || o.name == QLatin1String("template")))
+                        break;
+                }
+                if (outermost >= 0)
+                    truncateInTable(outermost);
+                return;
             }
             // Closes the nearest such element in the table.
             for (qsizetype k = qsizetype(stack_.size()) - 1; k >= 0; --k) {
@@ -4302,6 +4327,7 @@ QString readForParser(const QString& html, const LinkMends& linkMends, LinkMends
         if (!selectsAfterTemplates.empty() && model.depth() <= selectsAfterTemplates.back()) {
             selectsAfterTemplates.pop_back();
             takeOut();
+            model.selectReadAgain();
             i = skipSelect(i);
             continue;
         }

@@ -491,6 +491,12 @@ const QStringList Legacy{
     // An SVG element opened right after "</>", which no end tag closes: the
     // end tag of its name closes the one round it, and the text after shows.
     "<svg></><svg></svg>T17",
+    // A table's end tag in a TEMPLATE read as a table's body: it closes
+    // the body, and MathML opened in it, though no table is open.
+    "<template><tbody><math></table><title><h2><xmp></title></template>T20",
+    // A TEMPLATE closed in a control in MathML's row: the parser reads on
+    // as in the control, which a cell does not end.
+    "<math><tr><annotation-xml encoding=\"text/html\"><select><template></template><td><li>T21",
     // Formatting closed round a CENTER, a link just above it and three
     // elements between it and the parser's own block: the text in the block
     // stays in the link.
