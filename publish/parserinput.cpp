@@ -1316,7 +1316,7 @@ private:
         // (The parser is given what it ignores: reading the same, it ends a
         // control with it.)
         if (partByName_ == QLatin1String("caption")) {
-            if (!inTableScope(QStringLiteral("caption")))
+            if (!partOpenByName())
                 return Verdict::Keep;
             partByName_.clear();
         }
@@ -1324,9 +1324,7 @@ private:
             const bool body = partByName_ != QLatin1String("tr");
             const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
             if (!cell && !(body && tag == QLatin1String("tr"))) {
-                if (body ? !inTableScope(QStringLiteral("tbody")) && !inTableScope(QStringLiteral("thead"))
-                               && !inTableScope(QStringLiteral("tfoot"))
-                         : !inTableScope(QStringLiteral("tr")))
+                if (!partOpenByName())
                     return Verdict::Keep;
             } else {
                 if (qsizetype(stack_.size()) + 3 > MaxSourceDepth) {
@@ -1436,6 +1434,17 @@ private:
                 return &o;
         }
         return nullptr;
+    }
+
+    // Whether an HTML element of the kind of part the parser reads by name
+    // (see partByName_) is open in the table's scope: a caption, a body
+    // (or head or foot) or a row.
+    bool partOpenByName() const
+    {
+        if (partByName_ == QLatin1String("caption") || partByName_ == QLatin1String("tr"))
+            return inTableScope(partByName_);
+        return inTableScope(QStringLiteral("tbody")) || inTableScope(QStringLiteral("thead"))
+               || inTableScope(QStringLiteral("tfoot"));
     }
 
     // The nearest table part open, which decides how the parser reads a row
@@ -1638,12 +1647,7 @@ private:
             // Read on as an SVG or MathML element's caption, body or row
             // says, it closes nothing where no HTML one is open in the table.
             if (!partByName_.isEmpty()) {
-                const bool open = partByName_ == QLatin1String("caption") ? inTableScope(QStringLiteral("caption"))
-                                  : partByName_ == QLatin1String("tr")
-                                      ? inTableScope(QStringLiteral("tr"))
-                                      : inTableScope(QStringLiteral("tbody")) || inTableScope(QStringLiteral("thead"))
-                                            || inTableScope(QStringLiteral("tfoot"));
-                if (!open)
+                if (!partOpenByName())
                     return;
                 partByName_.clear();
             }
@@ -3431,10 +3435,11 @@ private:
         if (o.name == QLatin1String("table") || o.name == QLatin1String("template")) {
             partByName_ = partReadByName();
         } else if (tableParts().contains(o.name)) {
+            const bool outside = openTableMode().isEmpty();
             partByName_.clear();
-            if (openTableMode().isEmpty() && o.name == QLatin1String("tr"))
+            if (outside && o.name == QLatin1String("tr"))
                 partByName_ = QStringLiteral("tbody");
-            else if (openTableMode().isEmpty() && (o.name == QLatin1String("td") || o.name == QLatin1String("th")))
+            else if (outside && (o.name == QLatin1String("td") || o.name == QLatin1String("th")))
                 partByName_ = QStringLiteral("tr");
         }
         --counts_[o.name];
