@@ -1285,7 +1285,7 @@ private:
     // in a table, else not at all.
     Verdict tablePart(const QString& tag)
     {
-        const QString mode = tableMode();
+        const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
         // (A TEMPLATE whose first start tag was a table's part reads them
         // as a table does, and closes first what else stands in it; but a
         // column where it began with a column, a row or a cell: one it
@@ -1302,7 +1302,6 @@ private:
         // it stood in.
         if (partByName_.isEmpty() && tableScopeAt(QStringLiteral("table")) < 0 && !tableTemplate()) {
             const QString open = openTableMode();
-            const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
             if (open == QLatin1String("td") || open == QLatin1String("th") || (open == QLatin1String("tr") && !cell)) {
                 truncateInTable(tableScopeAt(open));
                 return tablePart(tag);
@@ -1322,7 +1321,6 @@ private:
         }
         if (!partByName_.isEmpty()) {
             const bool body = partByName_ != QLatin1String("tr");
-            const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
             if (!cell && !(body && tag == QLatin1String("tr"))) {
                 if (!partOpenByName())
                     return Verdict::Keep;
@@ -1342,6 +1340,7 @@ private:
                 return Verdict::Keep;
             }
         }
+        const QString mode = tableMode();
         if (mode.isEmpty() && content && !templateTable)
             return Verdict::Keep; // its column, void
         if (mode.isEmpty() && !templateTable)
@@ -1372,7 +1371,6 @@ private:
             ++dropped_[tag];
             return Verdict::Drop;
         }
-        const bool cell = tag == QLatin1String("td") || tag == QLatin1String("th");
         if (tag == QLatin1String("caption") || tag == QLatin1String("tbody") || tag == QLatin1String("thead")
             || tag == QLatin1String("tfoot")) {
             popUntil({"table"});
