@@ -205,9 +205,14 @@ void StatementLog::clear() { logged().clear(); }
 
 QByteArray NoiseBytes(int size)
 {
+    // The byte at i is (i * 7919 + 17) % 253, stepped on so that no product
+    // grows with the size.
     QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 7919 + 17) % 253);
+    int value = 17;
+    for (int i = 0; i < size; ++i) {
+        b[i] = char(value);
+        value = (value + 7919 % 253) % 253;
+    }
     return b;
 }
 
