@@ -4,16 +4,10 @@
 
 namespace dba {
 
-struct UserRecord {
-    qint32 ID = 0;
-    bool NewRecord = false;
-    QString UserID;
-    QString Name;
-    QString FullName;
-    QString Password;
-    bool Auditor = false;
-    QString Title;
-    QString EmailAddress;
+// The 29 rights of a user, one member per rights column of [User] in column
+// order. The record carries them, and so does the signed-in user's copy
+// (vrn_users::AccessFlags).
+struct UserRights {
     bool uPublishQualitySystem = false;
     bool aQualityProcesses = false;
     bool eQualityProcesses = false;
@@ -43,6 +37,18 @@ struct UserRecord {
     bool eAuditFrequency = false;
     bool eAuditor = false;
     bool uLogin = false;
+};
+
+struct UserRecord : UserRights {
+    qint32 ID = 0;
+    bool NewRecord = false;
+    QString UserID;
+    QString Name;
+    QString FullName;
+    QString Password;
+    bool Auditor = false;
+    QString Title;
+    QString EmailAddress;
     bool ChangePW = false;
     bool DefaultApprove = false;
     bool NoAuditing = false;

@@ -10,57 +10,56 @@ AccessFlagsType AccessFlags;
 
 namespace {
 using U = dba::UserRecord;
-using F = AccessFlagsType;
+using R = dba::UserRights;
 } // namespace
 
 const std::array<RightColumn, RightsCount>& RightColumns()
 {
     static const std::array<RightColumn, RightsCount> t{{
-        {"uPublish Quality System", &U::uPublishQualitySystem, &F::uPublishQualitySystem, true},
-        {"aQuality Processes", &U::aQualityProcesses, &F::aQualityProcesses, true},
-        {"eQuality Processes", &U::eQualityProcesses, &F::eQualityProcesses, true},
-        {"dQuality Processes", &U::dQualityProcesses, &F::dQualityProcesses, true},
-        {"aQuality Documents", &U::aQualityDocuments, &F::aQualityDocuments, true},
-        {"eQuality Documents", &U::eQualityDocuments, &F::eQualityDocuments, true},
-        {"dQuality Documents", &U::dQualityDocuments, &F::dQualityDocuments, true},
-        {"uAudit Schedule", &U::uAuditSchedule, &F::uAuditSchedule, true},
-        {"aUnscheduled Audits", &U::aUnscheduledAudits, &F::aUnscheduledAudits, true},
-        {"eUnscheduled Audits", &U::eUnscheduledAudits, &F::eUnscheduledAudits, true},
-        {"aScheduled Audits", &U::aScheduledAudits, &F::aScheduledAudits, true},
-        {"eScheduled Audits", &U::eScheduledAudits, &F::eScheduledAudits, true},
-        {"uApproval List", &U::uApprovalList, &F::uApprovalList, true},
-        {"uQuality Tree", &U::uQualityTree, &F::uQualityTree, true},
-        {"uOptions", &U::uOptions, &F::uOptions, true},
+        {"uPublish Quality System", &R::uPublishQualitySystem, true},
+        {"aQuality Processes", &R::aQualityProcesses, true},
+        {"eQuality Processes", &R::eQualityProcesses, true},
+        {"dQuality Processes", &R::dQualityProcesses, true},
+        {"aQuality Documents", &R::aQualityDocuments, true},
+        {"eQuality Documents", &R::eQualityDocuments, true},
+        {"dQuality Documents", &R::dQualityDocuments, true},
+        {"uAudit Schedule", &R::uAuditSchedule, true},
+        {"aUnscheduled Audits", &R::aUnscheduledAudits, true},
+        {"eUnscheduled Audits", &R::eUnscheduledAudits, true},
+        {"aScheduled Audits", &R::aScheduledAudits, true},
+        {"eScheduled Audits", &R::eScheduledAudits, true},
+        {"uApproval List", &R::uApprovalList, true},
+        {"uQuality Tree", &R::uQualityTree, true},
+        {"uOptions", &R::uOptions, true},
         // Managing users is never given by default.
-        {"uUser Management", &U::uUserManagement, &F::uUserManagement, false},
-        {"aOwnership", &U::aOwnership, &F::aOwnership, true},
-        {"eOwnership", &U::eOwnership, &F::eOwnership, true},
-        {"dOwnership", &U::dOwnership, &F::dOwnership, true},
-        {"aLinks", &U::aLinks, &F::aLinks, true},
-        {"eLinks", &U::eLinks, &F::eLinks, true},
-        {"dLinks", &U::dLinks, &F::dLinks, true},
-        {"uFlow Charting", &U::uFlowCharting, &F::uFlowCharting, true},
-        {"aAudit Checklists", &U::aAuditChecklists, &F::aAuditChecklists, true},
-        {"eAudit Checklists", &U::eAuditChecklists, &F::eAuditChecklists, true},
-        {"dAudit Checklists", &U::dAuditChecklists, &F::dAuditChecklists, true},
-        {"eAudit Frequency", &U::eAuditFrequency, &F::eAuditFrequency, true},
-        {"eAuditor", &U::eAuditor, &F::eAuditor, true},
-        {"uLogin", &U::uLogin, &F::uLogin, true},
+        {"uUser Management", &R::uUserManagement, false},
+        {"aOwnership", &R::aOwnership, true},
+        {"eOwnership", &R::eOwnership, true},
+        {"dOwnership", &R::dOwnership, true},
+        {"aLinks", &R::aLinks, true},
+        {"eLinks", &R::eLinks, true},
+        {"dLinks", &R::dLinks, true},
+        {"uFlow Charting", &R::uFlowCharting, true},
+        {"aAudit Checklists", &R::aAuditChecklists, true},
+        {"eAudit Checklists", &R::eAuditChecklists, true},
+        {"dAudit Checklists", &R::dAuditChecklists, true},
+        {"eAudit Frequency", &R::eAuditFrequency, true},
+        {"eAuditor", &R::eAuditor, true},
+        {"uLogin", &R::uLogin, true},
     }};
     return t;
 }
 
 void SetAccess(const dba::UserRecord& user)
 {
-    for (const RightColumn& r : RightColumns())
-        AccessFlags.*(r.flag) = user.*(r.user);
+    AccessFlags = static_cast<const dba::UserRights&>(user);
 }
 
 dba::UserRecord GetDefaultUserRights(dba::UserRecord& user, qint32 copySource)
 {
     try {
         for (const RightColumn& r : RightColumns())
-            user.*(r.user) = r.newUserDefault;
+            user.*(r.right) = r.newUserDefault;
         user.Auditor = false;
         user.ChangePW = true;
         user.DefaultApprove = false;
@@ -69,7 +68,7 @@ dba::UserRecord GetDefaultUserRights(dba::UserRecord& user, qint32 copySource)
             source.ID = copySource;
             if (dba::GetUser(source)) {
                 for (const RightColumn& r : RightColumns())
-                    user.*(r.user) = source.*(r.user);
+                    user.*(r.right) = source.*(r.right);
                 user.Auditor = source.Auditor;
                 user.ChangePW = source.ChangePW;
                 user.DefaultApprove = source.DefaultApprove;

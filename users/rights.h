@@ -9,48 +9,17 @@
 
 namespace vrn_users {
 
-// The signed-in user's rights, one member per rights column in column order.
-struct AccessFlagsType {
-    bool uPublishQualitySystem = false;
-    bool aQualityProcesses = false;
-    bool eQualityProcesses = false;
-    bool dQualityProcesses = false;
-    bool aQualityDocuments = false;
-    bool eQualityDocuments = false;
-    bool dQualityDocuments = false;
-    bool uAuditSchedule = false;
-    bool aUnscheduledAudits = false;
-    bool eUnscheduledAudits = false;
-    bool aScheduledAudits = false;
-    bool eScheduledAudits = false;
-    bool uApprovalList = false;
-    bool uQualityTree = false;
-    bool uOptions = false;
-    bool uUserManagement = false;
-    bool aOwnership = false;
-    bool eOwnership = false;
-    bool dOwnership = false;
-    bool aLinks = false;
-    bool eLinks = false;
-    bool dLinks = false;
-    bool uFlowCharting = false;
-    bool aAuditChecklists = false;
-    bool eAuditChecklists = false;
-    bool dAuditChecklists = false;
-    bool eAuditFrequency = false;
-    bool eAuditor = false;
-    bool uLogin = false;
-};
+// The signed-in user's rights.
+using AccessFlagsType = dba::UserRights;
 
 // Set once per run, by the login; all False before it.
 extern AccessFlagsType AccessFlags;
 
-// One rights column: its name in [User], its field in the record and in
-// AccessFlags, and what a new user gets.
+// One rights column: its name in [User], its member (in a record and in
+// AccessFlags alike), and what a new user gets.
 struct RightColumn {
     const char* column;
-    bool dba::UserRecord::*user;
-    bool AccessFlagsType::*flag;
+    bool dba::UserRights::*right;
     bool newUserDefault;
 };
 constexpr int RightsCount = 29;

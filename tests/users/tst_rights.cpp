@@ -38,7 +38,7 @@ void TestRights::rightsAreTheUserColumnsInOrder()
         const RightColumn& r = RightColumns()[std::size_t(i)];
         const auto& c = cols[first + std::size_t(i)];
         QCOMPARE(QString::fromLatin1(r.column), c.name);
-        QVERIFY2(std::get<bool UserRecord::*>(c.field) == r.user, r.column);
+        QVERIFY2(std::get<bool UserRecord::*>(c.field) == r.right, r.column);
     }
     QCOMPARE(cols[first + RightsCount].name, QStringLiteral("ChangePW"));
 }
@@ -57,12 +57,12 @@ void TestRights::setAccessCopiesEachRightToItsFlag()
     for (const bool on : {true, false}) {
         UserRecord u;
         for (const RightColumn& r : RightColumns())
-            u.*(r.user) = !on;
-        u.*(RightColumns()[std::size_t(index)].user) = on;
+            u.*(r.right) = !on;
+        u.*(RightColumns()[std::size_t(index)].right) = on;
         SetAccess(u);
         for (int i = 0; i < RightsCount; ++i) {
             const RightColumn& r = RightColumns()[std::size_t(i)];
-            QVERIFY2(AccessFlags.*(r.flag) == (i == index ? on : !on), r.column);
+            QVERIFY2(AccessFlags.*(r.right) == (i == index ? on : !on), r.column);
         }
     }
 }
@@ -86,7 +86,7 @@ void TestRights::newUserRights()
     UserRecord holder;
     holder.Name = QStringLiteral("holder");
     for (const RightColumn& r : RightColumns())
-        holder.*(r.user) = !r.newUserDefault;
+        holder.*(r.right) = !r.newUserDefault;
     holder.Auditor = true;
     holder.ChangePW = false;
     holder.DefaultApprove = true;
@@ -109,7 +109,7 @@ void TestRights::newUserRights()
     const UserRecord r = GetDefaultUserRights(u, copySource);
     const bool copied = source == QLatin1String("holder");
     for (const RightColumn& c : RightColumns())
-        QVERIFY2(u.*(c.user) == (copied ? !c.newUserDefault : c.newUserDefault), c.column);
+        QVERIFY2(u.*(c.right) == (copied ? !c.newUserDefault : c.newUserDefault), c.column);
     QCOMPARE(u.uUserManagement, copied);
     QCOMPARE(u.Auditor, copied);
     QCOMPARE(u.ChangePW, !copied);
@@ -135,7 +135,7 @@ void TestRights::rightsGridCoversEveryRight()
                 continue;
             ++cells;
             for (const RightColumn& r : RightColumns())
-                if (r.user == row.cells[std::size_t(c)])
+                if (r.right == row.cells[std::size_t(c)])
                     cellsOf[QLatin1String(r.column)] << QStringLiteral("%1:%2").arg(QLatin1String(row.key)).arg(c);
         }
     }

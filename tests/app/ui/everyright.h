@@ -26,7 +26,7 @@ public:
         vrn_main::Session.CurrentUserName = QStringLiteral("ADMIN");
         dba::SetSignedInUser(QStringLiteral("ADMIN"));
         for (const vrn_users::RightColumn& right : vrn_users::RightColumns())
-            vrn_users::AccessFlags.*right.flag = true;
+            vrn_users::AccessFlags.*right.right = true;
         vrn_main::InstallBrowser([](const QString&) {});
     }
     ~EveryRightSite()

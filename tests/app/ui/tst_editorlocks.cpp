@@ -809,7 +809,7 @@ void TestEditorLocks::initTestCase()
     vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
     vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Admin"));
     for (const vrn_users::RightColumn& r : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*(r.flag) = true;
+        vrn_users::AccessFlags.*(r.right) = true;
 }
 
 void TestEditorLocks::everyEditorKeepsItsEditsUnderALock()

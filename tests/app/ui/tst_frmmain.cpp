@@ -83,7 +83,7 @@ void signInWithoutRight(const QString& missing)
 {
     dba::UserRecord u = testsupport::LoginUser(QStringLiteral("pat"), QStringLiteral("pw"));
     for (const vrn_users::RightColumn& r : vrn_users::RightColumns())
-        u.*(r.user) = QLatin1String(r.column) != missing;
+        u.*(r.right) = QLatin1String(r.column) != missing;
     u.uLogin = true;
     testsupport::AddUser(u);
     QCOMPARE(StartLogin(QStringLiteral("pat"), QStringLiteral("pw"), false, {}), LoginOutcome::SignedIn);

@@ -160,7 +160,7 @@ inline void GenerateSystem(const QString& generated, const QString& site, const 
                           QStringLiteral("--processes"), QStringLiteral("6"), QStringLiteral("--site"), site} + sizes);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*right.flag = true;
+        vrn_users::AccessFlags.*right.right = true;
     vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));
     dba::SetSignedInUser(QStringLiteral("ADMIN"));
 }

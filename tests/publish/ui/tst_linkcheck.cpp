@@ -166,7 +166,7 @@ void TestLinkCheck::initTestCase()
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(dba::OpenConnection(QStringLiteral("DBQ=") + database, QString()));
     for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*right.flag = true;
+        vrn_users::AccessFlags.*right.right = true;
     vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Zoë Admin"));
     dba::SetSignedInUser(QStringLiteral("ADMIN"));
     vrn_main::Company.SysSettings.ID = 1;

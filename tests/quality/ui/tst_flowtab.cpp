@@ -142,7 +142,7 @@ void TestFlowTabUi::init()
     site_ = std::make_unique<publishtest::Site>(QStringLiteral("[FC Cols] = 10, [FC Rows] = 20, [Scheme] = 'corporate'"));
     vrn_main::SignIn(QStringLiteral("ANN"), QStringLiteral("Ann Smith"));
     for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*(right.flag) = true;
+        vrn_users::AccessFlags.*(right.right) = true;
     site_->db().exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Approved], [Draft], "
                                     "[CreationDate]) VALUES (7, 'Purchasing', 1, 0, '2025-03-02 00:00:00'), "
                                     "(8, 'Sales', 1, 0, '2025-04-01 00:00:00')"));

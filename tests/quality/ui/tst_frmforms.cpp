@@ -63,7 +63,7 @@ void TestFrmForms::init()
     db_ = std::make_unique<testsupport::TemplateCopy>();
     vrn_main::SignIn(QStringLiteral("ANN"), QStringLiteral("Ann Smith"));
     for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*(right.flag) = true;
+        vrn_users::AccessFlags.*(right.right) = true;
     vrn_main::Company.SysSettings.OnLineFiles = db_->folder() + QStringLiteral("/site");
     QDir().mkpath(forms());
     db_->exec(QStringLiteral("INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES "

@@ -88,7 +88,7 @@ void TestFrmProcedure::init()
     db_ = std::make_unique<testsupport::TemplateCopy>();
     vrn_main::SignIn(QStringLiteral("ANN"), QStringLiteral("Ann Smith"));
     for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*(right.flag) = true;
+        vrn_users::AccessFlags.*(right.right) = true;
     auto& s = vrn_main::Company.SysSettings;
     s.CustomTitle = QStringLiteral("Process Title");
     s.CustomScope = QStringLiteral("Scope");

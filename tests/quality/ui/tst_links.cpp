@@ -107,7 +107,7 @@ void TestLinks::init()
     db_ = std::make_unique<testsupport::TemplateCopy>();
     vrn_main::SignIn(QStringLiteral("ANN"), QStringLiteral("Ann Smith"));
     for (const auto& right : vrn_users::RightColumns())
-        vrn_users::AccessFlags.*(right.flag) = true;
+        vrn_users::AccessFlags.*(right.right) = true;
     vrn_main::Company.SysSettings.OnLineFiles = db_->folder() + QStringLiteral("/site");
     db_->exec(QStringLiteral("INSERT INTO [Quality Procedures] ([ID], [Title], [Draft]) VALUES "
                              "(7, 'Purchasing', 0), (8, 'Sales', 0)"));

@@ -106,7 +106,7 @@ void TestUserManagement::newUserGetsDefaultsAndMustChangeThePassword()
     QVERIFY(u.ID > 0);
     QVERIFY(u.ChangePW);
     for (const RightColumn& r : RightColumns())
-        QCOMPARE(u.*(r.user), r.newUserDefault);
+        QCOMPARE(u.*(r.right), r.newUserDefault);
     QVERIFY(!u.Auditor && !u.DefaultApprove);
 
     const QString password = passwordShown(prompter->messages());
