@@ -11,7 +11,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
-const { HANG_MS, until } = require('./waits');
+const { HANG_MS } = require('./waits');
 
 const COMPANY = 'Qualitätshandbuch Łódź & Söhne';
 const CHROMIUM_FLAGS = [
@@ -45,22 +45,44 @@ function agedCopy(site, days) {
   return copy;
 }
 
+// The page's frame of that name, once it is there and loaded. Looked for
+// again each time a frame is attached or navigated.
 async function frameNamed(page, name) {
-  const named = () => page.frames().find((x) => x.name() === name);
-  await until(page, named, `the frame "${name}"`);
-  const f = named();
+  const f = await new Promise((resolve, reject) => {
+    const events = ['frameattached', 'framenavigated'];
+    const look = () => {
+      const found = page.frames().find((x) => x.name() === name);
+      if (found) stop(() => resolve(found));
+    };
+    const bound = setTimeout(() => stop(() => reject(new Error(`waited in vain for the frame "${name}"`))), HANG_MS);
+    const stop = (then) => {
+      clearTimeout(bound);
+      for (const e of events) page.off(e, look);
+      then();
+    };
+    for (const e of events) page.on(e, look);
+    look();
+  });
   await f.waitForLoadState('load');
   return f;
 }
 
-// The images of the frame that did not load. Those still loading (a button
-// whose picture a click just swapped) are waited for first: a picture that
-// cannot load ends its load too, and is named.
+// The addresses of the frame's images that did not load. The wait ends when
+// every image has loaded or failed (a button whose picture a click just
+// swapped is waited for too); one that never ends its load fails the test
+// with its address once the wait has lasted as long as a hang.
 async function imagesLoaded(frame) {
-  await frame.waitForFunction(() => Array.from(document.images).every((i) => i.complete), null,
-    { timeout: HANG_MS }).catch(() => {});
-  return frame.$$eval('img', (imgs) => imgs.filter((i) => !(i.complete && i.naturalWidth > 0))
-    .map((i) => i.getAttribute('src')));
+  let bound;
+  const hang = new Promise((resolve) => { bound = setTimeout(resolve, HANG_MS); });
+  const settled = frame.evaluate(() => Promise.all(Array.from(document.images, (i) => i.complete || new Promise(
+    (ended) => { i.addEventListener('load', ended, { once: true }); i.addEventListener('error', ended, { once: true }); }))));
+  const ended = await Promise.race([settled.then(() => true), hang.then(() => false)]);
+  clearTimeout(bound);
+  const [failed, loading] = await frame.$$eval('img', (imgs) => [
+    imgs.filter((i) => i.complete && i.naturalWidth === 0).map((i) => i.getAttribute('src')),
+    imgs.filter((i) => !i.complete).map((i) => i.getAttribute('src'))]);
+  if (!ended) throw new Error(`images that never ended their load in ${frame.url()}: ${loading.join(', ')}`);
+  return failed;
 }
 
 (async () => {
@@ -297,7 +319,7 @@ async function imagesLoaded(frame) {
       const index = await frameNamed(p, 'main');
       assert.match(index.url(), /\/indexes\/aqpindex\.html$/);
       await index.click('a:text("Wareneingang")');
-      await until(p, () => /frame1\.html$/.test(p.url()), 'frame1.html');
+      await p.waitForURL(/\/toolbars\/frame1\.html$/);
       assert.match(p.url(), /\/toolbars\/frame1\.html$/);
       const tbar = await frameNamed(p, 'tbar');
       const main = await frameNamed(p, 'main');
@@ -334,7 +356,7 @@ async function imagesLoaded(frame) {
       assert.match(index.url(), /\/indexes\/cindex\.html$/);
       assert.deepEqual(await imagesLoaded(index), []);
       await index.click('a:text("Wareneingang")');
-      await until(p, () => /framech41\.html$/.test(p.url()), 'framech41.html');
+      await p.waitForURL(/\/toolbars\/framech41\.html$/);
       assert.match(p.url(), /\/toolbars\/framech41\.html$/);
       const chart = await frameNamed(p, 'main');
       assert.match(chart.url(), /\/charts\/ch41\.html$/);
@@ -346,7 +368,7 @@ async function imagesLoaded(frame) {
       assert.ok(bars.every((b) => b[2] <= 325), JSON.stringify(bars));
       assert.deepEqual(await chart.$$eval('td.chrt', (l) => l.map((c) => c.textContent)), ['2.5', '4']);
       await chart.click('a:text("12/01/2026")');
-      await until(p, () => /acp21\.html$/.test(chart.url()), 'acp21.html');
+      await chart.waitForURL(/\/audit\/acp21\.html$/);
       assert.match(chart.url(), /\/audit\/acp21\.html$/);
       await chart.waitForLoadState('load');
       assert.deepEqual(await imagesLoaded(chart), []);
@@ -367,7 +389,8 @@ async function imagesLoaded(frame) {
       assert.match(text, /javascript:window\.evil=1/);
       assert.equal(await p.getAttribute('a:text("Zitat")', 'href'),
         'https://example.test/x%22%20onmouseover=%22window.evil=2');
-      for (const a of await p.$$('a')) await a.hover().catch(() => {});
+      // Every link with an address: a named anchor has no box to hover.
+      for (const a of await p.$$('a[href]')) await a.hover();
       assert.equal(await p.evaluate(() => window.evil), undefined);
       await p.close();
     });
