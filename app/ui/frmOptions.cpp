@@ -98,6 +98,14 @@ const ListButton listButtons[7] = {
      "Advanced...)",
      vrn_users::TrainingTypes},
 };
+
+// A new page of the tab box, after the others.
+QWidget* addTab(QTabWidget* tabs, const char* title)
+{
+    auto* page = new QWidget(tabs);
+    tabs->addTab(page, QLatin1String(title));
+    return page;
+}
 } // namespace
 
 frmOptions::frmOptions(QWidget* parent)
@@ -112,14 +120,32 @@ frmOptions::frmOptions(QWidget* parent)
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto tab = [this](const char* title) {
-        auto* page = new QWidget(SSTab1);
-        SSTab1->addTab(page, QLatin1String(title));
-        return page;
-    };
+    buildCompanyTab();
+    buildGeneralTab();
+    buildPublishingTab();
+    buildMailTab();
+    buildSystemTab();
+    buildHeadingsTab();
+    buildListsTab();
+    buildButtons();
 
-    // Company
-    QWidget* company = tab("Company");
+    // The state as created, which a row that cannot be read leaves in place.
+    Text6->setText(QStringLiteral("9"));
+    Text7->setText(QStringLiteral("30"));
+    Option1[3]->setChecked(true);
+    Option2[1]->setChecked(true);
+    Check[2]->setChecked(true);
+    mailSystemChosen(3);
+
+    trackChanges();
+    load();
+    setFixedSize(sizeHint());
+}
+
+// The company's name, address and numbers.
+void frmOptions::buildCompanyTab()
+{
+    QWidget* company = addTab(SSTab1, "Company");
     auto* cf = new QFormLayout(company);
     Text1[4] = box(company, QStringLiteral("Text1_4"), 30);
     Address = new QPlainTextEdit(company);
@@ -137,15 +163,19 @@ frmOptions::frmOptions(QWidget* parent)
     cf->addRow(QStringLiteral("Email Address:"), Text1[5]);
     cf->addRow(QStringLiteral("ISO Registration No."), Text1[6]);
     cf->addRow(QStringLiteral("Tavrin Account:"), Text1[12]);
+}
 
-    // General
-    QWidget* general = tab("General");
+// The database connection and password, and the general switches.
+void frmOptions::buildGeneralTab()
+{
+    QWidget* general = addTab(SSTab1, "General");
     auto* gf = new QFormLayout(general);
     Text1[7] = box(general, QStringLiteral("Text1_7"), 0);
     Text1[7]->setReadOnly(true);
     Text1[7]->setEnabled(false);
     Text1[8] = box(general, QStringLiteral("Text1_8"), 8);
     Text1[8]->setEchoMode(QLineEdit::Password);
+    // The check boxes of this tab and of the later ones.
     for (int i = 1; i <= 8; ++i) {
         Check[i] = new QCheckBox(this);
         Check[i]->setObjectName(QStringLiteral("Check%1").arg(i));
@@ -156,9 +186,12 @@ frmOptions::frmOptions(QWidget* parent)
     gf->addRow(QStringLiteral("Database Password:"), Text1[8]);
     gf->addRow(Check[4]);
     gf->addRow(Check[1]);
+}
 
-    // Publishing
-    QWidget* publishing = tab("Publishing");
+// The style, the output folder, its address and what is published.
+void frmOptions::buildPublishingTab()
+{
+    QWidget* publishing = addTab(SSTab1, "Publishing");
     auto* pf = new QFormLayout(publishing);
     Combo1 = new QComboBox(publishing);
     Combo1->setObjectName(QStringLiteral("Combo1_0"));
@@ -189,9 +222,12 @@ frmOptions::frmOptions(QWidget* parent)
     pf->addRow(QStringLiteral("Target Directory:"), folderRow);
     pf->addRow(QStringLiteral("URL / Location:"), Text1[11]);
     pf->addRow(publishOptions);
+}
 
-    // Mail System
-    QWidget* mail = tab("Mail System");
+// The mail system, each with its own settings beneath it.
+void frmOptions::buildMailTab()
+{
+    QWidget* mail = addTab(SSTab1, "Mail System");
     const char* systems[] = {"Microsoft Outlook", "MAPI (Messages will be plain text)", "SMTP",
                              "No Mail System"};
     for (int i = 0; i < 4; ++i) {
@@ -247,9 +283,12 @@ frmOptions::frmOptions(QWidget* parent)
     ml->addWidget(Option1[3], 2, 1);
     ml->addWidget(Frame8, 3, 1);
     ml->addWidget(Check[2], 4, 0, 1, 2);
+}
 
-    // System
-    QWidget* system = tab("System");
+// Flow-chart bounds, the printed message and the default values.
+void frmOptions::buildSystemTab()
+{
+    QWidget* system = addTab(SSTab1, "System");
     auto* sl = new QVBoxLayout(system);
     auto* flow = new QGroupBox(QStringLiteral("Flow-charting"), system);
     auto* fl = new QFormLayout(flow);
@@ -277,9 +316,12 @@ frmOptions::frmOptions(QWidget* parent)
     sl->addWidget(flow);
     sl->addWidget(message);
     sl->addWidget(defaults);
+}
 
-    // Custom Headings
-    QWidget* headings = tab("Custom Headings");
+// The captions of the process fields.
+void frmOptions::buildHeadingsTab()
+{
+    QWidget* headings = addTab(SSTab1, "Custom Headings");
     auto* hl = new QVBoxLayout(headings);
     auto* processFields = new QGroupBox(QStringLiteral("Custom Heading for Process Fields"), headings);
     auto* hf = new QFormLayout(processFields);
@@ -291,9 +333,12 @@ frmOptions::frmOptions(QWidget* parent)
     }
     hl->addWidget(processFields);
     hl->addStretch();
+}
 
-    // Custom Lists
-    QWidget* lists = tab("Custom Lists");
+// The buttons that open the lookup-list editors.
+void frmOptions::buildListsTab()
+{
+    QWidget* lists = addTab(SSTab1, "Custom Lists");
     auto* ll = new QVBoxLayout(lists);
     for (int i = 0; i < 7; ++i) {
         Command3[i] = new WrappingButton(QLatin1String(listButtons[i].caption), lists);
@@ -303,7 +348,11 @@ frmOptions::frmOptions(QWidget* parent)
         ll->addWidget(Command3[i]);
     }
     ll->addStretch();
+}
 
+// Apply, Cancel and O.K. below the tabs.
+void frmOptions::buildButtons()
+{
     cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdOK = new QPushButton(QStringLiteral("&O.K."), this);
@@ -320,16 +369,12 @@ frmOptions::frmOptions(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
     layout->addLayout(buttons);
+}
 
-    // The state as created, which a row that cannot be read leaves in place.
-    Text6->setText(QStringLiteral("9"));
-    Text7->setText(QStringLiteral("30"));
-    Option1[3]->setChecked(true);
-    Option2[1]->setChecked(true);
-    Check[2]->setChecked(true);
-    mailSystemChosen(3);
-
-    // Change tracking.
+// Marks the dialog changed on every edit, and the pages an edit makes out
+// of date; wires the buttons.
+void frmOptions::trackChanges()
+{
     const auto track = [this] { changed(); };
     for (QLineEdit* e : Text1)
         if (e)
@@ -366,9 +411,6 @@ frmOptions::frmOptions(QWidget* parent)
     connect(cmdApply, &QPushButton::clicked, this, [this] { apply(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    load();
-    setFixedSize(sizeHint());
 }
 
 frmOptions::~frmOptions()

@@ -53,6 +53,15 @@ public:
     bool apply();
 
 private:
+    void buildCompanyTab();
+    void buildGeneralTab();
+    void buildPublishingTab();
+    void buildMailTab();
+    void buildSystemTab();
+    void buildHeadingsTab();
+    void buildListsTab();
+    void buildButtons();
+    void trackChanges();
     void load();
     void changed();
     void mailSystemChosen(int index);
