@@ -36,18 +36,25 @@ bool OpenConnection(const QString& connectionString, const QString& password)
     DBAAccessMethod = QStringLiteral("ADO");
     DBAToolVersion = QStringLiteral("2.8.8");
     DBACodeDate = MakeDateTime(2007, 9, 6, 14, 36, 33);
-    static bool closeAtExit = false;
-    if (!closeAtExit && QCoreApplication::instance()) {
-        // Close before the application object, which owns the driver, goes away.
-        qAddPostRoutine([] { DBAConnection.reset(); });
-        closeAtExit = true;
-    }
     DBAConnection = std::make_shared<platform::Connection>();
+    bool opened = true;
     try {
         DBAConnection->Open(connectionString, password);
     } catch (const platform::DbError&) {
-        return false;
+        opened = false;
     }
+    static bool closeAtExit = false;
+    if (!closeAtExit && QCoreApplication::instance()) {
+        // Close before the application object, which owns the driver, goes
+        // away, and before Qt closes its registered connections: Qt's own
+        // routine, added with the first connection, would otherwise close
+        // the handle under the statements kept prepared on it, which SQLite
+        // refuses. Routines run in the reverse order of their adding.
+        qAddPostRoutine([] { DBAConnection.reset(); });
+        closeAtExit = true;
+    }
+    if (!opened)
+        return false;
     AddMissingIndexes();
     return true;
 }
