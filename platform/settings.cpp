@@ -11,7 +11,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSettings>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <optional>
 #include <stdexcept>
@@ -191,15 +190,10 @@ QString lineText(const QByteArray& bytes, const Line& line)
     return QString::fromUtf8(QByteArrayView(bytes).sliced(line.textFrom, line.end - line.textFrom));
 }
 
-// Whether the text is a file the store can read: text in UTF-8.
-bool readable(const QByteArray& bytes)
-{
-    if (bytes.contains('\0'))
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)QString(utf8(bytes));
-    return !utf8.hasError();
-}
+// Whether the file is text the store can read; bytes that are no UTF-8 (a
+// hand edit in another encoding) read as replacement characters, and stay
+// as they are when the store writes.
+bool readable(const QByteArray& bytes) { return !bytes.contains('\0'); }
 
 std::optional<QByteArray> readStore(const QString& file)
 {

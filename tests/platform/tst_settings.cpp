@@ -159,6 +159,9 @@ void TestSettings::handWrittenValuesSurviveTheProgramsWrites_data()
     // Blanks around a value are no part of it: "key = value" as INI files have it.
     QTest::newRow("blanks around") << "Settings" << "Sendmail" << QByteArray("  /usr/sbin/sendmail  \t")
                                    << "/usr/sbin/sendmail";
+    // A hand edit in another encoding: read as far as it is UTF-8, kept as it is.
+    QTest::newRow("not UTF-8") << "Settings" << "Sendmail" << QByteArray("/opt/qualit\xe4t/send")
+                               << QString::fromUtf8("/opt/qualit\xe4t/send");
 }
 
 // A value written by hand is read as its line has it, and stays byte for
