@@ -114,6 +114,24 @@ std::set<pid_t> ownChildren()
     return children;
 }
 
+// The descendants that mail programs which accepted their notice left
+// running: theirs to finish, and reaped here once they have.
+std::set<pid_t>& leftRunning()
+{
+    static std::set<pid_t> pids;
+    return pids;
+}
+
+void reapLeftRunning()
+{
+    std::set<pid_t>& left = leftRunning();
+    for (auto it = left.begin(); it != left.end();) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(*it, &status, WNOHANG);
+        it = reaped == 0 ? std::next(it) : left.erase(it);
+    }
+}
+
 // While it lives, the program is the reaper of what a mail program leaves
 // behind: a descendant that made a group or session of its own becomes the
 // program's child when its parent ends, and so can be waited for and ended.
@@ -121,6 +139,7 @@ class Reaper {
 public:
     Reaper()
     {
+        reapLeftRunning();
         int was = 0;
         ::prctl(PR_GET_CHILD_SUBREAPER, &was);
         was_ = was != 0;
@@ -136,33 +155,37 @@ public:
     Reaper(const Reaper&) = delete;
     Reaper& operator=(const Reaper&) = delete;
 
-    // The descendants the ended mail programs left, reaped when they have
-    // ended; empty when none is left.
-    std::vector<pid_t> Adopted(pid_t program)
+    // What the mail program started and left to itself: theirs to finish.
+    void LeaveAdopted(pid_t program)
     {
-        std::vector<pid_t> left;
-        for (const pid_t pid : ownChildren()) {
-            if (pid == program || before_.count(pid) != 0)
-                continue;
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == 0)
-                left.push_back(pid);
-        }
-        return left;
+        for (const pid_t pid : ownChildren())
+            if (pid != program && before_.count(pid) == 0)
+                leftRunning().insert(pid);
     }
-    // Ends every descendant left: asked first, killed after `stopMs`; the
-    // children of each one ended become the program's in turn.
+    // Ends every descendant left: asked first, killed after `stopMs`. A
+    // process hands its children to the program before it ends, so once
+    // every child seen has been reaped, a look that finds none finds all.
     void EndAdopted(pid_t program, int stopMs)
     {
         const QDeadlineTimer asked(stopMs);
-        bool killing = false;
         const QDeadlineTimer end(4 * qint64(stopMs) + 1000);
-        for (std::vector<pid_t> left = Adopted(program); !left.empty() && !end.hasExpired();
-             left = Adopted(program)) {
-            killing = killing || asked.hasExpired();
-            for (const pid_t pid : left)
-                ::kill(pid, killing ? SIGKILL : SIGTERM);
-            ::usleep(5000);
+        for (;;) {
+            std::vector<pid_t> running;
+            bool seen = false;
+            for (const pid_t pid : ownChildren()) {
+                if (pid == program || before_.count(pid) != 0)
+                    continue;
+                seen = true;
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == 0)
+                    running.push_back(pid);
+            }
+            if (!seen || end.hasExpired())
+                return;
+            for (const pid_t pid : running)
+                ::kill(pid, asked.hasExpired() ? SIGKILL : SIGTERM);
+            if (!running.empty())
+                ::usleep(5000);
         }
     }
 
@@ -195,25 +218,38 @@ void endGroup(pid_t pid, int stopMs)
         ::usleep(5000);
 }
 
-// Why the hand-over failed; empty when the program read the whole message
-// and ended with status 0. `offered` says whether the program was started
-// with the message at all. The program runs in a process group of its own;
-// when it, or anything it started, is still running after `limitMs`, all of
-// it is ended (`timedOut` is then the cause when the program itself was
-// still running). The whole takes at most `limitMs` plus a few `stopMs`.
-QString handOver(const QString& program, const QStringList& arguments, const QByteArray& message, qint64 limitMs,
-                 int stopMs, const QString& timedOut, bool& offered)
+// Why a program that ended did not take the message; empty when it read
+// the whole of it (`read` of `size` bytes) and ended with status 0.
+QString outcome(bool lost, int status, const QByteArray& said, bool saidMore, qint64 read, qint64 size)
 {
-    offered = false;
-    Fd input, outRead, outWrite;
-    if (!messageFile(input, message) || !makePipe(outRead, outWrite))
-        return QStringLiteral("it could not be started (") + errorText(errno) + QLatin1Char(')');
+    if (lost)
+        return QStringLiteral("its end could not be learnt");
+    const QString excerpt = vrn_main::NamedOutsideText(said, saidMore);
+    const QString saying = excerpt.isEmpty() ? QString() : QStringLiteral(": ") + excerpt;
+    if (WIFSIGNALED(status))
+        return QStringLiteral("it was ended by signal %1").arg(WTERMSIG(status)) + saying;
+    const int code = WEXITSTATUS(status);
+    // The program shares the input's read position: what it did not read.
+    if (read >= 0 && read < size)
+        return QStringLiteral("it ended with status %1 before it had read the whole message (%2 of %3 bytes)")
+                   .arg(code)
+                   .arg(read)
+                   .arg(size)
+               + saying;
+    if (code != 0)
+        return QStringLiteral("it ended with status %1").arg(code) + saying;
+    return QString();
+}
 
+// Starts the program with the message file as its standard input and the
+// pipe's end as its output, in a process group of its own; 0 or the error.
+int spawn(const QString& program, const QStringList& arguments, int input, int output, pid_t& pid)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input.get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A group of its own, so that what it starts ends with it; signals as a
@@ -237,11 +273,30 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
     for (QByteArray& text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
-    Reaper reaper;
-    pid_t pid = 0;
     const int started = ::posix_spawnp(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    return started;
+}
+
+// Why the hand-over failed; empty when the program read the whole message
+// and ended with status 0. `offered` says whether the program was started
+// with the message at all. The program runs in a process group of its own;
+// when it is still running after `limitMs`, it and all it started are ended
+// (`timedOut` is then the cause). What a program that took the message
+// started is left running, and not waited for; what one that failed started
+// is ended. The whole takes at most `limitMs` plus a few `stopMs`.
+QString handOver(const QString& program, const QStringList& arguments, const QByteArray& message, qint64 limitMs,
+                 int stopMs, const QString& timedOut, bool& offered)
+{
+    offered = false;
+    Fd input, outRead, outWrite;
+    if (!messageFile(input, message) || !makePipe(outRead, outWrite))
+        return QStringLiteral("it could not be started (") + errorText(errno) + QLatin1Char(')');
+
+    Reaper reaper;
+    pid_t pid = 0;
+    const int started = spawn(program, arguments, input.get(), outWrite.get(), pid);
     outWrite.reset();
     if (started != 0)
         return QStringLiteral("it could not be started (") + errorText(started) + QLatin1Char(')');
@@ -250,12 +305,14 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
 
     // The start of what it says is kept; the rest is read and dropped, so
     // that a program that writes without end neither blocks nor fills memory.
+    // Each reading takes what is there, up to a bound: a child left holding
+    // the pipe keeps neither a reading nor the hand-over waiting.
     constexpr qsizetype Kept = vrn_main::OutsideTextBytes;
     QByteArray said;
     bool saidMore = false;
     const auto readOutput = [&] {
         char buffer[4096];
-        while (outRead.isOpen()) {
+        for (int chunks = 0; chunks < 64 && outRead.isOpen(); ++chunks) {
             const ssize_t n = ::read(outRead.get(), buffer, sizeof buffer);
             if (n > 0) {
                 const qsizetype keep = std::min<qsizetype>(n, Kept - said.size());
@@ -287,35 +344,24 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
         ::poll(&watched, outRead.isOpen() ? 1 : 0, int(std::min<qint64>(ms, std::max<qint64>(limit.remainingTime(), 0))));
         readOutput();
     };
-    while (!limit.hasExpired() && !reap())
+    // Its end is looked for before the limit is: a program that ended while
+    // this process was stopped has ended, however late this looks.
+    while (!reap() && !limit.hasExpired())
         wait(5);
-    // What it left running is waited for within the same limit, then ended.
-    while (ended && !limit.hasExpired() && !reaper.Adopted(pid).empty())
-        wait(20);
-    if (!ended)
+    if (!ended) {
         endGroup(pid, stopMs);
-    reaper.EndAdopted(pid, stopMs);
-    if (!ended)
+        reaper.EndAdopted(pid, stopMs);
         return timedOut;
+    }
     readOutput();
-    if (lost)
-        return QStringLiteral("its end could not be learnt");
-    const QString excerpt = vrn_main::NamedOutsideText(said, saidMore);
-    const QString saying = excerpt.isEmpty() ? QString() : QStringLiteral(": ") + excerpt;
-    if (WIFSIGNALED(status))
-        return QStringLiteral("it was ended by signal %1").arg(WTERMSIG(status)) + saying;
-    const int code = WEXITSTATUS(status);
-    // The program shares the input's read position: what it did not read.
-    const qint64 read = ::lseek(input.get(), 0, SEEK_CUR);
-    if (read >= 0 && read < message.size())
-        return QStringLiteral("it ended with status %1 before it had read the whole message (%2 of %3 bytes)")
-                   .arg(code)
-                   .arg(read)
-                   .arg(message.size())
-               + saying;
-    if (code != 0)
-        return QStringLiteral("it ended with status %1").arg(code) + saying;
-    return QString();
+    const QString problem = outcome(lost, status, said, saidMore, ::lseek(input.get(), 0, SEEK_CUR), message.size());
+    // A program that took the notice is left what it started; any other end
+    // takes what it started with it.
+    if (problem.isEmpty())
+        reaper.LeaveAdopted(pid);
+    else
+        reaper.EndAdopted(pid, stopMs);
+    return problem;
 }
 
 } // namespace

@@ -23,9 +23,11 @@ QString DefaultSendmailProgram();
 // status 0; any other end of a try counts an attempt, names the cause in
 // `run` and ends the sending there (the rows after it are named as not
 // offered). A program that cannot be started is offered nothing: no row
-// counts an attempt. A program, or anything it started, still running at its
-// limit (the hand-over's, or what is left of the run's) is ended, whatever
-// group or session it made. Nothing is sent without a sender address
+// counts an attempt. A program still running at its limit (the hand-over's,
+// or what is left of the run's) is ended with all it started, whatever group
+// or session each made; so is what a program that failed started. What a
+// program that took the notice started is its own: left running, and not
+// waited for. Nothing is sent without a sender address
 // (SenderAddress). Returns the number of rows sent.
 int SendThroughSendmail(bool htmlWithImportance, MailRun& run);
 

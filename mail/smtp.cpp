@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 namespace vrn_mail {
 
 namespace {
@@ -87,6 +90,7 @@ SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
     timer_.setInterval(DefaultReplyIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &SmtpClient::onTimeout);
     connect(&socket_, &QTcpSocket::readyRead, this, &SmtpClient::onReadyRead);
+    connect(&socket_, &QTcpSocket::bytesWritten, this, &SmtpClient::onBytesWritten);
     connect(&socket_, &QAbstractSocket::errorOccurred, this, &SmtpClient::onSocketError);
     // What the server sends waits in a bounded buffer until it is read.
     socket_.setReadBufferSize(64 * 1024);
@@ -373,6 +377,7 @@ void SmtpClient::sendBody()
     m.html = IsHtmlNotice(row);
     const QByteArray data = DotStuff(BuildMessage(m, platform::CurrentDateTime())) + ".\r\n";
     await_ = Await::EndOfData;
+    noticeOut_ = false;
     vrn_main::UpdateStatus(QStringLiteral("Sending Data."));
     send(data, QStringLiteral("Waiting for reply from server..."));
 }
@@ -413,22 +418,63 @@ void SmtpClient::settleCurrent(bool sent, const QString& reply)
     }
 }
 
+void SmtpClient::onBytesWritten()
+{
+    // The wait for the answer to a notice starts when the notice has gone
+    // out: handed to the system whole and taken by the server's end. Until
+    // then each part that goes starts it again, so that a server that takes
+    // a large notice slowly has the whole wait after it.
+    if (await_ != Await::EndOfData || noticeOut_)
+        return;
+    expiries_ = 0;
+    timer_.start();
+    if (socket_.bytesToWrite() == 0) {
+        untaken_ = -1;
+        checkTaken();
+    }
+}
+
+void SmtpClient::checkTaken()
+{
+    if (await_ != Await::EndOfData || noticeOut_)
+        return;
+    // What the system has sent and the server's end has not acknowledged,
+    // or has still to send; no event tells when it falls, so it is looked at.
+    int untaken = 0;
+    if (::ioctl(int(socket_.socketDescriptor()), SIOCOUTQ, &untaken) != 0)
+        untaken = 0;
+    if (untaken_ < 0 || untaken < untaken_) {
+        expiries_ = 0;
+        timer_.start();
+    }
+    untaken_ = untaken;
+    noticeOut_ = untaken == 0;
+    if (!noticeOut_)
+        QTimer::singleShot(20, this, &SmtpClient::checkTaken);
+}
+
 void SmtpClient::onTimeout()
 {
     if (!Busy())
         return;
+    const bool writing = await_ == Await::EndOfData && !noticeOut_;
     if (++expiries_ <= 2) {
         // No NOOP before the greeting, nor while DATA is unanswered: the
-        // server would take it for the first line of the message.
-        if (await_ != Await::Greeting && await_ != Await::Data
+        // server would take it for the first line of the message; none
+        // either behind a notice the server is not taking.
+        if (await_ != Await::Greeting && await_ != Await::Data && !writing
             && socket_.state() == QAbstractSocket::ConnectedState)
             send("NOOP\r\n", Communicating, true);
         else
             timer_.start();
         return;
     }
-    finish(QStringLiteral("the mail server did not answer within ")
-           + QString::number(3 * qint64(timer_.interval()) / 1000.0) + QStringLiteral(" seconds"));
+    const QString limit = QString::number(3 * qint64(timer_.interval()) / 1000.0) + QStringLiteral(" seconds");
+    finish(writing ? QStringLiteral("the mail server ") + server_ + QStringLiteral(" took no more of the notice within ") + limit
+           : await_ == Await::EndOfData
+               ? QStringLiteral("the mail server ") + server_ + QStringLiteral(" did not answer within ") + limit
+                     + QStringLiteral(" after the notice had gone out")
+               : QStringLiteral("the mail server ") + server_ + QStringLiteral(" did not answer within ") + limit);
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
     tell(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
                         "Your email notifications may have failed."),

@@ -42,7 +42,9 @@ public:
     void SetQuiet(bool quiet) { quiet_ = quiet; }
 
     // How long a command may go unanswered before a NOOP asks again; after
-    // the third such wait the conversation gives up.
+    // the third such wait the conversation gives up. The wait for the
+    // answer to a notice starts when the whole notice has gone out; while it
+    // goes, each part taken starts it again.
     void SetReplyInterval(int ms) { timer_.setInterval(ms); }
     int ReplyInterval() const { return timer_.interval(); }
 
@@ -55,6 +57,8 @@ private:
     void onReadyRead();
     void onSocketError(QAbstractSocket::SocketError error);
     void onTimeout();
+    void onBytesWritten();
+    void checkTaken();
     void handleReply(const QByteArray& code, const QString& text);
     void positive(char kind, const QString& text);
     void reject(const QString& text);
@@ -95,6 +99,11 @@ private:
     bool addressMissing_ = false;
     // The current row's attempt is written already.
     bool counted_ = false;
+    // The current notice has gone out whole: its answer is being waited for.
+    bool noticeOut_ = false;
+    // Of the notice handed to the system, what the server's end had not
+    // acknowledged when last looked at; -1 before the first look.
+    qint64 untaken_ = -1;
     UnsentNotices unsent_;
     bool quiet_ = false;
     QString server_;

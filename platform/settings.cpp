@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSettings>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryFile>
 #include <optional>
 #include <stdexcept>
@@ -16,7 +18,6 @@
 namespace platform {
 
 namespace {
-// One INI file per application title: ~/.config/VORN/<title>.ini.
 QString storeKey(const QString& section, const QString& key)
 {
     return section + QLatin1Char('/') + key;
@@ -77,64 +78,200 @@ void reportUnwritable(const QString& file, const QString& reason)
              .arg(QDir::toNativeSeparators(file), reason));
 }
 
-// A section or value name as the store's file writes it: "%20" for a
-// blank, "%U0142" for a character beyond Latin-1, "\\" for "/".
-QString unescapedName(QByteArrayView name)
+// A section or value name as the file writes it: "%20" for a blank,
+// "%XX" and "%UXXXX" for other characters, "\\" for "/". Names written by
+// hand with plain blanks or letters read as well.
+QString unescapedName(const QString& name)
 {
     QString out;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const char c = name.at(i);
+        const QChar c = name.at(i);
         bool ok = false;
-        if (c == '%' && i + 5 < name.size() && name.at(i + 1) == 'U') {
-            const ushort u = QByteArray(name.sliced(i + 2, 4).data(), 4).toUShort(&ok, 16);
+        if (c == u'%' && i + 5 < name.size() && name.at(i + 1) == u'U') {
+            const ushort u = name.sliced(i + 2, 4).toUShort(&ok, 16);
             if (ok) {
                 out += QChar(u);
                 i += 5;
                 continue;
             }
         }
-        if (c == '%' && i + 2 < name.size()) {
-            const ushort b = QByteArray(name.sliced(i + 1, 2).data(), 2).toUShort(&ok, 16);
+        if (c == u'%' && i + 2 < name.size()) {
+            const ushort b = name.sliced(i + 1, 2).toUShort(&ok, 16);
             if (ok) {
                 out += QChar(b);
                 i += 2;
                 continue;
             }
         }
-        out += c == '\\' ? QLatin1Char('/') : QLatin1Char(c);
+        out += c == u'\\' ? QChar(u'/') : c;
     }
     return out;
 }
 
-// The text of a value as its line in the file has it, after the "=": the
-// store's own reading takes a text with a comma for a list and loses the
-// blanks around each comma. Empty when no line holds the value.
-std::optional<QString> writtenText(const QString& file, const QString& section, const QString& key)
+QByteArray escapedName(const QString& name)
+{
+    QByteArray out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-'
+            || u == '.')
+            out += char(u);
+        else if (u == '/')
+            out += '\\';
+        else if (u < 0x100)
+            out += '%' + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+        else
+            out += "%U" + QByteArray::number(u, 16).rightJustified(4, '0').toUpper();
+    }
+    return out;
+}
+
+bool isBlank(char16_t c) { return c == ' ' || c == '\t'; }
+
+// The file's lines, each with its line end, parsed as far as the store
+// reads them: the section a line belongs to, and for a value's line where
+// its text starts.
+struct Line {
+    qsizetype start = 0;    // of the line in the file
+    qsizetype end = 0;      // before its line end
+    qsizetype textFrom = 0; // of the value's text, after the "=" and blanks; -1: no value
+    QString section;        // the section it belongs to (a header line: its own)
+    QString key;            // the value's name; empty for any other line
+    bool header = false;
+};
+
+std::vector<Line> parse(const QByteArray& bytes)
+{
+    std::vector<Line> lines;
+    QString section;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype lf = bytes.indexOf('\n', at);
+        Line line;
+        line.start = at;
+        line.end = lf < 0 ? bytes.size() : lf;
+        if (line.end > at && bytes.at(line.end - 1) == '\r')
+            --line.end;
+        at = lf < 0 ? bytes.size() : lf + 1;
+        line.textFrom = -1;
+        const QByteArrayView raw = QByteArrayView(bytes).sliced(line.start, line.end - line.start);
+        const QByteArrayView trimmed = raw.trimmed();
+        if (trimmed.startsWith('[')) {
+            const qsizetype close = trimmed.indexOf(']');
+            section = unescapedName(QString::fromUtf8(trimmed.sliced(1, (close < 0 ? trimmed.size() : close) - 1)));
+            line.header = true;
+        } else if (!trimmed.startsWith(';') && !trimmed.startsWith('#')) {
+            const qsizetype eq = raw.indexOf('=');
+            if (eq > 0) {
+                line.key = unescapedName(QString::fromUtf8(raw.first(eq).trimmed()));
+                qsizetype from = eq + 1;
+                while (from < raw.size() && isBlank(char16_t(raw.at(from))))
+                    ++from;
+                line.textFrom = line.start + from;
+            }
+        }
+        line.section = section;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The last line that holds the value: the one read, and the one written.
+const Line* valueLine(const std::vector<Line>& lines, const QString& section, const QString& key)
+{
+    const Line* found = nullptr;
+    for (const Line& line : lines)
+        if (!line.key.isEmpty() && line.section == section && line.key == key)
+            found = &line;
+    return found;
+}
+
+QString lineText(const QByteArray& bytes, const Line& line)
+{
+    return QString::fromUtf8(QByteArrayView(bytes).sliced(line.textFrom, line.end - line.textFrom));
+}
+
+// Whether the file is text the store can read; bytes that are no UTF-8 (a
+// hand edit in another encoding) read as replacement characters, and stay
+// as they are when the store writes.
+bool readable(const QByteArray& bytes) { return !bytes.contains('\0'); }
+
+std::optional<QByteArray> readStore(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString wanted = storeKey(section, key);
-    QString current;
-    std::optional<QString> found;
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine().trimmed();
-        if (line.startsWith('[')) {
-            const qsizetype close = line.indexOf(']');
-            current = unescapedName(QByteArrayView(line).sliced(1, (close < 0 ? line.size() : close) - 1));
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0 && current + QLatin1Char('/') + unescapedName(line.left(eq).trimmed()) == wanted)
-            found = QString::fromUtf8(line.mid(eq + 1).trimmed());
+    return f.readAll();
+}
+
+// The file with the value's line changed, or added at the end of its
+// section (the section at the file's end when there is none).
+QByteArray withValue(const QByteArray& bytes, const QString& section, const QString& key, const QString& value)
+{
+    const std::vector<Line> lines = parse(bytes);
+    const QByteArray text = SettingLineText(value).toUtf8();
+    if (const Line* line = valueLine(lines, section, key))
+        return bytes.first(line->textFrom) + text + bytes.sliced(line->end);
+    // New lines end as the file's first line does.
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    const QByteArray eol = firstEnd > 0 && bytes.at(firstEnd - 1) == '\r' ? QByteArray("\r\n") : QByteArray("\n");
+    const QByteArray added = escapedName(key) + '=' + text + eol;
+    // After the last value or the header of the section's last appearance.
+    const Line* last = nullptr;
+    for (const Line& line : lines)
+        if (line.section == section && (line.header || !line.key.isEmpty()))
+            last = &line;
+    if (last) {
+        qsizetype after = bytes.indexOf('\n', last->end);
+        if (after < 0)
+            return bytes + eol + added;
+        return bytes.first(after + 1) + added + bytes.sliced(after + 1);
     }
-    return found;
+    QByteArray out = bytes;
+    if (!out.isEmpty() && !out.endsWith('\n'))
+        out += eol;
+    if (!out.isEmpty() && !out.endsWith(eol + eol) && out != eol)
+        out += eol;
+    return out + '[' + escapedName(section) + ']' + eol + added;
 }
 
 QString storeFile(const QString& appTitle)
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle)
         .fileName();
+}
+
+// Writes the store whole or not at all: a new file beside it, renamed over
+// it. Empty when written, else why not.
+QString writeStore(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
+        QDir().mkpath(QFileInfo(file).absolutePath());
+    // Another instance of the program writing at the same time waits.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    (void)lock.tryLock(5000);
+    QByteArray bytes;
+    if (QFileInfo::exists(file)) {
+        const std::optional<QByteArray> read = readStore(file);
+        if (!read || !readable(*read))
+            return QStringLiteral("the file cannot be read");
+        bytes = *read;
+    }
+    // Unbuffered, so that a write cut short (a full disk) is seen as one.
+    QSaveFile out(file);
+    const QByteArray text = withValue(bytes, section, key, value);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return out.errorString().toLower();
+    const qint64 written = out.write(text);
+    if (written != text.size()) {
+        const QString why = written < 0 ? out.errorString().toLower()
+                                        : QStringLiteral("the file could not be written whole");
+        out.cancelWriting();
+        return why;
+    }
+    if (!out.commit())
+        return out.errorString().toLower();
+    return {};
 }
 
 } // namespace
@@ -144,21 +281,16 @@ QString GetSetting(const QString& appTitle, const QString& section, const QStrin
 {
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle);
-    const auto kept = state().unsaved.constFind(memoryKey(s.fileName(), section, key));
+    const QString file = storeFile(appTitle);
+    const auto kept = state().unsaved.constFind(memoryKey(file, section, key));
     if (kept != state().unsaved.constEnd())
         return *kept;
-    const QVariant v = s.value(storeKey(section, key));
-    if (!v.isValid())
+    const std::optional<QByteArray> bytes = readStore(file);
+    if (!bytes)
         return defaultValue;
-    // A hand-edited value with an unquoted comma reads as a list; it is
-    // given back as written.
-    if (v.typeId() == QMetaType::QStringList) {
-        if (const std::optional<QString> written = writtenText(s.fileName(), section, key))
-            return *written;
-        return v.toStringList().join(QLatin1Char(','));
-    }
-    return v.toString();
+    const std::vector<Line> lines = parse(*bytes);
+    const Line* line = valueLine(lines, section, key);
+    return line ? SettingFromLineText(lineText(*bytes, *line)) : defaultValue;
 }
 
 void SaveSetting(const QString& appTitle, const QString& section, const QString& key,
@@ -166,24 +298,15 @@ void SaveSetting(const QString& appTitle, const QString& section, const QString&
 {
     if (section.isEmpty() || key.isEmpty())
         throw std::runtime_error("Invalid procedure call or argument");
-    QString file;
-    {
-        QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle);
-        file = s.fileName();
-        if (!state().unwritable.contains(file)) {
-            s.setValue(storeKey(section, key), value);
-            s.sync();
-            if (s.status() == QSettings::NoError) {
-                state().unsaved.remove(memoryKey(file, section, key));
-                return;
-            }
-            QString reason = whyNotWritable(file);
-            if (reason.isEmpty())
-                reason = s.status() == QSettings::FormatError
-                             ? QStringLiteral("the file cannot be read")
-                             : QStringLiteral("the file cannot be written");
-            reportUnwritable(file, reason);
+    const QString file = storeFile(appTitle);
+    if (!state().unwritable.contains(file)) {
+        const QString failed = writeStore(file, section, key, value);
+        if (failed.isEmpty()) {
+            state().unsaved.remove(memoryKey(file, section, key));
+            return;
         }
+        QString reason = whyNotWritable(file);
+        reportUnwritable(file, reason.isEmpty() ? failed : reason);
     }
     state().unsaved.insert(memoryKey(file, section, key), value);
 }
@@ -192,13 +315,8 @@ void CheckSettingsStore(const QString& appTitle)
 {
     const QString file = storeFile(appTitle);
     if (QFileInfo(file).isFile()) {
-        QSettings::Status status = QSettings::NoError;
-        {
-            QSettings s(file, QSettings::IniFormat);
-            s.allKeys(); // reads the file
-            status = s.status();
-        }
-        if (status != QSettings::NoError) {
+        const std::optional<QByteArray> bytes = readStore(file);
+        if (!bytes || !readable(*bytes)) {
             // Kept for whoever wants to look into it; never read again.
             const QString aside = file + QStringLiteral(".unreadable-")
                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -246,6 +364,82 @@ bool SettingToBool(const QString& text, bool* ok)
     if (ok)
         *ok = good;
     return result;
+}
+
+namespace {
+// A double-quoted text whose every '"' and '\' inside is escaped: its value.
+std::optional<QString> unquoted(const QString& text)
+{
+    if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"'))
+        return std::nullopt;
+    QString out;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"')
+            return std::nullopt;
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        switch (text.at(++i).unicode()) {
+        case '\\': out += u'\\'; break;
+        case '"': out += u'"'; break;
+        case 'n': out += u'\n'; break;
+        case 'r': out += u'\r'; break;
+        case 't': out += u'\t'; break;
+        default: return std::nullopt;
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString SettingFromLineText(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBlank(text.at(from).unicode()))
+        ++from;
+    while (to > from && isBlank(text.at(to - 1).unicode()))
+        --to;
+    const QString bare = text.sliced(from, to - from);
+    return unquoted(bare).value_or(bare);
+}
+
+QString SettingLineText(const QString& value)
+{
+    if (!value.contains(u'\n') && !value.contains(u'\r') && SettingFromLineText(value) == value)
+        return value;
+    QString out = QStringLiteral("\"");
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '"': out += QStringLiteral("\\\""); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out + u'"';
+}
+
+const std::vector<SettingName>& ProgramSettings()
+{
+    static const std::vector<SettingName> names{
+        {"Database", "Connection"},      {"Database", "LiteDB"},         {"Database", "DbVersion"},
+        {"Database", "SysVersion"},      {"Database", "DBMode"},         {"Installation", "CompanySettingsOK"},
+        {"Installation", "DatabaseOK"},  {"Installation", "PublishOK"},  {"User", "LastLogged"},
+        {"Settings", "Email Notify"},    {"Settings", "Sendmail"},       {"Settings", "HelpBaseAddress"},
+        {"Settings", "StylesSite"},      {"Settings", "LastLinkType"},   {"Settings", "MainLeft"},
+        {"Settings", "MainTop"},         {"Settings", "MainWidth"},      {"Settings", "MainHeight"},
+        {"Settings", "frmSQLLeft"},      {"Settings", "frmSQLTop"},      {"default", "AppOnStart"},
+        {"Intelligence", "QPSearch"},    {"ErrMsg", "ShowDateErr"},      {"Sizer", "Left"},
+        {"Window_frmMain", "State"},     {"Window_frmMain", "Left"},     {"Window_frmMain", "Top"},
+        {"Window_frmMain", "Width"},     {"Window_frmMain", "Height"},
+    };
+    return names;
 }
 
 } // namespace platform

@@ -1,8 +1,15 @@
 #pragma once
 // The per-user settings store: application title, section and value name,
 // every value a text. Kept in ~/.config/VORN/VORN.ini (XDG_CONFIG_HOME).
+// Users edit the file by hand: a write changes only the line of its own
+// value (or adds it at the end of its section) and keeps every other byte.
+// A value is the text after the first "=" of its line, without the blanks
+// around it; one that is a whole double-quoted text with backslash escapes
+// (\\, \", \n, \r, \t) is read without them. The program writes a value
+// bare, unless bare it would read back otherwise.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace platform {
 
@@ -27,5 +34,19 @@ void ResetSettingsStore();
 // Truth values as the store keeps them: "True"/"False" in any case, or a number.
 // Sets *ok to false when the text is neither.
 bool SettingToBool(const QString& text, bool* ok = nullptr);
+
+// A value the program reads by a fixed name; window placements take the
+// window's name for the section ("Window_<name>").
+struct SettingName {
+    const char* section;
+    const char* key;
+};
+// Every value the program reads or writes.
+const std::vector<SettingName>& ProgramSettings();
+
+// The text a value's line holds after its "=" for `value`, and the value a
+// line's text reads as: what the file gets and gives.
+QString SettingLineText(const QString& value);
+QString SettingFromLineText(const QString& text);
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace publish {
 
@@ -48,8 +49,9 @@ QString makeFolder(const QString& path)
 // What a skeleton file's place in the output folder holds: nothing, a file
 // that serves (left alone, the company's own or not), or something that does
 // not serve. That last is put back where the record names it as the
-// program's; anything else in its place is named and left as it is.
-enum class SitePlace { Empty, Serves, Unusable };
+// program's; anything else in its place is named and left as it is. A place
+// behind a folder on the way that is no folder is blocked.
+enum class SitePlace { Empty, Serves, Unusable, Blocked };
 
 SitePlace sitePlace(const QString& target, QString& cause)
 {
@@ -65,7 +67,7 @@ SitePlace sitePlace(const QString& target, QString& cause)
         return SitePlace::Unusable;
     case platform::EntryKind::Blocked:
         cause = there.error;
-        return SitePlace::Unusable;
+        return SitePlace::Blocked;
     default:
         cause = QStringLiteral("it is ") + platform::EntryKindText(there.kind) + QStringLiteral(", not a file");
         return SitePlace::Unusable;
@@ -104,6 +106,10 @@ Outcome copyLevel(const QString& source, const QString& destination)
                 failure = copyFile(from, to);
         }
         if (failure.isEmpty())
+            continue;
+        // Nobody is there to answer: what did not fit is passed over, and
+        // the run's check of the site's files names it.
+        if (PublishRun.QuietPublish)
             continue;
         switch (askAfterFailure(source, destination, failure)) {
         case platform::Answer::Retry:
@@ -201,6 +207,13 @@ QStringList PutBackSiteFiles(QStringList& failures)
     const QString to = GetFileName(OutputFolder);
     if (to.isEmpty() || !QFileInfo(from).isDir())
         return putBack;
+    // What one folder on the way blocks is named once, by its first file.
+    struct Blocked {
+        qsizetype line;
+        QString first;
+        int more;
+    };
+    QHash<QString, Blocked> blocked; // by the cause
     QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString source = files.next();
@@ -210,6 +223,20 @@ QStringList PutBackSiteFiles(QStringList& failures)
         const SitePlace place = sitePlace(target, cause);
         if (place == SitePlace::Serves)
             continue;
+        if (place == SitePlace::Blocked) {
+            auto seen = blocked.find(cause);
+            if (seen == blocked.end()) {
+                seen = blocked.insert(cause, {failures.size(), QDir::toNativeSeparators(target), 0});
+                failures << QString();
+            } else {
+                ++seen->more;
+            }
+            failures[seen->line] = QStringLiteral("Could not put back the site's file \"") + seen->first
+                                   + (seen->more > 0 ? QStringLiteral("\" and %1 more behind it: ").arg(seen->more)
+                                                     : QStringLiteral("\": "))
+                                   + cause;
+            continue;
+        }
         QString failure;
         if (place == SitePlace::Unusable && !InWrittenRecord(target))
             failure = cause + QStringLiteral(", and the program did not put it there: it was left as it is.");

@@ -44,7 +44,7 @@ bool CopyFolder(const QString& source, const QString& destination);
 // where the record names it as the program's (anything else in its place is
 // named and left as it is). Returns the files put back, below the output
 // folder; each that could not be put back goes into `failures` with its
-// cause.
+// cause, those that one folder on the way (no folder) keeps out in one line.
 QStringList PutBackSiteFiles(QStringList& failures);
 
 // The folders below the output folder that pages are written into.

@@ -49,6 +49,8 @@ private slots:
     void everyPageLeftOutIsNamed();
     void pagesAFaultKeepsOutAreNamed_data();
     void pagesAFaultKeepsOutAreNamed();
+    void skeletonMisfitFailsItsStepAlone_data();
+    void skeletonMisfitFailsItsStepAlone();
 
 private:
     struct Result {
@@ -369,6 +371,44 @@ void TestProgramBadData::pagesAFaultKeepsOutAreNamed()
         QVERIFY2(named.size() == 1 && (!there || named[0].contains(QStringLiteral("out of date"))),
                  qPrintable(page + QStringLiteral("\n---\n") + r.err));
     }
+}
+
+void TestProgramBadData::skeletonMisfitFailsItsStepAlone_data()
+{
+    QTest::addColumn<QString>("folder"); // of the skeleton, where the user's file stands
+    for (const QString& folder :
+         QDir(testsupport::BuildDir() + QStringLiteral("/site")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QTest::newRow(qPrintable(folder)) << folder;
+}
+
+// Into a folder without a home page, where a file of the user's stands in
+// the place of a folder of the skeleton: the run publishes, names the
+// skeleton's files that could not go in, leaves the user's file as it is,
+// and ends with errors, not as a run that published nothing.
+void TestProgramBadData::skeletonMisfitFailsItsStepAlone()
+{
+    QFETCH(QString, folder);
+    const QString site = home_ + QStringLiteral("/misfit");
+    QVERIFY(QDir().mkpath(site));
+    const QString mine = site + QLatin1Char('/') + folder;
+    QVERIFY(testsupport::WriteFile(mine, "the user's own file"));
+
+    const Result r = runInto(site);
+    QVERIFY2(r.status == PublishedWithErrors, qPrintable(QString::number(r.status) + QLatin1Char('\n') + r.err));
+    // Named once, with the number of the skeleton's files it keeps out.
+    const QStringList named = r.err.split(QLatin1Char('\n')).filter(QStringLiteral("Could not put back"));
+    QVERIFY2(named.size() == 1, qPrintable(r.err));
+    const int files = int(publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site/") + folder).size());
+    QVERIFY2(named[0].startsWith(QStringLiteral("Could not put back the site's file \"") + mine + QLatin1Char('/')),
+             qPrintable(named[0]));
+    QVERIFY2(named[0].contains(files > 1 ? QStringLiteral("\" and %1 more behind it: ").arg(files - 1)
+                                         : QStringLiteral("\": ")),
+             qPrintable(named[0]));
+    QFile kept(mine);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
+    for (const char* page : {"index.html", "tree.html", "process/qp2.html"})
+        QVERIFY2(QFileInfo::exists(site + QLatin1Char('/') + QLatin1String(page)), page);
 }
 
 QTEST_GUILESS_MAIN(TestProgramBadData)

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <csignal>
+
 using namespace mailtest;
 
 class TestSendmail : public QObject {
@@ -38,7 +40,8 @@ private slots:
     void misbehavingProgram_data();
     void misbehavingProgram();
     void slowReaderTakesALargeMessageWhole();
-    void whatTheProgramLeavesRunningEndsWithTheHandOver();
+    void programThatTookTheNotice_data();
+    void programThatTookTheNotice();
 
 private:
     // A mail program: a shell script in a folder of its own that first notes
@@ -330,6 +333,21 @@ void TestSendmail::misbehavingProgram_data()
         << QStringLiteral("cat >/dev/null\nsetsid sh -c 'echo $$ >> \"$0\"; exec sleep 100000' \"$(dirname "
                           "\"$0\")/pids\" &\nwait")
         << 10 << 0 << 1000 << 300000 << "it did not finish within 1 second and was stopped;" << queued;
+    // Chains of processes, each in a session of its own: the program ends
+    // them all, whichever ends first and however they were started.
+    const QString link = QStringLiteral(
+        "cat >/dev/null\nd=\"$(dirname \"$0\")\"\ncat > \"$d/link\" <<'END'\n#!/bin/sh\n%1echo $$ >> \"$1/pids\"\n"
+        "if [ \"$2\" -gt 0 ]; then\n%2\nfi\n%3\nEND\nchmod +x \"$d/link\"\n%4\n");
+    QTest::newRow("hangs after a chain of double forks into new sessions")
+        << link.arg(QString(), QStringLiteral("( setsid \"$0\" \"$1\" $(($2 - 1)) & )"),
+                    QStringLiteral("exec sleep 100000"),
+                    QStringLiteral("( setsid \"$d/link\" \"$d\" 40 & )\nexec sleep 100000"))
+        << 10 << 0 << 1000 << 300000 << "it did not finish within 1 second and was stopped;" << queued;
+    QTest::newRow("hangs after a chain of waiting children in new sessions, deaf to the request to stop")
+        << link.arg(QStringLiteral("trap '' TERM\n"), QStringLiteral("setsid \"$0\" \"$1\" $(($2 - 1)) &"),
+                    QStringLiteral("sleep 100000 &\necho $! >> \"$1/pids\"\nwait"),
+                    QStringLiteral("trap '' TERM\nsetsid \"$d/link\" \"$d\" 40 &\nwait"))
+        << 10 << 0 << 1000 << 300000 << "it did not finish within 1 second and was stopped;" << queued;
     QTest::newRow("floods standard error")
         << "cat >/dev/null\nhead -c 1048576 /dev/zero | tr '\\0' x >&2\nexit 1" << 10 << 0 << 60000 << 300000
         << "it ended with status 1: xxxxxxxxxx" << queued;
@@ -401,14 +419,32 @@ void TestSendmail::misbehavingProgram()
     QVERIFY(boxes->messages().isEmpty());
 }
 
-void TestSendmail::whatTheProgramLeavesRunningEndsWithTheHandOver()
+void TestSendmail::programThatTookTheNotice_data()
 {
-    // The program takes the message and ends; the child it leaves behind
-    // made a session of its own and hangs. The notice is sent; the child is
-    // ended at the hand-over's limit.
+    QTest::addColumn<QString>("script"); // after the message was read
+    QTest::addColumn<int>("leftRunning"); // of the processes noted, besides the program
+    // Each noted child holds the program's output open, and runs for a day.
+    QTest::newRow("leaves children, one in a session of its own")
+        << QStringLiteral("setsid sh -c 'echo $$ >> \"$0\"; exec sleep 100000' \"$(dirname \"$0\")/pids\" &\n"
+                          "sleep 100000 &\necho $! >> \"$(dirname \"$0\")/pids\"\nexit 0")
+        << 2;
+    QTest::newRow("stops itself and is continued")
+        << QStringLiteral("(sleep 0.3; kill -CONT $$) &\nkill -STOP $$\nexit 0") << 0;
+    // The run is stopped while the program ends, and continued after the
+    // hand-over's limit: the program ended within it.
+    QTest::newRow("stops the run, which is continued after the limit")
+        << QStringLiteral("(sleep 2; kill -CONT $PPID) >/dev/null 2>&1 &\nkill -STOP $PPID\nexit 0") << 0;
+}
+
+// A program that read the whole notice and ended with status 0 took it,
+// however late its end is seen: the notice is sent once, and what the
+// program left running is its own, neither ended nor waited for.
+void TestSendmail::programThatTookTheNotice()
+{
+    QFETCH(QString, script);
+    QFETCH(int, leftRunning);
     MailSettings(0);
-    const QString mailer = program(QStringLiteral(
-        "cat >/dev/null\nsetsid sh -c 'echo $$ >> \"$0\"; exec sleep 100000' \"$(dirname \"$0\")/pids\" &\nexit 0"));
+    const QString mailer = program(QStringLiteral("cat > \"$(dirname \"$0\")/got\"\n") + script);
     platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
     User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
     const qint32 id = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
@@ -417,12 +453,23 @@ void TestSendmail::whatTheProgramLeavesRunningEndsWithTheHandOver()
     limits.handOverMs = 1000;
     limits.stopMs = 200;
 
+    // A run that waited for the children would end them at the limit.
     QCOMPARE(QuietSend(limits), QStringList());
     QCOMPARE(Row(id).Success, true);
+    QCOMPARE(Row(id).Attempts, qint16(1));
+    QFile got(QFileInfo(mailer).dir().filePath(QStringLiteral("got")));
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    QCOMPARE(HeaderLine(got.readAll(), "To"), QStringLiteral("<ann@example.com>"));
     const QList<qint64> pids = programPids();
-    QCOMPARE(pids.size(), 2);
-    for (const qint64 pid : pids)
-        QTRY_VERIFY2_WITH_TIMEOUT(!ProcessRuns(pid), qPrintable(QString::number(pid)), testmain::HangMs);
+    QCOMPARE(pids.size(), 1 + leftRunning);
+    QTRY_VERIFY(!ProcessRuns(pids[0]));
+    int running = 0;
+    for (const qint64 pid : pids.mid(1)) {
+        running += ProcessRuns(pid) ? 1 : 0;
+        ::kill(pid_t(pid), SIGKILL);
+    }
+    QCOMPARE(running, leftRunning);
+    QVERIFY(boxes->messages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSendmail)

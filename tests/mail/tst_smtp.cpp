@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+
 using namespace mailtest;
 using vrn_mail::SmtpClient;
 
@@ -35,6 +37,20 @@ public:
     int delayMs = 0;
     QTcpSocket* peer = nullptr;
 
+    // Takes at most `bytes` of what the client sends every 10 ms, through a
+    // small receive buffer: a server that reads a large message slowly.
+    void Throttle(qint64 bytes)
+    {
+        pace_ = bytes;
+        const int small = 16 * 1024;
+        ::setsockopt(int(server_.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        connect(&paceTimer_, &QTimer::timeout, this, [this] {
+            if (peer)
+                read();
+        });
+        paceTimer_.start(10);
+    }
+
     // Sends `bytes` of text without a line end, as fast as the peer reads.
     void Flood(qint64 bytes)
     {
@@ -52,7 +68,10 @@ public:
                 peer->close();
                 return;
             }
-            connect(peer, &QTcpSocket::readyRead, this, [this] { read(); });
+            if (pace_ > 0)
+                peer->setReadBufferSize(pace_);
+            else
+                connect(peer, &QTcpSocket::readyRead, this, [this] { read(); });
             if (!greeting.isEmpty())
                 peer->write(greeting);
         });
@@ -81,7 +100,7 @@ private:
     }
     void read()
     {
-        buffer_ += peer->readAll();
+        buffer_ += pace_ > 0 ? peer->read(pace_) : peer->readAll();
         qsizetype end;
         while ((end = buffer_.indexOf("\r\n")) >= 0) {
             const QByteArray line = buffer_.left(end);
@@ -118,6 +137,8 @@ private:
     QByteArray data_;
     bool inData_ = false;
     qint64 flood_ = 0;
+    qint64 pace_ = 0;
+    QTimer paceTimer_;
 };
 
 // The most memory the process has held since the last ResetPeakMemory, in kB.
@@ -170,6 +191,8 @@ private slots:
     void quietRunNamesWhyANoticeWasNotSent_data();
     void quietRunNamesWhyANoticeWasNotSent();
     void slowServerEndsAtTheLimit();
+    void largeNoticeToASlowReader_data();
+    void largeNoticeToASlowReader();
     void failingServer_data();
     void failingServer();
     void unavailableServerGivesNoNoticeUp();
@@ -576,6 +599,54 @@ void TestSmtp::slowServerEndsAtTheLimit()
     QVERIFY(boxes->messages().isEmpty());
 }
 
+void TestSmtp::largeNoticeToASlowReader_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("answers when it has the notice") << true;
+    QTest::newRow("never answers the notice") << false;
+}
+
+// A server that takes a 2 MB notice more slowly than the reply limit has the
+// whole wait after the notice has gone out: it is sent once and marked sent.
+// One that does not answer within the limit after that is named, and the
+// notice, maybe not delivered, stays queued.
+void TestSmtp::largeNoticeToASlowReader()
+{
+    QFETCH(bool, answers);
+    ScriptedServer server;
+    server.Throttle(16 * 1024);
+    server.answer = [answers](const QString& c, ScriptedServer&) -> QByteArray {
+        if (!answers && (c == QLatin1String("<end of data>") || c == QLatin1String("NOOP")))
+            return QByteArray();
+        return ScriptedServer::standard(c);
+    };
+    // Three waits of 0.3 s: much less than the 2 MB take at 1.6 MB/s.
+    client_->SetReplyInterval(300);
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const QString body = QString(2 * 1024 * 1024, QLatin1Char('n'));
+    const qint32 id = Queue(QStringLiteral("ann"), body, 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+    vrn_mail::MailLimits limits;
+    limits.runMs = testmain::HangMs;
+
+    const QStringList errors = QuietSend(limits);
+    QVERIFY2(server.bodies.size() == 1, qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(DecodeQuotedPrintable(BodyPart(server.bodies[0])), body + QStringLiteral("\r\n"));
+    QCOMPARE(Row(id).Attempts, qint16(1));
+    QCOMPARE(Row(id).Success, answers);
+    if (answers) {
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(server.commands.filter(QStringLiteral("NOOP")), QStringList());
+        return;
+    }
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(QStringLiteral(": the mail server ") + server.address()
+                                + QStringLiteral(" did not answer within 0.9 seconds after the notice had gone out; "
+                                                 "it stays queued for the next run (1 of 4 attempts made).")),
+             qPrintable(errors[0]));
+}
+
 void TestSmtp::failingServer_data()
 {
     QTest::addColumn<QString>("fault");
@@ -591,9 +662,10 @@ void TestSmtp::failingServer_data()
     QTest::newRow("421 to MAIL FROM") << "421 mail" << 0 << false << "the mail server answered \"421 going down\"";
     QTest::newRow("sender refused") << "550 mail" << 3 << false
                                     << "the mail server answered \"550 5.7.1 sender refused\"";
-    QTest::newRow("never answers HELO") << "silent" << 0 << false << "the mail server did not answer within 0.3 seconds";
+    QTest::newRow("never answers HELO") << "silent" << 0 << false
+                                        << "the mail server <server> did not answer within 0.3 seconds";
     QTest::newRow("floods without a line end") << "flood" << 0 << false
-                                               << "the mail server did not answer within 0.3 seconds";
+                                               << "the mail server <server> did not answer within 0.3 seconds";
     QTest::newRow("451 for the first recipient") << "451" << 0 << true
                                                  << "the mail server answered \"451 4.3.0 try again later\"";
     QTest::newRow("451 for the first recipient, at the last attempt")
@@ -634,7 +706,12 @@ void TestSmtp::failingServer()
             return QByteArray();
         return ScriptedServer::standard(c);
     };
-    client_->SetReplyInterval(100);
+    // Only a server that does not answer is to be waited out; for any other,
+    // the reply limit bounds a hang only (megabytes of reply lines take time
+    // to read on a slow machine).
+    const bool silent = cause.contains(QLatin1String("did not answer"));
+    client_->SetReplyInterval(silent ? 100 : testmain::HangMs / 3);
+    cause.replace(QLatin1String("<server>"), server.address());
     MailSettings(vrn_mail::Smtp, server.address());
     QList<qint32> ids;
     for (const char* name : {"ann", "bob", "cid"}) {

@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTest>
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 using namespace platform;
 using platform::ScopedScriptedPrompter;
@@ -18,18 +21,52 @@ class TestSettings : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { home_ = testsupport::IsolateEnvironment(); }
-    void init() { ResetSettingsStore(); }
+    void init()
+    {
+        ResetSettingsStore();
+        QFile::remove(ini());
+    }
     void missingValuesGiveTheDefault();
     void valuesAreKeptAsText();
     void handWrittenValuesReadAsWritten_data();
     void handWrittenValuesReadAsWritten();
+    void handWrittenValuesSurviveTheProgramsWrites_data();
+    void handWrittenValuesSurviveTheProgramsWrites();
+    void programsValuesReadBackAsWritten_data();
+    void programsValuesReadBackAsWritten();
+    void writeIsWholeOrNothing();
     void truthValues_data();
     void truthValues();
     void unwritableStoreIsToldOnce();
     void unreadableFileIsMovedAside();
 private:
     QString home_;
+    QString ini() const { return home_ + QStringLiteral("/.config/VORN/VORN.ini"); }
+    QByteArray stored() const
+    {
+        QFile f(ini());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
 };
+
+namespace {
+// `after` is `before` with `inserted` put in at one place and nothing else changed.
+bool onlyInserted(const QByteArray& before, const QByteArray& after, const QByteArray& inserted)
+{
+    if (after.size() != before.size() + inserted.size())
+        return false;
+    qsizetype at = 0;
+    while (at < before.size() && before.at(at) == after.at(at))
+        ++at;
+    // An insertion that repeats the bytes before it may be placed earlier;
+    // try each place from the first difference back.
+    for (qsizetype from = at; from >= 0; --from)
+        if (after.sliced(from, inserted.size()) == inserted && after.first(from) == before.first(from)
+            && after.sliced(from + inserted.size()) == before.sliced(from))
+            return true;
+    return false;
+}
+} // namespace
 
 void TestSettings::missingValuesGiveTheDefault()
 {
@@ -90,6 +127,156 @@ void TestSettings::handWrittenValuesReadAsWritten()
     SaveSetting("VORN", "Settings", "Sendmail", value);
     QCOMPARE(GetSetting("VORN", "Settings", "Sendmail"), value);
     QFile::remove(ini);
+}
+
+void TestSettings::handWrittenValuesSurviveTheProgramsWrites_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("text"); // after "key = " on its line
+    QTest::addColumn<QString>("value");
+    QString longText;
+    for (int i = 0; longText.size() < 10000; ++i)
+        longText += QStringLiteral("ä,;\"\\#= ") + QString::number(i);
+    longText.truncate(9999);
+    longText += u'z';
+    const std::pair<const char*, QString> texts[] = {
+        {"comma", QStringLiteral("/opt/a,b/send")},
+        {"comma and blank", QStringLiteral("/opt/a, b/send")},
+        {"semicolon", QStringLiteral("semi;colon")},
+        {"quotes inside", QStringLiteral("/usr/bin/msmtp --from=\"QA dept\"")},
+        {"quote at the start", QStringLiteral("\"/opt/my mail/send\" -t")},
+        {"backslash", QStringLiteral("back\\slash C:\\new")},
+        {"hash", QStringLiteral("#not a comment")},
+        {"equals", QStringLiteral("a=b==c")},
+        {"non-ASCII", QStringLiteral("Qualitätshandbuch Łódź 品質")},
+        {"10,000 characters", longText},
+    };
+    for (const SettingName& name : ProgramSettings())
+        for (const auto& [what, text] : texts)
+            QTest::addRow("%s/%s: %s", name.section, name.key, what)
+                << QString::fromLatin1(name.section) << QString::fromLatin1(name.key) << text.toUtf8() << text;
+    // Blanks around a value are no part of it: "key = value" as INI files have it.
+    QTest::newRow("blanks around") << "Settings" << "Sendmail" << QByteArray("  /usr/sbin/sendmail  \t")
+                                   << "/usr/sbin/sendmail";
+    // A hand edit in another encoding: read as far as it is UTF-8, kept as it is.
+    QTest::newRow("not UTF-8") << "Settings" << "Sendmail" << QByteArray("/opt/qualit\xe4t/send")
+                               << QString::fromUtf8("/opt/qualit\xe4t/send");
+}
+
+// A value written by hand is read as its line has it, and stays byte for
+// byte, with every other line, across the program's writes.
+void TestSettings::handWrittenValuesSurviveTheProgramsWrites()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, value);
+    const QByteArray original = "; VORN settings, edited by hand\r\n"
+                                "[Other]\r\n"
+                                "Sendmail = x, \"y\" ; z\r\n"
+                                "\r\n[" + section.toUtf8() + "]\r\n"
+                                "# the line below is ours\r\n"
+                                + key.toUtf8() + " = " + text + "\r\n"
+                                "Before Key=1,2\r\n"
+                                "; a closing comment\r\n"
+                                "\r\n[Last]\r\n"
+                                "x=y";
+    QDir().mkpath(QFileInfo(ini()).absolutePath());
+    QVERIFY(testsupport::WriteFile(ini(), original));
+    QCOMPARE(GetSetting("VORN", section, key), value);
+
+    // Another value of the same section: one line after the section's last value.
+    SaveSetting("VORN", section, QStringLiteral("Written By VORN"), QStringLiteral("1, 2; \"3\""));
+    QByteArray now = stored();
+    QVERIFY2(onlyInserted(original, now, "Written%20By%20VORN=1, 2; \"3\"\r\n"), now.left(400).constData());
+    QVERIFY(now.indexOf("Written%20By%20VORN") > now.indexOf("Before Key"));
+    QVERIFY(now.indexOf("Written%20By%20VORN") < now.indexOf("; a closing"));
+    // A value of a section not in the file: the section at the file's end.
+    const QByteArray withOne = now;
+    SaveSetting("VORN", QStringLiteral("New Section"), QStringLiteral("n"), QStringLiteral("v"));
+    now = stored();
+    QVERIFY2(onlyInserted(withOne, now, "\r\n\r\n[New%20Section]\r\nn=v\r\n"), now.right(200).constData());
+    // The value itself written again by the program: only its line changes.
+    QByteArray withTwo = now;
+    SaveSetting("VORN", section, key, value);
+    // The blanks before the value's text stay; the text is the program's.
+    const QByteArray blanks = text.first(text.indexOf(text.trimmed()));
+    QCOMPARE(stored(), withTwo.replace(key.toUtf8() + " = " + text, key.toUtf8() + " = " + blanks + value.toUtf8()));
+
+    QCOMPARE(GetSetting("VORN", section, key), value);
+    QCOMPARE(GetSetting("VORN", section, QStringLiteral("Written By VORN")), QStringLiteral("1, 2; \"3\""));
+    QCOMPARE(GetSetting("VORN", QStringLiteral("Other"), QStringLiteral("Sendmail")), QStringLiteral("x, \"y\" ; z"));
+    QCOMPARE(GetSetting("VORN", section, QStringLiteral("Before Key")), QStringLiteral("1,2"));
+    QCOMPARE(GetSetting("VORN", QStringLiteral("Last"), QStringLiteral("x")), QStringLiteral("y"));
+    QVERIFY(SettingsStoreProblems().isEmpty());
+    QFile::remove(ini());
+}
+
+void TestSettings::programsValuesReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("line"); // as the file has it
+    QTest::newRow("plain") << "plain" << QByteArray("k=plain");
+    QTest::newRow("comma, semicolon, quote, backslash") << "a, b; \"c\" \\d" << QByteArray("k=a, b; \"c\" \\d");
+    QTest::newRow("empty") << "" << QByteArray("k=");
+    QTest::newRow("leading blank") << " a" << QByteArray("k=\" a\"");
+    QTest::newRow("trailing tab") << "a\t" << QByteArray("k=\"a\t\"");
+    QTest::newRow("only blanks") << "   " << QByteArray("k=\"   \"");
+    QTest::newRow("line ends") << "one\ntwo\r\nthree" << QByteArray("k=\"one\\ntwo\\r\\nthree\"");
+    QTest::newRow("quoted whole") << "\"q\"" << QByteArray("k=\"\\\"q\\\"\"");
+    QTest::newRow("quoted whole with escape") << "\"a\\nb\"" << QByteArray("k=\"\\\"a\\\\nb\\\"\"");
+    QTest::newRow("blank and backslash") << " C:\\new " << QByteArray("k=\" C:\\\\new \"");
+    QTest::newRow("quotes not whole") << "\"a\" b \"c\"" << QByteArray("k=\"a\" b \"c\"");
+    QTest::newRow("non-ASCII") << "Łódź" << QByteArray("k=\xc5\x81\xc3\xb3""d\xc5\xba");
+}
+
+// What the program writes, it reads back exactly; it escapes only what
+// would not read back bare.
+void TestSettings::programsValuesReadBackAsWritten()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, line);
+    SaveSetting("VORN", "Probe", "k", value);
+    QCOMPARE(stored(), "[Probe]\n" + line + "\n");
+    QCOMPARE(GetSetting("VORN", "Probe", "k"), value);
+    // Written again over its own line.
+    SaveSetting("VORN", "Probe", "k", value + QStringLiteral(" x"));
+    QCOMPARE(GetSetting("VORN", "Probe", "k"), value + QStringLiteral(" x"));
+    SaveSetting("VORN", "Probe", "k", value);
+    QCOMPARE(stored(), "[Probe]\n" + line + "\n");
+    QFile::remove(ini());
+}
+
+// A store whose new text cannot be written whole is left as it was, byte
+// for byte, with no file beside it; the value is kept for the run and the
+// user told once.
+void TestSettings::writeIsWholeOrNothing()
+{
+    const QByteArray original = "# mine\n[User]\nLastLogged = ann , bob\n";
+    QDir().mkpath(QFileInfo(ini()).absolutePath());
+    QVERIFY(testsupport::WriteFile(ini(), original));
+    // No file larger than the store's may be written: the new one breaks off.
+    rlimit was{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = rlim_t(original.size());
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ScopedScriptedPrompter p;
+    SaveSetting("VORN", "User", "Theme", "plain");
+    SaveSetting("VORN", "User", "LastLogged", "cid");
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(stored(), original);
+    QCOMPARE(p->messages().size(), 1);
+    QVERIFY2(p->messages()[0].startsWith(QStringLiteral("VORN cannot save its settings in ") + ini()
+                                         + QStringLiteral(": the file could not be written whole.")),
+             qPrintable(p->messages()[0]));
+    QCOMPARE(GetSetting("VORN", "User", "Theme"), QStringLiteral("plain"));
+    QCOMPARE(GetSetting("VORN", "User", "LastLogged"), QStringLiteral("cid"));
+    QCOMPARE(QDir(QFileInfo(ini()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("VORN.ini")});
 }
 
 void TestSettings::truthValues_data()

@@ -60,7 +60,7 @@ private slots:
     void commandLineSeedsAndPublishes();
     void runOfChangesWithoutFlagsWritesNoSectionPage();
     void unwritableOutputFolderIsReported();
-    void commandLineSeedingFailureIsReported();
+    void commandLineSeedingMisfitFailsItsStepAlone();
     void abandonedPartsAreRemoved();
     void missingSiteFilesArePutBack();
     void errorsAreShownAfterADialogRun();
@@ -356,21 +356,22 @@ void TestRun::unwritableOutputFolderIsReported()
     QCOMPARE(page(QStringLiteral("tree.html")), oldTree);
 }
 
-void TestRun::commandLineSeedingFailureIsReported()
+// A file of the user's where the skeleton has a folder, in a folder without
+// a home page: "/p" names it once, leaves it, publishes the rest and ends
+// with errors.
+void TestRun::commandLineSeedingMisfitFailsItsStepAlone()
 {
-    QFile blocker(out() + QStringLiteral("/css")); // a file where the skeleton has a folder
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(testsupport::WriteFile(out() + QStringLiteral("/css"), "mine")); // where the skeleton has a folder
     // Even with a window's prompter in force, "/p" asks nobody.
     platform::ScopedScriptedPrompter prompter;
     publishtest::CapturedStandardError err;
-    QCOMPARE(PublishFromCommandLine(), 1);
+    QCOMPARE(PublishFromCommandLine(), 5);
     const QString text = err.text();
     QVERIFY(prompter->requests.empty());
-    QVERIFY2(text.contains(QStringLiteral("Error occured while copying files.")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("The site skeleton could not be copied into the output folder ") + out()),
-             qPrintable(text));
-    QVERIFY(!QFileInfo::exists(out() + QStringLiteral("/index.html")));
+    QCOMPARE(text.count(QStringLiteral("Could not put back the site's file \"") + out() + QStringLiteral("/css/")), 1);
+    QVERIFY2(!text.contains(QStringLiteral("The site skeleton could not be copied")), qPrintable(text));
+    QVERIFY(QFileInfo::exists(out() + QStringLiteral("/index.html")));
+    QVERIFY(QFileInfo(out() + QStringLiteral("/css")).isFile());
 }
 
 // New files that a stopped run left beside its pages go at the next run;
