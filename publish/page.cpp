@@ -188,7 +188,8 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
         foot.line(" </BODY>");
         foot.line("</HTML>");
     }
-    const QByteArray bytes = Utf8Of({head.html(), body, u"\r\n", foot.html()});
+    const QString start = PageStartLine(body, !rawPage);
+    const QByteArray bytes = Utf8Of({start, head.html(), body, u"\r\n", foot.html()});
 
     // The pages declared so far join the record before the first of them
     // is written: one write of the record for all those of a step.
@@ -254,6 +255,9 @@ bool MeanToWriteItems(const ItemPages& pages)
         return true;
     const auto due = [&](qint32 id) { return !pages.only || !*pages.only || (*pages.only)->contains(id); };
     bool told = false;
+    // A row whose number cannot be read has no page of its own to declare:
+    // its page is one of those the record names.
+    bool keyUnread = false;
     for (const QString& sql : pages.reads) {
         dba::RecordsetPtr rs;
         try {
@@ -264,7 +268,13 @@ bool MeanToWriteItems(const ItemPages& pages)
             continue;
         }
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const qint32 id = rs->Value(0).toInt();
+            qint32 id = 0;
+            try {
+                id = dba::ToKey(rs->Value(0), rs->FieldName(0));
+            } catch (const platform::DbError&) {
+                keyUnread = true;
+                continue;
+            }
             if (!due(id))
                 continue;
             const QString name = rs->FieldCount() > 1 ? rs->Value(1).toString() : QString();
@@ -272,7 +282,7 @@ bool MeanToWriteItems(const ItemPages& pages)
             if (!page.isEmpty())
                 MeanToWrite(page, pages.frame ? pages.frame(id, name) : QString());
         }
-        told = true;
+        told = !keyUnread;
         break;
     }
     // A row the read dropped over a value it could not read is not among
