@@ -62,17 +62,31 @@ private:
     QSet<QString> named_;
 };
 
-// Rows whose process still exists.
-QString ofLiveProcess(const QString& table, const QString& processColumn, const QString& columns = QStringLiteral("t.[ID]"))
-{
-    return QStringLiteral("SELECT %3 FROM [%1] t WHERE EXISTS (SELECT 1 FROM [Quality Procedures] p "
-                          "WHERE p.[ID]=t.[%2])")
-        .arg(table, processColumn, columns);
-}
-
 const QString audited = QStringLiteral("[Audit Complete]<>0 AND [Auditor]<>'?' AND EXISTS "
                                        "(SELECT 1 FROM [Quality Procedures] p WHERE p.[ID]=a.[QP ID])");
 const QString auditsWithResults = QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited;
+
+// The numbers of the rows of `sql` (each row's number, then its process's)
+// whose process is among `live`; null, after naming `what` as kept, where
+// they cannot be read, or a row's number or its process's cannot: a row
+// whose process is not known may be any process's.
+Ids ofProcesses(Unread& unread, const QString& sql, const QSet<qint32>& live, const QString& what)
+{
+    auto found = std::make_shared<QSet<qint32>>();
+    try {
+        platform::ResultsNotKept once(dba::DBAConnection.get());
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const qint32 id = dba::ToKey(rs->Value(0), rs->FieldName(0));
+            if (live.contains(dba::ToKey(rs->Value(1), rs->FieldName(1))))
+                found->insert(id);
+        }
+    } catch (const platform::DbError& e) {
+        unread.kept(what, e.description());
+        return nullptr;
+    }
+    return found;
+}
 
 // The marks that the generators put in their pages. A kind of page without
 // a mark of its own carries that of the page writer's head.
@@ -173,8 +187,8 @@ struct ChartSteps {
 };
 
 // A step whose Start or references cannot be read keeps every page of its
-// process's chart.
-ChartSteps chartSteps(Unread& unread)
+// process's chart; one whose process cannot be read, every chart's.
+ChartSteps chartSteps(Unread& unread, const QSet<qint32>& live)
 {
     struct Step {
         qint32 next, yes, no;
@@ -186,12 +200,13 @@ ChartSteps chartSteps(Unread& unread)
     QSet<qint32> unsure;
     try {
         platform::ResultsNotKept once(dba::DBAConnection.get());
-        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(ofLiveProcess(
-            QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID"),
-            QStringLiteral("t.[ID], t.[Start], t.[NextRef], t.[YesRef], t.[NoRef], t.[Procedure ID]")));
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT [ID], [Start], [NextRef], [YesRef], [NoRef], [Procedure ID] FROM [Flow Chart]"));
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const qint32 id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
             const qint32 process = dba::ToKey(rs->Value(5), QStringLiteral("Procedure ID"));
+            if (!live.contains(process))
+                continue;
             byProcess[process] << id;
             try {
                 steps.insert(id, {dba::ToLong(rs->Value(2), QStringLiteral("NextRef")),
@@ -306,13 +321,18 @@ std::vector<PageFamily> families(bool readItems)
     // The pages of a process's checklist, flow chart and audits go with the
     // process: while the processes cannot be read, none is known to be gone.
     const bool processesRead = readItems && all;
-    const Ids items = processesRead ? ids(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")),
-                                          QStringLiteral("audit checklists"))
-                                    : nullptr;
-    const ChartSteps chart = processesRead ? chartSteps(unread) : ChartSteps{};
+    const Ids items =
+        processesRead ? ofProcesses(unread, QStringLiteral("SELECT [ID], [Procedure ID] FROM [Audit Checklist]"), *all,
+                                    QStringLiteral("audit checklists"))
+                      : nullptr;
+    const ChartSteps chart = processesRead ? chartSteps(unread, *all) : ChartSteps{};
     const Ids& steps = chart.all;
     const Ids& charted = chart.charted;
-    const Ids results = processesRead ? ids(auditsWithResults, QStringLiteral("audit results")) : nullptr;
+    const Ids results = processesRead ? ofProcesses(unread,
+                                                    QStringLiteral("SELECT [ID], [QP ID] FROM [Audit] WHERE [Audit "
+                                                                   "Complete]<>0 AND [Auditor]<>'?'"),
+                                                    *all, QStringLiteral("audit results"))
+                                      : nullptr;
     const Ids meetings = ids(QStringLiteral("SELECT [ID] FROM [Meeting]"), QStringLiteral("meetings"));
     const Ids formRows = ids(QStringLiteral("SELECT [ID] FROM [Forms]"), QStringLiteral("forms"));
     const Ids reports = ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"), QStringLiteral("SQL reports"));

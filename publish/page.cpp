@@ -5,12 +5,14 @@
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/outfolder.h"
+#include "publish/runsets.h"
 #include "publish/sanitize.h"
 #include "publish/written.h"
 #include "platform/files.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -118,6 +120,38 @@ bool allReadable(const ItemValues& values)
             }
     } catch (const std::exception&) {
         return false;
+    }
+    return true;
+}
+
+// Whether every row of the tables `sql` reads has an [ID] that can be read
+// as its number, asked once for each table in a run. A filter of the read
+// ("[ID]>0", "IN (SELECT [ID] ...)") passes over a row whose [ID] is NULL
+// without a word; the items it chooses may then lack that row's. A table
+// without an [ID] column, or one that cannot be read, is left to the read.
+bool keysReadable(const QString& sql)
+{
+    static const QRegularExpression from(QStringLiteral("\\b(?:FROM|JOIN)\\s+\\[([^\\]]+)\\]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = from.globalMatch(sql); it.hasNext();) {
+        const QString table = it.next().captured(1);
+        const QString readable = RunText(QStringLiteral("keys of ") + table, [&table] {
+            dba::RecordsetPtr rs;
+            try {
+                rs = dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [ID] FROM [%1]").arg(table));
+            } catch (const std::exception&) {
+                return QStringLiteral("yes");
+            }
+            try {
+                for (; rs && !rs->Eof(); rs->MoveNext())
+                    dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+            } catch (const std::exception&) {
+                return QStringLiteral("no");
+            }
+            return QStringLiteral("yes");
+        });
+        if (readable != QLatin1String("yes"))
+            return false;
     }
     return true;
 }
@@ -282,13 +316,13 @@ bool MeanToWriteItems(const ItemPages& pages)
             if (!page.isEmpty())
                 MeanToWrite(page, pages.frame ? pages.frame(id, name) : QString());
         }
-        told = !keyUnread;
+        told = !keyUnread && keysReadable(sql);
         break;
     }
     // A row the read dropped over a value it could not read is not among
     // them: its page is one of those the record names.
     for (const ItemValues& values : pages.values)
-        told = told && allReadable(values);
+        told = told && allReadable(values) && keysReadable(values.read);
     if (told)
         return true;
     if (!pages.recordedItem)

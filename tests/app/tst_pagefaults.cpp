@@ -351,6 +351,13 @@ void TestPageFaults::initTestCase()
                       .arg(bracket(table), bracket(column), bracket(column + QStringLiteral(" gone")));
         // A typed column: a date, a number or a flag that cannot be read.
         const QString type = kind->second;
+        // A title of 70,000 characters: the page that shows it stays the
+        // program's own for the next run.
+        if (type.startsWith(QLatin1String("TEXT")) && column.contains(QLatin1String("Title"), Qt::CaseInsensitive)) {
+            faults_ << QStringLiteral("column %1.%2 holding 70,000 characters").arg(bracket(table), bracket(column));
+            cases_ << QStringLiteral("UPDATE %1 SET %2 = replace(hex(zeroblob(35000)), '0', 'T')").arg(bracket(table),
+                                                                                                    bracket(column));
+        }
         if (!type.startsWith(QLatin1String("TEXT")) || type.contains(QLatin1String("1899-12-30"))) {
             faults_ << QStringLiteral("column %1.%2 unreadable in one row").arg(bracket(table), bracket(column));
             cases_ << QStringLiteral("UPDATE %1 SET %2 = 'not readable' WHERE rowid = (SELECT MIN(rowid) FROM %1)")
@@ -450,6 +457,12 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("published folder: ") + faults + QStringLiteral("\n---\n") + p.errors));
     if (missing)
         QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));
+    // A long title: the next run takes every page this one wrote for the
+    // program's own.
+    if (QByteArray(QTest::currentDataTag()).contains("70,000")) {
+        const Published again = publishInto(database, published);
+        QVERIFY2(!again.errors.contains(QStringLiteral("that the program did not write")), qPrintable(again.errors));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPageFaults)
