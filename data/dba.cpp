@@ -217,6 +217,29 @@ qint32 ToLong(const QVariant& v, const QString& column)
     return static_cast<qint32>(n);
 }
 
+bool FetchStopsAtUnreadableKey = false;
+
+qint32 ToKey(const QVariant& v, const QString& column)
+{
+    if (v.isNull())
+        throw platform::DbError(QStringLiteral("Invalid use of Null: column [%1] holds no number.").arg(column));
+    bool ok = false;
+    qint64 n = 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        ok = std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= 9.0e18;
+        n = ok ? static_cast<qint64>(d) : 0;
+    } else if (v.typeId() != QMetaType::Bool) {
+        n = v.toString().trimmed().toLongLong(&ok);
+    }
+    if (!ok)
+        throw platform::DbError(QStringLiteral("Type mismatch: the value '%1' of column [%2] is not a whole number.")
+                                    .arg(v.toString(), column));
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        conversionError(v, column, "a 32-bit integer");
+    return static_cast<qint32>(n);
+}
+
 qint16 ToInteger(const QVariant& v, const QString& column)
 {
     const qint64 n = toWhole(NullToZero(v), column, "a 16-bit integer");
@@ -245,10 +268,14 @@ bool ToBoolean(const QVariant& v, const QString& column)
         throw platform::DbError(QStringLiteral("Invalid use of Null: column [%1].").arg(column));
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            return false;
+        // The words of the database's own text form and those the program
+        // shows for the column on its pages and forms.
+        for (const char* yes : {"True", "Yes"})
+            if (s.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+                return true;
+        for (const char* no : {"False", "No"})
+            if (s.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+                return false;
         bool ok = false;
         const double d = s.toDouble(&ok);
         if (!ok)

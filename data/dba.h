@@ -64,6 +64,21 @@ QString JetSingle(float f);             // shortest text at single precision ("1
 // Conversions of a field value to a record field; throw platform::DbError
 // with the description shown to the user when the value does not fit.
 qint32 ToLong(const QVariant& v, const QString& column);
+// A row's number, that pages and references name it by: a whole 32-bit
+// number, never NULL, text or a fraction (where the column is not SQLite's
+// row key, it may hold any of them).
+qint32 ToKey(const QVariant& v, const QString& column);
+
+// A row whose [ID] cannot be read: whatever is read of it is no row's.
+class UnreadableKey : public platform::DbError {
+public:
+    using platform::DbError::DbError;
+};
+// While set (a publish run, which writes pages by the rows' numbers), a
+// Fetch that meets such a row names it and then throws, rather than give a
+// record under a number the row does not have. Elsewhere it gives the
+// record read so far, as for any other column that cannot be read.
+extern bool FetchStopsAtUnreadableKey;
 qint16 ToInteger(const QVariant& v, const QString& column);
 float ToSingle(const QVariant& v, const QString& column);
 bool ToBoolean(const QVariant& v, const QString& column);

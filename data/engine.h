@@ -68,7 +68,7 @@ QString literal(const R& rec, const FieldPtr<R>& f)
 }
 
 template <class R>
-void readField(R& rec, const Column<R>& c, const QVariant& v)
+void readField(R& rec, const Column<R>& c, const QVariant& v, bool key = false)
 {
     std::visit(
         [&](auto member) {
@@ -84,7 +84,7 @@ void readField(R& rec, const Column<R>& c, const QVariant& v)
             else if constexpr (std::is_same_v<T, qint16>)
                 rec.*member = ToInteger(v, c.name);
             else
-                rec.*member = ToLong(v, c.name);
+                rec.*member = key ? ToKey(v, c.name) : ToLong(v, c.name);
         },
         c.field);
 }
@@ -94,14 +94,22 @@ void readField(R& rec, const Column<R>& c, const QVariant& v)
 template <class R>
 void readRow(R& rec, const Table<R>& t, const platform::Recordset& rs)
 {
+    // The [ID] names the row's pages, of a table or of a view that reads
+    // one: a row whose [ID] cannot be read is none.
+    const Column<R>& keyColumn = t.columns[std::size_t(t.key)];
+    const bool idKey = keyColumn.name == QLatin1String("ID");
     for (const Column<R>& c : t.columns) {
         try {
-            readField(rec, c, rs.Value(c.name));
+            readField(rec, c, rs.Value(c.name), idKey && &c == &keyColumn);
         } catch (const platform::DbError& e) {
             // The row is named, so that whoever reads the message can mend it.
-            const QString key = t.columns[std::size_t(t.key)].name;
-            throw platform::DbError(e.description() + QStringLiteral(" (table [%1], row with [%2] %3)")
-                                                          .arg(t.name, key, rs.Value(key).toString()));
+            const QVariant key = rs.Value(keyColumn.name);
+            const QString text = e.description()
+                                 + QStringLiteral(" (table [%1], row with [%2] %3)")
+                                       .arg(t.name, keyColumn.name, key.isNull() ? QStringLiteral("NULL") : key.toString());
+            if (idKey && &c == &keyColumn)
+                throw UnreadableKey(text);
+            throw platform::DbError(text);
         }
     }
 }
@@ -181,6 +189,10 @@ R Fetch(const Table<R>& t, const RecordsetPtr& rs)
         if (!rs)
             throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
         detail::readRow(rec, t, *rs);
+    } catch (const UnreadableKey& e) {
+        ShowDbError(e.description());
+        if (FetchStopsAtUnreadableKey)
+            throw;
     } catch (const platform::DbError& e) {
         ShowDbError(e.description());
     }

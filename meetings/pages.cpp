@@ -287,11 +287,22 @@ QString HTML_ActionPoint(const dba::Actions_IJ_GroupsRecord& a, const QString& p
     return row.html();
 }
 
+namespace {
+
+// Declares the page of the completed or outstanding actions, and gives it.
+QString declareActionPoints(bool completed)
+{
+    const QString file = completed ? QStringLiteral("actpt.html") : QStringLiteral("actp.html");
+    MeanToWrite(GetFileName(DocumentsFolder) + file, GetFileName(DocumentsFolder, -1, 0, true) + file);
+    return GetFileName(DocumentsFolder) + file;
+}
+
+} // namespace
+
 void HTML_ActionPoints(bool completed)
 {
     const QString base = GetFileName(DocumentsFolder);
-    const QString file = completed ? QStringLiteral("actpt.html") : QStringLiteral("actp.html");
-    MeanToWrite(base + file, GetFileName(DocumentsFolder, -1, 0, true) + file);
+    const QString page = declareActionPoints(completed);
     PageText b;
     b.line("<!--HTML_ActionPoints()-->");
     std::vector<dba::Actions_IJ_GroupsRecord> rows;
@@ -336,9 +347,8 @@ void HTML_ActionPoints(bool completed)
         }
         b.line(" </TABLE>");
     }
-    HTML_WritePage(base + file, b.html(), QStringLiteral("Action Points"), QString(), false, true,
-                   QStringLiteral("indexes"));
-    HTML_Frame(base + file, GetFileName(DocumentsFolder, -1, 0, true) + file);
+    HTML_WritePage(page, b.html(), QStringLiteral("Action Points"), QString(), false, true, QStringLiteral("indexes"));
+    HTML_Frame(page, GetFileName(DocumentsFolder, -1, 0, true) + page.mid(base.size()));
 }
 
 QString ChartKey(const QString& groupType, const QString& basePath, std::vector<ChartColour>& colours)
@@ -458,6 +468,9 @@ void RegisterPublishSteps(vrn_main::Registry& registry)
 {
     registry.SetPublishStep(QStringLiteral("Meeting index"), [] { HTML_MeetingIndex(); });
     registry.SetPublishStep(QStringLiteral("Action points"), [] {
+        // Both pages before either reads a row: a row that stops one read
+        // stops the step.
+        declareActionPoints(false);
         HTML_ActionPoints(true);
         HTML_ActionPoints(false);
     });

@@ -144,7 +144,7 @@ PageOwners publishedPageOwners()
         > 0)
         for (; !rs->Eof(); rs->MoveNext()) {
             dba::DocumentsRecord d;
-            d.ID = rs->Value(QStringLiteral("ID")).toInt();
+            d.ID = dba::ToKey(rs->Value(QStringLiteral("ID")), QStringLiteral("ID"));
             d.FileName = rs->Value(QStringLiteral("FileName")).toString();
             d.IncludeinQualityTree = true;
             d.Draft = rs->Value(QStringLiteral("Draft")).toLongLong() != 0;
@@ -351,7 +351,7 @@ void PublishDocuments()
         if (dba::OpenDocuments(rs, QStringLiteral("[ID], [FileName]"), criteria, QStringLiteral("[Document Title]")) > 0)
             for (; !rs->Eof(); rs->MoveNext()) {
                 dba::DocumentsRecord d;
-                d.ID = rs->Value(QStringLiteral("ID")).toInt();
+                d.ID = dba::ToKey(rs->Value(QStringLiteral("ID")), QStringLiteral("ID"));
                 d.FileName = rs->Value(QStringLiteral("FileName")).toString();
                 named.push_back(std::move(d));
             }

@@ -90,6 +90,22 @@ bool readItem(qint32 id, Item& item)
     return id >= 1 && chartItems().Read(id, item);
 }
 
+// The step that `ref` of `from` leads to; a reference to a step that is not
+// there is named with both steps, and the chart ends there.
+bool readNext(const Item& from, qint32 ref, const char* which, Item& to)
+{
+    if (readItem(ref, to))
+        return true;
+    if (ref != 0)
+        platform::Message(QStringLiteral("The flow-chart step %1 of process %2 leads (%3) to the step %4, which is not "
+                                         "there: the chart ends at step %1.")
+                              .arg(from.ID)
+                              .arg(from.ProcedureID)
+                              .arg(QLatin1String(which))
+                              .arg(ref));
+    return false;
+}
+
 // One chart part being laid out: its grid, the items placed in it and the
 // columns it uses.
 class PartLayout {
@@ -208,7 +224,7 @@ void PartLayout::place(const Item& item, qint32 c, qint32 r, qint32 kind, bool f
 void PartLayout::nextRule(const Item& item, qint32 c, qint32 r, Item& last)
 {
     Item next;
-    if (!readItem(item.NextRef, next))
+    if (!readNext(item, item.NextRef, "next", next))
         return;
     last = next;
     const qint32 t = GetFlowItemType(next, visited);
@@ -229,7 +245,7 @@ void PartLayout::nextRule(const Item& item, qint32 c, qint32 r, Item& last)
 void PartLayout::yesRule(const Item& item, qint32 c, qint32 r, Item& last)
 {
     Item yes;
-    if (!readItem(item.YesRef, yes))
+    if (!readNext(item, item.YesRef, "Yes", yes))
         return;
     last = yes;
     const qint32 t = GetFlowItemType(yes, visited);
@@ -264,7 +280,7 @@ void PartLayout::yesRule(const Item& item, qint32 c, qint32 r, Item& last)
 void PartLayout::noRule(const Item& item, qint32 c, qint32 r, Item& last)
 {
     Item no;
-    if (!readItem(item.NoRef, no))
+    if (!readNext(item, item.NoRef, "No", no))
         return;
     last = no;
     if (c - 2 <= 0) {

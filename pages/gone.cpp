@@ -11,6 +11,7 @@
 #include "publish/runsets.h"
 #include "publish/written.h"
 
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <memory>
@@ -61,17 +62,31 @@ private:
     QSet<QString> named_;
 };
 
-// Rows whose process still exists.
-QString ofLiveProcess(const QString& table, const QString& processColumn, const QString& columns = QStringLiteral("t.[ID]"))
-{
-    return QStringLiteral("SELECT %3 FROM [%1] t WHERE EXISTS (SELECT 1 FROM [Quality Procedures] p "
-                          "WHERE p.[ID]=t.[%2])")
-        .arg(table, processColumn, columns);
-}
-
 const QString audited = QStringLiteral("[Audit Complete]<>0 AND [Auditor]<>'?' AND EXISTS "
                                        "(SELECT 1 FROM [Quality Procedures] p WHERE p.[ID]=a.[QP ID])");
 const QString auditsWithResults = QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited;
+
+// The numbers of the rows of `sql` (each row's number, then its process's)
+// whose process is among `live`; null, after naming `what` as kept, where
+// they cannot be read, or a row's number or its process's cannot: a row
+// whose process is not known may be any process's.
+Ids ofProcesses(Unread& unread, const QString& sql, const QSet<qint32>& live, const QString& what)
+{
+    auto found = std::make_shared<QSet<qint32>>();
+    try {
+        platform::ResultsNotKept once(dba::DBAConnection.get());
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const qint32 id = dba::ToKey(rs->Value(0), rs->FieldName(0));
+            if (live.contains(dba::ToKey(rs->Value(1), rs->FieldName(1))))
+                found->insert(id);
+        }
+    } catch (const platform::DbError& e) {
+        unread.kept(what, e.description());
+        return nullptr;
+    }
+    return found;
+}
 
 // The marks that the generators put in their pages. A kind of page without
 // a mark of its own carries that of the page writer's head.
@@ -110,12 +125,16 @@ PageFamily single(const QString& folder, const QString& name, const QByteArray& 
 }
 
 // A family of numbered pages; every page of it stays while `live` is null
-// (not read).
+// (not read), and so does that of an item in `unsure` (its row could not be
+// read whole). With `read` the sweep names the pages so kept.
 PageFamily numbered(const QString& folder, const QString& prefix, const QString& suffix, const QByteArray& mark,
-                    const Ids& live)
+                    const Ids& live, bool read, const Ids& unsure = nullptr)
 {
-    return {folder, NumberedName(prefix, suffix), mark,
-            [live](const QString& key) { return !live || live->contains(key.toInt()); }};
+    PageFamily f{folder, NumberedName(prefix, suffix), mark,
+                 [live](const QString& key) { return !live || live->contains(key.toInt()); }};
+    if (read)
+        f.unread = [live, unsure](const QString& key) { return !live || (unsure && unsure->contains(key.toInt())); };
+    return f;
 }
 
 // The processes by their [Draft]: all of them, those whose pages a run
@@ -125,6 +144,7 @@ struct Processes {
     Ids all;
     Ids published;
     Ids approved;
+    Ids unsure;
 };
 
 Processes processes(Unread& unread)
@@ -132,18 +152,20 @@ Processes processes(Unread& unread)
     const QString what = QStringLiteral("processes");
     auto all = std::make_shared<QSet<qint32>>();
     auto approved = std::make_shared<QSet<qint32>>();
+    auto unsure = std::make_shared<QSet<qint32>>();
     try {
         platform::ResultsNotKept once(dba::DBAConnection.get());
         const dba::RecordsetPtr rs =
             dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [ID], [Draft] FROM [Quality Procedures]"));
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const qint32 id = rs->Value(0).toInt();
+            const qint32 id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
             all->insert(id);
             try {
                 if (!dba::ToBoolean(rs->Value(1), QStringLiteral("Draft")))
                     approved->insert(id);
             } catch (const platform::DbError& e) {
                 approved->insert(id);
+                unsure->insert(id);
                 unread.kept(QStringLiteral("process %1").arg(id), e.description());
             }
         }
@@ -151,7 +173,7 @@ Processes processes(Unread& unread)
         unread.kept(what, e.description());
         return {};
     }
-    return {all, vrn_main::Company.IncludeDraftItems ? all : approved, approved};
+    return {all, vrn_main::Company.IncludeDraftItems ? all : approved, approved, unsure};
 }
 
 // The steps of live processes' flow charts, and the first steps of the
@@ -161,11 +183,12 @@ Processes processes(Unread& unread)
 struct ChartSteps {
     Ids all;
     Ids charted;
+    Ids unsure;
 };
 
 // A step whose Start or references cannot be read keeps every page of its
-// process's chart.
-ChartSteps chartSteps(Unread& unread)
+// process's chart; one whose process cannot be read, every chart's.
+ChartSteps chartSteps(Unread& unread, const QSet<qint32>& live)
 {
     struct Step {
         qint32 next, yes, no;
@@ -177,12 +200,13 @@ ChartSteps chartSteps(Unread& unread)
     QSet<qint32> unsure;
     try {
         platform::ResultsNotKept once(dba::DBAConnection.get());
-        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(ofLiveProcess(
-            QStringLiteral("Flow Chart"), QStringLiteral("Procedure ID"),
-            QStringLiteral("t.[ID], t.[Start], t.[NextRef], t.[YesRef], t.[NoRef], t.[Procedure ID]")));
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT [ID], [Start], [NextRef], [YesRef], [NoRef], [Procedure ID] FROM [Flow Chart]"));
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const qint32 id = rs->Value(0).toInt();
-            const qint32 process = rs->Value(5).toInt();
+            const qint32 id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+            const qint32 process = dba::ToKey(rs->Value(5), QStringLiteral("Procedure ID"));
+            if (!live.contains(process))
+                continue;
             byProcess[process] << id;
             try {
                 steps.insert(id, {dba::ToLong(rs->Value(2), QStringLiteral("NextRef")),
@@ -215,10 +239,13 @@ ChartSteps chartSteps(Unread& unread)
                 queue << to;
             }
     }
+    auto unsureSteps = std::make_shared<QSet<qint32>>();
     for (const qint32 process : std::as_const(unsure))
-        for (const qint32 step : byProcess.value(process))
+        for (const qint32 step : byProcess.value(process)) {
             reached->insert(step);
-    return {all, reached};
+            unsureSteps->insert(step);
+        }
+    return {all, reached, unsureSteps};
 }
 
 // The documents that have a page: its name and the document's number.
@@ -242,7 +269,12 @@ std::shared_ptr<const DocumentPages> documentPages(Unread& unread)
     }
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         dba::DocumentsRecord d;
-        d.ID = rs->Value(0).toInt();
+        try {
+            d.ID = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+        } catch (const platform::DbError& e) {
+            unread.kept(QStringLiteral("documents"), e.description());
+            return nullptr;
+        }
         d.FileName = dba::NullToStr(rs->Value(1));
         try {
             d.IncludeinQualityTree = dba::ToBoolean(rs->Value(2), QStringLiteral("Include in Quality Tree"));
@@ -286,12 +318,21 @@ std::vector<PageFamily> families(bool readItems)
     const Ids& all = qps.all;
     const Ids& published = qps.published;
     const Ids& approved = qps.approved;
-    const Ids items = ids(ofLiveProcess(QStringLiteral("Audit Checklist"), QStringLiteral("Procedure ID")),
-                          QStringLiteral("audit checklists"));
-    const ChartSteps chart = readItems ? chartSteps(unread) : ChartSteps{};
+    // The pages of a process's checklist, flow chart and audits go with the
+    // process: while the processes cannot be read, none is known to be gone.
+    const bool processesRead = readItems && all;
+    const Ids items =
+        processesRead ? ofProcesses(unread, QStringLiteral("SELECT [ID], [Procedure ID] FROM [Audit Checklist]"), *all,
+                                    QStringLiteral("audit checklists"))
+                      : nullptr;
+    const ChartSteps chart = processesRead ? chartSteps(unread, *all) : ChartSteps{};
     const Ids& steps = chart.all;
     const Ids& charted = chart.charted;
-    const Ids results = ids(auditsWithResults, QStringLiteral("audit results"));
+    const Ids results = processesRead ? ofProcesses(unread,
+                                                    QStringLiteral("SELECT [ID], [QP ID] FROM [Audit] WHERE [Audit "
+                                                                   "Complete]<>0 AND [Auditor]<>'?'"),
+                                                    *all, QStringLiteral("audit results"))
+                                      : nullptr;
     const Ids meetings = ids(QStringLiteral("SELECT [ID] FROM [Meeting]"), QStringLiteral("meetings"));
     const Ids formRows = ids(QStringLiteral("SELECT [ID] FROM [Forms]"), QStringLiteral("forms"));
     const Ids reports = ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"), QStringLiteral("SQL reports"));
@@ -307,41 +348,41 @@ std::vector<PageFamily> families(bool readItems)
     const auto documentNamed = [docs](const QString& key) { return !docs || docs->names.contains(key); };
 
     std::vector<PageFamily> list = {
-        numbered(process, QStringLiteral("qp"), html, ProcessMark, published),
-        numbered(process, QStringLiteral("old_hist"), html, HistoryMark, published),
-        numbered(process, QStringLiteral("old_f_hist"), html, FrameMark, published),
-        numbered(toolbars, QStringLiteral("tb_"), html, ToolbarMark, published),
-        numbered(toolbars, QStringLiteral("frame"), html, ProcessFrameMark, published),
-        numbered(toolbars, QStringLiteral("frame"), QStringLiteral("a.html"), ProcessFrameMark, approved),
-        numbered(audit, QStringLiteral("a"), html, ProcessMark, approved),
-        numbered(audit, QStringLiteral("ac"), html, AuditHistoryMark, all),
-        numbered(charts, QStringLiteral("cl"), html, ChartListMark, published),
-        numbered(audit, QStringLiteral("acp"), html, AuditResultsMark, results),
-        numbered(charts, QStringLiteral("ch"), html, WriterMark, items),
-        numbered(toolbars, QStringLiteral("framech"), html, FrameMark, items),
-        numbered(fcharts, QStringLiteral("ch"), html, WriterMark, charted),
-        numbered(fcharts, QStringLiteral("al"), html, WriterMark, charted),
-        numbered(fcharts, QStringLiteral("sl"), html, WriterMark, steps),
-        numbered(QStringLiteral("meetings/"), QStringLiteral("m"), html, MeetingMark, meetings),
-        numbered(toolbars, QStringLiteral("f_m"), html, FrameMark, meetings),
-        numbered(forms, QStringLiteral("formholder"), html, WriterMark, formRows),
-        numbered(forms, QStringLiteral("old_hist"), html, HistoryMark, formRows),
-        numbered(forms, QStringLiteral("old_f_hist"), html, FrameMark, formRows),
-        numbered(QStringLiteral("sqlreports/"), QStringLiteral("sql_"), html, WriterMark, reports),
-        numbered(toolbars, QStringLiteral("fsql"), html, FrameMark, reports),
+        numbered(process, QStringLiteral("qp"), html, ProcessMark, published, readItems, qps.unsure),
+        numbered(process, QStringLiteral("old_hist"), html, HistoryMark, published, readItems, qps.unsure),
+        numbered(process, QStringLiteral("old_f_hist"), html, FrameMark, published, readItems, qps.unsure),
+        numbered(toolbars, QStringLiteral("tb_"), html, ToolbarMark, published, readItems, qps.unsure),
+        numbered(toolbars, QStringLiteral("frame"), html, ProcessFrameMark, published, readItems, qps.unsure),
+        numbered(toolbars, QStringLiteral("frame"), QStringLiteral("a.html"), ProcessFrameMark, approved, readItems,
+                 qps.unsure),
+        numbered(audit, QStringLiteral("a"), html, ProcessMark, approved, readItems, qps.unsure),
+        numbered(audit, QStringLiteral("ac"), html, AuditHistoryMark, all, readItems, qps.unsure),
+        numbered(charts, QStringLiteral("cl"), html, ChartListMark, published, readItems, qps.unsure),
+        numbered(audit, QStringLiteral("acp"), html, AuditResultsMark, results, readItems),
+        numbered(charts, QStringLiteral("ch"), html, WriterMark, items, readItems),
+        numbered(toolbars, QStringLiteral("framech"), html, FrameMark, items, readItems),
+        numbered(fcharts, QStringLiteral("ch"), html, WriterMark, charted, readItems, chart.unsure),
+        numbered(fcharts, QStringLiteral("al"), html, WriterMark, charted, readItems, chart.unsure),
+        numbered(fcharts, QStringLiteral("sl"), html, WriterMark, steps, readItems, chart.unsure),
+        numbered(QStringLiteral("meetings/"), QStringLiteral("m"), html, MeetingMark, meetings, readItems),
+        numbered(toolbars, QStringLiteral("f_m"), html, FrameMark, meetings, readItems),
+        numbered(forms, QStringLiteral("formholder"), html, WriterMark, formRows, readItems),
+        numbered(forms, QStringLiteral("old_hist"), html, HistoryMark, formRows, readItems),
+        numbered(forms, QStringLiteral("old_f_hist"), html, FrameMark, formRows, readItems),
+        numbered(QStringLiteral("sqlreports/"), QStringLiteral("sql_"), html, WriterMark, reports, readItems),
+        numbered(toolbars, QStringLiteral("fsql"), html, FrameMark, reports, readItems),
         single(documents, QStringLiteral("sqlmenu.html"), ReportMenuMark, reportMenu),
         single(toolbars, QStringLiteral("f_sqlmenu.html"), FrameMark, reportMenu),
         // A document's history goes with its page: it links the page.
-        numbered(documents, QStringLiteral("old_hist"), html, HistoryMark, documentIds),
-        numbered(documents, QStringLiteral("old_f_hist"), html, FrameMark, documentIds),
+        numbered(documents, QStringLiteral("old_hist"), html, HistoryMark, documentIds, readItems),
+        numbered(documents, QStringLiteral("old_f_hist"), html, FrameMark, documentIds, readItems),
     };
     // The kept old versions of approved processes and documents go with
     // their pages: they link them and their histories.
-    list.push_back({process, [](const QString& name) { return oldVersionKey(name, QStringLiteral("old_qp")); },
-                    ProcessMark, [published](const QString& key) { return !published || published->contains(key.toInt()); }});
-    list.push_back({documents, [](const QString& name) { return oldVersionKey(name, QStringLiteral("old_doc")); },
-                    DocumentMark,
-                    [documentIds](const QString& key) { return !documentIds || documentIds->contains(key.toInt()); }});
+    list.push_back(numbered(process, QString(), QString(), ProcessMark, published, readItems, qps.unsure));
+    list.back().key = [](const QString& name) { return oldVersionKey(name, QStringLiteral("old_qp")); };
+    list.push_back(numbered(documents, QString(), QString(), DocumentMark, documentIds, readItems));
+    list.back().key = [](const QString& name) { return oldVersionKey(name, QStringLiteral("old_doc")); };
     // A document's page has the name of its file; its frame page that name
     // after "f_". A name that is one of the site's own pages is no document's.
     list.push_back({documents,
@@ -352,6 +393,9 @@ std::vector<PageFamily> families(bool readItems)
                         return name.startsWith(QLatin1String("f_")) ? name.mid(2) : QString();
                     },
                     FrameMark, documentNamed});
+    if (readItems && !docs)
+        for (PageFamily* f : {&list[list.size() - 2], &list.back()})
+            f->unread = [](const QString&) { return true; };
     return list;
 }
 
@@ -378,10 +422,24 @@ void RemovePagesOfGoneItems()
     // The sweep reads whole tables once: kept, they would stay beside the
     // run's other kept results until its end, for nothing.
     platform::ResultsNotKept once(dba::DBAConnection.get());
-    QStringList removed = RemoveRecordedPagesWithoutItems();
+    QStringList kept;
+    QStringList removed = RemoveRecordedPagesWithoutItems(&kept);
+    const QString base = GetFileName(OutputFolder);
     for (QString& page : removed)
-        page.prepend(GetFileName(OutputFolder));
+        page.prepend(base);
     NamePagesRemoved(removed);
+    // Each page kept for an item that could not be read is named, once: the
+    // site may show an item that is gone.
+    kept.removeDuplicates();
+    kept.sort();
+    for (const QString& relative : std::as_const(kept)) {
+        const QString page = NormalisePagePath(base + relative);
+        if (PublishRun.PagesNamed.contains(page))
+            continue;
+        PublishRun.PagesNamed.insert(page);
+        AddPublishError(QStringLiteral("The page \"%1\" was kept: whether its item is gone could not be read.")
+                            .arg(QDir::toNativeSeparators(page)));
+    }
 }
 
 } // namespace vrn_pages

@@ -376,7 +376,13 @@ void mayWriteChartParts(const QString& criteria)
         return;
     }
     for (; rs && !rs->Eof(); rs->MoveNext()) {
-        const qint32 id = rs->Value(0).toInt();
+        // A step whose number cannot be read has no parts of its own.
+        qint32 id = 0;
+        try {
+            id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+        } catch (const platform::DbError&) {
+            continue;
+        }
         MayWrite(GetFileName(FlowChartPage, id));
         MayWrite(GetFileName(InstructionListPage, id));
     }

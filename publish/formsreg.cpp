@@ -100,7 +100,7 @@ void HTML_FormsReg()
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString file = FormFilePath(rs->Value(QStringLiteral("File Name")).toString());
             if (rs->Value(QStringLiteral("Scalable")).toLongLong() != 0 && !file.isEmpty() && QFileInfo(file).isFile())
-                MeanToWrite(holderPage(rs->Value(QStringLiteral("ID")).toInt()));
+                MeanToWrite(holderPage(dba::ToKey(rs->Value(QStringLiteral("ID")), QStringLiteral("ID"))));
         }
     std::vector<dba::FormsRecord> forms;
     if (dba::OpenForms(rs, QStringLiteral("*"), QStringLiteral("(Discontinued = false)"),

@@ -5,12 +5,14 @@
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/outfolder.h"
+#include "publish/runsets.h"
 #include "publish/sanitize.h"
 #include "publish/written.h"
 #include "platform/files.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -122,6 +124,38 @@ bool allReadable(const ItemValues& values)
     return true;
 }
 
+// Whether every row of the tables `sql` reads has an [ID] that can be read
+// as its number, asked once for each table in a run. A filter of the read
+// ("[ID]>0", "IN (SELECT [ID] ...)") passes over a row whose [ID] is NULL
+// without a word; the items it chooses may then lack that row's. A table
+// without an [ID] column, or one that cannot be read, is left to the read.
+bool keysReadable(const QString& sql)
+{
+    static const QRegularExpression from(QStringLiteral("\\b(?:FROM|JOIN)\\s+\\[([^\\]]+)\\]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = from.globalMatch(sql); it.hasNext();) {
+        const QString table = it.next().captured(1);
+        const QString readable = RunText(QStringLiteral("keys of ") + table, [&table] {
+            dba::RecordsetPtr rs;
+            try {
+                rs = dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [ID] FROM [%1]").arg(table));
+            } catch (const std::exception&) {
+                return QStringLiteral("yes");
+            }
+            try {
+                for (; rs && !rs->Eof(); rs->MoveNext())
+                    dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+            } catch (const std::exception&) {
+                return QStringLiteral("no");
+            }
+            return QStringLiteral("yes");
+        });
+        if (readable != QLatin1String("yes"))
+            return false;
+    }
+    return true;
+}
+
 bool writtenInRun(const QString& file)
 {
     return !PublishRun.PublishInProgress || WrittenInThisRun(file) || PublishRun.PagesWritten.contains(file);
@@ -188,7 +222,8 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
         foot.line(" </BODY>");
         foot.line("</HTML>");
     }
-    const QByteArray bytes = Utf8Of({head.html(), body, u"\r\n", foot.html()});
+    const QString start = PageStartLine(body, !rawPage);
+    const QByteArray bytes = Utf8Of({start, head.html(), body, u"\r\n", foot.html()});
 
     // The pages declared so far join the record before the first of them
     // is written: one write of the record for all those of a step.
@@ -254,6 +289,9 @@ bool MeanToWriteItems(const ItemPages& pages)
         return true;
     const auto due = [&](qint32 id) { return !pages.only || !*pages.only || (*pages.only)->contains(id); };
     bool told = false;
+    // A row whose number cannot be read has no page of its own to declare:
+    // its page is one of those the record names.
+    bool keyUnread = false;
     for (const QString& sql : pages.reads) {
         dba::RecordsetPtr rs;
         try {
@@ -264,7 +302,13 @@ bool MeanToWriteItems(const ItemPages& pages)
             continue;
         }
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const qint32 id = rs->Value(0).toInt();
+            qint32 id = 0;
+            try {
+                id = dba::ToKey(rs->Value(0), rs->FieldName(0));
+            } catch (const platform::DbError&) {
+                keyUnread = true;
+                continue;
+            }
             if (!due(id))
                 continue;
             const QString name = rs->FieldCount() > 1 ? rs->Value(1).toString() : QString();
@@ -272,13 +316,13 @@ bool MeanToWriteItems(const ItemPages& pages)
             if (!page.isEmpty())
                 MeanToWrite(page, pages.frame ? pages.frame(id, name) : QString());
         }
-        told = true;
+        told = !keyUnread && keysReadable(sql);
         break;
     }
     // A row the read dropped over a value it could not read is not among
     // them: its page is one of those the record names.
     for (const ItemValues& values : pages.values)
-        told = told && allReadable(values);
+        told = told && allReadable(values) && keysReadable(values.read);
     if (told)
         return true;
     if (!pages.recordedItem)

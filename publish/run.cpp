@@ -317,9 +317,11 @@ struct InProgress {
     {
         PublishRun.PublishInProgress = true;
         ++PublishRun.RunNumber;
+        dba::FetchStopsAtUnreadableKey = true;
     }
     ~InProgress()
     {
+        dba::FetchStopsAtUnreadableKey = false;
         PublishRun.PublishInProgress = false;
         PublishRun.CurrentItem.clear();
         PublishRun.ProcessesOnly.reset();
@@ -449,11 +451,10 @@ bool PublishQualitySystem(bool all, bool notify)
         cache.reset();
         cache.emplace(dba::DBAConnection.get());
         runStep(QStringLiteral("Pages of the run"), [] { NamePagesNotWrittenInRun(); });
-        // Every run, so that no page of a deleted item outlives it; but not
-        // after a read that failed: an item that could not be read is not
-        // known to be gone, and its pages stay until a run reads it.
-        if (PublishRun.ErrorMessages == 0 && PublishRun.PublishErrors.isEmpty())
-            runRegisteredStep(QStringLiteral("Pages of gone items"));
+        // Every run, whatever failed before, so that no page of a deleted
+        // item outlives it: the sweep reads for itself which items are gone,
+        // and keeps the pages of a kind whose items it could not read.
+        runRegisteredStep(QStringLiteral("Pages of gone items"));
         runStep(QStringLiteral("SQL reports"), [] { PublishSQLReports(); });
         // The actions chart: every run, whatever the flags say.
         runRegisteredStep(QStringLiteral("Actions chart"));

@@ -50,7 +50,7 @@ QSet<qint32> readIds(const QString& sql)
     platform::ResultsNotKept once(dba::DBAConnection.get());
     const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
     for (; rs && !rs->Eof(); rs->MoveNext())
-        found.insert(rs->Value(0).toInt());
+        found.insert(dba::ToKey(rs->Value(0), rs->FieldName(0)));
     return found;
 }
 

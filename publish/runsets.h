@@ -11,7 +11,8 @@ namespace publish {
 
 using RunIdSet = std::shared_ptr<const QSet<qint32>>;
 
-// The whole numbers of the first column of `sql`, read once in each run.
+// The whole numbers of the first column of `sql`, read once in each run; a
+// value that is no row's number (NULL, text) fails the read.
 // The read's rows are not kept in the run's cache: only the set is.
 RunIdSet RunIds(const QString& sql);
 

@@ -311,7 +311,7 @@ void PublishSQLReports()
             return;
         std::vector<qint32> ids;
         for (; !rs->Eof(); rs->MoveNext())
-            ids.push_back(rs->Value(QStringLiteral("ID")).toInt());
+            ids.push_back(dba::ToKey(rs->Value(QStringLiteral("ID")), QStringLiteral("ID")));
         rs->Close();
         // Each page is declared before its row is read: a report that cannot
         // be read or run leaves its page named.

@@ -295,13 +295,27 @@ void forgetSavedNotes(Record& r)
     r.dropped.clear();
 }
 
-// Whether one of `marks` is in the head of a page.
+// Whether one of `marks` is in the head of a page: in its first line where
+// that begins with the start mark, else anywhere in the head (a page of the
+// earlier layout).
 bool marked(const QByteArray& head, const QList<QByteArray>& marks)
 {
+    QByteArrayView look(head);
+    if (look.startsWith(PageStartMark)) {
+        const qsizetype end = look.indexOf('\n');
+        if (end >= 0)
+            look = look.first(end);
+    }
     for (const QByteArray& mark : marks)
-        if (head.contains(mark))
+        if (look.contains(mark))
             return true;
     return false;
+}
+
+// Whether `c` may stand in a generator's name in a mark comment.
+bool isMarkChar(QChar c)
+{
+    return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('_');
 }
 
 } // namespace
@@ -506,23 +520,46 @@ bool CarriesPageMark(const QString& relative, const QByteArray& head)
     return marked(head, marks);
 }
 
+QString PageStartLine(QStringView body, bool writerMark)
+{
+    // Item text reaches a page escaped, and the sanitizer keeps no comment
+    // of this form: every one in the body is a generator's mark.
+    QString line = QLatin1String(PageStartMark);
+    if (writerMark)
+        line += QStringLiteral("<!--%1-->").arg(QLatin1String(PageWriterMark));
+    const QStringView open = u"<!--";
+    const QStringView close = u"()-->";
+    QSet<QStringView> seen;
+    for (qsizetype at = body.indexOf(open); at >= 0; at = body.indexOf(open, at + open.size())) {
+        // A name runs from the comment's start to its "()-->".
+        const qsizetype from = at + open.size();
+        qsizetype end = from;
+        while (end < body.size() && end - from <= 64 && isMarkChar(body[end]))
+            ++end;
+        const QStringView name = body.sliced(from, end - from);
+        if (end == from || name.front().isDigit() || !body.sliced(end).startsWith(close) || seen.contains(name))
+            continue;
+        seen.insert(name);
+        line.append(open).append(name).append(close);
+    }
+    return line + QStringLiteral("\r\n");
+}
+
 std::function<QString(const QString&)> NumberedName(const QString& prefix, const QString& suffix)
 {
     return [prefix, suffix](const QString& name) -> QString {
         if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
             return {};
         const QString number = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-        // The program writes numbers without leading zeros or signs.
-        if (number.size() > 10 || number.front() == QLatin1Char('0'))
-            return {};
-        for (const QChar c : number)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return {};
-        return number;
+        // The program writes numbers as QString::number does: no leading
+        // zero or plus sign, a minus only before a number other than 0.
+        bool ok = false;
+        const qint32 n = number.toInt(&ok);
+        return ok && QString::number(n) == number ? number : QString();
     };
 }
 
-QStringList RemoveRecordedPagesWithoutItems()
+QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
 {
     QStringList removed;
     const QString base = GetFileName(OutputFolder);
@@ -563,6 +600,11 @@ QStringList RemoveRecordedPagesWithoutItems()
             const QString key = f->key(name);
             if (key.isNull())
                 continue;
+            if (f->unread && f->unread(key)) {
+                if (kept && platform::LookBelow(base, QString::fromUtf8(line)).kind == platform::EntryKind::File)
+                    *kept << QString::fromUtf8(line);
+                return true;
+            }
             if (f->hasPage(key))
                 return true;
             claimed = true;

@@ -66,6 +66,9 @@ struct PageFamily {
     std::function<QString(const QString& name)> key;
     QByteArray mark;
     std::function<bool(const QString& key)> hasPage;
+    // Whether the item of a key could not be read (null: every item was):
+    // its page stays, and the sweep names it as kept.
+    std::function<bool(const QString& key)> unread = {};
 };
 
 // The page families of one feature: `families(true)` is asked once in each
@@ -77,15 +80,30 @@ void SetPageFamilies(const QString& owner, std::function<std::vector<PageFamily>
 // How much of the start of a file is looked at for the program's mark.
 inline constexpr qint64 PageMarkBytes = 64 * 1024;
 
+// The first line of every page the program writes begins with this, and
+// holds the page's marks: no text of an item comes before it, however long.
+// Pages of the earlier layout carry their marks anywhere in their first
+// PageMarkBytes instead.
+inline constexpr char PageStartMark[] = "<!--VORN page-->";
+
+// The first line of a page whose text is `body` (the writer's own head
+// and the generator's page), with its CR LF end: the start mark, then each
+// mark comment of the body ("<!--HTML_Procedure()-->") once, in its order.
+// `writerMark` adds the page writer's mark (PageWriterMark, page.h).
+QString PageStartLine(QStringView body, bool writerMark);
+
 // Whether `head`, the start of the file at `relative` (a path below the
 // output folder), carries the program's mark for its kind of page: that of
 // a page family that names the file, as the sweep asks it; for a file that
 // no family names, that of the page writer's head, a frame page or the
-// home page. A file of the user's that holds none is never replaced.
+// home page. The marks are looked for in the first line of a page that
+// begins with PageStartMark, anywhere in the head of any other. A file of
+// the user's that holds none is never replaced.
 bool CarriesPageMark(const QString& relative, const QByteArray& head);
 
 // A family of pages named by a prefix, the item's number and a suffix
-// ("qp" 12 ".html"); the key is the number.
+// ("qp" 12 ".html", "qp" -3 ".html"); the key is the number, as the
+// program writes it (no leading zero or plus sign, within 32 bits).
 std::function<QString(const QString&)> NumberedName(const QString& prefix, const QString& suffix = QStringLiteral(".html"));
 
 // Removes the files of the record whose names are those of a page family
@@ -96,8 +114,9 @@ std::function<QString(const QString&)> NumberedName(const QString& prefix, const
 // looked at, so the cost follows what is gone, not what else lies in the
 // folder. The files removed,
 // and those no longer there or no longer the program's, leave the record.
-// Returns the paths removed, below the output folder.
-QStringList RemoveRecordedPagesWithoutItems();
+// Returns the paths removed, below the output folder; `kept` gets those of
+// the record that are there and stay because their items could not be read.
+QStringList RemoveRecordedPagesWithoutItems(QStringList* kept = nullptr);
 
 // Saves the record, then removes the new files that a stopped run left
 // beside the files of the record (platform::RemoveAbandonedParts), in the

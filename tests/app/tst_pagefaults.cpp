@@ -1,6 +1,10 @@
 // A fault matrix over the program's own schema: every table the publish run
 // reads dropped, every column it reads renamed, every typed column it reads
-// holding an unreadable value in one row. Each fault is published into an
+// holding an unreadable value in one row, and every table with an [ID]
+// holding one row whose [ID] is no row's number (NULL, text, past 32 bits),
+// with [ID] a plain column as a database moved from another engine may have
+// it. A row of that kind makes no page of its own: no page the good run did
+// not write appears in either folder. Each fault is published into an
 // emptied output folder and into one published before without it, and
 // compared with the good run's files: every page the run did not write is
 // named by its file, nothing is removed, and the run ends with errors; every
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -286,6 +291,28 @@ void TestPageFaults::initTestCase()
             }
     sqlite3_close(db);
 
+    // The tables made anew with [ID] a plain column: their CREATE text
+    // without the row key, by table.
+    std::map<QString, QString> plainId;
+    sqlite3_open_v2(base_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (const QString& table : tables) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT m.sql FROM sqlite_master m, pragma_table_info(m.name) c WHERE m.type='table' AND "
+                           "m.name=?1 AND c.name='ID' AND c.pk=1",
+                           -1, &stmt, nullptr);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            static const QRegularExpression key(QStringLiteral("PRIMARY\\s+KEY(\\s+AUTOINCREMENT)?"),
+                                                QRegularExpression::CaseInsensitiveOption);
+            plainId[table] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                                 .replace(key, QString());
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+
     std::set<QString> tablesRead;
     for (const auto& [table, column] : reads)
         if (tables.count(table))
@@ -295,6 +322,21 @@ void TestPageFaults::initTestCase()
             continue; // without it nothing is published, and the run says so before it starts
         faults_ << QStringLiteral("table %1 dropped").arg(table);
         cases_ << QStringLiteral("DROP TABLE %1").arg(bracket(table));
+    }
+    for (const QString& table : tablesRead) {
+        const auto create = plainId.find(table);
+        if (create == plainId.end() || table == QLatin1String("System Settings"))
+            continue;
+        const QString remade = QStringLiteral("PRAGMA legacy_alter_table=ON; ALTER TABLE %1 RENAME TO [before]; %2; "
+                                              "INSERT INTO %1 SELECT * FROM [before]; DROP TABLE [before]; ")
+                                   .arg(bracket(table), create->second);
+        for (const auto& [name, value] : {std::pair{"NULL", "NULL"}, std::pair{"text", "'12a'"},
+                                          std::pair{"past 32 bits", "3000000000"}}) {
+            faults_ << QStringLiteral("table %1, [ID] %2 in one row").arg(bracket(table), QLatin1String(name));
+            cases_ << remade
+                          + QStringLiteral("UPDATE %1 SET [ID] = %2 WHERE rowid = (SELECT MIN(rowid) FROM %1)")
+                                .arg(bracket(table), QLatin1String(value));
+        }
     }
     for (const QString& view : viewsRead) {
         faults_ << QStringLiteral("view %1 dropped").arg(view);
@@ -309,6 +351,13 @@ void TestPageFaults::initTestCase()
                       .arg(bracket(table), bracket(column), bracket(column + QStringLiteral(" gone")));
         // A typed column: a date, a number or a flag that cannot be read.
         const QString type = kind->second;
+        // A title of 70,000 characters: the page that shows it stays the
+        // program's own for the next run.
+        if (type.startsWith(QLatin1String("TEXT")) && column.contains(QLatin1String("Title"), Qt::CaseInsensitive)) {
+            faults_ << QStringLiteral("column %1.%2 holding 70,000 characters").arg(bracket(table), bracket(column));
+            cases_ << QStringLiteral("UPDATE %1 SET %2 = replace(hex(zeroblob(35000)), '0', 'T')").arg(bracket(table),
+                                                                                                    bracket(column));
+        }
         if (!type.startsWith(QLatin1String("TEXT")) || type.contains(QLatin1String("1899-12-30"))) {
             faults_ << QStringLiteral("column %1.%2 unreadable in one row").arg(bracket(table), bracket(column));
             cases_ << QStringLiteral("UPDATE %1 SET %2 = 'not readable' WHERE rowid = (SELECT MIN(rowid) FROM %1)")
@@ -359,6 +408,13 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("emptied folder, unnamed: ") + unnamed.join(QLatin1Char(' '))
                                            + QStringLiteral("\n---\n") + p.errors));
     QVERIFY2(!missing || p.status == publish::PublishedWithErrors, qPrintable(p.errors));
+    const QStringList seeded = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
+    QStringList madeUp;
+    for (const QString& file : publishtest::filesBelow(emptied))
+        if (!pages_.contains(file) && !seeded.contains(file))
+            madeUp << file;
+    QVERIFY2(madeUp.isEmpty(), qPrintable(QStringLiteral("emptied folder, pages the good run did not write: ")
+                                          + madeUp.join(QLatin1Char(' '))));
     // Nothing was there before the run: a page there now is one it wrote.
     QString faults = messageFaults(p, emptied, [&](const QString& page) {
         return QFileInfo::exists(emptied + QLatin1Char('/') + page);
@@ -386,6 +442,12 @@ void TestPageFaults::everyPageKeptOutIsNamed()
         }
     }
     QVERIFY2(removed.isEmpty(), qPrintable(QStringLiteral("removed: ") + removed.join(QLatin1Char(' '))));
+    madeUp.clear();
+    for (const QString& file : publishtest::filesBelow(published))
+        if (!pages_.contains(file) && !seeded.contains(file))
+            madeUp << file;
+    QVERIFY2(madeUp.isEmpty(), qPrintable(QStringLiteral("published folder, pages the good run did not write: ")
+                                          + madeUp.join(QLatin1Char(' '))));
     QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("published folder, unnamed: ") + stale.join(QLatin1Char(' '))
                                          + QStringLiteral("\n---\n") + p.errors));
     faults = messageFaults(p, published, [&](const QString& page) {
@@ -395,6 +457,12 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("published folder: ") + faults + QStringLiteral("\n---\n") + p.errors));
     if (missing)
         QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));
+    // A long title: the next run takes every page this one wrote for the
+    // program's own.
+    if (QByteArray(QTest::currentDataTag()).contains("70,000")) {
+        const Published again = publishInto(database, published);
+        QVERIFY2(!again.errors.contains(QStringLiteral("that the program did not write")), qPrintable(again.errors));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPageFaults)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <limits>
 
 using namespace dba;
 
@@ -20,6 +21,8 @@ private slots:
     void jetDate();
     void storedDatesRead_data();
     void storedDatesRead();
+    void yesNoReadsTheWordsShown_data();
+    void yesNoReadsTheWordsShown();
     void conversionsRejectWhatDoesNotFit_data();
     void conversionsRejectWhatDoesNotFit();
     void openConnectionFailsSilently_data();
@@ -127,6 +130,34 @@ void TestDba::storedDatesRead()
         QVERIFY_THROWS_EXCEPTION(platform::DbError, ToDateTime(QVariant(text), col));
 }
 
+// A Yes/No cell typed by hand holds the words the pages show for it, or the
+// database's own; any other word is no Yes/No.
+void TestDba::yesNoReadsTheWordsShown_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("read"); // 1 Yes, 0 No, -1 refused
+    QTest::newRow("Yes") << QVariant(QStringLiteral("Yes")) << 1;
+    QTest::newRow("No") << QVariant(QStringLiteral("No")) << 0;
+    QTest::newRow("yes, spaced") << QVariant(QStringLiteral(" yes ")) << 1;
+    QTest::newRow("NO") << QVariant(QStringLiteral("NO")) << 0;
+    QTest::newRow("True") << QVariant(QStringLiteral("True")) << 1;
+    QTest::newRow("false") << QVariant(QStringLiteral("false")) << 0;
+    QTest::newRow("-1 as text") << QVariant(QStringLiteral("-1")) << 1;
+    QTest::newRow("Y") << QVariant(QStringLiteral("Y")) << -1;
+    QTest::newRow("Yes please") << QVariant(QStringLiteral("Yes please")) << -1;
+    QTest::newRow("Nope") << QVariant(QStringLiteral("Nope")) << -1;
+}
+
+void TestDba::yesNoReadsTheWordsShown()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, read);
+    if (read < 0)
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, ToBoolean(value, QStringLiteral("Draft")));
+    else
+        QCOMPARE(ToBoolean(value, QStringLiteral("Draft")), read == 1);
+}
+
 void TestDba::conversionsRejectWhatDoesNotFit_data()
 {
     QTest::addColumn<QString>("kind");
@@ -137,6 +168,12 @@ void TestDba::conversionsRejectWhatDoesNotFit_data()
     QTest::newRow("text as number") << "Long" << QVariant(QStringLiteral("abc"));
     QTest::newRow("null boolean") << "Boolean" << QVariant();
     QTest::newRow("bad date") << "Date" << QVariant(QStringLiteral("yesterday"));
+    QTest::newRow("null key") << "Key" << QVariant();
+    QTest::newRow("key as text") << "Key" << QVariant(QStringLiteral("12a"));
+    QTest::newRow("key as fraction") << "Key" << QVariant(12.5);
+    QTest::newRow("key past 32 bits") << "Key" << QVariant(qint64(3000000000LL));
+    QTest::newRow("key past 64 bits") << "Key" << QVariant(1e20);
+    QTest::newRow("key as Yes") << "Key" << QVariant(true);
 }
 
 void TestDba::conversionsRejectWhatDoesNotFit()
@@ -150,11 +187,19 @@ void TestDba::conversionsRejectWhatDoesNotFit()
         QVERIFY_THROWS_EXCEPTION(platform::DbError, ToLong(value, col));
     else if (kind == QLatin1String("Boolean"))
         QVERIFY_THROWS_EXCEPTION(platform::DbError, ToBoolean(value, col));
+    else if (kind == QLatin1String("Key"))
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, ToKey(value, col));
     else
         QVERIFY_THROWS_EXCEPTION(platform::DbError, ToDateTime(value, col));
     // The limits themselves fit.
     QCOMPARE(ToInteger(QVariant(32767), col), qint16(32767));
     QCOMPARE(ToInteger(QVariant(-32768), col), qint16(-32768));
+    // A key may be 0, negative or stored as text of a whole number.
+    QCOMPARE(ToKey(QVariant(0), col), 0);
+    QCOMPARE(ToKey(QVariant(-7), col), -7);
+    QCOMPARE(ToKey(QVariant(QStringLiteral(" 12")), col), 12);
+    QCOMPARE(ToKey(QVariant(12.0), col), 12);
+    QCOMPARE(ToKey(QVariant(qint64(-2147483648LL)), col), std::numeric_limits<qint32>::min());
 }
 
 void TestDba::openConnectionFailsSilently_data()

@@ -51,6 +51,8 @@ private slots:
     void straightChart();
     void questionWithBothBranches();
     void chartLongerThanTheGrid();
+    void stepLeadingToAMissingStep_data();
+    void stepLeadingToAMissingStep();
     void loopAnnotatedOrDrawn_data();
     void loopAnnotatedOrDrawn();
     void continuationPart();
@@ -133,6 +135,32 @@ void TestFlowChart::questionWithBothBranches()
     PublishFlowChart(10, true, -1, true);
     QCOMPARE(boxes->messages(), QStringList());
     golden(QStringLiteral("fcharts/ch10.html"), QStringLiteral("ch10.html"));
+}
+
+void TestFlowChart::stepLeadingToAMissingStep_data()
+{
+    QTest::addColumn<Chart>("chart");
+    QTest::addColumn<QString>("which");
+    QTest::newRow("next") << Chart{{20, "Receive", 0, 0, 21, true}, {21, "Check", 0, 0, 99}} << "next";
+    QTest::newRow("Yes") << Chart{{20, "Approved?", 99, 21, 0, true}, {21, "Ask again"}} << "Yes";
+    QTest::newRow("No") << Chart{{20, "Approved?", 21, 99, 0, true}, {21, "Order"}} << "No";
+}
+
+// A step that leads to a step that is not there: the chart is written up to
+// it, and the message names both steps, so the run names the page.
+void TestFlowChart::stepLeadingToAMissingStep()
+{
+    QFETCH(Chart, chart);
+    QFETCH(QString, which);
+    add(chart);
+    platform::ScopedScriptedPrompter boxes;
+    PublishFlowChart(20, true, -1, true);
+    QVERIFY(QFile::exists(site_->out() + QStringLiteral("/fcharts/ch20.html")));
+    const QString from = which == QLatin1String("next") ? QStringLiteral("21") : QStringLiteral("20");
+    QCOMPARE(boxes->messages().size(), 1);
+    const QString message = boxes->messages().value(0);
+    QVERIFY2(message.contains(QStringLiteral("step %1 of process 1 leads (%2) to the step 99").arg(from, which)),
+             qPrintable(message));
 }
 
 void TestFlowChart::chartLongerThanTheGrid()

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "platform/prompter.h"
 #include "publish/writer.h"
+#include "publish/written.h"
 #include "publishfixture.h"
 #include "testsupport.h"
 
@@ -24,6 +25,10 @@ private slots:
     void goldenMainToolbar();
     void pageShapes_data();
     void pageShapes();
+    void marksStandFirst_data();
+    void marksStandFirst();
+    void ownPagesKnownByTheirMark_data();
+    void ownPagesKnownByTheirMark();
     void stylesheetsRelativeToThePage_data();
     void stylesheetsRelativeToThePage();
     void missingFolderIsRecordedNotShown();
@@ -105,7 +110,8 @@ void TestPage::pageShapes_data()
     QTest::addColumn<bool>("footer");
     QTest::addColumn<QString>("bodyClass");
     QTest::addColumn<QString>("expectedTail");
-    QTest::newRow("raw: the body and one line break") << true << true << "indexes" << "<P>x</P>\r\n";
+    QTest::newRow("raw: the start mark, the body and one line break")
+        << true << true << "indexes" << "<!--VORN page-->\r\n<P>x</P>\r\n";
     QTest::newRow("no footer") << false << false << "" << " <BODY>\r\n<P>x</P>\r\n </BODY>\r\n</HTML>\r\n";
     QTest::newRow("body class unquoted") << false << false << "indexes"
                                          << " <BODY Class=indexes>\r\n<P>x</P>\r\n </BODY>\r\n</HTML>\r\n";
@@ -130,6 +136,71 @@ void TestPage::pageShapes()
         QCOMPARE(text, expectedTail);
     else
         QVERIFY2(text.endsWith(expectedTail), qPrintable(text.right(200)));
+}
+
+void TestPage::marksStandFirst_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("raw");
+    QTest::addColumn<QString>("firstLine");
+    const QString longTitle(70000, QLatin1Char('T'));
+    QTest::newRow("a long title")
+        << longTitle << "<!--HTML_Procedure()-->\r\n<H1>" + longTitle + "</H1>" << false
+        << "<!--VORN page--><!--function checkAge()--><!--HTML_Procedure()-->";
+    QTest::newRow("each mark once, in its order, nothing else")
+        << "T"
+        << "<!--HTML_Document()--><!--vorn:ins-->x<!--vorn:/ins--> &lt;!--HTML_Fake()--&gt; <!--HTML_Document()-->"
+           "<!-- a note() --><!--9x()--><SCRIPT><!-- var a = f(); --></SCRIPT><!--HTML_Frame()-->"
+        << false << "<!--VORN page--><!--function checkAge()--><!--HTML_Document()--><!--HTML_Frame()-->";
+    QTest::newRow("a raw page has no writer's head")
+        << "T" << "<HTML>\r\n <HEAD>\r\n  <!--HTML_Frame()-->\r\n </HEAD></HTML>" << true
+        << "<!--VORN page--><!--HTML_Frame()-->";
+}
+
+// The first line of every page holds its marks, before any text of an item.
+void TestPage::marksStandFirst()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    QFETCH(bool, raw);
+    QFETCH(QString, firstLine);
+    const QString file = out() + QStringLiteral("/documents/marked.html");
+    QVERIFY(HTML_WritePage(file, body, title, QString(), raw, true, QString()));
+    const QString text = readText(file);
+    QCOMPARE(text.section(QStringLiteral("\r\n"), 0, 0), firstLine);
+    // A page of the writer's head still begins its HTML with its type.
+    if (!raw)
+        QVERIFY(text.section(QStringLiteral("\r\n"), 1, 1).startsWith(QLatin1String("<!DOCTYPE")));
+}
+
+void TestPage::ownPagesKnownByTheirMark_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<bool>("own");
+    const QByteArray filler(70000, 'T');
+    QTest::newRow("marks first, a long title after")
+        << QByteArray("<!--VORN page--><!--function checkAge()-->\r\n<TITLE>" + filler) << true;
+    QTest::newRow("frame page, marks first") << QByteArray("<!--VORN page--><!--HTML_Frame()-->\r\n<HTML>") << true;
+    QTest::newRow("earlier layout, mark inside the head")
+        << QByteArray("<!DOCTYPE HTML>\r\n<TITLE>" + filler.left(60000) + "</TITLE><SCRIPT> function checkAge() {")
+        << true;
+    QTest::newRow("earlier layout, mark pushed out of the head")
+        << QByteArray("<!DOCTYPE HTML>\r\n<TITLE>" + filler + "</TITLE><SCRIPT> function checkAge() {")
+               .left(PageMarkBytes)
+        << false;
+    QTest::newRow("start mark without a mark of the kind")
+        << QByteArray("<!--VORN page-->\r\n<P>function checkAge()</P>") << false;
+    QTest::newRow("a file of the user's") << QByteArray("<HTML><BODY>Our own page</BODY></HTML>") << false;
+}
+
+// Pages of the program are known by their mark, at the start of the file
+// or, as the earlier layout wrote them, anywhere in the head that is read.
+void TestPage::ownPagesKnownByTheirMark()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(bool, own);
+    QCOMPARE(CarriesPageMark(QStringLiteral("indexes/anypage.html"), head.left(PageMarkBytes)), own);
 }
 
 void TestPage::stylesheetsRelativeToThePage_data()
@@ -180,7 +251,7 @@ void TestPage::failedWriteKeepsTheOldPage()
             QSKIP("this file system cannot lock a folder");
         QVERIFY(!HTML_WritePage(file, QStringLiteral("second"), QString(), QString(), true, false, QString()));
     }
-    QCOMPARE(readText(file), QStringLiteral("first\r\n"));
+    QCOMPARE(readText(file), QStringLiteral("<!--VORN page-->\r\nfirst\r\n"));
     QCOMPARE(PublishRun.PublishErrors.size(), 1);
     QCOMPARE(publishtest::filesBelow(out() + QStringLiteral("/documents")), QStringList{QStringLiteral("old.html")});
 }

@@ -1,6 +1,6 @@
 // Yes is any value but 0: the generator's small system with its Yes/No
-// columns holding -1 (as files of the desktop database world hold True) or 7
-// publishes the same site as with 1, page for page.
+// columns holding -1 (as files of the desktop database world hold True), 7 or
+// the word the pages show ('Yes') publishes the same site as with 1, page for page.
 #include "app/ui/wiring.h"
 #include "core/registry.h"
 #include "core/services.h"
@@ -118,6 +118,8 @@ void TestYesNoValues::anyNonZeroIsYes_data()
     QTest::addColumn<QString>("yes");
     QTest::newRow("-1") << QStringLiteral("-1");
     QTest::newRow("7") << QStringLiteral("7");
+    // Typed by hand as the pages show it.
+    QTest::newRow("'Yes'") << QStringLiteral("'Yes'");
 }
 
 void TestYesNoValues::anyNonZeroIsYes()
