@@ -1,4 +1,5 @@
 #include "data/dba.h"
+#include "data/checklist.h"
 #include "data/templateschema.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -49,6 +50,7 @@ bool OpenConnection(const QString& connectionString, const QString& password)
         return false;
     }
     AddMissingIndexes();
+    NumberCheckListCompletion();
     return true;
 }
 
@@ -328,8 +330,19 @@ bool IsLockedError(const QString& description)
            || description.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
 }
 
+namespace {
+quint64& shownCount()
+{
+    static quint64 n = 0;
+    return n;
+}
+} // namespace
+
+quint64 DbMessagesShown() { return shownCount(); }
+
 void ShowDbError(const QString& description)
 {
+    ++shownCount();
     // A lock held past the wait is no fault of the user's: say so plainly.
     const QString text = IsLockedError(description) ? QString(AnotherUserIsWriting) : description;
     platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::None, platform::AppTitle());

@@ -80,6 +80,19 @@ inline constexpr QLatin1StringView AnotherUserIsWriting{
     "Another user is saving changes to the database at this moment, so nothing was saved. Please try again: "
     "what you entered is still there."};
 
+// What the user is told when the row a save meant to change was deleted by
+// another user meanwhile, and when the key of the row named several ("%1").
+inline constexpr QLatin1StringView RowGoneText{
+    "This record was deleted by another user meanwhile, so nothing was saved. What you entered is still "
+    "there: close the window to leave it, or copy what you need first."};
+inline constexpr QLatin1StringView RowNotOneText{
+    "This record could not be told apart from others like it (%1 rows matched), so nothing was saved. "
+    "What you entered is still there."};
+
+// How many database messages the accessors have shown so far: a save that
+// failed tells its own failure only when no accessor told one.
+quint64 DbMessagesShown();
+
 // Shows a database error the way the accessors do: its text alone, OK, the
 // title; a lock is told as AnotherUserIsWriting.
 void ShowDbError(const QString& description);

@@ -32,18 +32,18 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
 bool SaveInOneTransaction(const QString& failure,
                           const std::function<void(platform::Connection&, const Written& written)>& writes)
 {
-    bool told = false;
+    const quint64 shownBefore = DbMessagesShown();
     const QString error = WriteInOneTransaction([&](platform::Connection& c) {
         writes(c, [&](qint64 rows) {
             if (rows > 0)
                 return;
-            told = !c.LastError().isEmpty();
             throw platform::DbError(failure);
         });
     });
     if (error.isEmpty())
         return true;
-    if (!told)
+    // One box: an accessor that met the failure has told it already.
+    if (DbMessagesShown() == shownBefore)
         ShowDbError(error);
     return false;
 }

@@ -397,7 +397,7 @@ void frmDocument::Command2_Click(int index)
             const QTreeWidgetItem* item = ListView1->currentItem();
             if (!item)
                 return;
-            if (vrn_changes::EditOwnership(vrn_changes::DocumentItem, id, item->text(0), false, this))
+            if (vrn_changes::EditOwnership(vrn_changes::DocumentItem, id, vrn_changes::OwnerRowId(item), false, this))
                 refillOwners();
             break;
         }
@@ -408,13 +408,10 @@ void frmDocument::Command2_Click(int index)
             if (!vrn_main::Confirm(QStringLiteral("Delete Ownership record"),
                                    QStringLiteral("Are you sure you want to remove this owner form the document?")))
                 break;
-            const qint32 n = dba::DeleteOwnership(0, QStringLiteral("[Procedure ID] = %1 AND User = '%2' AND Type='D'")
-                                                         .arg(id)
-                                                         .arg(dba::SQLQuote(item->text(0))));
-            if (n == 1)
-                refillOwners();
-            else
-                message(QStringLiteral("Sorry, could not delete ownership record."), platform::Icon::Information);
+            // The line's own row; a row gone meanwhile has been told, and
+            // the list shows what is left either way.
+            vrn_changes::DeleteOwnerRow(vrn_changes::OwnerRowId(item));
+            refillOwners();
             break;
         }
         default:

@@ -818,7 +818,8 @@ void frmProcedure::Command2_Click(int index)
         case 1: {
             const QTreeWidgetItem* item = ListView2->currentItem();
             if (r.eOwnership && item
-                && vrn_changes::EditOwnership(vrn_changes::ProcessItem, id, item->text(0), false, this))
+                && vrn_changes::EditOwnership(vrn_changes::ProcessItem, id, vrn_changes::OwnerRowId(item), false,
+                                              this))
                 refillOwners();
             break;
         }
@@ -828,9 +829,8 @@ void frmProcedure::Command2_Click(int index)
                 break;
             if (vrn_main::Confirm(QStringLiteral("Delete ownership record"),
                                   QStringLiteral("Are you sure you want to remove this owner from the process?"))) {
-                dba::DeleteOwnership(0, QStringLiteral("[Procedure ID] = %1 AND User = '%2' AND Type='P'")
-                                            .arg(id)
-                                            .arg(dba::SQLQuote(item->text(0))));
+                // The line's own row; the list is refilled either way.
+                vrn_changes::DeleteOwnerRow(vrn_changes::OwnerRowId(item));
                 refillOwners();
             }
             break;

@@ -71,6 +71,17 @@ void answerOwner(const OwnerAnswer& a, QStringList* seen = nullptr)
     });
 }
 
+// The [ID] of the user's owner row of the process.
+qint32 ownerRow(qint32 processId, const QString& user)
+{
+    dba::OwnershipRecord o;
+    if (!dba::GetOwnership(o, QStringLiteral("[Procedure ID] = %1 AND Type = 'P' AND [User] = '%2'")
+                                  .arg(processId)
+                                  .arg(dba::SQLQuote(user))))
+        return 0;
+    return o.ID;
+}
+
 QStringList listRows(QTreeWidget* list)
 {
     QStringList rows;
@@ -163,9 +174,9 @@ void TestOwnership::addListsAndRefusesDuplicates()
     QCOMPARE(list.headerItem()->text(4), QStringLiteral("Training"));
     QCOMPARE(listRows(&list), QStringList{QStringLiteral("x1|O'Brien|Sells, and buys|True|OK|OK")});
     QCOMPARE(FillOwnershipList(draft, &list, ProcessItem), 1);
-    QCOMPARE(listRows(&list), QStringList{QStringLiteral("x1|jo||False|Req'd|N/A")});
+    QCOMPARE(listRows(&list), QStringList{QStringLiteral("x2|jo||False|Req'd|N/A")});
     QCOMPARE(FillOwnershipList(approved, &list, FormItem), 1);
-    QCOMPARE(listRows(&list), QStringList{QStringLiteral("x1|jo||True|N/A|N/A")});
+    QCOMPARE(listRows(&list), QStringList{QStringLiteral("x4|jo||True|N/A|N/A")});
     QCOMPARE(list.columnCount(), 5);
     QCOMPARE(FillOwnershipList(999, &list, ProcessItem), 0);
     QCOMPARE(list.topLevelItemCount(), 0);
@@ -186,7 +197,7 @@ void TestOwnership::editRenamesAndTakesApprovalAfresh()
 
     // Renaming onto another owner of the item is refused; nothing changes.
     answerOwner({"O'Brien", false, true, false, {}, {}});
-    QVERIFY(!EditOwnership(ProcessItem, id, QStringLiteral("jo"), false));
+    QVERIFY(!EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("jo")), false));
     QCOMPARE(prompter->messages(),
              QStringList{QStringLiteral("O'Brien already has an ownership association with this item.")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat([User] || [Notified of Changes]) FROM [Ownership]")),
@@ -195,25 +206,25 @@ void TestOwnership::editRenamesAndTakesApprovalAfresh()
     // Unticked: N/A, its approval kept; ticked again: the item's state now.
     QStringList seen;
     answerOwner({"O'Brien", false, false, false, {}, {}}, &seen);
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("O'Brien"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("O'Brien")), false));
     QCOMPARE(seen.mid(0, 3), (QStringList{"O'Brien", "Sells", "1"}));
     QCOMPARE(db.scalar(approval), QStringLiteral("01"));
     db.exec(QStringLiteral("UPDATE [Quality Procedures] SET [Approved] = 0"));
     answerOwner({"O'Brien", true, false, false, {}, {}});
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("O'Brien"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("O'Brien")), false));
     QCOMPARE(db.scalar(approval), QStringLiteral("10"));
 
     // A rename to a user who does not own it moves the row; the letter case
     // of the same user is no duplicate.
     answerOwner({"ADMIN", false, false, false, {}, {}});
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("jo"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("jo")), false));
     answerOwner({"o'brien", true, false, false, {}, {}});
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("O'Brien"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("O'Brien")), false));
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(upper([User])) FROM (SELECT * FROM [Ownership] ORDER BY [ID])")),
              QStringLiteral("O'BRIEN,ADMIN"));
 
     prompter->clear();
-    QVERIFY(!EditOwnership(ProcessItem, id, QStringLiteral("jo"), false));
+    QVERIFY(!EditOwnership(ProcessItem, id, 9999, false));
     QCOMPARE(prompter->messages(), QStringList{QStringLiteral("Could not locate ownership record in database.")});
 }
 
@@ -242,7 +253,7 @@ void TestOwnership::knowledgeAndItsEditor()
         seen << w->Combo2->currentText() << QString::number(w->Combo2->count());
         w->Command1[0]->click();
     });
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("ADMIN"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("ADMIN")), false));
     SetEditListHook(previous);
     QCOMPARE(asked, 5);
     QCOMPARE(seen, (QStringList{"Expert", "Master", "3"}));
@@ -253,7 +264,7 @@ void TestOwnership::knowledgeAndItsEditor()
     db.exec(QStringLiteral("DELETE FROM [Groups] WHERE [ID] = ") + master);
     seen.clear();
     answerOwner({"ADMIN", false, false, true, {}, {}}, &seen);
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("ADMIN"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("ADMIN")), false));
     QCOMPARE(seen.at(5), QStringLiteral("Basic"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT [TrainingGroup] FROM [Ownership]")),
              QString::number(basic));
