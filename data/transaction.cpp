@@ -24,8 +24,15 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (IsLockedError(error) || (DBAConnection && IsLockedError(DBAConnection->LastError())))
+    // Told in the user's words, from the refusal or from the database's own
+    // text behind it.
+    const QString last = DBAConnection ? DBAConnection->LastError() : QString();
+    if (IsLockedError(error) || IsLockedError(last))
         return QString(AnotherUserIsWriting);
+    if (const QString told = SaveFailureText(error); told != error)
+        return told;
+    if (const QString told = SaveFailureText(last); told != last)
+        return told;
     return error.isEmpty() ? QStringLiteral("The save failed.") : error;
 }
 
