@@ -1,4 +1,5 @@
 // The owner dialog and the operations that add, edit, list and delete owners.
+#include "changes/changecontrol.h"
 #include "changes/ownership.h"
 #include "changes/ui/frmOwner.h"
 #include "changes/ui/ownership.h"
@@ -112,6 +113,8 @@ private slots:
     void editRenamesAndTakesApprovalAfresh();
     void knowledgeAndItsEditor();
     void processCommandsTestTheirRights();
+    void aUserOwningTwiceKeepsEachRow_data();
+    void aUserOwningTwiceKeepsEachRow();
 };
 
 void TestOwnership::dialogRefusesUnknownOwners()
@@ -305,6 +308,87 @@ void TestOwnership::processCommandsTestTheirRights()
     QCOMPARE(listRows(&list), QStringList{QStringLiteral("x1|jo||False|Req'd|N/A")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat([User]) FROM [Ownership]")), QStringLiteral("jo"));
     QVERIFY(prompter->requests.empty());
+}
+
+void TestOwnership::aUserOwningTwiceKeepsEachRow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("process") << int(ProcessItem);
+    QTest::newRow("document") << int(DocumentItem);
+    QTest::newRow("form") << int(FormItem);
+}
+
+// A user who owns an item twice (a database made elsewhere has such rows):
+// each edit, delete, training mark and approval reset changes the row its
+// list line shows, and only what it changes there.
+void TestOwnership::aUserOwningTwiceKeepsEachRow()
+{
+    QFETCH(int, kind);
+    testsupport::TemplateCopy db;
+    platform::ScopedScriptedPrompter prompter;
+    testsupport::AddLoginUsers();
+    const qint32 id = addProcess(true);
+    const QString letter = OwnerTypeLetter(kind);
+    db.exec(QStringLiteral("INSERT INTO [Ownership] ([ID], [Procedure ID], [User], [Type], [Scope], "
+                           "[Approves Changes], [Changes Approved], [Training Need], [Trained], [TrainingGroup]) "
+                           "VALUES (9, %1, 'ADMIN', '%2', 'the order', 1, 1, 1, 1, 18), "
+                           "(11, %1, 'ADMIN', '%2', 'the certificate', 0, 0, 0, 0, 0), "
+                           "(12, %1, 'jo', '%2', 'all', 1, 1, 0, 1, 0)")
+                .arg(id)
+                .arg(letter));
+    const QString rows = QStringLiteral(
+        "SELECT group_concat([ID] || ':' || [User] || '/' || [Scope] || '/' || [Approves Changes] || "
+        "[Changes Approved] || [Notified of Changes] || [Training Need] || [Trained] || '/' || [TrainingGroup], ' ') "
+        "FROM (SELECT * FROM [Ownership] ORDER BY [ID])");
+    QTreeWidget list;
+    QCOMPARE(FillOwnershipList(id, &list, kind), 3);
+    QCOMPARE(OwnerRowId(list.topLevelItem(0)), 9);
+    QCOMPARE(OwnerRowId(list.topLevelItem(1)), 11);
+
+    // The second line edited: its row alone takes the notification.
+    answerOwner({"ADMIN", false, true, false, {}, {}});
+    QVERIFY(EditOwnership(kind, id, OwnerRowId(list.topLevelItem(1)), kind == FormItem));
+    QCOMPARE(db.scalar(rows), QStringLiteral("9:ADMIN/the order/11011/18 11:ADMIN/the certificate/00100/0 "
+                                             "12:jo/all/11001/0"));
+
+    if (kind != FormItem) {
+        // Approvals reset: the one column of each approver's row.
+        QCOMPARE(vrn_changes::ResetApprovers(id, kind == ProcessItem ? 1 : 0), 2);
+        QCOMPARE(db.scalar(rows), QStringLiteral("9:ADMIN/the order/10011/18 11:ADMIN/the certificate/00100/0 "
+                                                 "12:jo/all/10001/0"));
+        db.exec(QStringLiteral("UPDATE [Ownership] SET [Changes Approved] = [Approves Changes]"));
+    }
+    // Training made due on the first line's row, then done again.
+    QVERIFY(SetOwnerTrained(9, false));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat([Trained]) FROM (SELECT * FROM [Ownership] ORDER BY [ID])")),
+             QStringLiteral("0,0,1"));
+    QVERIFY(!SetOwnerTrained(11, false));
+    QVERIFY(SetOwnerTrained(9, true));
+
+    // The second line deleted: the first stays.
+    QVERIFY(DeleteOwnerRow(11));
+    QCOMPARE(db.scalar(rows), QStringLiteral("9:ADMIN/the order/11011/18 12:jo/all/11001/0"));
+    QCOMPARE(prompter->messages(),
+             QStringList{QStringLiteral("There is currently no Training Requirement for this person in relation to "
+                                        "this Process.")});
+
+    // A row deleted meanwhile: its edit is told, and the dialog stays with
+    // what was typed until Cancel.
+    prompter->clear();
+    QStringList kept;
+    testsupport::onModal<frmOwner>([&](frmOwner* w) {
+        db.exec(QStringLiteral("DELETE FROM [Ownership] WHERE [ID] = 9"));
+        w->Text1->setPlainText(QStringLiteral("typed"));
+        testsupport::onModal<frmOwner>([&](frmOwner* again) {
+            kept << again->Text1->toPlainText();
+            again->Command1[1]->click();
+        });
+        w->Command1[0]->click();
+    });
+    QVERIFY(!EditOwnership(kind, id, 9, kind == FormItem));
+    QCOMPARE(kept, QStringList{"typed"});
+    QCOMPARE(prompter->messages(), QStringList{QString(dba::RowGoneText)});
+    QCOMPARE(db.scalar(rows), QStringLiteral("12:jo/all/11001/0"));
 }
 
 QTEST_MAIN(TestOwnership)
