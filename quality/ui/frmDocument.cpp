@@ -490,7 +490,8 @@ bool frmDocument::savePath()
     }
     if (CHANGED == QLatin1String("FALSE"))
         return true;
-    const auto summary = vrn_changes::AskChangeSummary(DocumentRevisionOnSave(row), row.ID, 0, Text2->text(), this);
+    const auto summary =
+        vrn_changes::AskChangeSummary(DocumentRevisionOnSave(row), row.ID, 0, Text2->text(), this, UnsavedSummary);
     if (!summary) {
         ACTION = QStringLiteral("0");
         return false;
@@ -499,10 +500,12 @@ bool frmDocument::savePath()
     edits.draft = draft;
     const QString error = SaveDocument(row, edits, *summary, vrn_main::Session.CurrentUserName, dba::Now());
     if (!error.isEmpty()) {
+        UnsavedSummary = summary;
         platform::prompter().MsgBox(QStringLiteral("The document could not be saved") + LineBreak + error,
                                     platform::Buttons::OK, platform::Icon::None, QString());
         return false;
     }
+    UnsavedSummary.reset();
     vrn_changes::RefreshApprovalList();
     CHANGED = QStringLiteral("FALSE");
     return true;

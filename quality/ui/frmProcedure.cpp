@@ -1005,14 +1005,16 @@ bool frmProcedure::savePath(dba::QualityProceduresRecord& row)
         // stays open with what was typed, to be saved again.
         return SaveUnchanged(row.ID, Edits());
     }
-    const auto summary = vrn_changes::AskChangeSummary(RevisionOnSave(row), row.ID, 1, QString(), this);
+    const auto summary = vrn_changes::AskChangeSummary(RevisionOnSave(row), row.ID, 1, QString(), this, UnsavedSummary);
     if (!summary)
         return false;
     const SaveOutcome out = SaveChanged(row, Edits(), *summary, vrn_main::Session.CurrentUserName, dba::Now());
     if (!out.saved) {
+        UnsavedSummary = summary;
         message(QStringLiteral("The process could not be saved; nothing has been changed.") + LineBreak + out.error);
         return false;
     }
+    UnsavedSummary.reset();
     vrn_changes::RefreshApprovalList();
     if (!out.approversFound)
         return false;
