@@ -127,9 +127,10 @@ dba::AuditRecord MakePlannedAudit(const dba::QualityProceduresRecord& process, c
 bool CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit)
 {
     dba::RecordsetPtr rs;
-    dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=%1").arg(processId));
-    if (!rs || !rs->IsOpen())
-        return false;
+    // A process without items has no results to make; a list that could not
+    // be read has them unknown.
+    if (dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=%1").arg(processId)) <= 0)
+        return rs && rs->IsOpen();
     const QDateTime today = dba::Today();
     // All the audit's result rows or none: a list with some items missing
     // would never be made whole again. Under the write lock, a row another
