@@ -9,6 +9,7 @@
 #include "platform/secrets.h"
 #include "platform/settings.h"
 #include "scan/run.h"
+#include "users/password.h"
 
 #include <exception>
 
@@ -21,11 +22,6 @@ MenuRightsTarget& menuTarget()
 {
     static MenuRightsTarget t;
     return t;
-}
-
-QString nameCriteria(const QString& userName)
-{
-    return QStringLiteral("Name='") + dba::SQLQuote(userName) + QLatin1Char('\'');
 }
 
 void errorBox(const QString& procedure, const QString& description)
@@ -122,7 +118,7 @@ LoginOutcome StartLogin(const QString& userName, const QString& password, bool r
             forgetPassword();
 
         dba::UserRecord user;
-        if (!dba::GetUser(user, nameCriteria(userName))) {
+        if (!vrn_users::GetLoginUser(userName, user)) {
             platform::prompter().MsgBox(QStringLiteral("User Name not Found."),
                                         platform::Buttons::OK, platform::Icon::None, QString());
             return LoginOutcome::NotFound;
@@ -209,7 +205,7 @@ void SetMenuRights()
     }
     dba::UserRecord user;
     Session.CurrentUserAllComplete =
-        !Session.CurrentUserName.isEmpty() && dba::GetUser(user, nameCriteria(Session.CurrentUserName))
+        !Session.CurrentUserName.isEmpty() && vrn_users::GetLoginUser(Session.CurrentUserName, user)
         && user.AllComplete;
 }
 

@@ -28,6 +28,12 @@ void show(const QString& text)
     platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::None, QString());
 }
 
+// The result rows of one audit and checklist item; the first made first.
+QString pairCriteria(qint32 auditId, qint32 itemId)
+{
+    return QStringLiteral("[Audit ID]=%1 AND [Check List ID]=%2 ORDER BY [ID]").arg(auditId).arg(itemId);
+}
+
 // True when another audit holds a result of the item and is later than the
 // audit on `date` (the higher [ID] wins a tie).
 bool laterResultExists(qint32 itemId, qint32 auditId, const QDateTime& date)
@@ -118,31 +124,33 @@ dba::AuditRecord MakePlannedAudit(const dba::QualityProceduresRecord& process, c
     return makeAudit(process, day, QStringLiteral("?"), false);
 }
 
-void CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit)
+bool CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit)
 {
     dba::RecordsetPtr rs;
+    // A process without items has no results to make; a list that could not
+    // be read has them unknown.
     if (dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Procedure ID]=%1").arg(processId)) <= 0)
-        return;
+        return rs && rs->IsOpen();
     const QDateTime today = dba::Today();
     // All the audit's result rows or none: a list with some items missing
-    // would never be made whole again.
-    try {
-        platform::Transaction tx(*dba::DBAConnection);
+    // would never be made whole again. Under the write lock, a row another
+    // window made meanwhile is seen and kept.
+    const bool made = dba::SaveInOneTransaction(QStringLiteral("The audit's checklist could not be written."),
+                                                [&](platform::Connection&, const dba::Written& written) {
         for (; !rs->Eof(); rs->MoveNext()) {
             const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
             dba::CheckListCompletionRecord row;
+            if (dba::GetCheckListCompletion(row, pairCriteria(audit.ID, item.ID)))
+                continue;
             row.AuditID = audit.ID;
             row.CheckListID = item.ID;
             row.Measurement = item.Measurement;
             row.OK = false;
             row.Date = today;
-            if (!dba::InsertCheckListCompletion(row))
-                return;
+            written(dba::AddCheckListCompletion(row) ? 1 : 0);
         }
-        tx.Commit();
-    } catch (const platform::DbError& e) {
-        dba::ShowDbError(e.description());
-    }
+    });
+    return made;
 }
 
 QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process)
@@ -178,15 +186,18 @@ bool SaveCompletion(const CompletionEntries& e)
     const auto& rights = vrn_users::AccessFlags;
     dba::AuditRecord stored;
     stored.ID = e.auditId;
-    const bool found = dba::GetAudit(stored);
+    const quint64 shown = dba::DbMessagesShown();
+    if (!dba::GetAudit(stored)) {
+        // Deleted meanwhile: its results would hang on no audit.
+        if (dba::DbMessagesShown() == shown)
+            dba::ShowDbError(QString(dba::RowGoneText));
+        return false;
+    }
 
     // The window's values over the row as stored: what the window does not
     // show, and what it shows as it was, stays as stored.
-    dba::AuditRecord audit = found ? stored : dba::AuditRecord{};
-    audit.ID = e.auditId;
+    dba::AuditRecord audit = stored;
     audit.QPID = e.processId;
-    if (!found)
-        audit.AuditDate = dba::ZeroDate();
     if (e.date.isValid() && rights.eScheduledAudits)
         audit.AuditDate = vrn_main::KeptDate(audit.AuditDate, e.date);
     if (rights.eAuditor)
@@ -197,14 +208,17 @@ bool SaveCompletion(const CompletionEntries& e)
     const QDateTime now = dba::Now();
     const bool saved = dba::SaveInOneTransaction(QStringLiteral("The audit could not be saved."),
                                                  [&](platform::Connection&, const dba::Written& written) {
-        if (found)
-            written(dba::UpdateChanged(dba::AuditTable(), stored, audit));
-        else
-            dba::UpdateAudit(audit);
+        // Under the write lock: the audit is still there (an update finds
+        // out by itself), or nothing is written.
+        dba::AuditRecord still = stored;
+        if (dba::UpdateChangedText(dba::AuditTable(), stored, audit).isEmpty() && !dba::GetAudit(still)) {
+            dba::ShowDbError(QString(dba::RowGoneText));
+            written(0);
+        }
+        written(dba::UpdateChanged(dba::AuditTable(), stored, audit));
         for (const CompletionLine& line : e.lines) {
-            const QString pair = QStringLiteral("[Audit ID]=%1 AND [Check List ID]=%2").arg(e.auditId).arg(line.itemId);
             dba::CheckListCompletionRecord row;
-            const bool exists = dba::GetCheckListCompletion(row, pair);
+            const bool exists = dba::GetCheckListCompletion(row, pairCriteria(e.auditId, line.itemId));
             const dba::CheckListCompletionRecord before = row;
             row.AuditID = e.auditId;
             row.CheckListID = line.itemId;
@@ -212,7 +226,7 @@ bool SaveCompletion(const CompletionEntries& e)
             row.OK = line.complete;
             row.Date = audit.AuditDate;
             if (!exists) {
-                written(dba::InsertCheckListCompletion(row));
+                written(dba::AddCheckListCompletion(row) ? 1 : 0);
             } else {
                 // A result left as it was moves nothing of its item either.
                 if (dba::UpdateChangedText(dba::CheckListCompletionTable(), before, row).isEmpty())

@@ -35,8 +35,10 @@ dba::AuditRecord MakeAuditRecord(const dba::QualityProceduresRecord& process, co
 dba::AuditRecord MakePlannedAudit(const dba::QualityProceduresRecord& process, const QDate& day);
 
 // One result row per checklist item of the process for the audit, each with
-// the item's latest value, not OK, dated today.
-void CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit);
+// the item's latest value, not OK, dated today; an item that has its row
+// already keeps it, so that two windows on one audit make no second row.
+// False when the rows could not be written (nothing was, after the message).
+bool CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit);
 
 // The date of the process's latest complete audit; now when there is none.
 QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process);

@@ -147,12 +147,12 @@ qint32 ResetApprovers(qint32 itemId, qint32 processFlag)
     const QString letter = itemLetter(processFlag);
     try {
         const std::vector<dba::OwnershipRecord> rows = approvers(itemId, letter);
-        for (dba::OwnershipRecord o : rows) {
-            o.ChangesApproved = false;
-            require(dba::UpdateOwnership(o, QStringLiteral("[Procedure ID] = %1 AND User = '%2' AND Type='%3'")
-                                                .arg(itemId)
-                                                .arg(dba::SQLQuote(o.User), letter))
-                        > 0,
+        // Each approver's own row, and its approval alone: a user who owns
+        // the item twice keeps each row's scope, training and group.
+        for (const dba::OwnershipRecord& o : rows) {
+            dba::OwnershipRecord reset = o;
+            reset.ChangesApproved = false;
+            require(dba::UpdateChanged(dba::OwnershipTable(), o, reset) == 1,
                     QStringLiteral("The approval of %1 could not be reset.").arg(o.User));
         }
         return qint32(rows.size());

@@ -22,7 +22,7 @@ std::vector<dba::OwnershipRecord> ItemOwners(qint32 itemId, int kind)
     std::vector<dba::OwnershipRecord> owners;
     dba::RecordsetPtr rs;
     const QString criteria = QStringLiteral("[Procedure ID] = %1 AND Type='%2'").arg(itemId).arg(OwnerTypeLetter(kind));
-    if (dba::OpenOwnership(rs, QStringLiteral("*"), criteria, QStringLiteral("User")) == 0)
+    if (dba::OpenOwnership(rs, QStringLiteral("*"), criteria, QStringLiteral("User, [ID]")) == 0)
         return owners;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         owners.push_back(dba::FetchOwnership(rs));
@@ -56,6 +56,31 @@ bool ItemApproved(qint32 itemId, int kind)
         return dba::GetDocuments(d) && d.Approved;
     }
     return false;
+}
+
+bool DeleteOwnerRow(qint32 ownerId)
+{
+    return dba::DeleteOne(dba::OwnershipTable(), ownerId) == 1;
+}
+
+bool SetOwnerTrained(qint32 ownerId, bool trained)
+{
+    dba::OwnershipRecord stored;
+    stored.ID = ownerId;
+    if (ownerId <= 0 || !dba::GetOwnership(stored)) {
+        platform::prompter().MsgBox(QStringLiteral("Could not find Ownerhip record in database."),
+                                    platform::Buttons::OK, platform::Icon::None, QString());
+        return false;
+    }
+    if (!trained && !stored.TrainingNeed) {
+        platform::prompter().MsgBox(QStringLiteral("There is currently no Training Requirement for this person in "
+                                                   "relation to this Process."),
+                                    platform::Buttons::OK, platform::Icon::None, QString());
+        return false;
+    }
+    dba::OwnershipRecord owner = stored;
+    owner.Trained = trained;
+    return dba::UpdateChanged(dba::OwnershipTable(), stored, owner) == 1;
 }
 
 void AddDefaultApprovers(qint32 itemId, bool process)

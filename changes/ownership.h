@@ -26,6 +26,15 @@ QString TrainingText(const dba::OwnershipRecord& owner);
 // row; a form has no approval state and gives False).
 bool ItemApproved(qint32 itemId, int kind);
 
+// Deletes the one owner row `ownerId`; False after a message when it was
+// gone already.
+bool DeleteOwnerRow(qint32 ownerId);
+
+// Sets [Trained] of the one owner row `ownerId` (False: training is due);
+// False after a message when the row is gone, or has no training need to
+// make due.
+bool SetOwnerTrained(qint32 ownerId, bool trained);
+
 // Gives every user with [DefaultApprove] an approving owner row of a new
 // process (process true) or document.
 void AddDefaultApprovers(qint32 itemId, bool process);

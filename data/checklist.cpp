@@ -41,11 +41,49 @@ const Table<CheckListCompletionRecord>& CheckListCompletionTable()
                             Keying::Plain,
                             0,
                             [](const R& r) {
+                                // A row numbered by the program is its own; one of an
+                                // older database not yet numbered goes by its pair.
+                                if (r.ID > 0)
+                                    return QStringLiteral("[ID] = %1").arg(r.ID);
                                 return QStringLiteral("[Audit ID] = %1 AND [Check List ID] = %2")
                                     .arg(r.AuditID)
                                     .arg(r.CheckListID);
                             }};
     return t;
+}
+
+bool AddCheckListCompletion(CheckListCompletionRecord& r)
+{
+    try {
+        platform::Connection& c = detail::connection();
+        // The number is taken and used under the one write lock.
+        platform::Transaction tx(c);
+        const RecordsetPtr rs =
+            c.OpenRecordset(QStringLiteral("SELECT MAX([ID]) AS [n] FROM [Check List Completion]"));
+        r.ID = (rs->Eof() ? 0 : ToLong(NullToZero(rs->Value(QStringLiteral("n"))), QStringLiteral("ID"))) + 1;
+        c.Execute(InsertText(CheckListCompletionTable(), r, false));
+        tx.Commit();
+        return true;
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return false;
+    }
+}
+
+void NumberCheckListCompletion()
+{
+    if (!DBAConnection)
+        return;
+    try {
+        // Above every number in use, each row by its own place in the file.
+        DBAConnection->Execute(QStringLiteral(
+            "UPDATE [Check List Completion] SET [ID] = rowid + "
+            "(SELECT COALESCE(MAX([ID]), 0) FROM [Check List Completion]) WHERE [ID] IS NULL OR [ID] <= 0"));
+    } catch (const platform::DbError&) {
+        // A database that may not be written keeps its rows as they are; a
+        // save then finds them by their pair, and writes one row or none.
+        DBAConnection->ErrorsClear();
+    }
 }
 
 } // namespace dba

@@ -28,10 +28,11 @@ struct AuditChecklistRecord {
 const Table<AuditChecklistRecord>& AuditChecklistTable();
 DBA_COMMON_FAMILY(AuditChecklist)
 
-// [Check List Completion]: one result row per audit and check-list item. A row is
-// the pair ([Audit ID], [Check List ID]); Get and Delete without criteria go by
-// [Audit ID] alone (every row of the audit), Update by the record's own pair.
-// [ID] is carried, not a key.
+// [Check List Completion]: one result row per audit and check-list item, the
+// pair ([Audit ID], [Check List ID]). Get and Delete without criteria go by
+// [Audit ID] alone (every row of the audit). The program numbers each row's
+// [ID] (the table has no key of its own), and Update goes by that number; a
+// row of an older database still numbered 0 goes by its pair.
 struct CheckListCompletionRecord {
     qint32 AuditID = 0;
     qint32 CheckListID = 0;
@@ -44,5 +45,13 @@ struct CheckListCompletionRecord {
 const Table<CheckListCompletionRecord>& CheckListCompletionTable();
 DBA_GET(CheckListCompletion) DBA_OPEN(CheckListCompletion) DBA_UPDATE(CheckListCompletion)
 DBA_DELETE(CheckListCompletion, qint32) DBA_INSERT_PLAIN(CheckListCompletion)
+
+// Inserts the row with the next free [ID], which `r` takes; False after the
+// database's message.
+bool AddCheckListCompletion(CheckListCompletionRecord& r);
+
+// Numbers the rows that an older database left without one ([ID] 0), once
+// when the database opens; a database that may not be written is left as it is.
+void NumberCheckListCompletion();
 
 } // namespace dba

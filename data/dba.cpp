@@ -1,9 +1,11 @@
 #include "data/dba.h"
+#include "data/checklist.h"
 #include "data/templateschema.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -56,6 +58,7 @@ bool OpenConnection(const QString& connectionString, const QString& password)
     if (!opened)
         return false;
     AddMissingIndexes();
+    NumberCheckListCompletion();
     return true;
 }
 
@@ -362,11 +365,52 @@ bool IsLockedError(const QString& description)
            || description.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
 }
 
+namespace {
+quint64& shownCount()
+{
+    static quint64 n = 0;
+    return n;
+}
+} // namespace
+
+quint64 DbMessagesShown() { return shownCount(); }
+
+QString SaveFailureText(const QString& description)
+{
+    const auto says = [&description](const char* words) {
+        return description.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    const QString kept = QStringLiteral(" What you entered is still there");
+    if (IsLockedError(description))
+        return QString(AnotherUserIsWriting);
+    if (says("database or disk is full") || says("disk is full"))
+        return QStringLiteral("The disk that holds the database is full, so nothing was saved.") + kept
+               + QStringLiteral(": make room on the disk and save again.");
+    if (says("readonly database") || says("unable to open database file")) {
+        // A database renamed or deleted while open refuses writes as if it
+        // were read-only.
+        const QString file = DBAConnection ? DBAConnection->DefaultDatabase() : QString();
+        if (!file.isEmpty() && !QFileInfo::exists(file))
+            return QStringLiteral("The database file %1 was moved, renamed or deleted while VORN had it open, so "
+                                  "nothing was saved.").arg(file)
+                   + kept + QStringLiteral(": put the file back and save again.");
+        return QStringLiteral("The database cannot be written (it is read-only, or you may not change it), so "
+                              "nothing was saved.")
+               + kept + QStringLiteral(": once it can be written, save again.");
+    }
+    if (says("disk I/O error"))
+        return QStringLiteral("The database could not be written (the disk or the network failed), so nothing "
+                              "was saved.")
+               + kept + QStringLiteral(": save again once the disk can be reached.");
+    return description;
+}
+
 void ShowDbError(const QString& description)
 {
-    // A lock held past the wait is no fault of the user's: say so plainly.
-    const QString text = IsLockedError(description) ? QString(AnotherUserIsWriting) : description;
-    platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::None, platform::AppTitle());
+    ++shownCount();
+    // A refused write is no fault of the user's: say so plainly.
+    platform::prompter().MsgBox(SaveFailureText(description), platform::Buttons::OK, platform::Icon::None,
+                                platform::AppTitle());
 }
 
 } // namespace dba

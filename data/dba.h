@@ -92,11 +92,31 @@ bool IsLockedError(const QString& description);
 // What the user is told whenever a write met the database held by another
 // program: nothing of it was written, and the same command may be tried again.
 inline constexpr QLatin1StringView AnotherUserIsWriting{
-    "Another user is saving changes to the database at this moment, so nothing was saved. Please try again: "
-    "what you entered is still there."};
+    "Another user or program is writing to the database or reading it at this moment, so nothing was saved. "
+    "Please try again: what you entered is still there."};
+
+// What the user is told of a write the database refused: what happened (the
+// disk is full, the database may not be written, its file was moved or
+// deleted, another program holds it, a disk error), that nothing was saved
+// and that what was typed is still there. Any other text, and one that is no
+// such refusal, is given back as it is.
+QString SaveFailureText(const QString& description);
+
+// What the user is told when the row a save meant to change was deleted by
+// another user meanwhile, and when the key of the row named several ("%1").
+inline constexpr QLatin1StringView RowGoneText{
+    "This record was deleted by another user meanwhile, so nothing was saved. What you entered is still "
+    "there: close the window to leave it, or copy what you need first."};
+inline constexpr QLatin1StringView RowNotOneText{
+    "This record could not be told apart from others like it (%1 rows matched), so nothing was saved. "
+    "What you entered is still there."};
+
+// How many database messages the accessors have shown so far: a save that
+// failed tells its own failure only when no accessor told one.
+quint64 DbMessagesShown();
 
 // Shows a database error the way the accessors do: its text alone, OK, the
-// title; a lock is told as AnotherUserIsWriting.
+// title; a refused write is told as SaveFailureText tells it.
 void ShowDbError(const QString& description);
 
 } // namespace dba

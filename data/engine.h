@@ -131,6 +131,15 @@ inline platform::Connection& connection()
     return *DBAConnection;
 }
 
+// A write meant for one row: none means the row was deleted meanwhile, more
+// than one that its key was not its own. Throws with the user's message.
+inline void requireOneRow(qint64 rows)
+{
+    if (rows == 1)
+        return;
+    throw platform::DbError(rows == 0 ? QString(RowGoneText) : QString(RowNotOneText).arg(rows));
+}
+
 // The columns that Update and Insert write: all but [ID] for the common family.
 template <class R>
 std::size_t firstWritten(const Table<R>& t)
@@ -253,8 +262,11 @@ QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
            + (t.updateKey ? t.updateKey(before) : detail::keyCondition(t, before));
 }
 
-// Runs UpdateChangedText: the rows written, 1 when nothing differs (the row
-// is as the caller wants it), 0 after the database's message.
+// Runs UpdateChangedText on the one row that `before` names: 1 when that row
+// took the changes or nothing differs (the row is as the caller wants it), 0
+// after one message. A key that matched no row (the row was deleted
+// meanwhile) or more than one writes nothing: every editor's save passes
+// here, so none can change a row its window did not show.
 template <class R>
 qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
 {
@@ -264,8 +276,33 @@ qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
     try {
         platform::Connection& c = detail::connection();
         c.ErrorsClear();
-        const qint64 n = c.Execute(sql);
-        return n > 0 ? qint32(n) : 0;
+        // Joins the caller's transaction; leaving it uncommitted undoes the
+        // whole save.
+        platform::Transaction tx(c);
+        detail::requireOneRow(c.Execute(sql));
+        tx.Commit();
+        return 1;
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return 0;
+    }
+}
+
+// Deletes the one row whose key is `key`: 1 when it went, else 0 after one
+// message (the row was gone already, or the key named more than one and
+// nothing was deleted).
+template <class R, class K>
+qint32 DeleteOne(const Table<R>& t, const K& key)
+{
+    try {
+        platform::Connection& c = detail::connection();
+        c.ErrorsClear();
+        platform::Transaction tx(c);
+        detail::requireOneRow(c.Execute(QStringLiteral("DELETE FROM [") + t.name + QStringLiteral("] WHERE [")
+                                        + t.columns[std::size_t(t.key)].name + QStringLiteral("] = ")
+                                        + detail::keyLiteral(key)));
+        tx.Commit();
+        return 1;
     } catch (const platform::DbError& e) {
         ShowDbError(e.description());
         return 0;

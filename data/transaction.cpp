@@ -24,26 +24,33 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (IsLockedError(error) || (DBAConnection && IsLockedError(DBAConnection->LastError())))
+    // Told in the user's words, from the refusal or from the database's own
+    // text behind it.
+    const QString last = DBAConnection ? DBAConnection->LastError() : QString();
+    if (IsLockedError(error) || IsLockedError(last))
         return QString(AnotherUserIsWriting);
+    if (const QString told = SaveFailureText(error); told != error)
+        return told;
+    if (const QString told = SaveFailureText(last); told != last)
+        return told;
     return error.isEmpty() ? QStringLiteral("The save failed.") : error;
 }
 
 bool SaveInOneTransaction(const QString& failure,
                           const std::function<void(platform::Connection&, const Written& written)>& writes)
 {
-    bool told = false;
+    const quint64 shownBefore = DbMessagesShown();
     const QString error = WriteInOneTransaction([&](platform::Connection& c) {
         writes(c, [&](qint64 rows) {
             if (rows > 0)
                 return;
-            told = !c.LastError().isEmpty();
             throw platform::DbError(failure);
         });
     });
     if (error.isEmpty())
         return true;
-    if (!told)
+    // One box: an accessor that met the failure has told it already.
+    if (DbMessagesShown() == shownBefore)
         ShowDbError(error);
     return false;
 }

@@ -21,8 +21,8 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
 // A save's writes in one transaction, told to the user when they fail: True
 // once committed; else False after one box that says why nothing was saved.
 // A write hands its count of rows to `written`: none fails the save (an
-// accessor that met the database's error has shown it; a row gone is told
-// as `failure`).
+// accessor that met the database's error, or found its row gone, has shown
+// it; otherwise `failure` is told).
 using Written = std::function<void(qint64 rows)>;
 bool SaveInOneTransaction(const QString& failure,
                           const std::function<void(platform::Connection&, const Written& written)>& writes);

@@ -249,15 +249,20 @@ bool SaveAction(qint32 actionId, const QString& details, const QString& person, 
 
 bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& outcome)
 {
-    dba::ActionsRecord a;
-    a.ID = actionId;
-    if (!dba::GetActions(a))
+    dba::ActionsRecord stored;
+    stored.ID = actionId;
+    const quint64 shown = dba::DbMessagesShown();
+    if (!dba::GetActions(stored)) {
+        if (dba::DbMessagesShown() == shown)
+            dba::ShowDbError(QString(dba::RowGoneText));
         return false;
+    }
+    dba::ActionsRecord a = stored;
     a.Complete = true;
     a.Outcome = outcome;
     // [Completion Date] stays the due date, so that lateness can still be seen.
     a.Closed = closed;
-    if (dba::UpdateActions(a) != 1)
+    if (dba::UpdateChanged(dba::ActionsTable(), stored, a) != 1)
         return false;
     publish::Changed(vrn_main::Change::ActionSaved);
     return true;

@@ -19,13 +19,28 @@ namespace vrn_quality {
 
 std::optional<qint32> FlowRefValue(const QString& text)
 {
-    double v = 0;
-    if (!vrn_main::ReadNumber(text, v))
+    qint64 v = 0;
+    if (vrn_main::ReadWholeNumber(text, 0, std::numeric_limits<qint32>::max(), v) != vrn_main::WholeNumberRead::Read)
         return std::nullopt;
-    const double r = std::nearbyint(v);
-    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))
-        return std::nullopt;
-    return qint32(r);
+    return qint32(v);
+}
+
+QString FlowRefRefusal(const QString& caption, const QString& typed)
+{
+    qint64 v = 0;
+    switch (vrn_main::ReadWholeNumber(typed, 0, std::numeric_limits<qint32>::max(), v)) {
+    case vrn_main::WholeNumberRead::NotANumber:
+        return QStringLiteral("Value must be numeric!");
+    case vrn_main::WholeNumberRead::OutOfRange:
+        return vrn_main::NotAWholeNumberText(caption, 0, std::numeric_limits<qint32>::max());
+    case vrn_main::WholeNumberRead::Read:
+        break;
+    }
+    dba::FlowChartRecord step;
+    step.ID = qint32(v);
+    if (v == 0 || dba::GetFlowChart(step))
+        return QString();
+    return QStringLiteral("%1 names no instruction: there is no instruction %2.").arg(caption).arg(v);
 }
 
 std::vector<dba::FlowChartRecord> ReadFlowChartRows(qint32 processId, qint32* recordCount)
@@ -80,11 +95,23 @@ FlowColouring FlowChartColouring(const std::vector<FlowRowTexts>& rows)
     return out;
 }
 
+namespace {
+// A reference as the list shows a stored one: a row edited elsewhere may hold
+// a negative number, which is set all the same.
+qint32 listedRef(const QString& text)
+{
+    qint64 v = 0;
+    const auto fits = vrn_main::ReadWholeNumber(text, std::numeric_limits<qint32>::min(),
+                                                std::numeric_limits<qint32>::max(), v);
+    return fits == vrn_main::WholeNumberRead::Read ? qint32(v) : 0;
+}
+} // namespace
+
 FlowButtonStates FlowButtonRule(const FlowRowTexts& row, bool firstRow)
 {
-    const qint32 yes = FlowRefValue(row.yes).value_or(0);
-    const qint32 next = FlowRefValue(row.next).value_or(0);
-    const qint32 no = FlowRefValue(row.no).value_or(0);
+    const qint32 yes = listedRef(row.yes);
+    const qint32 next = listedRef(row.next);
+    const qint32 no = listedRef(row.no);
     FlowButtonStates s;
     s.disableFirst = firstRow;
     if (next != 0) {

@@ -12,11 +12,14 @@
 
 namespace vrn_quality {
 
-// A reference typed into the instruction dialog or shown in the list: any
-// decimal number (blanks around it, a sign and a fraction allowed), rounded
-// half to even; nothing for text that is not a number or does not fit into
-// 32 bits.
+// A reference typed into the instruction dialog or shown in the list: a
+// whole number from 0 (none) up, as every number box reads one; nothing for
+// text that is no such number (a fraction is not rounded).
 std::optional<qint32> FlowRefValue(const QString& text);
+// Why the reference box `caption` ("Yes", "No", "Next") cannot take what was
+// typed: no number, no whole number from 0, or no instruction of that
+// number; empty when it can.
+QString FlowRefRefusal(const QString& caption, const QString& typed);
 
 // The instructions of the process in [ID] order. A process keeps one Start
 // row: any later one is written back with [Start] False and raises

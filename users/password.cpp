@@ -36,18 +36,23 @@ ChangeResult refuse(const QString& message, PasswordBox focus, bool clearNew = f
     return r;
 }
 
-QString nameCriteria(const QString& userName)
-{
-    return QStringLiteral("Name='") + dba::SQLQuote(userName) + QLatin1Char('\'');
-}
 } // namespace
+
+bool GetLoginUser(const QString& loginName, dba::UserRecord& user)
+{
+    // Names compare without regard to case; of two rows that differ only in
+    // case (made elsewhere), the older one is the login's.
+    return dba::GetUser(user, QStringLiteral("Name='") + dba::SQLQuote(loginName)
+                                  + QStringLiteral("' ORDER BY [ID]"));
+}
 
 ChangeResult ChangePassword(const QString& userName, const QString& oldPassword,
                             const QString& newPassword, const QString& confirmation)
 {
     dba::UserRecord user;
-    if (!dba::GetUser(user, nameCriteria(userName)))
+    if (!GetLoginUser(userName, user))
         return {};
+    const dba::UserRecord stored = user;
     if (!oldPasswordMatches(oldPassword, user.Password))
         return refuse(QStringLiteral("Old Password is not correct"), PasswordBox::Old);
     if (newPassword.size() < MinimumLength)
@@ -66,7 +71,7 @@ ChangeResult ChangePassword(const QString& userName, const QString& oldPassword,
     // the dialog stays with what was typed so that O.K. saves it again.
     if (!dba::SaveInOneTransaction(QStringLiteral("The password could not be changed."),
                                    [&](platform::Connection&, const dba::Written& written) {
-                                       written(dba::UpdateUser(user, nameCriteria(userName)));
+                                       written(dba::UpdateChanged(dba::UserTable(), stored, user));
                                    })) {
         ChangeResult kept;
         kept.outcome = ChangeOutcome::Refused;

@@ -3,7 +3,15 @@
 // and the writing of the new password. The dialog only relays its three boxes.
 #include <QString>
 
+namespace dba {
+struct UserRecord;
+}
+
 namespace vrn_users {
+
+// The user row of a login name, found as the login finds it; False when
+// there is none (or it could not be read, after the database's message).
+bool GetLoginUser(const QString& loginName, dba::UserRecord& user);
 
 // The boxes of the dialog, where a failed check puts the focus.
 enum class PasswordBox { Old, New, Confirm };

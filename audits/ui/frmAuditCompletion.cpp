@@ -2,6 +2,7 @@
 
 #include "audits/audits.h"
 #include "audits/ui/frmAuditIssue.h"
+#include "changes/ownership.h"
 #include "changes/ui/ownership.h"
 #include "core/helpers.h"
 #include "core/numberinput.h"
@@ -86,17 +87,26 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 
 } // namespace
 
+namespace {
+QString ChecklistUnreadText()
+{
+    return QStringLiteral("The checklist of this audit could not be read or made, so the audit cannot be completed "
+                          "from this window. Close it, and open the audit again once the database can be written.");
+}
+} // namespace
+
 // ------------------------------------------------------------ list fillers
 
-void FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, qint32 processId)
+bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, qint32 processId)
 {
     list->clear();
     const QString criteria = QStringLiteral("[Audit ID] = %1").arg(audit.ID);
     dba::RecordsetPtr rs;
     if (dba::OpenACL_IJ_CLComp(rs, QStringLiteral("*"), criteria) <= 0) {
-        CreateCheckListCompletion(processId, audit);
+        if (!rs->IsOpen() || !CreateCheckListCompletion(processId, audit))
+            return false;
         if (dba::OpenACL_IJ_CLComp(rs, QStringLiteral("*"), criteria) <= 0)
-            return;
+            return rs->IsOpen();
     }
     for (; !rs->Eof(); rs->MoveNext()) {
         const dba::ACL_IJ_CLCompRecord r = dba::FetchACL_IJ_CLComp(rs);
@@ -108,6 +118,7 @@ void FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, q
         // The audit's own result: an older audit must not take on a later value.
         row->setText(3, vrn_main::NumberText(r.MeasurementCLC));
     }
+    return true;
 }
 
 void FillAuditIssuesList(qint32 auditId, QTreeWidget* list)
@@ -421,25 +432,8 @@ void frmAuditCompletion::Command5_Click(int index)
     QTreeWidgetItem* line = ListView3->currentItem();
     if (!line || !vrn_users::AccessFlags.eOwnership)
         return;
-    const QString criteria = QStringLiteral("[User]='%1' AND [Type]='P' AND [Procedure ID]=%2")
-                                 .arg(dba::SQLQuote(line->text(0)))
-                                 .arg(ProcessID());
-    dba::OwnershipRecord owner;
-    if (!dba::GetOwnership(owner, criteria)) {
-        box(QStringLiteral("Could not find Ownerhip record in database."));
-        return;
-    }
-    if (index == 0) {
-        if (!owner.TrainingNeed) {
-            box(QStringLiteral("There is currently no Training Requirement for this person in relation to this "
-                               "Process."));
-            return;
-        }
-        owner.Trained = false;
-    } else {
-        owner.Trained = true;
-    }
-    if (dba::UpdateOwnership(owner, criteria) == 1)
+    // Training set due (0) or done, on the owner row the line shows.
+    if (vrn_changes::SetOwnerTrained(vrn_changes::OwnerRowId(line), index != 0))
         publish::Changed(vrn_main::Change::OwnerTraining);
     vrn_changes::FillOwnershipList(ProcessID(), ListView3, 0);
 }
@@ -449,7 +443,7 @@ void frmAuditCompletion::ListView3_DblClick()
     QTreeWidgetItem* line = ListView3->currentItem();
     if (!line || !vrn_users::AccessFlags.eOwnership)
         return;
-    if (vrn_changes::EditOwnership(0, ProcessID(), line->text(0), false, this))
+    if (vrn_changes::EditOwnership(0, ProcessID(), vrn_changes::OwnerRowId(line), false, this))
         vrn_changes::FillOwnershipList(ProcessID(), ListView3, 0);
 }
 
@@ -471,7 +465,11 @@ bool ShowAuditCompletion(const dba::AuditRecord& audit)
         const int status = w->Combo2->findData(qint32(audit.Status));
         if (status >= 0)
             w->Combo2->setCurrentIndex(status);
-        FillCheckListCompletion(audit, w->ListView1, audit.QPID);
+        w->ChecklistUnread = !FillCheckListCompletion(audit, w->ListView1, audit.QPID);
+        // An audit completed with no checklist would never show its results.
+        w->Check1->setEnabled(!w->ChecklistUnread || audit.AuditComplete);
+        if (w->ChecklistUnread)
+            box(ChecklistUnreadText());
         FillAuditIssuesList(audit.ID, w->ListView2);
         vrn_changes::FillOwnershipList(audit.QPID, w->ListView3, 0);
         w->Command1[2]->setEnabled(w->ListView2->topLevelItemCount() > 0);
@@ -514,6 +512,14 @@ bool SaveAuditCompletion()
     e.auditor = w->Combo1->currentText();
     e.status = w->Combo2->currentIndex() >= 0 ? qint16(w->Combo2->currentData().toInt()) : qint16(0);
     e.complete = w->Check1->isChecked();
+    if (w->ChecklistUnread && e.complete) {
+        dba::AuditRecord stored;
+        stored.ID = e.auditId;
+        if (!dba::GetAudit(stored) || !stored.AuditComplete) {
+            box(ChecklistUnreadText());
+            return false;
+        }
+    }
     for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* line = w->ListView1->topLevelItem(i);
         CompletionLine l;

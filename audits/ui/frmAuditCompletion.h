@@ -50,6 +50,9 @@ public:
     std::array<QPushButton*, 2> Command5{};
     std::array<QPushButton*, 4> Command1{};
     QString Issues;
+    // The audit's checklist could not be read or made: the window shows none,
+    // and the audit is not completed from it.
+    bool ChecklistUnread = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -60,8 +63,8 @@ private:
 };
 
 // Fills the checklist list with the audit's results, making them first
-// when the audit has none.
-void FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, qint32 processId);
+// when the audit has none; False when they could not be read or made.
+bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, qint32 processId);
 // The audit's issues of a known type, keyed by position.
 void FillAuditIssuesList(qint32 auditId, QTreeWidget* list);
 

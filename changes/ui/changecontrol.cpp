@@ -6,12 +6,15 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <memory>
 
 namespace vrn_changes {
 
 std::optional<ChangeSummary> AskChangeSummary(qint32 revision, qint32 itemId, qint32 processFlag,
-                                              const QString& fileTitle, QWidget* parent)
+                                              const QString& fileTitle, QWidget* parent,
+                                              const std::optional<ChangeSummary>& typed)
 {
     const QDateTime now = dba::Now();
     const ChangeSummaryDraft draft = DraftChangeSummary(revision, itemId, processFlag, now);
@@ -29,6 +32,16 @@ std::optional<ChangeSummary> AskChangeSummary(qint32 revision, qint32 itemId, qi
     dlg->Check1->setEnabled(process);
     dlg->Check1->setChecked(false);
     dlg->SetPrefill(draft.prefill);
+    if (typed && typed->itemId == itemId && typed->processFlag == processFlag) {
+        // What was typed for a save that failed: checked against today's
+        // line as a fresh one is.
+        QString shown = typed->details;
+        while (!shown.isEmpty() && shown.back().isSpace())
+            shown.chop(1);
+        dlg->Text1->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        dlg->Text1->moveCursor(QTextCursor::End);
+        dlg->Check1->setChecked(process && typed->removeAudits);
+    }
     dlg->exec();
     if (dlg->ACTION != QLatin1String("1"))
         return std::nullopt;

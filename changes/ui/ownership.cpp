@@ -119,16 +119,21 @@ bool AddOwnership(qint32 itemId, int kind, bool hideApprove, QWidget* parent)
     }
 }
 
-bool EditOwnership(int kind, qint32 itemId, const QString& user, bool hideApprove, QWidget* parent)
+bool EditOwnership(int kind, qint32 itemId, qint32 ownerId, bool hideApprove, QWidget* parent)
 {
     try {
         const QString letter = OwnerTypeLetter(kind);
         dba::OwnershipRecord owner;
-        if (!dba::GetOwnership(owner, ownerCriteria(itemId, user, letter))) {
+        if (ownerId <= 0
+            || !dba::GetOwnership(owner, QStringLiteral("[ID] = %1 AND [Procedure ID] = %2 AND Type='%3'")
+                                             .arg(ownerId)
+                                             .arg(itemId)
+                                             .arg(letter))) {
             platform::prompter().MsgBox(QStringLiteral("Could not locate ownership record in database."),
                                         platform::Buttons::OK, platform::Icon::None, QString());
             return false;
         }
+        const QString user = owner.User;
         dba::GroupsRecord level;
         const bool hasLevel = dba::GetGroups(
             level, QStringLiteral("[Group Type]='TNA' AND ID=%1").arg(owner.TrainingGroup));
@@ -161,8 +166,8 @@ bool EditOwnership(int kind, qint32 itemId, const QString& user, bool hideApprov
                 owner.NotifiedofChanges = dlg->Check1[1]->isChecked();
                 owner.TrainingNeed = dlg->Check2->isChecked();
                 dlg->KnowledgeId(owner.TrainingGroup);
-                owner.Type = letter;
-                written = dba::UpdateOwnership(owner, ownerCriteria(itemId, user, letter)) == 1;
+                // This row alone, and only what the dialog changed in it.
+                written = dba::UpdateChanged(dba::OwnershipTable(), stored, owner) == 1;
                 return written;
             });
         return written;
@@ -170,6 +175,11 @@ bool EditOwnership(int kind, qint32 itemId, const QString& user, bool hideApprov
         platform::Message(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+qint32 OwnerRowId(const QTreeWidgetItem* line)
+{
+    return line ? line->data(0, vrn_main::ListKeyRole).toString().mid(1).toInt() : 0;
 }
 
 qint32 FillOwnershipList(qint32 itemId, QTreeWidget* list, int kind)
@@ -187,7 +197,7 @@ qint32 FillOwnershipList(qint32 itemId, QTreeWidget* list, int kind)
             auto* item = new QTreeWidgetItem(list, QStringList{o.User, vrn_main::CrLfToComma(o.Scope),
                                                                dba::JetBool(o.NotifiedofChanges),
                                                                ApprovalText(o), TrainingText(o)});
-            item->setData(0, vrn_main::ListKeyRole, QStringLiteral("x%1").arg(n));
+            item->setData(0, vrn_main::ListKeyRole, QStringLiteral("x%1").arg(o.ID));
         }
         return n;
     } catch (const std::exception& e) {
@@ -212,7 +222,7 @@ void Process_EditOwnerShip(qint32 processId, QTreeWidget* ownersList)
     QTreeWidgetItem* owner = selectedOwner(ownersList);
     if (!owner)
         return;
-    if (EditOwnership(ProcessItem, processId, owner->text(0), false, ownersList->window())) {
+    if (EditOwnership(ProcessItem, processId, OwnerRowId(owner), false, ownersList->window())) {
         FillOwnershipList(processId, ownersList, ProcessItem);
         publish::Changed(vrn_main::Change::ProcessOwners, processId);
     }
@@ -226,10 +236,9 @@ void Process_DeleteOwnerShip(qint32 processId, QTreeWidget* ownersList)
     if (!owner)
         return;
     try {
-        const qint32 deleted = dba::DeleteOwnership(
-            0, ownerCriteria(processId, owner->text(0), OwnerTypeLetter(ProcessItem)));
-        if (deleted == 1)
-            FillOwnershipList(processId, ownersList, ProcessItem);
+        // The list is refilled either way: a row gone meanwhile leaves it.
+        DeleteOwnerRow(OwnerRowId(owner));
+        FillOwnershipList(processId, ownersList, ProcessItem);
     } catch (const std::exception& e) {
         vrn_main::ShowErrorBox(QStringLiteral("Process_DeleteOwnerShip"), QStringLiteral("Module VRN_DB"), 5,
                                QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace vrn_changes {
@@ -12,15 +13,16 @@ namespace vrn_changes {
 // row was inserted. hideApprove hides "Approves Changes" (forms).
 bool AddOwnership(qint32 itemId, int kind, bool hideApprove, QWidget* parent = nullptr);
 
-// Edits the owner row of that user and item in the owner dialog; true when
-// exactly one row was rewritten.
-bool EditOwnership(int kind, qint32 itemId, const QString& user, bool hideApprove,
-                   QWidget* parent = nullptr);
+// Edits the owner row `ownerId` of the item in the owner dialog, and the
+// columns the dialog changed; true when that row took them.
+bool EditOwnership(int kind, qint32 itemId, qint32 ownerId, bool hideApprove, QWidget* parent = nullptr);
 
 // Fills an owner list (columns "User", "Ownership Scope", "Notification",
-// "Approval", "Training"; keys "x1", "x2", ...) with the item's owners;
+// "Approval", "Training"; keys "x" and the row's [ID]) with the item's owners;
 // returns their number.
 qint32 FillOwnershipList(qint32 itemId, QTreeWidget* list, int kind);
+// The [ID] of the owner row a line of such a list shows; 0 for none.
+qint32 OwnerRowId(const QTreeWidgetItem* line);
 
 // The pop-up commands of the process editor's owner list: they act on the
 // process and on the list's selected owner, and refill the list.

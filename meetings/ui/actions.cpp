@@ -153,21 +153,29 @@ qint32 SelectOutstandingAction()
 
 bool CompleteAction(qint32 actionId)
 {
-    QString answer;
-    QDateTime closed;
-    for (;;) {
-        // Today with a four-digit year, so that the answer is never read in another century.
-        if (!platform::prompter().InputBox(QStringLiteral("Enter the date on which you completed this action:"),
-                                           QStringLiteral("Action Compete"), vrn_main::DateText(dba::Today().date()), answer)
-            || answer.trimmed().isEmpty())
-            return false;
-        if (vrn_main::ReadDateTime(answer, closed))
-            break;
-    }
+    // Today with a four-digit year, so that the answer is never read in
+    // another century. What was typed is offered again after a save that
+    // failed, until it is saved or the date is cancelled.
+    QString dateShown = vrn_main::DateText(dba::Today().date());
     QString outcome;
-    platform::prompter().InputBox(QStringLiteral("Enter the outcome of the action.  I.e. what action was taken"),
-                                  QString(), QString(), outcome);
-    return CompleteActionRow(actionId, vrn_main::DateOnly(closed), outcome);
+    for (;;) {
+        QDateTime closed;
+        for (;;) {
+            QString answer;
+            if (!platform::prompter().InputBox(QStringLiteral("Enter the date on which you completed this action:"),
+                                               QStringLiteral("Action Compete"), dateShown, answer)
+                || answer.trimmed().isEmpty())
+                return false;
+            dateShown = answer;
+            if (vrn_main::ReadDateTime(answer, closed))
+                break;
+        }
+        const QString outcomeShown = outcome;
+        platform::prompter().InputBox(QStringLiteral("Enter the outcome of the action.  I.e. what action was taken"),
+                                      QString(), outcomeShown, outcome);
+        if (CompleteActionRow(actionId, vrn_main::DateOnly(closed), outcome))
+            return true;
+    }
 }
 
 } // namespace vrn_meetings

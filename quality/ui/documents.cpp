@@ -53,17 +53,24 @@ void AddNewDocument()
 {
     if (!vrn_users::AccessFlags.aQualityDocuments)
         return;
+    // A title whose row could not be written is offered again as typed,
+    // until it is written or the box is cancelled.
     QString title;
-    if (!platform::prompter().InputBox(QStringLiteral("Enter the Title of your document"),
-                                       QStringLiteral("New Quality Document"), QString(), title)
-        || title.isEmpty())
-        return;
-    const qint32 id = AddDocument(title, vrn_main::Session.CurrentUserName, dba::Now());
-    if (id <= 0) {
-        information(QStringLiteral("Could not add document record"));
-        return;
+    for (;;) {
+        const QString shown = title;
+        if (!platform::prompter().InputBox(QStringLiteral("Enter the Title of your document"),
+                                           QStringLiteral("New Quality Document"), shown, title)
+            || title.isEmpty())
+            return;
+        const quint64 told = dba::DbMessagesShown();
+        const qint32 id = AddDocument(title, vrn_main::Session.CurrentUserName, dba::Now());
+        if (id > 0) {
+            OpenDocumentForm(id, true);
+            return;
+        }
+        if (dba::DbMessagesShown() == told)
+            information(QStringLiteral("Could not add document record"));
     }
-    OpenDocumentForm(id, true);
 }
 
 void EditDocument()

@@ -270,19 +270,23 @@ void frmControl::renameCategory()
         QTreeWidgetItem* selected = TreeView1->currentItem();
         if (!selected)
             return;
-        const QString id = keyOf(selected).mid(1);
-        QString name;
-        platform::prompter().InputBox(QStringLiteral("Enter the new name for the selected category"),
-                                      QStringLiteral("Edit Sub-category"), selected->text(0), name);
-        if (name.isEmpty())
-            return;
-        dba::CategoriesRecord c;
-        c.CatID = id;
-        c.Description = name;
-        c.ParentKey = id.left(id.size() - 2);
-        c.ID = 0;
-        if (dba::UpdateCategories(c, QStringLiteral("[Cat ID]='") + dba::SQLQuote(id) + QLatin1Char('\'')) == 1)
-            selected->setText(0, name);
+        dba::CategoriesRecord stored;
+        stored.CatID = keyOf(selected).mid(1);
+        QString name = selected->text(0);
+        // The name alone: the category's parent and number stay as stored. A
+        // save that failed asks again with the name typed.
+        while (true) {
+            const QString shown = name;
+            platform::prompter().InputBox(QStringLiteral("Enter the new name for the selected category"),
+                                          QStringLiteral("Edit Sub-category"), shown, name);
+            if (name.isEmpty() || !dba::GetCategories(stored))
+                return;
+            dba::CategoriesRecord renamed = stored;
+            renamed.Description = name;
+            if (dba::UpdateChanged(dba::CategoriesTable(), stored, renamed) == 1)
+                break;
+        }
+        selected->setText(0, name);
     } catch (const std::exception& e) {
         showError("Command1_Click", e);
     }

@@ -397,7 +397,7 @@ void frmDocument::Command2_Click(int index)
             const QTreeWidgetItem* item = ListView1->currentItem();
             if (!item)
                 return;
-            if (vrn_changes::EditOwnership(vrn_changes::DocumentItem, id, item->text(0), false, this))
+            if (vrn_changes::EditOwnership(vrn_changes::DocumentItem, id, vrn_changes::OwnerRowId(item), false, this))
                 refillOwners();
             break;
         }
@@ -408,13 +408,10 @@ void frmDocument::Command2_Click(int index)
             if (!vrn_main::Confirm(QStringLiteral("Delete Ownership record"),
                                    QStringLiteral("Are you sure you want to remove this owner form the document?")))
                 break;
-            const qint32 n = dba::DeleteOwnership(0, QStringLiteral("[Procedure ID] = %1 AND User = '%2' AND Type='D'")
-                                                         .arg(id)
-                                                         .arg(dba::SQLQuote(item->text(0))));
-            if (n == 1)
-                refillOwners();
-            else
-                message(QStringLiteral("Sorry, could not delete ownership record."), platform::Icon::Information);
+            // The line's own row; a row gone meanwhile has been told, and
+            // the list shows what is left either way.
+            vrn_changes::DeleteOwnerRow(vrn_changes::OwnerRowId(item));
+            refillOwners();
             break;
         }
         default:
@@ -493,7 +490,8 @@ bool frmDocument::savePath()
     }
     if (CHANGED == QLatin1String("FALSE"))
         return true;
-    const auto summary = vrn_changes::AskChangeSummary(DocumentRevisionOnSave(row), row.ID, 0, Text2->text(), this);
+    const auto summary =
+        vrn_changes::AskChangeSummary(DocumentRevisionOnSave(row), row.ID, 0, Text2->text(), this, UnsavedSummary);
     if (!summary) {
         ACTION = QStringLiteral("0");
         return false;
@@ -502,10 +500,12 @@ bool frmDocument::savePath()
     edits.draft = draft;
     const QString error = SaveDocument(row, edits, *summary, vrn_main::Session.CurrentUserName, dba::Now());
     if (!error.isEmpty()) {
+        UnsavedSummary = summary;
         platform::prompter().MsgBox(QStringLiteral("The document could not be saved") + LineBreak + error,
                                     platform::Buttons::OK, platform::Icon::None, QString());
         return false;
     }
+    UnsavedSummary.reset();
     vrn_changes::RefreshApprovalList();
     CHANGED = QStringLiteral("FALSE");
     return true;

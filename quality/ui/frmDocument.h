@@ -3,10 +3,12 @@
 // owners and links. One window, filled again for each document opened.
 #include "data/documents.h"
 #include "quality/documents.h"
+#include "changes/changecontrol.h"
 #include "quality/ui/editorwindow.h"
 
 #include <QString>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -69,6 +71,8 @@ public:
     // The markers: "2" opened, "3" created and never saved, "1" O.K., "0" cancel.
     QString ACTION = QStringLiteral("2");
     QString CHANGED = QStringLiteral("FALSE");
+    // The change summary of a save that failed, offered again by the next.
+    std::optional<vrn_changes::ChangeSummary> UnsavedSummary;
 
 protected:
     bool closeDecision() override;

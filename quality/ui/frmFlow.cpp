@@ -125,10 +125,12 @@ frmFlow::~frmFlow()
 void frmFlow::Command1_Click(int index)
 {
     if (index == 1) {
-        for (QLineEdit* box : Text2) {
-            if (!FlowRefValue(box->text())) {
-                platform::prompter().MsgBox(QStringLiteral("Value must be numeric!"), platform::Buttons::OK,
-                                            platform::Icon::Information, QString());
+        static const char* const captions[3] = {"Yes", "No", "Next"};
+        for (std::size_t i = 0; i < Text2.size(); ++i) {
+            QLineEdit* box = Text2[i];
+            const QString refusal = FlowRefRefusal(QLatin1String(captions[i]), box->text());
+            if (!refusal.isEmpty()) {
+                platform::prompter().MsgBox(refusal, platform::Buttons::OK, platform::Icon::Information, QString());
                 box->setFocus();
                 box->selectAll();
                 return;

@@ -255,19 +255,19 @@ void frmForms::Command5_Click(int index)
                 refillOwners();
             break;
         case 1:
-            if (r.eOwnership && item && vrn_changes::EditOwnership(vrn_changes::FormItem, id, item->text(0), true, this))
+            if (r.eOwnership && item
+                && vrn_changes::EditOwnership(vrn_changes::FormItem, id, vrn_changes::OwnerRowId(item), true, this))
                 refillOwners();
             break;
         case 2:
             if (!r.dOwnership || !item)
                 break;
             if (vrn_main::Confirm(QStringLiteral("Delete ownership record"),
-                                  QStringLiteral("Are you sure you want to remove this owner from the form?"))
-                && dba::DeleteOwnership(0, QStringLiteral("[Procedure ID] = %1 AND User = '%2' AND Type='R'")
-                                               .arg(id)
-                                               .arg(dba::SQLQuote(item->text(0))))
-                       == 1)
+                                  QStringLiteral("Are you sure you want to remove this owner from the form?"))) {
+                // The line's own row; the list is refilled either way.
+                vrn_changes::DeleteOwnerRow(vrn_changes::OwnerRowId(item));
                 refillOwners();
+            }
             break;
         default:
             break;

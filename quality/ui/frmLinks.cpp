@@ -287,7 +287,14 @@ void EditLink(qint32 linkId, const QString& sourceKind, qint32 sourceId)
                 link.FileName = name.isEmpty() ? path : name;
             }
         }
-        StoreLink(link);
+        // What was picked stays while the user asks to save it again.
+        while (!StoreLink(link)) {
+            if (platform::prompter().MsgBox(QStringLiteral("The link was not changed. Save it again as you picked it?"),
+                                            platform::Buttons::RetryCancel, platform::Icon::Question,
+                                            QStringLiteral("Edit Link"))
+                != platform::Answer::Retry)
+                return;
+        }
     } catch (const std::exception& e) {
         errorBox("EditLink", e);
     }

@@ -818,7 +818,8 @@ void frmProcedure::Command2_Click(int index)
         case 1: {
             const QTreeWidgetItem* item = ListView2->currentItem();
             if (r.eOwnership && item
-                && vrn_changes::EditOwnership(vrn_changes::ProcessItem, id, item->text(0), false, this))
+                && vrn_changes::EditOwnership(vrn_changes::ProcessItem, id, vrn_changes::OwnerRowId(item), false,
+                                              this))
                 refillOwners();
             break;
         }
@@ -828,9 +829,8 @@ void frmProcedure::Command2_Click(int index)
                 break;
             if (vrn_main::Confirm(QStringLiteral("Delete ownership record"),
                                   QStringLiteral("Are you sure you want to remove this owner from the process?"))) {
-                dba::DeleteOwnership(0, QStringLiteral("[Procedure ID] = %1 AND User = '%2' AND Type='P'")
-                                            .arg(id)
-                                            .arg(dba::SQLQuote(item->text(0))));
+                // The line's own row; the list is refilled either way.
+                vrn_changes::DeleteOwnerRow(vrn_changes::OwnerRowId(item));
                 refillOwners();
             }
             break;
@@ -1005,14 +1005,16 @@ bool frmProcedure::savePath(dba::QualityProceduresRecord& row)
         // stays open with what was typed, to be saved again.
         return SaveUnchanged(row.ID, Edits());
     }
-    const auto summary = vrn_changes::AskChangeSummary(RevisionOnSave(row), row.ID, 1, QString(), this);
+    const auto summary = vrn_changes::AskChangeSummary(RevisionOnSave(row), row.ID, 1, QString(), this, UnsavedSummary);
     if (!summary)
         return false;
     const SaveOutcome out = SaveChanged(row, Edits(), *summary, vrn_main::Session.CurrentUserName, dba::Now());
     if (!out.saved) {
+        UnsavedSummary = summary;
         message(QStringLiteral("The process could not be saved; nothing has been changed.") + LineBreak + out.error);
         return false;
     }
+    UnsavedSummary.reset();
     vrn_changes::RefreshApprovalList();
     if (!out.approversFound)
         return false;

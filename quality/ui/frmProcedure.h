@@ -4,12 +4,14 @@
 // filled again for each process opened.
 #include "data/qualityprocedures.h"
 #include "quality/processes.h"
+#include "changes/changecontrol.h"
 #include "quality/ui/editorwindow.h"
 
 #include <QIcon>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -132,6 +134,8 @@ public:
     // The markers.
     QString Action = QStringLiteral("ACTION");
     QString CHANGED = QStringLiteral("FALSE");
+    // The change summary of a save that failed, offered again by the next.
+    std::optional<vrn_changes::ChangeSummary> UnsavedSummary;
     QString CancelDels = QStringLiteral("FALSE");
 
     // The status pictures: draft, approved, unapproved.

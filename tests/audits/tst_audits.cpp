@@ -31,6 +31,7 @@ private slots:
     void saveSetsBreachAndKeepsLaterResults();
     void saveWithoutRightsKeepsDateAndAuditor();
     void saveThatFailsWritesNothing();
+    void resultsAreWrittenRowByRow();
     void lastAuditDate();
     void askAuditId_data();
     void askAuditId();
@@ -189,6 +190,50 @@ void TestAudits::saveWithoutRightsKeepsDateAndAuditor()
     QCOMPARE(scalar(QStringLiteral("SELECT [Auditor] || '|' || [Audit Date] || '|' || [Audit Complete] FROM [Audit] "
                                    "WHERE [ID]=%1").arg(audit.ID)),
              QStringLiteral("ADMIN|2026-03-10 00:00:00|1"));
+}
+
+// Each result row is written by its own number: a second window on the audit
+// makes no second row, a twin an older database holds keeps its values, and
+// an audit deleted meanwhile takes no results at all.
+void TestAudits::resultsAreWrittenRowByRow()
+{
+    platform::ScopedScriptedPrompter prompter;
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    const dba::AuditRecord audit = MakeAuditRecord(p, QDate(2026, 3, 10), QStringLiteral("ADMIN"));
+    QVERIFY(CreateCheckListCompletion(5, audit));
+    QVERIFY(CreateCheckListCompletion(5, audit));
+    const QString rows = QStringLiteral("SELECT group_concat([Check List ID] || '=' || [Measurement] || '/' || [OK], "
+                                        "' ') FROM (SELECT * FROM [Check List Completion] WHERE [Audit ID]=%1 "
+                                        "ORDER BY [ID])")
+                             .arg(audit.ID);
+    QCOMPARE(scalar(rows), QStringLiteral("1=7.5/0 2=1.0/0 3=0.0/0"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(DISTINCT [ID]) || '/' || MIN([ID]) FROM [Check List Completion]")),
+             QStringLiteral("3/1"));
+
+    // An older database's twin of item 2, made before the rows had numbers.
+    db_->exec(QStringLiteral("INSERT INTO [Check List Completion] ([Audit ID], [Check List ID], [Measurement], [ID]) "
+                             "VALUES (%1, 2, 1.0, 9)").arg(audit.ID));
+    CompletionEntries e;
+    e.auditId = audit.ID;
+    e.processId = 5;
+    e.lines = {{1, 7.5f, false}, {2, 3.0f, true}, {3, 0.0f, false}};
+    QVERIFY(SaveCompletion(e));
+    QCOMPARE(scalar(rows), QStringLiteral("1=7.5/0 2=3.0/1 3=0.0/0 2=1.0/0"));
+    QVERIFY(prompter->messages().isEmpty());
+
+    // Deleted by another user while its window was open: nothing is written,
+    // and the user is told.
+    db_->exec(QStringLiteral("DELETE FROM [Audit] WHERE [ID]=%1").arg(audit.ID));
+    const QString before = scalar(QStringLiteral("SELECT COUNT(*) || '/' || SUM([Measurement]) FROM "
+                                                 "[Check List Completion]"));
+    e.complete = true;
+    e.lines = {{1, 2.0f, true}, {4, 5.0f, true}};
+    QVERIFY(!SaveCompletion(e));
+    QCOMPARE(prompter->messages(), QStringList{QString(dba::RowGoneText)});
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) || '/' || SUM([Measurement]) FROM [Check List Completion]")),
+             before);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Audit]")), QStringLiteral("0"));
 }
 
 // A save refused at its last row writes none of its rows and says so once.

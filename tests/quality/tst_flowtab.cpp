@@ -32,6 +32,8 @@ private slots:
 
     void referenceValues_data();
     void referenceValues();
+    void referenceRefusals_data();
+    void referenceRefusals();
     void laterStartRowsAreDemoted();
     void colourMarks_data();
     void colourMarks();
@@ -74,9 +76,12 @@ void TestFlowTab::referenceValues_data()
     QTest::newRow("number") << "12" << "12";
     QTest::newRow("zero") << "0" << "0";
     QTest::newRow("blanks around") << " 7 " << "7";
-    QTest::newRow("negative") << "-4" << "-4";
-    QTest::newRow("half rounds to even") << "2.5" << "2";
-    QTest::newRow("fraction rounds") << "3.6" << "4";
+    QTest::newRow("negative") << "-4" << "-";
+    QTest::newRow("minus zero") << "-0" << "0";
+    QTest::newRow("half is no whole number") << "2.5" << "-";
+    QTest::newRow("fraction is no whole number") << "3.6" << "-";
+    QTest::newRow("small fraction") << "1e-3" << "-";
+    QTest::newRow("exponent of a whole number") << "1e1" << "10";
     QTest::newRow("empty") << "" << "-";
     QTest::newRow("text") << "abc" << "-";
     QTest::newRow("number then text") << "12a" << "-";
@@ -90,6 +95,32 @@ void TestFlowTab::referenceValues()
     QFETCH(QString, value);
     const auto got = FlowRefValue(typed);
     QCOMPARE(got ? QString::number(*got) : QStringLiteral("-"), value);
+}
+
+void TestFlowTab::referenceRefusals_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    const QString whole = QStringLiteral(" must be a whole number from 0 to 2147483647");
+    QTest::newRow("a step") << "Yes" << "2" << "";
+    QTest::newRow("none") << "Next" << "0" << "";
+    QTest::newRow("a step of another process") << "No" << " 3 " << "";
+    QTest::newRow("no such step") << "Yes" << "999" << "Yes names no instruction: there is no instruction 999.";
+    QTest::newRow("negative") << "No" << "-7" << QStringLiteral("No") + whole;
+    QTest::newRow("half") << "Next" << "2.5" << QStringLiteral("Next") + whole;
+    QTest::newRow("small fraction") << "Yes" << "1e-3" << QStringLiteral("Yes") + whole;
+    QTest::newRow("beyond 32 bits") << "Yes" << "2147483648" << QStringLiteral("Yes") + whole;
+    QTest::newRow("text") << "No" << "two" << "Value must be numeric!";
+    QTest::newRow("empty") << "Next" << "" << "Value must be numeric!";
+}
+
+void TestFlowTab::referenceRefusals()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QCOMPARE(FlowRefRefusal(caption, typed), refusal);
 }
 
 void TestFlowTab::laterStartRowsAreDemoted()

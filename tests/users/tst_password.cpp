@@ -49,6 +49,7 @@ private slots:
     void changeStoresTheNewPassword();
     void emptyStoredPasswordIsProvedByAnEmptyBox();
     void unknownUserClosesWithoutAWord();
+    void aNameInOtherLetterCaseIsLeftAlone();
     void leavingTheNewPasswordBox_data();
     void leavingTheNewPasswordBox();
 };
@@ -180,6 +181,36 @@ void TestPassword::leavingTheNewPasswordBox()
     QCOMPARE(prompter->messages(), messages);
     QCOMPARE(c.failed, !messages.isEmpty());
     QCOMPARE(c.clearNew, clearNew);
+}
+
+// A database edited elsewhere holds "bob" and "BOB", which the login tells
+// apart only by their rows: the change is the login's row's alone, and the
+// other user keeps name, rights, address and password.
+void TestPassword::aNameInOtherLetterCaseIsLeftAlone()
+{
+    testsupport::TemplateCopy db;
+    platform::ScopedScriptedPrompter prompter;
+    const qint32 bob = addUser(QStringLiteral("bob"), Old);
+    db.exec(QStringLiteral("INSERT INTO [User] ([Name], [Full Name], [Password], [Email Address], [uOptions]) "
+                           "VALUES ('BOB', 'Robert Other', 'his own', 'robert@example.com', 0)"));
+    const QString other = QStringLiteral(
+        "SELECT [Name] || '|' || [Full Name] || '|' || [Password] || '|' || [Email Address] || '|' || [uOptions] "
+        "|| '|' || [ChangePW] FROM [User] WHERE [Name] = 'BOB' COLLATE BINARY");
+    const QString before = db.scalar(other);
+    dba::UserRecord found;
+    QVERIFY(GetLoginUser(QStringLiteral("Bob"), found));
+    QCOMPARE(found.ID, bob);
+
+    QCOMPARE(ChangePassword(QStringLiteral("bob"), Old, QStringLiteral("Fresh1"), QStringLiteral("fresh1")).outcome,
+             ChangeOutcome::Changed);
+    QVERIFY(prompter->messages().isEmpty());
+    QCOMPARE(db.scalar(other), before);
+    dba::UserRecord changed;
+    changed.ID = bob;
+    QVERIFY(dba::GetUser(changed));
+    QVERIFY(vrn_main::VerifyPassword(QStringLiteral("Fresh1"), changed.Password));
+    QVERIFY(!changed.ChangePW);
+    QCOMPARE(changed.FullName, QStringLiteral("Jo O'Neill"));
 }
 
 QTEST_GUILESS_MAIN(TestPassword)

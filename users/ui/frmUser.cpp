@@ -26,7 +26,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <cmath>
 #include <stdexcept>
 
 namespace vrn_users {
@@ -49,10 +48,8 @@ void information(const QString& text)
     platform::prompter().MsgBox(text, platform::Buttons::OK, platform::Icon::Information);
 }
 
-bool readNumber(const QString& text, double& value)
-{
-    return vrn_main::ReadNumber(text, value);
-}
+// The escalation time, in days, as [EscalationTime] holds it.
+constexpr qint64 MostEscalationDays = 32767;
 
 // The signed-in user's [ID], 0 when nobody is signed in.
 qint32 signedInUserId()
@@ -228,12 +225,18 @@ void frmUser::ok()
         }
         if (!person.isEmpty()) {
             double days = 0;
-            if (!readNumber(time, days)) {
+            if (!vrn_main::ReadNumber(time, days)) {
                 information(QStringLiteral("Enter a valid number in the 'Time Period' box"));
                 return;
             }
             if (days < 1) {
                 information(QStringLiteral("You cannot have ") + time + QStringLiteral(" as a time period"));
+                return;
+            }
+            // Whole days: a fraction is refused, not rounded to a time nobody typed.
+            qint64 whole = 0;
+            if (vrn_main::ReadWholeNumber(time, 1, MostEscalationDays, whole) != vrn_main::WholeNumberRead::Read) {
+                information(vrn_main::NotAWholeNumberText(QStringLiteral("Time"), 1, MostEscalationDays));
                 return;
             }
         }
@@ -397,11 +400,12 @@ void EditUser(const QString& userName)
             user.AllComplete = w.Check4->isChecked();
             user.NewRecord = false;
             if (w.Text2->text() != timeShown) {
-                double days = 0;
-                readNumber(w.Text2->text(), days);
-                days = std::nearbyint(days);
-                if (days > 32767 || days < -32768)
-                    throw std::runtime_error("Overflow");
+                // O.K. has read every time it lets through; an emptied box
+                // (no escalation) is 0.
+                qint64 days = 0;
+                if (vrn_main::ReadWholeNumber(w.Text2->text(), 1, MostEscalationDays, days)
+                    != vrn_main::WholeNumberRead::Read)
+                    days = 0;
                 user.EscalationTime = qint16(days);
             }
             user.EscalationUser = w.Combo1->currentText();

@@ -65,6 +65,7 @@ private slots:
     void issueWithActionAddedEditedDeleted();
     void issueSaveUnderALockKeepsTheWindow();
     void completionSaveUnderALockKeepsTheWindow();
+    void checklistThatCouldNotBeMadeIsNotCompleted();
     void checklistItemsInTheEditor();
     void historyNewestFirst();
     void checklistItemOkKeepsItsLevels_data();
@@ -78,6 +79,44 @@ private:
     std::unique_ptr<publishtest::Site> site_;
     QStringList shown_;
 };
+
+// An audit opened while the database refuses writes has no checklist rows to
+// show: the window says so, and the audit is not completed from it, even
+// once the database can be written again.
+void TestAuditWindows::checklistThatCouldNotBeMadeIsNotCompleted()
+{
+    platform::ScopedScriptedPrompter prompter;
+    site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) "
+                                    "VALUES (8, 5, 'ADMIN', '2026-03-10 00:00:00', 40)"));
+    site_->db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [Check List Completion] "
+                                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    dba::AuditRecord a;
+    a.ID = 8;
+    QVERIFY(dba::GetAudit(a));
+    QVERIFY(ShowAuditCompletion(a));
+    frmAuditCompletion* w = frmAuditCompletion::instance();
+    QVERIFY(w);
+    QCOMPARE(w->ListView1->topLevelItemCount(), 0);
+    QVERIFY(w->ChecklistUnread);
+    QVERIFY(!w->Check1->isEnabled());
+    const QStringList told = prompter->messages();
+    QCOMPARE(told.size(), 2);
+    QVERIFY(told[0].startsWith(QStringLiteral("The disk that holds the database is full, so nothing was saved.")));
+    QVERIFY(told[1].startsWith(QStringLiteral("The checklist of this audit could not be read or made")));
+    if (const QString folder = qEnvironmentVariable("VORN_SHOTS"); !folder.isEmpty())
+        w->grab().save(folder + QStringLiteral("/frmAuditCompletion_unread.png"));
+
+    // Ticked all the same (by keyboard or script) once the fault is gone:
+    // the audit stays open and not complete, with no results.
+    site_->db().exec(QStringLiteral("DROP TRIGGER refuse"));
+    w->Check1->setChecked(true);
+    w->Command1[0]->click();
+    QCOMPARE(frmAuditCompletion::instance(), w);
+    QCOMPARE(prompter->messages().last(), told[1]);
+    QCOMPARE(count(QStringLiteral("SELECT [Audit Complete] || '/' || (SELECT COUNT(*) FROM [Check List Completion]) "
+                                  "FROM [Audit] WHERE [ID] = 8")),
+             QStringLiteral("0/0"));
+}
 
 void TestAuditWindows::init()
 {

@@ -1,4 +1,5 @@
 // The owner dialog and the operations that add, edit, list and delete owners.
+#include "changes/changecontrol.h"
 #include "changes/ownership.h"
 #include "changes/ui/frmOwner.h"
 #include "changes/ui/ownership.h"
@@ -71,6 +72,17 @@ void answerOwner(const OwnerAnswer& a, QStringList* seen = nullptr)
     });
 }
 
+// The [ID] of the user's owner row of the process.
+qint32 ownerRow(qint32 processId, const QString& user)
+{
+    dba::OwnershipRecord o;
+    if (!dba::GetOwnership(o, QStringLiteral("[Procedure ID] = %1 AND Type = 'P' AND [User] = '%2'")
+                                  .arg(processId)
+                                  .arg(dba::SQLQuote(user))))
+        return 0;
+    return o.ID;
+}
+
 QStringList listRows(QTreeWidget* list)
 {
     QStringList rows;
@@ -101,6 +113,8 @@ private slots:
     void editRenamesAndTakesApprovalAfresh();
     void knowledgeAndItsEditor();
     void processCommandsTestTheirRights();
+    void aUserOwningTwiceKeepsEachRow_data();
+    void aUserOwningTwiceKeepsEachRow();
 };
 
 void TestOwnership::dialogRefusesUnknownOwners()
@@ -163,9 +177,9 @@ void TestOwnership::addListsAndRefusesDuplicates()
     QCOMPARE(list.headerItem()->text(4), QStringLiteral("Training"));
     QCOMPARE(listRows(&list), QStringList{QStringLiteral("x1|O'Brien|Sells, and buys|True|OK|OK")});
     QCOMPARE(FillOwnershipList(draft, &list, ProcessItem), 1);
-    QCOMPARE(listRows(&list), QStringList{QStringLiteral("x1|jo||False|Req'd|N/A")});
+    QCOMPARE(listRows(&list), QStringList{QStringLiteral("x2|jo||False|Req'd|N/A")});
     QCOMPARE(FillOwnershipList(approved, &list, FormItem), 1);
-    QCOMPARE(listRows(&list), QStringList{QStringLiteral("x1|jo||True|N/A|N/A")});
+    QCOMPARE(listRows(&list), QStringList{QStringLiteral("x4|jo||True|N/A|N/A")});
     QCOMPARE(list.columnCount(), 5);
     QCOMPARE(FillOwnershipList(999, &list, ProcessItem), 0);
     QCOMPARE(list.topLevelItemCount(), 0);
@@ -186,7 +200,7 @@ void TestOwnership::editRenamesAndTakesApprovalAfresh()
 
     // Renaming onto another owner of the item is refused; nothing changes.
     answerOwner({"O'Brien", false, true, false, {}, {}});
-    QVERIFY(!EditOwnership(ProcessItem, id, QStringLiteral("jo"), false));
+    QVERIFY(!EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("jo")), false));
     QCOMPARE(prompter->messages(),
              QStringList{QStringLiteral("O'Brien already has an ownership association with this item.")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat([User] || [Notified of Changes]) FROM [Ownership]")),
@@ -195,25 +209,25 @@ void TestOwnership::editRenamesAndTakesApprovalAfresh()
     // Unticked: N/A, its approval kept; ticked again: the item's state now.
     QStringList seen;
     answerOwner({"O'Brien", false, false, false, {}, {}}, &seen);
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("O'Brien"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("O'Brien")), false));
     QCOMPARE(seen.mid(0, 3), (QStringList{"O'Brien", "Sells", "1"}));
     QCOMPARE(db.scalar(approval), QStringLiteral("01"));
     db.exec(QStringLiteral("UPDATE [Quality Procedures] SET [Approved] = 0"));
     answerOwner({"O'Brien", true, false, false, {}, {}});
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("O'Brien"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("O'Brien")), false));
     QCOMPARE(db.scalar(approval), QStringLiteral("10"));
 
     // A rename to a user who does not own it moves the row; the letter case
     // of the same user is no duplicate.
     answerOwner({"ADMIN", false, false, false, {}, {}});
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("jo"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("jo")), false));
     answerOwner({"o'brien", true, false, false, {}, {}});
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("O'Brien"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("O'Brien")), false));
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(upper([User])) FROM (SELECT * FROM [Ownership] ORDER BY [ID])")),
              QStringLiteral("O'BRIEN,ADMIN"));
 
     prompter->clear();
-    QVERIFY(!EditOwnership(ProcessItem, id, QStringLiteral("jo"), false));
+    QVERIFY(!EditOwnership(ProcessItem, id, 9999, false));
     QCOMPARE(prompter->messages(), QStringList{QStringLiteral("Could not locate ownership record in database.")});
 }
 
@@ -242,7 +256,7 @@ void TestOwnership::knowledgeAndItsEditor()
         seen << w->Combo2->currentText() << QString::number(w->Combo2->count());
         w->Command1[0]->click();
     });
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("ADMIN"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("ADMIN")), false));
     SetEditListHook(previous);
     QCOMPARE(asked, 5);
     QCOMPARE(seen, (QStringList{"Expert", "Master", "3"}));
@@ -253,7 +267,7 @@ void TestOwnership::knowledgeAndItsEditor()
     db.exec(QStringLiteral("DELETE FROM [Groups] WHERE [ID] = ") + master);
     seen.clear();
     answerOwner({"ADMIN", false, false, true, {}, {}}, &seen);
-    QVERIFY(EditOwnership(ProcessItem, id, QStringLiteral("ADMIN"), false));
+    QVERIFY(EditOwnership(ProcessItem, id, ownerRow(id, QStringLiteral("ADMIN")), false));
     QCOMPARE(seen.at(5), QStringLiteral("Basic"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT [TrainingGroup] FROM [Ownership]")),
              QString::number(basic));
@@ -294,6 +308,87 @@ void TestOwnership::processCommandsTestTheirRights()
     QCOMPARE(listRows(&list), QStringList{QStringLiteral("x1|jo||False|Req'd|N/A")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat([User]) FROM [Ownership]")), QStringLiteral("jo"));
     QVERIFY(prompter->requests.empty());
+}
+
+void TestOwnership::aUserOwningTwiceKeepsEachRow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("process") << int(ProcessItem);
+    QTest::newRow("document") << int(DocumentItem);
+    QTest::newRow("form") << int(FormItem);
+}
+
+// A user who owns an item twice (a database made elsewhere has such rows):
+// each edit, delete, training mark and approval reset changes the row its
+// list line shows, and only what it changes there.
+void TestOwnership::aUserOwningTwiceKeepsEachRow()
+{
+    QFETCH(int, kind);
+    testsupport::TemplateCopy db;
+    platform::ScopedScriptedPrompter prompter;
+    testsupport::AddLoginUsers();
+    const qint32 id = addProcess(true);
+    const QString letter = OwnerTypeLetter(kind);
+    db.exec(QStringLiteral("INSERT INTO [Ownership] ([ID], [Procedure ID], [User], [Type], [Scope], "
+                           "[Approves Changes], [Changes Approved], [Training Need], [Trained], [TrainingGroup]) "
+                           "VALUES (9, %1, 'ADMIN', '%2', 'the order', 1, 1, 1, 1, 18), "
+                           "(11, %1, 'ADMIN', '%2', 'the certificate', 0, 0, 0, 0, 0), "
+                           "(12, %1, 'jo', '%2', 'all', 1, 1, 0, 1, 0)")
+                .arg(id)
+                .arg(letter));
+    const QString rows = QStringLiteral(
+        "SELECT group_concat([ID] || ':' || [User] || '/' || [Scope] || '/' || [Approves Changes] || "
+        "[Changes Approved] || [Notified of Changes] || [Training Need] || [Trained] || '/' || [TrainingGroup], ' ') "
+        "FROM (SELECT * FROM [Ownership] ORDER BY [ID])");
+    QTreeWidget list;
+    QCOMPARE(FillOwnershipList(id, &list, kind), 3);
+    QCOMPARE(OwnerRowId(list.topLevelItem(0)), 9);
+    QCOMPARE(OwnerRowId(list.topLevelItem(1)), 11);
+
+    // The second line edited: its row alone takes the notification.
+    answerOwner({"ADMIN", false, true, false, {}, {}});
+    QVERIFY(EditOwnership(kind, id, OwnerRowId(list.topLevelItem(1)), kind == FormItem));
+    QCOMPARE(db.scalar(rows), QStringLiteral("9:ADMIN/the order/11011/18 11:ADMIN/the certificate/00100/0 "
+                                             "12:jo/all/11001/0"));
+
+    if (kind != FormItem) {
+        // Approvals reset: the one column of each approver's row.
+        QCOMPARE(vrn_changes::ResetApprovers(id, kind == ProcessItem ? 1 : 0), 2);
+        QCOMPARE(db.scalar(rows), QStringLiteral("9:ADMIN/the order/10011/18 11:ADMIN/the certificate/00100/0 "
+                                                 "12:jo/all/10001/0"));
+        db.exec(QStringLiteral("UPDATE [Ownership] SET [Changes Approved] = [Approves Changes]"));
+    }
+    // Training made due on the first line's row, then done again.
+    QVERIFY(SetOwnerTrained(9, false));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat([Trained]) FROM (SELECT * FROM [Ownership] ORDER BY [ID])")),
+             QStringLiteral("0,0,1"));
+    QVERIFY(!SetOwnerTrained(11, false));
+    QVERIFY(SetOwnerTrained(9, true));
+
+    // The second line deleted: the first stays.
+    QVERIFY(DeleteOwnerRow(11));
+    QCOMPARE(db.scalar(rows), QStringLiteral("9:ADMIN/the order/11011/18 12:jo/all/11001/0"));
+    QCOMPARE(prompter->messages(),
+             QStringList{QStringLiteral("There is currently no Training Requirement for this person in relation to "
+                                        "this Process.")});
+
+    // A row deleted meanwhile: its edit is told, and the dialog stays with
+    // what was typed until Cancel.
+    prompter->clear();
+    QStringList kept;
+    testsupport::onModal<frmOwner>([&](frmOwner* w) {
+        db.exec(QStringLiteral("DELETE FROM [Ownership] WHERE [ID] = 9"));
+        w->Text1->setPlainText(QStringLiteral("typed"));
+        testsupport::onModal<frmOwner>([&](frmOwner* again) {
+            kept << again->Text1->toPlainText();
+            again->Command1[1]->click();
+        });
+        w->Command1[0]->click();
+    });
+    QVERIFY(!EditOwnership(kind, id, 9, kind == FormItem));
+    QCOMPARE(kept, QStringList{"typed"});
+    QCOMPARE(prompter->messages(), QStringList{QString(dba::RowGoneText)});
+    QCOMPARE(db.scalar(rows), QStringLiteral("12:jo/all/11001/0"));
 }
 
 QTEST_MAIN(TestOwnership)

@@ -224,6 +224,23 @@ void TestMeetingWindows::completeAction()
     boxes->inputs = {QString()};
     QVERIFY(!CompleteAction(6));
 
+    // A save the database refuses offers the date and outcome again as they
+    // were typed, until it is saved or the date is cancelled.
+    site_->db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Actions] "
+                                    "BEGIN SELECT RAISE(ABORT, 'actions refused'); END"));
+    const QString typed = vrn_main::DateText(QDate(2026, 3, 2));
+    boxes->clear();
+    boxes->inputs = {typed, QStringLiteral("Painted"), typed, QString()};
+    QVERIFY(!CompleteAction(6));
+    QStringList offered;
+    for (const auto& r : boxes->requests)
+        offered << (r.kind == platform::ScriptedPrompter::Kind::Input ? r.detail : QStringLiteral("<box>"));
+    QCOMPARE(offered, (QStringList{vrn_main::DateText(dba::Today().date()), QString(), "<box>", typed, "Painted",
+                                   "<box>", typed}));
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT [Complete] || '|' || [Outcome] FROM [Actions] WHERE [ID] = 6")),
+             QStringLiteral("0|"));
+    site_->db().exec(QStringLiteral("DROP TRIGGER refuse"));
+
     // The picker offers the outstanding action alone; none left gives 0 without a window.
     onModal<vrn_main::frmMatchList>([](vrn_main::frmMatchList* m) {
         QCOMPARE(m->ListView1->topLevelItemCount(), 1);

@@ -461,7 +461,18 @@ void TestFlowTabUi::dialogRefusesAReferenceThatIsNoNumber()
     d.Command1_Click(1);
     QCOMPARE(boxes->messages().size(), 2);
     QCOMPARE(d.Text2[2]->selectedText(), QStringLiteral("x"));
+    // A number that names no instruction, and a fraction, are refused in
+    // the box's own words; an instruction's number is taken.
     d.Text2[2]->setText(QStringLiteral("12"));
+    d.Command1_Click(1);
+    QCOMPARE(boxes->messages().last(), QStringLiteral("Next names no instruction: there is no instruction 12."));
+    d.Text2[0]->setText(QStringLiteral("2.5"));
+    d.Command1_Click(1);
+    QCOMPARE(boxes->messages().last(), QStringLiteral("Yes must be a whole number from 0 to 2147483647"));
+    QCOMPARE(d.focusWidget(), d.Text2[0]);
+    QVERIFY(d.ACTION.isEmpty());
+    d.Text2[0]->setText(QStringLiteral("2"));
+    d.Text2[2]->setText(QStringLiteral("3"));
     d.Command1_Click(1);
     QCOMPARE(d.ACTION, QStringLiteral("SAVE"));
     QVERIFY(!d.isVisible());

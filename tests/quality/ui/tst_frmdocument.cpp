@@ -41,6 +41,7 @@ private slots:
     }
     void init();
     void cleanup();
+    void newTitleRefusedIsOfferedAgain();
     void createEditPreviewAndDelete();
     void fileNameFixAndRefusedNames_data();
     void fileNameFixAndRefusedNames();
@@ -114,6 +115,27 @@ void TestFrmDocument::answerSummary(const QString& text, bool* asked)
         d->Text1->insertPlainText(text);
         d->Command1[1]->click();
     });
+}
+
+// A new document's row the database refuses: one box in the user's words,
+// and the title box again with the title as typed; once written, the editor
+// opens on it.
+void TestFrmDocument::newTitleRefusedIsOfferedAgain()
+{
+    db_->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [Documents] WHEN NEW.[Document Title] = "
+                             "'Quality Policy' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    platform::ScopedScriptedPrompter boxes;
+    boxes->inputs = {QStringLiteral("Quality Policy"), QStringLiteral("Quality Policy 2")};
+    vrn_main::Features().Command(QStringLiteral("mnu_adddoc"))();
+    QStringList seen;
+    for (const auto& r : boxes->requests)
+        seen << (r.kind == platform::ScriptedPrompter::Kind::Input ? QStringLiteral("title:") + r.detail
+                                                                   : r.text.section(QLatin1Char(','), 0, 0));
+    QCOMPARE(seen, (QStringList{"title:", "The disk that holds the database is full", "title:Quality Policy"}));
+    frmDocument* w = frmDocument::instance();
+    QVERIFY(w);
+    QCOMPARE(db_->scalar(QStringLiteral("SELECT group_concat([Document Title]) FROM [Documents]")),
+             QStringLiteral("Quality Policy 2"));
 }
 
 void TestFrmDocument::createEditPreviewAndDelete()

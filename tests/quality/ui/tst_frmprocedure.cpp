@@ -355,10 +355,23 @@ void TestFrmProcedure::saveOfAnEditedApprovedProcess()
     QCOMPARE(updates, QStringLiteral("0"));
     QCOMPARE(approved, QStringLiteral("1"));
     QVERIFY(!publish::NeedToPublish());
-    if (outcome == QLatin1String("refused"))
-        QVERIFY(boxes->messages().last().contains(QStringLiteral("process row refused")));
-    else
+    if (outcome != QLatin1String("refused")) {
         QVERIFY(!boxes->messages().isEmpty());
+        return;
+    }
+    QVERIFY(boxes->messages().last().contains(QStringLiteral("process row refused")));
+    // The next O.K. offers the summary as it was typed, and what it saves
+    // once the row may be written is that summary.
+    db_->exec(QStringLiteral("DROP TRIGGER refuse_update"));
+    QString offered;
+    testsupport::onModal<vrn_changes::frmSaveExit>([&](vrn_changes::frmSaveExit* d) {
+        offered = d->Text1->toPlainText();
+        d->Command1[1]->click();
+    });
+    QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+    QVERIFY2(offered.endsWith(QStringLiteral("Stores added.")), qPrintable(offered));
+    QVERIFY(!frmProcedure::instance());
+    QVERIFY(scalar(QStringLiteral("SELECT [Details] FROM [Updates]")).trimmed().endsWith(QStringLiteral("Stores added.")));
 }
 
 void TestFrmProcedure::draftProcessWithoutApprover()

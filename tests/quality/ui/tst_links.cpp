@@ -197,6 +197,36 @@ void TestLinks::everyKindIsAddedRepointedAndDeleted()
              (QStringList{"D|9|Handbook", "F|/data/new.doc|/data/new.doc", "F|http://intra/it's|Intranet",
                           "P|8|Sales", "R|4|Order", "S|7.4|Purchasing"}));
 
+    // A re-pointing the database refuses keeps what was picked until Retry
+    // or Cancel; Cancel leaves the row as it was, and once the database
+    // takes writes again the pick is saved.
+    db_->exec(QStringLiteral("CREATE TABLE [Refusals] ([n] INTEGER)"));
+    db_->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Links] WHEN (SELECT COUNT(*) FROM [Refusals]) = 0 "
+                             "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    boxes->clear();
+    boxes->answers = {Answer::OK, Answer::Retry, Answer::OK, Answer::Cancel};
+    select(w->ListView1, QStringLiteral("D"));
+    pickRow(QStringLiteral("3"));
+    w->Command6[1]->click();
+    QCOMPARE(rowsOf(w->ListView1).first(), QStringLiteral("D|9|Handbook"));
+    QCOMPARE(boxes->messages().size(), 4);
+    QVERIFY(boxes->messages()[0].startsWith(QStringLiteral("The disk that holds the database is full")));
+    QCOMPARE(boxes->messages()[2], boxes->messages()[0]);
+    QCOMPARE(boxes->requests[1].buttons, platform::Buttons::RetryCancel);
+    QCOMPARE(boxes->requests[3].buttons, platform::Buttons::RetryCancel);
+    db_->exec(QStringLiteral("INSERT INTO [Refusals] VALUES (1)"));
+    boxes->clear();
+    boxes->answers = {Answer::Retry};
+    select(w->ListView1, QStringLiteral("D"));
+    pickRow(QStringLiteral("3"));
+    w->Command6[1]->click();
+    QCOMPARE(rowsOf(w->ListView1).first(), QStringLiteral("D|3|Manual"));
+    QVERIFY(boxes->messages().isEmpty());
+    db_->exec(QStringLiteral("DROP TRIGGER refuse"));
+    select(w->ListView1, QStringLiteral("D"));
+    pickRow(QStringLiteral("9"));
+    w->Command6[1]->click();
+
     // Deleting asks with the kind's name and the title.
     select(w->ListView1, QStringLiteral("R"));
     boxes->clear();

@@ -106,11 +106,29 @@ void TestTree::categoriesAddedRenamedDeleted()
     QCOMPARE(childNodes(*w, QStringLiteral("q00")), (QStringList{"q0000=Sales", "q0001=Production"}));
     QCOMPARE(w->node(QStringLiteral("q000000"))->foreground(0).color(), QColor(0, 100, 0));
 
+    // A rename writes the name alone: a parent key and number the status
+    // scan mended stay. One the database refuses asks again with the name
+    // as typed.
+    db.exec(QStringLiteral("UPDATE [Categories] SET [Parent Key] = 'mended', [ID] = 7 WHERE [Cat ID] = '0000'"));
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Categories] "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    prompter->clear();
     prompter->inputs = {QStringLiteral("Sales & Marketing")};
     select(*w, QStringLiteral("q0000"));
     w->Command1[1]->click();
-    QCOMPARE(prompter->requests.back().detail, QStringLiteral("Sales"));
+    QCOMPARE(prompter->requests.size(), std::size_t(3));
+    QCOMPARE(prompter->requests[0].detail, QStringLiteral("Sales"));
+    QVERIFY(prompter->requests[1].text.startsWith(QStringLiteral("The disk that holds the database is full")));
+    QCOMPARE(prompter->requests[2].detail, QStringLiteral("Sales & Marketing"));
+    QCOMPARE(w->node(QStringLiteral("q0000"))->text(0), QStringLiteral("Sales"));
+    db.exec(QStringLiteral("DROP TRIGGER refuse"));
+    prompter->inputs = {QStringLiteral("Sales & Marketing")};
+    w->Command1[1]->click();
     QCOMPARE(w->node(QStringLiteral("q0000"))->text(0), QStringLiteral("Sales & Marketing"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT [Description] || '<' || [Parent Key] || '#' || [ID] FROM [Categories] "
+                                      "WHERE [Cat ID] = '0000'")),
+             QStringLiteral("Sales & Marketing<mended#7"));
+    db.exec(QStringLiteral("UPDATE [Categories] SET [Parent Key] = '00', [ID] = 0 WHERE [Cat ID] = '0000'"));
 
     // Deleting takes the branch and its assignments with it, so the code
     // given out again starts empty.

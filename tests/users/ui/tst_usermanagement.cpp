@@ -80,6 +80,8 @@ private slots:
     void deletionRefusals_data();
     void deletionRefusals();
     void editorWritesTheGridAndOwnRightsAtOnce();
+    void escalationTimes_data();
+    void escalationTimes();
     void saveUnderALockKeepsTheEditor();
     void commandsTestTheirRight();
     void openUserThroughThePicker();
@@ -247,7 +249,7 @@ void TestUserManagement::editorWritesTheGridAndOwnRightsAtOnce()
         w->Text1[2]->setText(QStringLiteral("The Administrator"));
         w->Check5->click();
         w->Combo1->setEditText(QStringLiteral("ADMIN"));
-        w->Text2->setText(QStringLiteral("2.5"));
+        w->Text2->setText(QStringLiteral("12"));
         w->Command1[0]->click();
     });
     EditUser(QStringLiteral("ADMIN"));
@@ -257,9 +259,57 @@ void TestUserManagement::editorWritesTheGridAndOwnRightsAtOnce()
     QVERIFY(vrn_main::VerifyPassword(QStringLiteral("NEWPW"), u.Password));
     QCOMPARE(u.FullName, QStringLiteral("The Administrator"));
     QCOMPARE(u.EscalationUser, QStringLiteral("ADMIN"));
-    QCOMPARE(u.EscalationTime, qint16(2));
+    QCOMPARE(u.EscalationTime, qint16(12));
     // The signed-in user's own change holds now.
     QVERIFY(!AccessFlags.uOptions);
+}
+
+void TestUserManagement::escalationTimes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");      // -1: refused, the window stays open
+    QTest::addColumn<QString>("message"); // the refusal
+    const QString whole = QStringLiteral("Time must be a whole number from 1 to 32767");
+    QTest::newRow("days") << "3" << 3 << "";
+    QTest::newRow("blanks around") << " 7 " << 7 << "";
+    QTest::newRow("exponent of a whole number") << "1e1" << 10 << "";
+    QTest::newRow("largest") << "32767" << 32767 << "";
+    QTest::newRow("half") << "2.5" << -1 << whole;
+    QTest::newRow("half above") << "3.5" << -1 << whole;
+    QTest::newRow("beyond the column") << "40000" << -1 << whole;
+    QTest::newRow("zero") << "0" << -1 << "You cannot have 0 as a time period";
+    QTest::newRow("below one") << "0.5" << -1 << "You cannot have 0.5 as a time period";
+    QTest::newRow("no number") << "soon" << -1 << "Enter a valid number in the 'Time Period' box";
+}
+
+// The escalation time is read as every whole-number box reads one: refused
+// with the box's own message, never rounded, never an error of the editor.
+void TestUserManagement::escalationTimes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+    testsupport::TemplateCopy db;
+    signInAsAdministrator();
+    platform::ScopedScriptedPrompter prompter;
+    bool stayed = false;
+    testsupport::onModal<frmUser>([&](frmUser* w) {
+        w->Check5->setChecked(true);
+        w->setEscalation(true);
+        w->Combo1->setEditText(QStringLiteral("ADMIN"));
+        w->Text2->setText(typed);
+        w->Command1[0]->click();
+        stayed = w->isVisible();
+        if (stayed) {
+            QCOMPARE(w->Text2->text(), typed);
+            w->Command1[1]->click();
+        }
+    });
+    EditUser(QStringLiteral("ADMIN"));
+    QCOMPARE(stayed, stored < 0);
+    QCOMPARE(prompter->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    const dba::UserRecord u = user(QStringLiteral("ADMIN"));
+    QCOMPARE(u.EscalationTime, qint16(stored < 0 ? 0 : stored));
 }
 
 // A login rename that meets another user's write lock keeps the editor open
