@@ -579,6 +579,10 @@ private:
     QString out_;
     std::vector<Open> open_;
     qsizetype given_ = 0; // the open elements given to the parser
+    // How many are open of each name: a search for a name none is open of
+    // ends at once, however deep the text nests.
+    QHash<QString, qsizetype> openCount_;
+    bool isOpen(const QString& name) const { return openCount_.value(name) > 0; }
     std::vector<ForeignOpen> foreign_; // empty in HTML
     // The formatting elements the parser may open again.
     std::vector<Entry> formatting_;
@@ -762,6 +766,7 @@ void Balancer::cutHere()
 void Balancer::push(const QString& name, bool given)
 {
     open_.push_back({name, given, ++nextId_});
+    ++openCount_[name];
     if (!given)
         return;
     ++given_;
@@ -870,6 +875,8 @@ bool Balancer::adopt(const QString& name)
 void Balancer::closeImplied(const QString& name)
 {
     const auto closeWithin = [&](std::initializer_list<const char*> names, bool stopAtSpecial) {
+        if (std::none_of(names.begin(), names.end(), [&](const char* c) { return isOpen(QLatin1String(c)); }))
+            return;
         const qsizetype top = qsizetype(open_.size()) - 1;
         for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
             const QString& o = open_[size_t(k)].name;
@@ -914,6 +921,7 @@ void Balancer::closeImplied(const QString& name)
                 formatting_.erase(formatting_.begin() + j);
             if (const qsizetype k = openAt(id); k >= 0) {
                 openFormatting_.remove(id);
+                --openCount_[open_[size_t(k)].name];
                 open_.erase(open_.begin() + k);
                 --given_;
             }
@@ -927,6 +935,8 @@ void Balancer::closeImplied(const QString& name)
 // where none.
 qsizetype Balancer::nearestOf(std::initializer_list<const char*> names) const
 {
+    if (std::none_of(names.begin(), names.end(), [&](const char* c) { return isOpen(QLatin1String(c)); }))
+        return -1;
     const qsizetype top = qsizetype(open_.size()) - 1;
     for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k)
         for (const char* n : names)
@@ -940,6 +950,9 @@ qsizetype Balancer::nearestOf(std::initializer_list<const char*> names) const
 // special element. -1 where none.
 qsizetype Balancer::openIndex(const QString& name, bool toSpecial) const
 {
+    static const QStringList headings{"h1", "h2", "h3", "h4", "h5", "h6"};
+    if (!isOpen(name) && !(IsHeadingName(name) && std::any_of(headings.cbegin(), headings.cend(), [&](const QString& h) { return isOpen(h); })))
+        return -1;
     const qsizetype top = qsizetype(open_.size()) - 1;
     for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
         const QString& o = open_[size_t(k)].name;
@@ -957,6 +970,7 @@ void Balancer::popTo(qsizetype k)
     while (qsizetype(open_.size()) > k) {
         const Open o = open_.back();
         open_.pop_back();
+        --openCount_[o.name];
         if (!o.given)
             continue;
         --given_;
@@ -1011,15 +1025,12 @@ bool Balancer::endsForeignInTable(const QString& name, bool startTag) const
         || std::any_of(foreign_.cbegin(), foreign_.cend(),
                        [](const ForeignOpen& f) { return f.html && f.name == QLatin1String("table"); }))
         return false;
-    static const QSet<QString> context = NameSet({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
-    const qsizetype top = qsizetype(open_.size()) - 1;
-    for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
-        const QString& o = open_[size_t(k)].name;
-        if (context.contains(o))
-            return !(startTag && name == QLatin1String("table")
-                     && (o == QLatin1String("td") || o == QLatin1String("th") || o == QLatin1String("caption")));
-    }
-    return false;
+    const qsizetype k = nearestOf({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
+    if (k < 0)
+        return false;
+    const QString& o = open_[size_t(k)].name;
+    return !(startTag && name == QLatin1String("table")
+             && (o == QLatin1String("td") || o == QLatin1String("th") || o == QLatin1String("caption")));
 }
 
 // An SVG or MathML element (or, with `html`, an HTML one in a drawing's HTML

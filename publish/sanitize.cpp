@@ -19,14 +19,15 @@ namespace publish {
 namespace {
 
 // Elements written inside each other at most; deeper ones give up their tags
-// and keep their text. Far more than any typed text needs, and short of the
+// and keep their text. Far more than any typed text needs, short of the
 // depth below which a browser stops nesting (512) with room for the page
-// around the text.
-constexpr qsizetype MaxDepth = 450;
+// around the text, and short of what the parser is given of a text (see
+// parserinput.cpp), so that the page read again keeps every tag.
+constexpr qsizetype MaxDepth = 350;
 // Elements that set only the look of their text (see looks()) are written
 // inside each other at most this deep, leaving room below them for the
 // tables, lists and links they hold.
-constexpr qsizetype MaxLooksDepth = 300;
+constexpr qsizetype MaxLooksDepth = 200;
 // The memory the parser may take, in all, for each byte of its text, and
 // besides: several times what ordinary texts take.
 constexpr size_t MemoryPerByte = 200;

@@ -56,11 +56,14 @@ private slots:
     void dropped();
     void cleanedTwice_data();
     void cleanedTwice();
+    void cleanedOnce_data();
+    void cleanedOnce();
     void deepNesting_data();
     void deepNesting();
     void largeShapes_data();
     void largeShapes();
     void parserSearchesCounted();
+    void longTextReadInPieces();
     void parsedTreeFreedAtAnyDepth();
     void drawingCellsNotReadAsTableCells();
     void drawingElementsOfEveryName();
@@ -287,6 +290,28 @@ void TestSanitize::cleanedTwice()
     QCOMPARE(SanitizeHtml(page), page);
 }
 
+void TestSanitize::cleanedOnce_data()
+{
+    // Shapes whose page a parser reads otherwise than it was written where
+    // written naively: cleaned again, the page is the same, and keeps its
+    // words.
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a link in lists in an anchor") << "<a>" + QStringLiteral("<ol>").repeated(100) + "<a href=x>y</a>z";
+    QTest::newRow("links in blocks in links") << QStringLiteral("<a href=x><div>").repeated(60) + "y<a href=z>w</a>v";
+    QTest::newRow("formatting round blocks, deep") << QStringLiteral("<b><div><i><p>").repeated(150) + "y</b>z";
+    QTest::newRow("list items in links in lists") << QStringLiteral("<ul><a href=x><li>").repeated(150) + "y";
+}
+
+void TestSanitize::cleanedOnce()
+{
+    QFETCH(QString, typed);
+    const QString page = SanitizeHtml(typed);
+    QCOMPARE(SanitizeHtml(page), page);
+    for (const char* word : {"y", "z", "w", "v"})
+        if (typed.contains(QLatin1String(">") + QLatin1String(word)))
+            QVERIFY2(HtmlToPlainLine(page).contains(QLatin1String(word)), word);
+}
+
 void TestSanitize::deepNesting_data()
 {
     QTest::addColumn<QString>("open");
@@ -369,14 +394,6 @@ extern "C" int gumbo_vector_index_of(GumboVector* vector, const void* element)
 
 namespace {
 
-// The steps the parser's searches take on what it is given of the text.
-unsigned long long searchSteps(const QString& typed)
-{
-    parserSteps = 0;
-    Reparsed(ParserInput(typed).text, [](const GumboNode*) {});
-    return parserSteps;
-}
-
 // How deep a tree nests.
 int treeDepth(const GumboNode* root)
 {
@@ -393,12 +410,19 @@ int treeDepth(const GumboNode* root)
     return deepest;
 }
 
-// How deep the parser nests what it is given of the typed text.
-int parserDepth(const QString& typed)
+// What the parser does with what it is given of the text, read whole:
+// the steps its searches take, how deep it nests and the memory it takes.
+struct ParserWork {
+    unsigned long long steps = 0;
+    int depth = 0;
+    size_t memory = 0;
+};
+
+ParserWork parserWork(const QString& typed)
 {
-    int deepest = 0;
-    Reparsed(ParserInput(typed).text, [&](const GumboNode* root) { deepest = treeDepth(root); });
-    return deepest;
+    parserSteps = 0;
+    const ParsedHtml parsed(ParserInput(typed).text.toUtf8(), ParsedHtml::As::DivContent);
+    return {parserSteps, treeDepth(parsed.root()), parsed.taken()};
 }
 
 // The processor time this thread has used, in microseconds: what cleaning
@@ -597,44 +621,69 @@ void TestSanitize::largeShapes_data()
 
 void TestSanitize::largeShapes()
 {
-    // Each shape at two sizes, four times apart: the time grows in
+    // Each shape at two sizes, four times apart: the work grows in
     // proportion (four times, where work that grows with the square of the
     // size would take sixteen times), and what is written stays a small
-    // multiple of what was read.
+    // multiple of what was read and reads back the same.
     QFETCH(QString, head);
     QFETCH(QString, unit);
     QFETCH(QString, tail);
-    const QString small = repeatedText(head, unit, tail, 64 * 1024);
-    const QString large = repeatedText(head, unit, tail, 256 * 1024);
+    const QString small = repeatedText(head, unit, tail, 32 * 1024);
+    const QString large = repeatedText(head, unit, tail, 128 * 1024);
+    // The parser's searches (see parserSteps) and memory, counted: a list
+    // that keeps what the text leaves in it walks more for each tag as the
+    // text grows. Nor does it nest deeper (its stack is walked by many tags).
+    const ParserWork smallWork = parserWork(small), largeWork = parserWork(large);
+    const QByteArray work = QByteArray::number(smallWork.steps) + " steps, then " + QByteArray::number(largeWork.steps)
+                            + "; " + QByteArray::number(qulonglong(smallWork.memory)) + " bytes, then "
+                            + QByteArray::number(qulonglong(largeWork.memory));
+    // (Some besides, a little for each character, for shapes whose head
+    // weighs in the smaller text: work that grows with the square of the
+    // size passes that at these sizes.)
+    QVERIFY2(largeWork.steps <= 6 * smallWork.steps + 2 * qulonglong(large.size()), work.constData());
+    QVERIFY2(largeWork.memory <= 6 * smallWork.memory + 16 * size_t(large.size()), work.constData());
+    QVERIFY2(largeWork.depth <= 1024, qPrintable(QString::number(largeWork.depth)));
+    // The cleaner's own work, as the ratio of the processor time the two
+    // take (each the least of a few trials, over some milliseconds).
     QString page;
-    // Each measured over at least some milliseconds, so that the clock's
-    // steps and the machine's hiccups are small beside it.
-    const int times = int(std::clamp<qint64>(5000 / cleaningTime(small, 1, 1, &page), 1, 1000));
+    const int times = int(std::clamp<qint64>(2000 / cleaningTime(small, 1, 1, &page), 1, 100));
     const qint64 smallTime = cleaningTime(small, times, 3, &page);
     const qint64 largeTime = cleaningTime(large, times, 2, &page);
-    QVERIFY2(page.size() <= 10 * large.size(),
-             qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(large.size())));
     const QByteArray measured =
         QByteArray::number(smallTime) + " us, then " + QByteArray::number(largeTime) + " us";
     QVERIFY2(largeTime <= 9 * smallTime, measured.constData());
-    // Nor does the parser nest deeper as the text grows (its stack is
-    // walked by many tags, and its tree is freed by recursion): no more
-    // than some elements round what the model lets nest.
-    const int depth = parserDepth(large);
-    QVERIFY2(depth <= 1024, qPrintable(QString::number(depth)));
-    // And the parser's searches grow in proportion, counted (see
-    // parserSteps): a list that keeps what the text leaves in it walks more
-    // for each tag as the text grows.
-    const unsigned long long smallSteps = searchSteps(small), largeSteps = searchSteps(large);
-    const QByteArray steps = QByteArray::number(smallSteps) + " steps, then " + QByteArray::number(largeSteps);
-    QVERIFY2(largeSteps <= 6 * smallSteps + 10000, steps.constData());
+    QVERIFY2(page.size() <= 10 * large.size(),
+             qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(large.size())));
+    QCOMPARE(SanitizeHtml(page), page);
 }
 
 void TestSanitize::parserSearchesCounted()
 {
     // The parser's searches are counted where they are walked (else the
     // checks on their growth above would hold for nothing).
-    QVERIFY(searchSteps(QStringLiteral("<b><i>x</b>y")) > 0);
+    QVERIFY(parserWork(QStringLiteral("<b><i>x</b>y")).steps > 0);
+}
+
+// A long text is read in pieces, each in memory of its own (a table's rows
+// among them), and the page is the one a single reading would give: each
+// paragraph as it is alone, and one table.
+void TestSanitize::longTextReadInPieces()
+{
+    const QString paragraph = QStringLiteral("<p>The <b>gauge</b> is read at <a href=\"qp%1.html\">step %1</a>.</p>\r\n");
+    const QString row = QStringLiteral("<tr><td><ul><li><a href=\"qp%1.html\">item %1</a><li>two</ul></td>"
+                                       "<td><font color=red>three</font></td></tr>\r\n");
+    QString paragraphs, paragraphsPage, rows, rowsPage;
+    for (int k = 0; k < 3000; ++k) {
+        paragraphs += paragraph.arg(k);
+        paragraphsPage += SanitizeHtml(paragraph.arg(k));
+        rows += row.arg(k);
+        rowsPage += SanitizeHtml(QStringLiteral("<table>") + row.arg(k)).chopped(8).mid(7); // without the table's tags
+    }
+    const QString table = QStringLiteral("<table border=1>") + rows + QStringLiteral("</table>");
+    QVERIFY(ParserInput(paragraphs).cuts.size() >= 2);
+    QVERIFY(ParserInput(table).cuts.size() >= 2);
+    QCOMPARE(SanitizeHtml(paragraphs), paragraphsPage);
+    QCOMPARE(SanitizeHtml(table), QStringLiteral("<TABLE border=\"1\">") + rowsPage + QStringLiteral("</TABLE>"));
 }
 
 // The parser's reading, however deep it nests, is freed without a stack
