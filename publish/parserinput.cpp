@@ -589,6 +589,7 @@ private:
     QSet<qint64> openFormatting_; // those of them open
     qint64 nextId_ = 0;
     qsizetype lastCut_ = 0;
+    bool inForm_ = false; // a FORM's start tag was read, not its end tag
 };
 
 QString Balancer::run()
@@ -667,9 +668,16 @@ void Balancer::start(const TagRead& t)
     QString name = t.name;
     if (isFrameTag(name) || name == QLatin1String("isindex"))
         return;
-    // A control's tag in a SELECT ends it (another SELECT only that), and so
-    // does a table's part in one in a table.
-    static const QSet<QString> controls = NameSet({"select", "input", "keygen", "textarea"});
+    // An INPUT in a SELECT ends it (another SELECT only that), and so does a
+    // table's part in one in a table; a KEYGEN or TEXTAREA is no element
+    // there (and the TEXTAREA's text not shown).
+    if ((name == QLatin1String("keygen") || name == QLatin1String("textarea")) && isOpen(QStringLiteral("select"))
+        && openIndex(QStringLiteral("select"), false) >= 0) {
+        if (name == QLatin1String("textarea"))
+            skipRawText(t);
+        return;
+    }
+    static const QSet<QString> controls = NameSet({"select", "input"});
     static const QSet<QString> tableParts =
         NameSet({"caption", "table", "tbody", "td", "tfoot", "th", "thead", "tr"});
     if (controls.contains(name) || tableParts.contains(name)) {
@@ -699,8 +707,13 @@ void Balancer::start(const TagRead& t)
         pushForeign(t, false);
         return;
     }
-    if (name == QLatin1String("form"))
+    // A FORM in a FORM is no element (until the first's end tag, however
+    // closed); one is given as a block like any other.
+    if (name == QLatin1String("form")) {
+        if (std::exchange(inForm_, true))
+            return;
         name = QStringLiteral("fieldset");
+    }
     // A table's part outside any table (or TEMPLATE) is no element at all.
     static const QSet<QString> parts =
         NameSet({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
@@ -995,6 +1008,8 @@ void Balancer::end(const QString& endName)
         out_ += QStringLiteral("<br>"); // (read as a start tag)
         return;
     }
+    if (endName == QLatin1String("form") && !std::exchange(inForm_, false))
+        return;
     const QString name = endName == QLatin1String("form") ? QStringLiteral("fieldset") : endName;
     if (IsFormattingName(name) && adopt(name)) {
         out_ += QStringLiteral("</") + name + QLatin1Char('>');
@@ -1096,11 +1111,10 @@ void Balancer::foreignEnd(const QString& name)
         if (foreign_[size_t(k)].html)
             return;
     }
-    // A formatting element's end, where the drawing holds an element of its
-    // own that reads HTML: the element is opened again in that one, in the
-    // drawing, and what follows stays there.
-    if (IsFormattingName(name)
-        && std::any_of(foreign_.cbegin(), foreign_.cend(), [](const ForeignOpen& f) { return f.integration; }))
+    // Where the drawing holds an element of its own that reads HTML, an HTML
+    // element's end tag reaches no further (and a formatting element's is
+    // opened again in that one): the drawing goes on.
+    if (std::any_of(foreign_.cbegin(), foreign_.cend(), [](const ForeignOpen& f) { return f.integration; }))
         return;
     // An HTML element's end tag: where it closes one, the drawing in it ends.
     const qsizetype e = IsFormattingName(name) ? lastEntry(name) : -1;

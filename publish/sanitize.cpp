@@ -70,6 +70,7 @@ const QSet<QString>& droppedWhole()
         NameSet({"script", "style",    "iframe",   "object",   "embed",  "input",    "meta",     "link",
                  "base",   "frame",    "frameset", "applet",   "noscript", "template", "svg",    "math",
                  "textarea", "select", "button",   "keygen",   "title",  "noembed",  "noframes", "param",
+                 "meter",  "progress",
                  "video",  "audio",    "source",   "track"});
     return names;
 }
@@ -81,11 +82,12 @@ bool isVoid(const QString& name)
 
 // Attributes that only describe how a thing looks. No name or id (a name
 // replaces a document lookup of the page's own scripts, an id joins the
-// revision marks), no target.
+// revision marks), no class (the site's style sheet gives its own classes a
+// look: hidden, white, struck), no target.
 const QSet<QString>& plainAttributes()
 {
     static const QSet<QString> names =
-        NameSet({"align",   "valign", "width", "height", "class",  "title",   "alt",    "border",
+        NameSet({"align",   "valign", "width", "height", "title",   "alt",    "border",
                  "cellpadding", "cellspacing", "colspan", "rowspan", "bgcolor", "color", "face", "size",
                  "nowrap",  "start",  "type",  "dir",    "lang",   "hspace",  "vspace"});
     return names;
@@ -434,6 +436,10 @@ private:
         QString attributes;
         for (unsigned i = 0; i < e.attributes.length; ++i)
             attributes += attribute(name, *static_cast<const GumboAttribute*>(e.attributes.data[i]));
+        // A link that keeps no address is no link: its text is written
+        // without its tags (which the site would colour as a link's).
+        if (name == QLatin1String("a") && !attributes.contains(QLatin1String(" href=")))
+            return true;
         // (A CENTER's DIV centres its text, as the CENTER did.)
         if (e.tag == GUMBO_TAG_CENTER && !attributes.contains(QLatin1String(" align=")))
             attributes += QStringLiteral(" align=\"center\"");

@@ -90,7 +90,7 @@ void TestSanitize::kept_data()
     QTest::newRow("table keeps its rows") << "<TABLE border=1><TR><TD colspan=2>x</TD></TR></TABLE>"
                                           << "<TABLE border=\"1\"><TR><TD colspan=\"2\">x</TD></TR></TABLE>";
     QTest::newRow("font and span") << "<FONT color=red face=Arial>r</FONT><SPAN class=k>s</SPAN>"
-                                   << "<FONT color=\"red\" face=\"Arial\">r</FONT><SPAN class=\"k\">s</SPAN>";
+                                   << "<FONT color=\"red\" face=\"Arial\">r</FONT><SPAN>s</SPAN>";
     QTest::newRow("http link") << "<A HREF=\"http://example.com/a?b=1&c=2\">x</A>"
                                << "<A href=\"http://example.com/a?b=1&amp;c=2\">x</A>";
     QTest::newRow("mailto link") << "<a href=\"mailto:q@example.com\">q</a>" << "<A href=\"mailto:q@example.com\">q</A>";
@@ -110,7 +110,7 @@ void TestSanitize::kept_data()
     QTest::newRow("unknown element keeps its text") << "<more>text</more>" << "text";
     QTest::newRow("blocks without tags of their own written as DIVs")
         << "<address>a</address><section class=k>b</section><menu><li>c</menu>"
-        << "<DIV style=\"font-style: italic\">a</DIV><DIV class=\"k\">b</DIV><DIV><LI>c</LI></DIV>";
+        << "<DIV style=\"font-style: italic\">a</DIV><DIV>b</DIV><DIV><LI>c</LI></DIV>";
     QTest::newRow("CENTER written as a centred DIV") << "<center>a</center><center align=left>b</center>"
                                                      << "<DIV align=\"center\">a</DIV><DIV align=\"left\">b</DIV>";
     QTest::newRow("LISTING written as PRE") << "<listing>\nx</listing>" << "<PRE>x</PRE>";
@@ -138,7 +138,7 @@ void TestSanitize::kept_data()
     QTest::newRow("HIDDEN shown by its style") << "<div hidden style=\"display:block\">shown</div>" << "<DIV>shown</DIV>";
     QTest::newRow("a table in a SELECT's cell") << "<table><tr><td><select><option>x<td>next</table>after" << "<TABLE><TR><TD></TD><TD>next</TD></TR></TABLE>after";
     QTest::newRow("STYLE in a SELECT is not raw text") << "<select><style></select>after" << "after";
-    QTest::newRow("a TEXTAREA ends a SELECT") << "<select><textarea>t</textarea> after" << " after";
+    QTest::newRow("a TEXTAREA is no element in a SELECT") << "<select><textarea>t</textarea> after<option>o" << "";
     QTest::newRow("a table's part outside a table") << "<td>a<tr>b<caption>c" << "abc";
 }
 
@@ -157,10 +157,10 @@ void TestSanitize::dropped_data()
     QTest::newRow("script closing early") << "x</TD></TR></TABLE><script>alert(1)</script>" << "x";
     QTest::newRow("event attribute") << "<B onclick=\"alert(1)\" onMouseOver=x>b</B>" << "<B>b</B>";
     QTest::newRow("image error handler") << "<IMG src=x onerror=alert(1)>" << "<IMG src=\"x\">";
-    QTest::newRow("javascript address") << "<A HREF=\"javascript:alert(1)\">j</A>" << "<A>j</A>";
-    QTest::newRow("hidden javascript address") << "<A HREF=\" &#10;jav&#x09;ascript:alert(1)\">j</A>" << "<A>j</A>";
-    QTest::newRow("vbscript address") << "<A HREF=\"VBScript:msgbox(1)\">v</A>" << "<A>v</A>";
-    QTest::newRow("data address") << "<A HREF=\"data:text/html,<script>alert(1)</script>\">d</A>" << "<A>d</A>";
+    QTest::newRow("javascript address") << "<A HREF=\"javascript:alert(1)\">j</A>" << "j";
+    QTest::newRow("hidden javascript address") << "<A HREF=\" &#10;jav&#x09;ascript:alert(1)\">j</A>" << "j";
+    QTest::newRow("vbscript address") << "<A HREF=\"VBScript:msgbox(1)\">v</A>" << "v";
+    QTest::newRow("data address") << "<A HREF=\"data:text/html,<script>alert(1)</script>\">d</A>" << "d";
     QTest::newRow("data image") << "<IMG SRC=\"data:image/svg+xml,x\">" << "<IMG>";
     QTest::newRow("mailto image") << "<IMG SRC=\"mailto:x@y\">" << "<IMG>";
     QTest::newRow("style expression") << "<P style=\"width: expression(alert(1))\">p</P>" << "<P>p</P>";
@@ -200,8 +200,13 @@ void TestSanitize::dropped_data()
         << "<svg><frameset><title><table></table></title></svg>after<ul><li>x" << "after<UL><LI>x</LI></UL>";
     QTest::newRow("document frame tags") << "<B>a</body>b<BODY class=x>c</html><frameset>d<svg><head><desc><table></table></body>e"
                                          << "<B>abcd<TABLE></TABLE>e</B>";
+    QTest::newRow("class attribute") << "<DIV class=\"PrintedNotDisplayed\">d</DIV><SPAN CLASS=Del>s</SPAN>"
+                                     << "<DIV>d</DIV><SPAN>s</SPAN>";
+    QTest::newRow("METER and PROGRESS") << "Rate <meter value=3 max=5>3 of 5</meter><progress value=1>half</progress>."
+                                        << "Rate .";
+    QTest::newRow("a FORM in a FORM") << "<div><form></div><form>shown</form>shown" << "<DIV><DIV></DIV></DIV>shownshown";
     QTest::newRow("id attribute") << "<SPAN id=\"Insert\">s</SPAN>" << "<SPAN>s</SPAN>";
-    QTest::newRow("name attribute") << "<A name=\"getElementById\">a</A><IMG NAME=forms>" << "<A>a</A><IMG>";
+    QTest::newRow("name attribute") << "<A name=\"getElementById\">a</A><IMG NAME=forms>" << "a<IMG>";
     QTest::newRow("form attributes") << "<B form=f formaction=x action=y method=post>b</B>" << "<B>b</B>";
     QTest::newRow("target") << "<A href=\"http://x/\" target=\"_top\">a</A>" << "<A href=\"http://x/\">a</A>";
     QTest::newRow("full-window style")
@@ -212,10 +217,10 @@ void TestSanitize::dropped_data()
     QTest::newRow("style values that hide something")
         << "<P style=\"color:re\\64;font-size:1/**/2px;color:'red';text-align:{center}\">p</P>" << "<P>p</P>";
     QTest::newRow("scheme-relative address") << "<A HREF=\"//host/share/x\">a</A><IMG SRC=\"//host/x.gif\">"
-                                             << "<A>a</A><IMG>";
+                                             << "a<IMG>";
     QTest::newRow("scheme-relative address, back-slashes") << "<A HREF=\" \\\\host\\x\">a</A><IMG SRC=\"/\\host/x\">"
-                                                           << "<A>a</A><IMG>";
-    QTest::newRow("control characters in an address") << "<A HREF=\"java\u0085script:alert(1)\">a</A>" << "<A>a</A>";
+                                                           << "a<IMG>";
+    QTest::newRow("control characters in an address") << "<A HREF=\"java\u0085script:alert(1)\">a</A>" << "a";
     QTest::newRow("control characters from references") << "a&#x1;b&#0;c&#x7f;d&#x9F;e" << "ab\uFFFDcd\u0178e";
     QTest::newRow("raw control characters")
         << QString::fromUtf16(u"a\u0001b\u000B\u000C\u0085c\u007F") + QChar(0) + QStringLiteral("d") << "abcd";
