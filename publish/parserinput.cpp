@@ -21,27 +21,35 @@ namespace {
 //
 // The parser builds its tree in work that grows with its stack of open
 // elements (many tags walk it), with its list of formatting elements (it
-// opens every entry again that a block closed) and with a tag's attributes
-// (each is compared with those before it). One pass over the text, which
-// reads tags as the tokenizer reads them and balances them as a plain
-// tag balancer does (an end tag closes the nearest open element of its name;
-// a paragraph, list item, cell or row closes the one it cannot stand in),
-// bounds all three, pessimistically: what it counts open is at least what
-// the parser keeps open, give or take the few elements the parser adds itself.
-// - A start tag beyond MaxLooksDepth open elements given goes (its end tag too),
-//   unless it is one of a table, list, link, paragraph or heading, which goes
-//   only beyond MaxDepth; a block's tag that goes leaves a line break.
-// - A formatting start tag that would put more than MaxFormatting entries in
-//   the list goes (links do not count: one closes another), and so does an
-//   embedding's or cell's start tag where the list holds MaxListEntries
-//   (an embedding that something else closed leaves its marker there).
-// - A tag keeps its first MaxAttributes attributes.
-// Memory and what the list still costs are bounded where the parser runs
-// (see ParsedHtml). Besides, the text is given as a browser reads it where
-// the parser reads it otherwise: NOSCRIPT's content is raw text (scripts
-// run), a FORM is a block like any other, ISINDEX is an unknown element, and
-// SVG and MathML are read here and not given at all (nothing of a drawing is
-// shown), ending where a browser ends them.
+// searches it, and opens every entry again that a block closed) and with a
+// tag's attributes (each is compared with those before it). One pass over
+// the text reads tags as the tokenizer reads them and balances them as a
+// plain tag balancer does: an end tag closes the nearest open element of its
+// name within reach (not past a table or cell, nor, for one not special,
+// past a special element); a paragraph, list item, cell or row closes the one
+// it cannot stand in; a formatting element's end tag leaves a block opened
+// in it open, and its entry in a list of formatting elements kept as the
+// parser keeps its own, opened again before text and most tags. What it
+// counts open is so at least what the parser keeps open, give or take the
+// few elements the parser adds itself, and it bounds:
+// - the stack: a start tag beyond MaxLooksDepth open elements given goes
+//   (its end tag too), unless it is one of a table, list, link, paragraph or
+//   heading, which goes only beyond MaxDepth; a block's tag that goes leaves
+//   a line break;
+// - the list: a formatting start tag that would put more than MaxFormatting
+//   entries after its last marker goes (links do not count: one closes
+//   another), and so does an embedding's or cell's start tag where the list
+//   holds MaxListEntries (an embedding that something else closed leaves its
+//   marker there);
+// - a tag's attributes: it keeps its first MaxTagAttributes.
+// Its own work per tag is bounded by MaxReach. The parser's memory is bounded
+// where it runs (see ParsedHtml), and a long text is read in pieces (see
+// cutHere()). Besides, the text is given as a browser reads it where the
+// parser reads it otherwise: NOSCRIPT's content is raw text (scripts run), a
+// FORM is a block like any other (and one in it none), ISINDEX is an unknown
+// element, a SELECT holds what a browser's does, and SVG and MathML are read
+// here and not given at all (nothing of a drawing is shown), ending where a
+// browser ends them.
 
 constexpr qsizetype MaxDepth = 400;
 constexpr qsizetype MaxLooksDepth = 256;
