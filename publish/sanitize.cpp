@@ -849,6 +849,8 @@ QString sanitize(const QString& html, Reach reach, bool* shownPlain)
     if (html.isEmpty())
         return html;
     Writer w(reach);
+    // (A page is about as long as its text: grown once at most.)
+    w.out.reserve(html.size() + html.size() / 4);
     const bool plain = parseFragment(html, [&](const GumboVector& nodes, const Piece& piece) { w.write(nodes, piece); });
     if (shownPlain)
         *shownPlain = plain;
