@@ -191,6 +191,14 @@ Record& recordOf(const QString& base)
         r.problem = read.error;
         return r;
     }
+    // A file with another name (a hard link) may be anyone's, anywhere: its
+    // lines are not taken into the record.
+    if (read.links != 1) {
+        r.problem = QStringLiteral("it has %1 names (hard links), and one may lie outside the output folder: it is "
+                                   "no record of this program")
+                        .arg(read.links);
+        return r;
+    }
     const qsizetype firstLine = read.bytes.indexOf('\n');
     // A file of that name without the heading is no record of ours.
     if (firstLine < 0 || read.bytes.left(firstLine).trimmed() != WrittenRecordHeading) {
