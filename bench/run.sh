@@ -3,23 +3,27 @@
 # fresh copy of it for each run, times:
 #   - a full publish into an empty folder (the "/p" road, every section),
 #   - a plain copy of that site with cp -r, for comparison,
+#   - a full publish over a copy of the published site (its pages there),
 #   - a publish run after one process was changed and saved, on a copy of
 #     the published site (the pages that did not change are already there),
 #   - the status scan in report-only mode,
 #   - start-up to the shown main window, offscreen and on an X server (Xvfb
 #     with the openbox window manager, when both are installed).
 # It prints pages written, milliseconds per page, the ratio to the copy and
-# the peak memory of each run. It asserts no time.
+# the peak memory of each run, and, where strace is installed, the system
+# calls of a full publish (into an empty folder, and over the published site)
+# per file written, which hold on any machine. It asserts no time.
 #
 #   bench/run.sh [--small] [--no-build] [--changes-runs N] [--own-files N] [--no-x]
-#                [generator options, e.g. --processes 500]
+#                [--no-syscalls] [generator options, e.g. --processes 500]
 #
 # --small makes a system of 50 processes (the CI run); --no-build uses the
 # build folder as it is (VORN_BUILD_DIR, default build); --changes-runs times
 # the run of changes N times, each on a fresh copy, and gives the median;
 # --own-files puts N files of the user's into documents/ of the published
 # site before the run of changes, which must not cost with them; --no-x
-# leaves out the start-up on an X server.
+# leaves out the start-up on an X server; --no-syscalls leaves out the two
+# publishes under strace (each takes two to three times as long as one timed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath "${VORN_BUILD_DIR:-build}")
@@ -29,6 +33,7 @@ gen=()
 changes_runs=1
 own_files=0
 no_x=0
+syscalls=1
 while [ $# -gt 0 ]; do
     case "$1" in
     --small) gen+=(--scale 0.025) ;;
@@ -36,6 +41,7 @@ while [ $# -gt 0 ]; do
     --changes-runs) changes_runs=$2; shift ;;
     --own-files) own_files=$2; shift ;;
     --no-x) no_x=1 ;;
+    --no-syscalls) syscalls=0 ;;
     *) gen+=("$1") ;;
     esac
     shift
@@ -73,13 +79,31 @@ fresh_home() {
 
 # Runs the driver in a home; prints its "<action> <ms> ms <kb> KB" line. The
 # locale is fixed, so that every run formats its dates alike. QPA names the
-# window system (offscreen unless set).
+# window system (offscreen unless set); TRACE, when set, is the file that
+# strace counts the run's system calls into.
 drive() {
     local home=$1
     shift
+    local trace=()
+    [ -n "${TRACE:-}" ] && trace=(strace -f -c -o "$TRACE")
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" ODBCINI="$home/.odbc.ini" \
         QT_QPA_PLATFORM="${QPA:-offscreen}" LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8 \
-        "$BUILD_DIR/vorn_bench" "$@" | grep -E '^[a-z]+ [0-9]+ ms'
+        "${trace[@]}" "$BUILD_DIR/vorn_bench" "$@" | grep -E '^[a-z]+ [0-9]+ ms'
+}
+
+# A home whose database (as the full publish left it) publishes into the
+# folder given.
+home_for() {
+    local home
+    home=$(fresh_home)
+    cp "$work/published.db" "$home/VORN.MDB"
+    sqlite3 "$home/VORN.MDB" "UPDATE [System Settings] SET [OnLine Files] = '$1'"
+    echo "$home"
+}
+
+# The calls that strace counted in its table (file $1): "<all> <openat>".
+calls_of() {
+    awk '$NF == "total" { all = $4 } $NF == "openat" { open = $4 } END { print all + 0, open + 0 }' "$1"
 }
 
 ms_now() { date +%s%3N; }
@@ -103,6 +127,38 @@ start=$(ms_now)
 cp -r "$site" "$work/copy"
 copy_ms=$(( $(ms_now) - start ))
 rm -rf "$work/copy"
+
+# A full publish over the published site, on a copy of it: every page is
+# there, and one that came out as it was is left.
+cp -r "$site" "$work/published"
+read -r _ over_ms _ over_kb _ < <(drive "$(home_for "$work/published")" full)
+rm -rf "$work/published"
+
+# The system calls of the same two publishes, counted: into an empty folder
+# for each file written, over the site for each of its files (a page that
+# came out as it was is read, not written).
+calls_line="system calls:          not counted (strace missing)"
+if [ $syscalls -eq 0 ]; then
+    calls_line="system calls:          not counted (--no-syscalls)"
+elif command -v strace >/dev/null; then
+    mkdir -p "$work/traced"
+    touch "$work/before"
+    TRACE="$work/empty.calls" drive "$(home_for "$work/traced")" full >/dev/null
+    empty_files=$(find "$work/traced" -type f | wc -l)
+    read -r empty_all empty_open < <(calls_of "$work/empty.calls")
+    cp -r "$site" "$work/published"
+    touch "$work/before"
+    sleep 1
+    TRACE="$work/over.calls" drive "$(home_for "$work/published")" full >/dev/null
+    over_files=$(find "$work/published" -type f -newer "$work/before" | wc -l)
+    read -r over_all over_open < <(calls_of "$work/over.calls")
+    rm -rf "$work/traced" "$work/published"
+    calls_line=$(awk -v ef="$empty_files" -v ea="$empty_all" -v eo="$empty_open" -v of="$over_files" \
+        -v oa="$over_all" -v oo="$over_open" -v files="$files" 'BEGIN {
+        printf "system calls, full publish: %.1f a file written (%d files), openat %.2f a file\n", ea / ef, ef, eo / ef
+        printf "system calls, over the published site: %.1f a file of the site (%d files, %d written anew), openat %.2f a file", oa / files, files, of, oo / files
+    }')
+fi
 
 # One process changed, on a copy of the published site and of the database
 # as the publish left it: the database's output folder points at the copy.
@@ -180,7 +236,7 @@ else
     fi
 fi
 
-for v in full_ms one_ms scan_ms start_ms; do
+for v in full_ms over_ms one_ms scan_ms start_ms; do
     if [ -z "${!v}" ]; then
         echo "bench/run.sh: a run failed (${v%_ms})" >&2
         exit 1
@@ -190,10 +246,11 @@ done
 awk -v pages="$pages" -v files="$files" -v bytes="$bytes" -v full="$full_ms" -v fullkb="$full_kb" \
     -v copy="$copy_ms" -v one="$one_ms" -v onekb="$one_kb" -v scan="$scan_ms" -v scankb="$scan_kb" \
     -v st="$start_ms" -v stkb="$start_kb" -v xst="$x_ms" -v xkb="$x_kb" -v runs="$changes_runs" \
-    -v all="${one_all[*]}" -v xout="$x_left_out" 'BEGIN {
+    -v all="${one_all[*]}" -v xout="$x_left_out" -v over="$over_ms" -v overkb="$over_kb" 'BEGIN {
     printf "full publish:          %d pages (%d files, %.1f MB) in %d ms = %.3f ms/page, peak memory %.0f MB\n",
         pages, files, bytes / 1048576, full, (pages ? full / pages : 0), fullkb / 1024
     printf "plain copy (cp -r):    %d ms; publish / copy = %.1f\n", copy, (copy ? full / copy : 0)
+    printf "full publish over the published site: %d ms, peak memory %.0f MB\n", over, overkb / 1024
     printf "one process changed:   %d ms%s, peak memory %.0f MB\n", one, (runs > 1 ? " (median of " runs ": " all ")" : ""), onekb / 1024
     printf "status scan (report):  %d ms, peak memory %.0f MB\n", scan, scankb / 1024
     printf "start-up to main window: %d ms, peak memory %.0f MB (offscreen)\n", st, stkb / 1024
@@ -202,3 +259,4 @@ awk -v pages="$pages" -v files="$files" -v bytes="$bytes" -v full="$full_ms" -v 
     else
         printf "start-up to main window: not timed on an X server (%s)\n", xout
 }'
+echo "$calls_line"

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -70,68 +71,153 @@ EntryKind kindOf(mode_t mode)
     return EntryKind::Special;
 }
 
-// A path below the root, taken apart: its folders and its last name. False
-// for a path with an empty, "." or ".." part or a NUL.
-bool split(const QString& relative, QList<QByteArray>& folders, QByteArray& name)
+// A path below the root, taken apart: its folder ("a/b", empty for the root
+// itself) and its last name. False for a path with an empty, "." or ".."
+// part or a NUL.
+bool split(const QString& relative, QByteArray& folder, QByteArray& name)
 {
     const QByteArray bytes = QFile::encodeName(relative);
     if (bytes.isEmpty() || bytes.contains('\0'))
         return false;
-    folders = bytes.split('/');
-    for (const QByteArray& part : std::as_const(folders))
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype to = bytes.indexOf('/', from);
+        const qsizetype end = to < 0 ? bytes.size() : to;
+        const QByteArrayView part = QByteArrayView(bytes).sliced(from, end - from);
         if (part.isEmpty() || part == "." || part == "..")
             return false;
-    name = folders.takeLast();
+        if (to < 0)
+            break;
+        from = to + 1;
+    }
+    const qsizetype slash = bytes.lastIndexOf('/');
+    folder = slash < 0 ? QByteArray() : bytes.left(slash);
+    name = slash < 0 ? bytes : bytes.mid(slash + 1);
     return true;
+}
+
+// Files and folders opened here, and files written, on any thread.
+std::atomic<quint64> opened{0};
+std::atomic<quint64> written{0};
+
+int openCounted(int dir, const char* name, int flags, mode_t mode = 0)
+{
+    ++opened;
+    return ::openat(dir, name, flags, mode);
 }
 
 const int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// The folder `folders` below `root`, opened without following a link on the
-// way (the root itself is taken as given); made where missing when `create`.
-Fd openFolder(const QString& root, const QList<QByteArray>& folders, bool create, QString& error, bool& missing)
+} // namespace
+
+// The folders a HeldFolders keeps open: the root's descriptor, and those of
+// the folders below it by their path ("a/b").
+struct HeldFolders::State {
+    QString root;
+    int rootFd = -1;
+    QHash<QByteArray, int> folders;
+};
+
+namespace {
+
+thread_local HeldFolders* heldNow = nullptr;
+
+// A folder below the root, open: its descriptor, owned here or by the
+// HeldFolders that keeps it.
+struct Folder {
+    Fd owned;
+    int fd = -1;
+    bool ok() const { return fd >= 0; }
+};
+
+// Why the folder `part` in `dir` (at `way` below the root) could not be
+// opened; `missing` when it is not there.
+QString folderError(int dir, const QByteArray& part, const QByteArray& way, int cause, bool& missing)
+{
+    struct stat st {};
+    const bool there = ::fstatat(dir, part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!there && cause == ENOENT) {
+        missing = true;
+        return QStringLiteral("the folder \"%1\" is missing").arg(QFile::decodeName(way));
+    }
+    if (there && !S_ISDIR(st.st_mode))
+        return QStringLiteral("\"%1\" on its way is %2, not a folder: nothing is written, read or removed "
+                              "through it")
+            .arg(QFile::decodeName(way), EntryKindText(kindOf(st.st_mode)));
+    return QStringLiteral("the folder \"%1\" cannot be opened: %2").arg(QFile::decodeName(way), errorText(cause));
+}
+
+// The folder `folder` ("a/b", empty for the root) below `root`, opened
+// without following a link on the way (the root itself is taken as given);
+// made where missing when `create`. Where a HeldFolders holds `root`, each
+// folder is opened once and kept there.
+Folder openFolder(const QString& root, const QByteArray& folder, bool create, QString& error, bool& missing)
 {
     missing = false;
-    const QByteArray top = QFile::encodeName(root);
-    Fd dir(::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // The root is the user's choice, made as given where it is missing.
-    if (!dir.ok() && errno == ENOENT && create && QDir().mkpath(root))
-        dir.reset(::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.ok()) {
-        missing = errno == ENOENT;
-        error = QStringLiteral("the folder \"%1\" cannot be opened: %2").arg(root, lastError());
-        return Fd();
-    }
-    QByteArray way;
-    for (const QByteArray& part : folders) {
-        way += way.isEmpty() ? part : '/' + part;
-        int fd = ::openat(dir.get(), part.constData(), FolderFlags);
-        if (fd < 0 && errno == ENOENT && create && (::mkdirat(dir.get(), part.constData(), 0777) == 0 || errno == EEXIST))
-            fd = ::openat(dir.get(), part.constData(), FolderFlags);
-        if (fd < 0) {
-            const int cause = errno;
-            struct stat st {};
-            const bool there = ::fstatat(dir.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-            if (!there && cause == ENOENT) {
-                missing = true;
-                error = QStringLiteral("the folder \"%1\" is missing").arg(QFile::decodeName(way));
-            } else if (there && !S_ISDIR(st.st_mode)) {
-                error = QStringLiteral("\"%1\" on its way is %2, not a folder: nothing is written, read or removed "
-                                       "through it")
-                            .arg(QFile::decodeName(way), EntryKindText(kindOf(st.st_mode)));
-            } else {
-                error = QStringLiteral("the folder \"%1\" cannot be opened: %2").arg(QFile::decodeName(way), errorText(cause));
-            }
-            return Fd();
+    HeldFolders::State* held = heldNow ? heldNow->stateFor(root) : nullptr;
+    Folder out;
+    if (held) {
+        const auto it = held->folders.constFind(folder);
+        if (it != held->folders.cend()) {
+            out.fd = *it;
+            return out;
         }
-        dir.reset(fd);
     }
-    return dir;
+    Fd chain;
+    int dir = held ? held->rootFd : -1;
+    if (dir < 0) {
+        const QByteArray top = QFile::encodeName(root);
+        Fd fd(openCounted(AT_FDCWD, top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // The root is the user's choice, made as given where it is missing.
+        if (!fd.ok() && errno == ENOENT && create && QDir().mkpath(root))
+            fd.reset(openCounted(AT_FDCWD, top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.ok()) {
+            missing = errno == ENOENT;
+            error = QStringLiteral("the folder \"%1\" cannot be opened: %2").arg(root, lastError());
+            return out;
+        }
+        dir = fd.get();
+        if (held)
+            held->rootFd = fd.release();
+        else
+            chain = std::move(fd);
+    }
+    for (qsizetype from = 0; from < folder.size();) {
+        qsizetype to = folder.indexOf('/', from);
+        if (to < 0)
+            to = folder.size();
+        const QByteArray way = folder.left(to);
+        const QByteArray part = folder.mid(from, to - from);
+        from = to + 1;
+        if (held) {
+            const auto it = held->folders.constFind(way);
+            if (it != held->folders.cend()) {
+                dir = *it;
+                continue;
+            }
+        }
+        int fd = openCounted(dir, part.constData(), FolderFlags);
+        if (fd < 0 && errno == ENOENT && create && (::mkdirat(dir, part.constData(), 0777) == 0 || errno == EEXIST))
+            fd = openCounted(dir, part.constData(), FolderFlags);
+        if (fd < 0) {
+            error = folderError(dir, part, way, errno, missing);
+            return Folder();
+        }
+        if (held)
+            held->folders.insert(way, fd);
+        else
+            chain.reset(fd);
+        dir = fd;
+    }
+    if (!held)
+        out.owned = std::move(chain);
+    out.fd = dir;
+    return out;
 }
 
 // The folder of `relative` below `root` and the file's name in it.
 struct Place {
-    Fd dir;
+    Folder dir;
     QByteArray name;
     QString error;
     bool missing = false;
@@ -140,12 +226,12 @@ struct Place {
 Place placeOf(const QString& root, const QString& relative, bool create)
 {
     Place p;
-    QList<QByteArray> folders;
-    if (!split(relative, folders, p.name)) {
+    QByteArray folder;
+    if (!split(relative, folder, p.name)) {
         p.error = QStringLiteral("\"%1\" is no path below the folder").arg(relative);
         return p;
     }
-    p.dir = openFolder(root, folders, create, p.error, p.missing);
+    p.dir = openFolder(root, folder, create, p.error, p.missing);
     return p;
 }
 
@@ -194,7 +280,7 @@ bool readHead(int fd, qint64 size, qint64 bytes, QByteArray& head)
 // link and without blocking; -1 for anything else.
 Fd openRegular(int dir, const QByteArray& name, struct stat& st, EntryKind& kind)
 {
-    Fd fd(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Fd fd(openCounted(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.ok()) {
         const int cause = errno;
         struct stat seen {};
@@ -212,7 +298,8 @@ Fd openRegular(int dir, const QByteArray& name, struct stat& st, EntryKind& kind
         return Fd();
     // Back to blocking reads: a regular file never blocks, and a read that
     // is told "try again" would end the read early.
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    // (No other status flag was set: clearing them all clears that one.)
+    ::fcntl(fd.get(), F_SETFL, 0);
     return fd;
 }
 
@@ -227,7 +314,7 @@ Fd openRegularBelow(const QString& root, const QString& relative, QString& error
     }
     struct stat st {};
     EntryKind kind = EntryKind::Missing;
-    Fd fd = openRegular(p.dir.get(), p.name, st, kind);
+    Fd fd = openRegular(p.dir.fd, p.name, st, kind);
     if (!fd.ok())
         error = kind == EntryKind::Missing ? lastError() : QStringLiteral("it is ") + EntryKindText(kind);
     return fd;
@@ -243,7 +330,7 @@ Fd openToRead(const QString& root, const QString& relative, struct stat& st, Rea
         out.error = p.error;
         return Fd();
     }
-    Fd fd = openRegular(p.dir.get(), p.name, st, out.kind);
+    Fd fd = openRegular(p.dir.fd, p.name, st, out.kind);
     if (!fd.ok()) {
         if (out.kind != EntryKind::Missing)
             out.error = QStringLiteral("it is ") + EntryKindText(out.kind) + QStringLiteral(", not a file: it was not read");
@@ -253,17 +340,79 @@ Fd openToRead(const QString& root, const QString& relative, struct stat& st, Rea
     return fd;
 }
 
-// True when the regular file `name` in `dir` holds `bytes`.
-bool holds(int dir, const QByteArray& name, const QByteArray& bytes)
-{
-    struct stat st {};
-    EntryKind kind = EntryKind::Missing;
-    const Fd fd = openRegular(dir, name, st, kind);
-    if (!fd.ok() || qint64(st.st_size) != bytes.size())
-        return false;
-    QByteArray old;
-    return readAll(fd.get(), old, bytes.size()) && old == bytes;
-}
+// The regular file that WriteBelow found in its target's place, opened and
+// read once for both the caller's look at its head and the comparison with
+// the new bytes: where its size is theirs, the first read takes all of it.
+class OldFile {
+public:
+    OldFile(int dir, const QByteArray& name, const struct stat& seen, qint64 newSize)
+        : dir_(dir), name_(name), seen_(seen), newSize_(newSize)
+    {
+    }
+
+    std::optional<QByteArray> head(qint64 bytes)
+    {
+        if (!open())
+            return std::nullopt;
+        // A file of the new bytes' size is read whole at once, for holds().
+        const qint64 size = qint64(st_.st_size);
+        if (!readTo(std::min(size, size == newSize_ ? std::max(bytes, size) : bytes)))
+            return std::nullopt;
+        return content_.left(qsizetype(std::min<qint64>(bytes, content_.size())));
+    }
+
+    // True when the file holds `bytes`: its size, as it was opened, and
+    // their bytes.
+    bool holds(const QByteArray& bytes)
+    {
+        if (!open() || qint64(st_.st_size) != bytes.size())
+            return false;
+        return readTo(qint64(bytes.size())) && content_ == bytes;
+    }
+
+private:
+    // Only the file that was looked at: another may have been put in its place.
+    bool open()
+    {
+        if (!tried_) {
+            tried_ = true;
+            EntryKind kind = EntryKind::Missing;
+            fd_ = openRegular(dir_, name_, st_, kind);
+            if (fd_.ok() && (st_.st_ino != seen_.st_ino || st_.st_dev != seen_.st_dev))
+                fd_.reset();
+        }
+        return fd_.ok();
+    }
+
+    // Reads on until `bytes` bytes are in, or the end of the file.
+    bool readTo(qint64 bytes)
+    {
+        while (!ended_ && content_.size() < bytes) {
+            const qsizetype had = content_.size();
+            content_.resize(qsizetype(bytes));
+            const ssize_t n = ::read(fd_.get(), content_.data() + had, std::size_t(bytes - had));
+            content_.truncate(had + std::max<qsizetype>(0, n));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                fd_.reset();
+                return false;
+            }
+            ended_ = n == 0;
+        }
+        return true;
+    }
+
+    int dir_;
+    const QByteArray& name_;
+    const struct stat& seen_;
+    qint64 newSize_;
+    bool tried_ = false;
+    bool ended_ = false;
+    Fd fd_;
+    struct stat st_ {};
+    QByteArray content_;
+};
 
 bool writeAll(int fd, const QByteArray& bytes)
 {
@@ -286,16 +435,19 @@ const QRegularExpression& partForm()
 }
 
 // Removes the abandoned new files in the open folder `dir`.
-QStringList removeParts(Fd dir, const QString& shownFolder, const std::function<bool(const QString& name)>& written)
+QStringList removeParts(int dir, const QString& shownFolder, const std::function<bool(const QString& name)>& written)
 {
     QStringList removed;
-    const int listed = ::dup(dir.get());
+    const int listed = ::dup(dir);
     DIR* d = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!d) {
         if (listed >= 0)
             ::close(listed);
         return removed;
     }
+    // The copy shares its place in the listing with `dir`, which a
+    // HeldFolders may have listed before.
+    ::rewinddir(d);
     const qint64 before = QDateTime::currentSecsSinceEpoch() - AbandonedPartSeconds;
     QStringList due;
     // Only the names are read here: the folder may hold many files of the user's.
@@ -313,10 +465,10 @@ QStringList removeParts(Fd dir, const QString& shownFolder, const std::function<
             continue;
         const QByteArray file = QFile::encodeName(name);
         struct stat st {};
-        if (::fstatat(dir.get(), file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+        if (::fstatat(dir, file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
             || qint64(st.st_mtime) > before)
             continue;
-        if (::unlinkat(dir.get(), file.constData(), 0) == 0)
+        if (::unlinkat(dir, file.constData(), 0) == 0)
             removed << shownFolder + name;
     }
     return removed;
@@ -331,10 +483,10 @@ bool IsReplaceFilePart(const QString& fileName)
 
 QStringList RemoveAbandonedParts(const QString& folder, const std::function<bool(const QString& name)>& written)
 {
-    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd dir(openCounted(AT_FDCWD, QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.ok())
         return {};
-    return removeParts(std::move(dir), folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'), written);
+    return removeParts(dir.get(), folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'), written);
 }
 
 QStringList RemoveAbandonedPartsBelow(const QString& root, const QString& relative,
@@ -342,17 +494,13 @@ QStringList RemoveAbandonedPartsBelow(const QString& root, const QString& relati
 {
     QString error;
     bool missing = false;
-    QList<QByteArray> folders;
-    if (!relative.isEmpty()) {
-        QByteArray name;
-        if (!split(relative, folders, name))
-            return {};
-        folders << name;
-    }
-    Fd dir = openFolder(root, folders, false, error, missing);
+    QByteArray folder, name;
+    if (!relative.isEmpty() && !split(relative, folder, name))
+        return {};
+    const Folder dir = openFolder(root, QFile::encodeName(relative), false, error, missing);
     if (!dir.ok())
         return {};
-    return removeParts(std::move(dir), relative.isEmpty() ? QString() : relative + QLatin1Char('/'), written);
+    return removeParts(dir.fd, relative.isEmpty() ? QString() : relative + QLatin1Char('/'), written);
 }
 
 QString EntryKindText(EntryKind kind)
@@ -386,7 +534,7 @@ EntryInfo LookBelow(const QString& root, const QString& relative)
         return info;
     }
     struct stat st {};
-    if (::fstatat(p.dir.get(), p.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(p.dir.fd, p.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return info;
     info.kind = kindOf(st.st_mode);
     info.size = qint64(st.st_size);
@@ -396,14 +544,12 @@ EntryInfo LookBelow(const QString& root, const QString& relative)
 
 QString MakeFoldersBelow(const QString& root, const QString& relative)
 {
-    QList<QByteArray> folders;
-    QByteArray name;
-    if (!split(relative, folders, name))
+    QByteArray folder, name;
+    if (!split(relative, folder, name))
         return QStringLiteral("\"%1\" is no path below the folder").arg(relative);
-    folders << name;
     QString error;
     bool missing = false;
-    const Fd dir = openFolder(root, folders, true, error, missing);
+    const Folder dir = openFolder(root, QFile::encodeName(relative), true, error, missing);
     return dir.ok() ? QString() : error;
 }
 
@@ -424,7 +570,7 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
         out.found = EntryKind::Blocked;
         return out;
     }
-    const int dir = p.dir.get();
+    const int dir = p.dir.fd;
     struct stat old {};
     if (::fstatat(dir, p.name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0)
         out.found = kindOf(old.st_mode);
@@ -432,19 +578,12 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
         out.error = QStringLiteral("a folder is in its place");
         return out;
     }
+    OldFile oldFile(dir, p.name, old, bytes.size());
     if (out.found != EntryKind::Missing) {
         FoundEntry found;
         found.kind = out.found;
         found.head = [&](qint64 size) -> std::optional<QByteArray> {
-            QByteArray head;
-            struct stat st {};
-            EntryKind kind = EntryKind::Missing;
-            const Fd fd = openRegular(dir, p.name, st, kind);
-            // Only the file that was looked at: another may have been put in its place.
-            if (!fd.ok() || st.st_ino != old.st_ino || st.st_dev != old.st_dev
-                || !readHead(fd.get(), qint64(st.st_size), size, head))
-                return std::nullopt;
-            return head;
+            return out.found == EntryKind::File ? oldFile.head(size) : std::nullopt;
         };
         if (!(mayReplace && mayReplace(found))) {
             out.error = EntryKindText(out.found) + QStringLiteral(" that the program did not write is in its place; "
@@ -454,17 +593,18 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
     }
     // A page that came out as it was is left alone: no write, and its time
     // stays that of its last change.
-    if (out.found == EntryKind::File && holds(dir, p.name, bytes))
+    if (out.found == EntryKind::File && oldFile.holds(bytes))
         return out;
 
     // The new file is created like any other (0666 less the umask) under a
     // name of its own beside the target; O_EXCL never takes over another file.
     static std::atomic<quint32> counter{0};
+    static const QByteArray pid = QByteArray::number(qint64(::getpid()));
     QByteArray part;
     Fd fd;
     do {
-        part = p.name + '.' + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
-        fd.reset(::openat(dir, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        part = p.name + '.' + pid + '-' + QByteArray::number(counter++) + ".part";
+        fd.reset(openCounted(dir, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     } while (!fd.ok() && errno == EEXIST);
     if (!fd.ok()) {
         out.error = lastError();
@@ -478,12 +618,16 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
     };
     if (!writeAll(fd.get(), bytes))
         return discard();
-    if (out.found == EntryKind::File && (old.st_mode & S_IRUSR) && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+    // A replaced page keeps who may read it, never a set-user or set-group
+    // bit (nor the sticky one): the program makes no file that runs as
+    // anyone.
+    if (out.found == EntryKind::File && (old.st_mode & S_IRUSR) && ::fchmod(fd.get(), old.st_mode & 0777) != 0)
         return discard();
     if (::close(fd.release()) != 0)
         return discard();
     if (::renameat(dir, part.constData(), dir, p.name.constData()) != 0)
         return discard();
+    ++written;
     return out;
 }
 
@@ -494,6 +638,7 @@ ReadOutcome ReadBelow(const QString& root, const QString& relative, qint64 limit
     const Fd fd = openToRead(root, relative, st, out);
     if (!fd.ok())
         return out;
+    out.links = qint64(st.st_nlink);
     if (qint64(st.st_size) > limit) {
         out.error = QStringLiteral("it is larger than %1 bytes: it was not read").arg(limit);
         return out;
@@ -513,6 +658,7 @@ ReadOutcome ReadHeadBelow(const QString& root, const QString& relative, qint64 b
     const Fd fd = openToRead(root, relative, st, out);
     if (!fd.ok())
         return out;
+    out.links = qint64(st.st_nlink);
     if (!readHead(fd.get(), qint64(st.st_size), bytes, out.bytes))
         out.error = lastError();
     return out;
@@ -533,7 +679,7 @@ RemoveOutcome RemoveBelowIf(const QString& root, const QString& relative, qint64
         return p.missing ? RemoveOutcome::NotOurs : RemoveOutcome::Kept;
     struct stat st {};
     EntryKind kind = EntryKind::Missing;
-    const Fd fd = openRegular(p.dir.get(), p.name, st, kind);
+    const Fd fd = openRegular(p.dir.fd, p.name, st, kind);
     if (!fd.ok())
         return kind == EntryKind::File ? RemoveOutcome::Kept : RemoveOutcome::NotOurs;
     QByteArray head;
@@ -543,24 +689,63 @@ RemoveOutcome RemoveBelowIf(const QString& root, const QString& relative, qint64
         return RemoveOutcome::NotOurs;
     // Still the file that was read: another may have been put in its place.
     struct stat now {};
-    if (::fstatat(p.dir.get(), p.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != st.st_ino
+    if (::fstatat(p.dir.fd, p.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != st.st_ino
         || now.st_dev != st.st_dev)
         return RemoveOutcome::Kept;
-    return ::unlinkat(p.dir.get(), p.name.constData(), 0) == 0 ? RemoveOutcome::Removed : RemoveOutcome::Kept;
+    return ::unlinkat(p.dir.fd, p.name.constData(), 0) == 0 ? RemoveOutcome::Removed : RemoveOutcome::Kept;
 }
 
-QString SetFileTimeBelow(const QString& root, const QString& relative, const QDateTime& time)
+QString SetFileTimeBelow(const QString& root, const QString& relative, const QDateTime& time, qint64 headBytes,
+                         const std::function<bool(const QByteArray& head)>& ours)
 {
     QString error;
     const Fd fd = openRegularBelow(root, relative, error);
     if (!fd.ok())
         return error;
+    struct stat st {};
+    QByteArray head;
+    if (::fstat(fd.get(), &st) != 0 || !readHead(fd.get(), qint64(st.st_size), headBytes, head))
+        return lastError();
+    // Another name of the same file may lie outside the folder.
+    if (st.st_nlink != 1)
+        return QStringLiteral("it has %1 names (hard links), and one may lie outside the folder: its time was left "
+                              "as it is")
+            .arg(qulonglong(st.st_nlink));
+    if (!ours(head))
+        return QStringLiteral("it is not the program's: its time was left as it is");
     const qint64 ms = time.toMSecsSinceEpoch();
     struct timespec times[2];
     times[0].tv_sec = time_t(ms / 1000);
     times[0].tv_nsec = long(ms % 1000) * 1000000;
     times[1] = times[0];
     return ::futimens(fd.get(), times) == 0 ? QString() : lastError();
+}
+
+HeldFolders::HeldFolders(const QString& root) : state_(std::make_unique<State>()), outer_(heldNow)
+{
+    state_->root = root;
+    heldNow = this;
+}
+
+HeldFolders::~HeldFolders()
+{
+    heldNow = outer_;
+    for (const int fd : std::as_const(state_->folders))
+        ::close(fd);
+    if (state_->rootFd >= 0)
+        ::close(state_->rootFd);
+}
+
+HeldFolders::State* HeldFolders::stateFor(const QString& root)
+{
+    if (root == state_->root)
+        return state_.get();
+    return outer_ ? outer_->stateFor(root) : nullptr;
+}
+
+FileCounts CountFiles()
+{
+    return {opened.load(), written.load()};
 }
 
 QString ReplaceFile(const QString& path, const QByteArray& bytes)

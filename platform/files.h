@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -95,8 +96,10 @@ struct FoundEntry {
 // A missing folder on the way is an error (MakeFoldersBelow makes them). What lies there is
 // replaced only when `mayReplace` says so (a missing file always goes in, a
 // folder never); a regular file that holds the bytes already is
-// left untouched; a replaced regular file keeps its permissions, unless
-// they keep its owner from reading it.
+// left untouched. A replaced regular file keeps who may read and write it,
+// unless that keeps its owner from reading it, but never a set-user,
+// set-group or sticky bit. A regular file there is opened and read once,
+// for `found.head` and the comparison alike.
 WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
                         const std::function<bool(const FoundEntry& found)>& mayReplace);
 // The same, where the kind of what lies there decides.
@@ -107,6 +110,7 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
 struct ReadOutcome {
     QByteArray bytes;
     EntryKind kind = EntryKind::Missing;
+    qint64 links = 0; // the file's names (hard links), where ReadBelow opened it
     QString error; // empty when `bytes` holds the whole file
 };
 
@@ -139,8 +143,43 @@ RemoveOutcome RemoveBelowIf(const QString& root, const QString& relative, qint64
                             const std::function<bool(const QByteArray& head)>& ours);
 
 // Sets the time of the last change of the regular file at `relative` below
-// `root`; the error text, empty on success.
-QString SetFileTimeBelow(const QString& root, const QString& relative, const QDateTime& time);
+// `root`, only while it has that one name (a hard link's other name may lie
+// anywhere) and `ours` says so of its first `headBytes` bytes; the error
+// text, empty on success.
+QString SetFileTimeBelow(const QString& root, const QString& relative, const QDateTime& time, qint64 headBytes,
+                         const std::function<bool(const QByteArray& head)>& ours);
+
+// While one lives, the folders below `root` that the functions above reach
+// are each opened once (without following a link, as always) and kept open
+// until it goes: a publish run holds the output folder's. A folder moved or
+// swapped for another while held is still the one that was opened and
+// checked: its files are reached through it, never through what took its
+// place. It serves the thread that made it; one for another root may be
+// made inside it.
+class HeldFolders {
+public:
+    explicit HeldFolders(const QString& root);
+    ~HeldFolders();
+    HeldFolders(const HeldFolders&) = delete;
+    HeldFolders& operator=(const HeldFolders&) = delete;
+
+    struct State;
+    // The folders held for `root`, by this or an outer one; null for none.
+    State* stateFor(const QString& root);
+
+private:
+    std::unique_ptr<State> state_;
+    HeldFolders* outer_;
+};
+
+// What the functions here did in the file system since the program started,
+// on all threads: files and folders opened, and files written (renamed into
+// place). A run's cost in opens per file written is told by two of these.
+struct FileCounts {
+    quint64 opened = 0;
+    quint64 written = 0;
+};
+FileCounts CountFiles();
 
 // RemoveAbandonedParts for the folder `relative` below `root`, opened
 // without following a link. Returns the paths removed, below `root`.

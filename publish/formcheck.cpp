@@ -6,9 +6,12 @@
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <exception>
+#include <sys/stat.h>
 #include <vector>
 
 namespace publish {
@@ -42,11 +45,22 @@ QDateTime FormFileDate(const QString& path)
 {
     if (path.isEmpty())
         return QDateTime();
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return QDateTime();
-    const QDateTime t = info.lastModified();
+    // A form is the file in its folder, looked at without following a link:
+    // a link's target may be anyone's, and changes as it will.
+    qint64 seconds = 0;
+    if (!OutputRelative(path).isEmpty()) {
+        const platform::EntryInfo info = LookInOutputFolder(path);
+        if (info.kind != platform::EntryKind::File)
+            return QDateTime();
+        seconds = info.modifiedNs / 1000000000;
+    } else {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return QDateTime();
+        seconds = qint64(st.st_mtim.tv_sec);
+    }
     // The database keeps whole seconds; a finer time would count as a change at every run.
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds);
     return dba::MakeDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
 }
 
@@ -104,8 +118,19 @@ qint32 UpdateForms(bool notify)
             continue;
         }
         try {
-            const QDateTime fileDate = FormFileDate(FormFilePath(form.FileName));
-            if (!fileDate.isValid() || fileDate == form.FileDate)
+            const QString path = FormFilePath(form.FileName);
+            const QDateTime fileDate = FormFileDate(path);
+            if (!fileDate.isValid()) {
+                const platform::EntryKind kind = path.isEmpty() ? platform::EntryKind::Missing
+                                                                : LookInOutputFolder(path).kind;
+                if (kind == platform::EntryKind::Link || kind == platform::EntryKind::Special)
+                    AddPublishError(QStringLiteral("The form %1 (%2) is %3, not a file in the forms folder: its date "
+                                                   "was not read, and its revision was left as it is.")
+                                        .arg(form.ID)
+                                        .arg(QDir::toNativeSeparators(path), platform::EntryKindText(kind)));
+                continue;
+            }
+            if (fileDate == form.FileDate)
                 continue;
             const dba::UpdatesRecord entry = raiseRevision(form, fileDate);
             ++raised;

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "platform/files.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/formcheck.h"
@@ -432,6 +433,8 @@ bool PublishQualitySystem(bool all, bool notify)
     {
         InProgress busy;
         CountedMessages counted;
+        // Each folder of the output folder is opened once in the run.
+        platform::HeldFolders folders(GetFileName(OutputFolder));
         std::optional<platform::QueryCache> cache(std::in_place, dba::DBAConnection.get());
         runStep(QStringLiteral("Output folders"), [] { EnsureOutputLayout(); });
         if (checkSiteFiles)

@@ -195,7 +195,12 @@ bool CopyFolder(const QString& source, const QString& destination)
             != platform::Answer::Retry)
             return false;
     }
-    const bool done = copyLevel(from, to) == Outcome::Done;
+    bool done = false;
+    {
+        // Each folder of the output folder is opened once in the copy.
+        const platform::HeldFolders folders(GetFileName(OutputFolder));
+        done = copyLevel(from, to) == Outcome::Done;
+    }
     SaveWrittenRecord();
     return done;
 }

@@ -7,6 +7,7 @@
 #include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/sqlreports.h"
+#include "publish/written.h"
 
 #include <QDir>
 #include <vector>
@@ -211,8 +212,12 @@ void DateTree(const QDateTime& published)
     const QString tree = GetFileName(OutputFolder) + QStringLiteral("tree.html");
     if (LookInOutputFolder(tree).kind == platform::EntryKind::Missing)
         return;
-    // Dated without following a link or opening anything but a regular file.
-    const QString error = platform::SetFileTimeBelow(GetFileName(OutputFolder), QStringLiteral("tree.html"), published);
+    // Dated without following a link or opening anything but a regular file,
+    // and only the program's own page: a file of the user's in its place, or
+    // one with another name elsewhere (a hard link), keeps its time.
+    const QString error = platform::SetFileTimeBelow(
+        GetFileName(OutputFolder), QStringLiteral("tree.html"), published, PageMarkBytes,
+        [](const QByteArray& head) { return CarriesPageMark(QStringLiteral("tree.html"), head); });
     if (!error.isEmpty())
         AddPublishError(QStringLiteral("Could not date the page \"") + QDir::toNativeSeparators(tree)
                         + QStringLiteral("\": ") + error);

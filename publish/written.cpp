@@ -40,14 +40,15 @@ struct Record {
     // The files noted: the run that wrote each (0 outside a run), and
     // whether the record on disk may still lack it. A run's notes are also
     // its list of the pages it wrote, kept once for both.
+    // A page that the run in progress listed ahead of writing it is noted
+    // too, as `ahead` until it is written: one name for both.
     struct Note {
         quint64 run = 0;
         bool unsaved = true;
+        bool ahead = false;
     };
     QHash<QString, Note> added;
     QSet<QString> dropped;
-    // The files the run in progress added to the record ahead of writing them.
-    QSet<QString> ahead;
     // The lines of `text` for look-ups, and the text they were taken from.
     QSet<QByteArrayView> index;
     const char* indexed = nullptr;
@@ -191,6 +192,14 @@ Record& recordOf(const QString& base)
         r.problem = read.error;
         return r;
     }
+    // A file with another name (a hard link) may be anyone's, anywhere: its
+    // lines are not taken into the record.
+    if (read.links != 1) {
+        r.problem = QStringLiteral("it has %1 names (hard links), and one may lie outside the output folder: it is "
+                                   "no record of this program")
+                        .arg(read.links);
+        return r;
+    }
     const qsizetype firstLine = read.bytes.indexOf('\n');
     // A file of that name without the heading is no record of ours.
     if (firstLine < 0 || read.bytes.left(firstLine).trimmed() != WrittenRecordHeading) {
@@ -330,6 +339,7 @@ bool RecordWrittenFile(const QString& path)
     Record::Note& note = r.added[relative];
     note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
     note.unsaved = true;
+    note.ahead = false;
     r.dropped.remove(relative);
     return true;
 }
@@ -341,7 +351,7 @@ bool WrittenInThisRun(const QString& path)
     const Record& r = record();
     const QString relative = relativeTo(r.base, path);
     const auto it = relative.isEmpty() ? r.added.cend() : r.added.constFind(relative);
-    return it != r.added.cend() && it->run == PublishRun.RunNumber;
+    return it != r.added.cend() && it->run == PublishRun.RunNumber && !it->ahead;
 }
 
 void ForgetRunNotes()
@@ -349,7 +359,6 @@ void ForgetRunNotes()
     Record& r = record();
     for (auto it = r.added.begin(); it != r.added.end();)
         it = it->unsaved ? std::next(it) : r.added.erase(it);
-    r.ahead.clear();
 }
 
 void RecordPagesAhead(const QStringList& paths)
@@ -370,9 +379,8 @@ void RecordPagesAhead(const QStringList& paths)
         // user's is not made the program's by being listed ahead.
         if (platform::LookBelow(base, relative).kind != platform::EntryKind::Missing)
             continue;
-        r.added.insert(relative, Record::Note{});
+        r.added.insert(relative, Record::Note{PublishRun.RunNumber, true, true});
         r.dropped.remove(relative);
-        r.ahead.insert(relative);
         added = true;
     }
     if (added)
@@ -387,14 +395,12 @@ QStringList RecordedFiles()
         return files;
     const Record& r = recordOf(base);
     const auto notAhead = [&](const QString& file) {
-        if (!r.ahead.contains(file))
-            return true;
         const auto it = r.added.constFind(file);
-        return it != r.added.cend() && it->run == PublishRun.RunNumber;
+        return it == r.added.cend() || !it->ahead;
     };
     forEachLine(r.text, [&](QByteArrayView line) {
         const QString file = QString::fromUtf8(line);
-        if (r.ahead.isEmpty() || notAhead(file))
+        if (r.added.isEmpty() || notAhead(file))
             files << file;
         return true;
     });
@@ -435,6 +441,7 @@ void SaveWrittenRecord()
         return;
     }
     std::vector<std::string_view> lines;
+    lines.reserve(size_t(std::count(r.text.cbegin(), r.text.cend(), '\n') + missing.size()));
     forEachLine(r.text, [&](QByteArrayView file) {
         if (!dropped.contains(file))
             lines.emplace_back(file.data(), size_t(file.size()));
@@ -445,19 +452,26 @@ void SaveWrittenRecord()
             lines.emplace_back(file.data(), size_t(file.size()));
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    qsizetype size = 0;
+    // The file's bytes are made once, the heading first: a site's record
+    // runs to megabytes, and a run saves it at every step.
+    const QByteArrayView heading(WrittenRecordHeading);
+    qsizetype size = heading.size() + 1;
     for (const std::string_view line : lines)
         size += qsizetype(line.size()) + 1;
     QByteArray text;
     text.reserve(size);
+    text.append(heading).append('\n');
     for (const std::string_view line : lines)
         text.append(line.data(), qsizetype(line.size())).append('\n');
+    lines = {};
+    missing = {};
+    store = {};
     // A record that cannot be written leaves the one before it: what it would
     // have added is then never removed, which is the safe side.
     // Only a record is replaced: a file of that name put there since it was
     // read (that does not begin with the heading, as read) is left as it is.
     const platform::WriteOutcome written = platform::WriteBelow(
-        base, QLatin1String(WrittenRecordName), QByteArray(WrittenRecordHeading) + '\n' + text,
+        base, QLatin1String(WrittenRecordName), text,
         [](const platform::FoundEntry& found) {
             if (found.kind != platform::EntryKind::File)
                 return false;
@@ -469,7 +483,8 @@ void SaveWrittenRecord()
     if (!written.error.isEmpty())
         return;
     forgetSavedNotes(r);
-    r.text = text;
+    r.text = std::move(text);
+    r.text.remove(0, heading.size() + 1);
     r.indexed = nullptr;
     r.rewrite = false;
     const platform::EntryInfo file = platform::LookBelow(base, QLatin1String(WrittenRecordName));
@@ -647,14 +662,14 @@ void FinishWrittenRecord()
     const QString base = GetFileName(OutputFolder);
     Record& r = base.isEmpty() ? record() : recordOf(base);
     // The pages listed ahead that the run did not write are not the program's.
-    for (const QString& relative : std::as_const(r.ahead)) {
-        const auto it = r.added.constFind(relative);
-        if (it == r.added.cend() || it->run != PublishRun.RunNumber || !PublishRun.PublishInProgress) {
-            r.added.remove(relative);
-            r.dropped.insert(relative);
+    for (auto it = r.added.begin(); it != r.added.end();) {
+        if (it->ahead) {
+            r.dropped.insert(it.key());
+            it = r.added.erase(it);
+        } else {
+            ++it;
         }
     }
-    r.ahead.clear();
     SaveWrittenRecord();
     if (base.isEmpty())
         return;

@@ -158,8 +158,9 @@ Published publishInto(const QString& database, const QString& folder)
 }
 
 // A copy of the published folder `from` whose pages (`pages`) end with the
-// note `earlier`, which a page written again loses; the site's own files and
-// the record are linked, since a run replaces a file rather than change it.
+// note `earlier`, which a page written again loses; the site's own files are
+// linked, since a run replaces a file rather than change it, and the record
+// is copied.
 bool copyPublished(const QString& from, const QString& to, const QStringList& pages, const QByteArray& earlier)
 {
     QStringList files = publishtest::filesBelow(from);
@@ -168,7 +169,11 @@ bool copyPublished(const QString& from, const QString& to, const QStringList& pa
     for (const QString& file : std::as_const(files)) {
         const QString target = to + QLatin1Char('/') + file;
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!isPage.contains(file)) {
+        // A record with another name (a hard link) is refused: it may be anyone's.
+        if (file == QLatin1String(publish::WrittenRecordName)) {
+            if (!QFile::copy(from + QLatin1Char('/') + file, target))
+                return false;
+        } else if (!isPage.contains(file)) {
             if (::link(QFile::encodeName(from + QLatin1Char('/') + file).constData(),
                        QFile::encodeName(target).constData())
                 != 0)

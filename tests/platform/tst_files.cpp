@@ -35,12 +35,17 @@ class TestFiles : public QObject {
     Q_OBJECT
 private slots:
     void newFileTakesTheUmask();
+    void replacedFileKeepsItsPermissions_data();
     void replacedFileKeepsItsPermissions();
     void failureLeavesTheOldFileAndNoLeftovers();
     void sameBytesLeaveTheFileAlone();
     void misfitsBelowARoot_data();
     void misfitsBelowARoot();
     void writerDecidesByTheFileThere();
+    void onlyTheProgramsOwnFileIsDated_data();
+    void onlyTheProgramsOwnFileIsDated();
+    void heldFoldersAreOpenedOnce();
+    void heldFolderSwappedForALink();
 };
 
 void TestFiles::newFileTakesTheUmask()
@@ -56,15 +61,35 @@ void TestFiles::newFileTakesTheUmask()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("page.html")});
 }
 
+void TestFiles::replacedFileKeepsItsPermissions_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("others may read") << 0604 << 0604;
+    QTest::newRow("group may write") << 0664 << 0664;
+    QTest::newRow("set-user") << 04755 << 0755;
+    QTest::newRow("set-group") << 02640 << 0640;
+    QTest::newRow("both, and sticky") << 07777 << 0777;
+}
+
+// Who may read a page stays as the site's owner set it; no bit that makes a
+// file run as another user survives a page written over it.
 void TestFiles::replacedFileKeepsItsPermissions()
 {
+    QFETCH(int, before);
+    QFETCH(int, after);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.html"));
     QCOMPARE(platform::ReplaceFile(path, "old"), QString());
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0604) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(before)) == 0);
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    if ((st.st_mode & 07777) != mode_t(before))
+        QSKIP("the file system keeps no such bits");
     QCOMPARE(platform::ReplaceFile(path, "new, and longer"), QString());
     QCOMPARE(read(path), QByteArray("new, and longer"));
-    QCOMPARE(modeOf(path), mode_t(0604));
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(after));
 }
 
 void TestFiles::failureLeavesTheOldFileAndNoLeftovers()
@@ -152,7 +177,9 @@ void TestFiles::misfitsBelowARoot()
     QVERIFY2(!in.error.isEmpty(), qPrintable(misfit));
     QCOMPARE(platform::RemoveBelowIf(root, relative, 4096, [](const QByteArray&) { return true; }),
              linkedFolder ? platform::RemoveOutcome::Kept : platform::RemoveOutcome::NotOurs);
-    QVERIFY(!platform::SetFileTimeBelow(root, relative, QDateTime::currentDateTime()).isEmpty());
+    QVERIFY(!platform::SetFileTimeBelow(root, relative, QDateTime::currentDateTime(), 64,
+                                        [](const QByteArray&) { return true; })
+                 .isEmpty());
     const platform::ReadOutcome head = platform::ReadHeadBelow(root, relative, 64);
     QVERIFY(head.bytes.isEmpty() && !head.error.isEmpty());
     // The writer's look at what stands there reads nothing through it.
@@ -210,6 +237,131 @@ void TestFiles::writerDecidesByTheFileThere()
     QVERIFY(refused.error.contains(QStringLiteral("did not write")));
     QCOMPARE(read(dir.filePath(QStringLiteral("page.html"))), QByteArray("the user's"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
+}
+
+void TestFiles::onlyTheProgramsOwnFileIsDated_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("dated");
+    QTest::newRow("the program's") << "ours" << true;
+    QTest::newRow("the user's, without the mark") << "user's" << false;
+    QTest::newRow("a hard link to a file outside") << "hard link" << false;
+    QTest::newRow("a link to a file outside") << "link" << false;
+}
+
+// Only a file with the program's mark and no other name has its time set:
+// nothing outside the folder changes through a hard link in it.
+void TestFiles::onlyTheProgramsOwnFileIsDated()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, dated);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString outside = dir.filePath(QStringLiteral("outside.html"));
+    QVERIFY(QDir().mkpath(root));
+    const QString place = root + QStringLiteral("/tree.html");
+    QVERIFY(platform::ReplaceFile(outside, "<!--mark--> private").isEmpty());
+    if (file == QLatin1String("ours"))
+        QVERIFY(platform::ReplaceFile(place, "<!--mark--> ours").isEmpty());
+    else if (file == QLatin1String("user's"))
+        QVERIFY(platform::ReplaceFile(place, "the user's").isEmpty());
+    else if (file == QLatin1String("hard link"))
+        QVERIFY(::link(QFile::encodeName(outside).constData(), QFile::encodeName(place).constData()) == 0);
+    else
+        QVERIFY(QFile::link(outside, place));
+    const utimbuf past{1000000000, 1000000000};
+    QVERIFY(::utime(QFile::encodeName(outside).constData(), &past) == 0);
+    if (file != QLatin1String("link"))
+        QVERIFY(::utime(QFile::encodeName(place).constData(), &past) == 0);
+
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1500000000);
+    const QString error = platform::SetFileTimeBelow(root, QStringLiteral("tree.html"), when, 11,
+                                                     [](const QByteArray& head) { return head == "<!--mark-->"; });
+    QCOMPARE(error.isEmpty(), dated);
+    QCOMPARE(QFileInfo(outside).lastModified().toSecsSinceEpoch(), qint64(1000000000));
+    if (file != QLatin1String("link"))
+        QCOMPARE(QFileInfo(place).lastModified().toSecsSinceEpoch(), dated ? qint64(1500000000) : qint64(1000000000));
+    if (file == QLatin1String("hard link"))
+        QVERIFY2(error.contains(QStringLiteral("hard link")), qPrintable(error));
+
+    // The reader tells how many names a file it read has.
+    const platform::ReadOutcome in = platform::ReadBelow(root, QStringLiteral("tree.html"), 100);
+    if (in.kind == platform::EntryKind::File)
+        QCOMPARE(in.links, file == QLatin1String("hard link") ? qint64(2) : qint64(1));
+}
+
+// While held, a folder is opened once for every file reached in it; a page
+// is then written with one open (its new file) and rewritten with two (the
+// old one read once for its head and the comparison, and the new one).
+void TestFiles::heldFoldersAreOpenedOnce()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/a/b")));
+    constexpr int Files = 30;
+    const auto opens = [] { return platform::CountFiles().opened; };
+    const auto writeAll = [&](const QByteArray& text) {
+        for (int i = 0; i < Files; ++i) {
+            const QString relative = QStringLiteral("a/b/page%1.html").arg(i);
+            const platform::WriteOutcome out =
+                platform::WriteBelow(root, relative, text, [](const platform::FoundEntry& found) {
+                    const std::optional<QByteArray> head = found.head(64);
+                    return head && head->startsWith("<!--mark-->");
+                });
+            if (!out.error.isEmpty() || platform::LookBelow(root, relative).kind != platform::EntryKind::File)
+                return false;
+        }
+        return true;
+    };
+    quint64 before = opens();
+    {
+        platform::HeldFolders held(root);
+        QVERIFY(writeAll("<!--mark--> one"));
+        // The root and its two folders once, then one new file a page.
+        QCOMPARE(opens() - before, quint64(3 + Files));
+        before = opens();
+        QVERIFY(writeAll("<!--mark--> one"));
+        QCOMPARE(opens() - before, quint64(Files));
+        before = opens();
+        QVERIFY(writeAll("<!--mark--> two, longer"));
+        QCOMPARE(opens() - before, quint64(2 * Files));
+        before = opens();
+        QVERIFY(writeAll(QByteArray("<!--mark--> ") + QByteArray(100 * 1024, 'x')));
+        QCOMPARE(opens() - before, quint64(2 * Files));
+    }
+    QCOMPARE(read(root + QStringLiteral("/a/b/page7.html")).size(), 12 + 100 * 1024);
+    // Not held: the folders are opened again for each file.
+    before = opens();
+    QVERIFY(writeAll("<!--mark--> three"));
+    QVERIFY(opens() - before >= quint64(4 * Files));
+}
+
+// A held folder moved away and replaced by a link to a folder outside:
+// what the run writes goes on into the folder it opened and checked, never
+// through the link, and a folder made anew after the hold is used afresh.
+void TestFiles::heldFolderSwappedForALink()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")) && QDir().mkpath(outside));
+    const auto write = [&](const QByteArray& text) {
+        return platform::WriteBelow(root, QStringLiteral("sub/page.html"), text, [](platform::EntryKind) { return true; });
+    };
+    {
+        platform::HeldFolders held(root);
+        QCOMPARE(write("first").error, QString());
+        QVERIFY(QDir().rename(root + QStringLiteral("/sub"), root + QStringLiteral("/moved")));
+        QVERIFY(QFile::link(outside, root + QStringLiteral("/sub")));
+        QCOMPARE(write("second").error, QString());
+        QCOMPARE(platform::ReadBelow(root, QStringLiteral("sub/page.html"), 100).bytes, QByteArray("second"));
+    }
+    QCOMPARE(read(root + QStringLiteral("/moved/page.html")), QByteArray("second"));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // After the hold, the link is met again, and refused.
+    const platform::WriteOutcome refused = write("third");
+    QVERIFY2(refused.error.contains(QStringLiteral("symbolic link")), qPrintable(refused.error));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

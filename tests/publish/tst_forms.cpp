@@ -33,6 +33,7 @@ private slots:
     void changedFileRaisesTheRevisionOnce();
     void failingFormIsReportedAndTheCheckGoesOn();
     void unreadableFormIsLeftAsItIs();
+    void linkedFormIsNamed();
     void registerAndHolderPages();
     void emptyRegister();
     void holderPageEmbedsByFileType_data();
@@ -173,6 +174,30 @@ void TestForms::unreadableFormIsLeftAsItIs()
              before);
     QCOMPARE(site_->db().scalar(QStringLiteral("SELECT group_concat([QP ID]) FROM [Updates]")), QStringLiteral("4"));
     QCOMPARE(PublishRun.PublishErrors.filter(QStringLiteral("The form 3 could not be read")).size(), 1);
+}
+
+// A form whose file is a link to a file elsewhere: its date is not read
+// through the link, so a change of the target raises no revision, and the
+// run names it; a plain form beside it is checked as ever.
+void TestForms::linkedFormIsNamed()
+{
+    addForm(3, QStringLiteral("Leave"), QStringLiteral("leave.pdf"), 0, false);
+    addForm(4, QStringLiteral("Travel"), QStringLiteral("travel.pdf"), 0, false);
+    const QString target = site_->folder() + QStringLiteral("/elsewhere.pdf");
+    QVERIFY(testsupport::WriteFile(target, "form"));
+    QCOMPARE(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2026-02-03 10:11:12"), target}), 0);
+    const QString link = out() + QStringLiteral("/forms/leave.pdf");
+    QVERIFY(QFile::link(target, link));
+    writeFormFile(QStringLiteral("travel.pdf"), QStringLiteral("2026-02-03 10:11:12"));
+    QVERIFY(!FormFileDate(link).isValid());
+    PublishRun.PublishErrors.clear();
+    QCOMPARE(UpdateForms(false), 1);
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT group_concat([ID] || ':' || [Revision], ',') FROM "
+                                               "(SELECT * FROM [Forms] ORDER BY [ID])")),
+             QStringLiteral("3:2,4:3"));
+    const QStringList named = PublishRun.PublishErrors.filter(QDir::toNativeSeparators(link));
+    QCOMPARE(named.size(), 1);
+    QVERIFY2(named.first().contains(QStringLiteral("symbolic link")), qPrintable(named.first()));
 }
 
 void TestForms::registerAndHolderPages()

@@ -37,6 +37,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utime.h>
 
 using namespace changesfixture;
 
@@ -185,10 +186,13 @@ private slots:
     void recordThatIsNoRecord_data();
     void recordThatIsNoRecord();
     void failedReadsRemoveNoPage();
+    void onlyTheProgramsOwnFilesChange();
+    void opensPerFileWritten();
     void cleanup();
 
 private:
     QString site() const { return work_.filePath(QStringLiteral("site")); }
+    QString outsideList() const { return work_.filePath(QStringLiteral("outside/list.txt")); }
     void openCopy(const QString& from, const QString& path) { OpenCopy(from, path); }
     void publishInto(bool all) { PublishInto(site(), all); }
     // A full run as the publish dialog starts it (site files put back).
@@ -597,6 +601,7 @@ void TestOutputFolder::recordThatIsNoRecord_data()
     QTest::newRow("binary lines") << "binary" << true;
     QTest::newRow("forged lines") << "forged" << true;
     QTest::newRow("CR LF line ends") << "crlf" << false;
+    QTest::newRow("hard link to a file outside") << "hard link" << true;
 }
 
 // A record of written files that is no record, or one with lines no run
@@ -643,6 +648,12 @@ void TestOutputFolder::recordThatIsNoRecord()
         QVERIFY(testsupport::WriteFile(file, good + testsupport::NoiseBytes(1 << 20)));
     } else if (record == QLatin1String("forged")) {
         QVERIFY(testsupport::WriteFile(file, good + "userdir/notes.txt\n../outside.html\n/etc/passwd\nmeetings/../x.html\n"));
+    } else if (record == QLatin1String("hard link")) {
+        // Someone else's list, in the record's form: none of its lines may
+        // reach the site's record.
+        QVERIFY(QDir().mkpath(outsideList().section(QLatin1Char('/'), 0, -2)));
+        QVERIFY(testsupport::WriteFile(outsideList(), good + "secret/plans.html\n"));
+        QVERIFY(::link(QFile::encodeName(outsideList()).constData(), QFile::encodeName(file).constData()) == 0);
     } else {
         QByteArray crlf = good;
         crlf.replace("\n", "\r\n");
@@ -681,6 +692,10 @@ void TestOutputFolder::recordThatIsNoRecord()
             QVERIFY(after.size() <= lines.size() + 2);
     } else if (record == QLatin1String("large") || record == QLatin1String("heading")) {
         QCOMPARE(QFileInfo(file).size(), recordBefore.size());
+    } else if (record == QLatin1String("hard link")) {
+        QCOMPARE(readAll(outsideList()), good + "secret/plans.html\n");
+        QCOMPARE(QFileInfo(outsideList()).lastModified(), recordBefore.lastModified());
+        QCOMPARE(readAll(file), good + "secret/plans.html\n");
     } else {
         QCOMPARE(QFileInfo(file).isSymLink(), record == QLatin1String("zero"));
         QCOMPARE(QFileInfo(file).isDir(), record == QLatin1String("folder"));
@@ -758,6 +773,85 @@ void TestOutputFolder::failedReadsRemoveNoPage()
             }
         }
     }
+}
+
+// Pages of the site that are hard links to files outside it, a page with
+// set-user and set-group bits, and a menu page hard-linked outside, whose
+// time the run sets: a full run changes no byte or time outside, writes no
+// page that runs as anyone, and names the menu page it did not date.
+void TestOutputFolder::onlyTheProgramsOwnFilesChange()
+{
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("own.db")));
+    const QString outside = work_.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    const auto linkOutside = [&](const QString& file, const QByteArray& bytes) {
+        const QString path = site() + QLatin1Char('/') + file;
+        const QString twin = outside + QLatin1Char('/') + QString(file).replace(QLatin1Char('/'), QLatin1Char('_'));
+        return testsupport::WriteFile(twin, bytes) && QFile::remove(path)
+               && ::link(QFile::encodeName(twin).constData(), QFile::encodeName(path).constData()) == 0;
+    };
+    // The tree page as the run writes it, so that it is left and only dated.
+    QVERIFY(linkOutside(QStringLiteral("tree.html"), readAll(site() + QStringLiteral("/tree.html"))));
+    QStringList pages = QStringList(writtenByRun_.cbegin(), writtenByRun_.cend());
+    pages.removeAll(QStringLiteral("tree.html"));
+    pages.sort();
+    QVERIFY(pages.size() > 4);
+    // Marked pages that a run rewrites: hard links, and one with bits set.
+    for (const QString& file : pages.mid(0, 3))
+        QVERIFY(linkOutside(file, readAll(site() + QLatin1Char('/') + file) + "<!-- changed -->"));
+    const QString setId = site() + QLatin1Char('/') + pages[3];
+    QVERIFY(testsupport::WriteFile(setId, readAll(setId) + "<!-- changed -->"));
+    QVERIFY(::chmod(QFile::encodeName(setId).constData(), 06755) == 0);
+    const utimbuf past{1000000000, 1000000000};
+    for (const QString& twin : QDir(outside).entryList(QDir::Files))
+        QVERIFY(::utime(QFile::encodeName(outside + QLatin1Char('/') + twin).constData(), &past) == 0);
+    const QByteArray before = treeDigest(outside);
+
+    const QString all = publishAllFromDialog().join(QLatin1Char('\n'));
+    QCOMPARE(treeDigest(outside), before);
+    for (const QString& twin : QDir(outside).entryList(QDir::Files))
+        QCOMPARE(QFileInfo(outside + QLatin1Char('/') + twin).lastModified().toSecsSinceEpoch(), qint64(1000000000));
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(setId).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07000, mode_t(0));
+    QCOMPARE(st.st_nlink, nlink_t(1));
+    QVERIFY(!readAll(setId).contains("<!-- changed -->"));
+    for (const QString& file : pages.mid(0, 3)) {
+        QVERIFY(::stat(QFile::encodeName(site() + QLatin1Char('/') + file).constData(), &st) == 0);
+        QCOMPARE(st.st_nlink, nlink_t(1));
+    }
+    QVERIFY2(all.contains(QStringLiteral("Could not date the page \"%1\"")
+                              .arg(QDir::toNativeSeparators(site() + QStringLiteral("/tree.html"))))
+                 && all.contains(QStringLiteral("hard link")),
+             qPrintable(all));
+}
+
+// A run opens each folder of the site once, and each file at most once to
+// read it (an old page, for its mark and to compare) and once to write it:
+// a full run into an empty folder opens at most two files for each file it
+// writes, and one over the published site at most two for each file the
+// record names.
+void TestOutputFolder::opensPerFileWritten()
+{
+    openCopy(base_, work_.filePath(QStringLiteral("opens.db")));
+    QVERIFY(QDir().mkpath(site()));
+    const platform::FileCounts empty = platform::CountFiles();
+    publishAllFromDialog();
+    const platform::FileCounts full = platform::CountFiles();
+    const quint64 written = full.written - empty.written;
+    QVERIFY2(written > 100, qPrintable(QString::number(written)));
+    QVERIFY2(full.opened - empty.opened <= 2 * written,
+             qPrintable(QStringLiteral("%1 opens for %2 files written").arg(full.opened - empty.opened).arg(written)));
+
+    const quint64 files = quint64(recordedFiles(site()).size());
+    publishAllFromDialog();
+    const platform::FileCounts again = platform::CountFiles();
+    QVERIFY2(again.opened - full.opened <= 2 * files,
+             qPrintable(QStringLiteral("%1 opens for %2 files, %3 written")
+                            .arg(again.opened - full.opened)
+                            .arg(files)
+                            .arg(again.written - full.written)));
 }
 
 void TestOutputFolder::cleanup()
