@@ -92,6 +92,9 @@ struct PublishRunState {
     // while one was shown lacks what the message was about.
     int ErrorMessages = 0;
     int ErrorMessagesBefore = 0;
+    // The items whose rich text was shown as plain paragraphs past the
+    // cleaner's budget: each is named once among the run's notices.
+    QSet<QString> ItemsShownPlain;
     // The text of the last of them, on one line: a page named as incomplete
     // names it as the cause.
     QString LastErrorMessage;

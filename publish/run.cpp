@@ -220,6 +220,7 @@ public:
         counting_ = own.get();
         counting_->inner = platform::setPrompter(std::move(own));
         PublishRun.ErrorMessages = PublishRun.ErrorMessagesBefore = 0;
+        PublishRun.ItemsShownPlain.clear();
     }
     ~CountedMessages() { platform::setPrompter(std::move(counting_->inner)); }
     CountedMessages(const CountedMessages&) = delete;

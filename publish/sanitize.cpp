@@ -864,9 +864,9 @@ QString SanitizeHtml(const QString& html, bool* shownPlain)
     return sanitize(html, Reach::Blocks, shownPlain);
 }
 
-QString SanitizeInlineHtml(const QString& html)
+QString SanitizeInlineHtml(const QString& html, bool* shownPlain)
 {
-    return sanitize(html, Reach::Inline, nullptr);
+    return sanitize(html, Reach::Inline, shownPlain);
 }
 
 QString HtmlToPlainLine(const QString& html)

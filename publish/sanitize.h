@@ -34,7 +34,7 @@ QString SanitizeHtml(const QString& html, bool* shownPlain = nullptr);
 // The same, keeping only the elements that may stand inside a link or a
 // heading (B, I, FONT, SPAN, BR, IMG and the like); blocks, lists, tables and
 // links give up their tags and keep their text.
-QString SanitizeInlineHtml(const QString& html);
+QString SanitizeInlineHtml(const QString& html, bool* shownPlain = nullptr);
 
 // What a reader sees of the HTML, as one line: tags gone, a line break as a
 // blank, character references read. For lists and captions that cannot show

@@ -1,5 +1,6 @@
 #include "publish/storedtext.h"
 
+#include "publish/flags.h"
 #include "publish/sanitize.h"
 
 #include <array>
@@ -52,14 +53,40 @@ QString PlainLines(const QString& text)
     return out;
 }
 
+namespace {
+
+// A rich text the cleaner could not read whole is shown without its look;
+// the run names its item once, as a notice: every word is on the page.
+QString cleaned(QStringView table, QStringView column, const QString& value,
+                QString (*clean)(const QString&, bool*))
+{
+    if (KindOf(table, column) != Rich)
+        return PlainLines(value);
+    bool shownPlain = false;
+    QString html = clean(value, &shownPlain);
+    if (shownPlain && PublishRun.PublishInProgress) {
+        const QString item = PublishRun.CurrentItem.isEmpty()
+                                 ? QStringLiteral("A text of [%1].[%2]").arg(table, column)
+                                 : PublishRun.CurrentItem;
+        if (!PublishRun.ItemsShownPlain.contains(item)) {
+            PublishRun.ItemsShownPlain.insert(item);
+            AddPublishNotice(item + QStringLiteral(": part of its text is shown without its formatting, as it is too "
+                                                   "large or too deeply nested to be read whole; every word is shown."));
+        }
+    }
+    return html;
+}
+
+} // namespace
+
 QString StoredHtml(QStringView table, QStringView column, const QString& value)
 {
-    return KindOf(table, column) == Rich ? SanitizeHtml(value) : PlainLines(value);
+    return cleaned(table, column, value, SanitizeHtml);
 }
 
 QString StoredInlineHtml(QStringView table, QStringView column, const QString& value)
 {
-    return KindOf(table, column) == Rich ? SanitizeInlineHtml(value) : PlainLines(value);
+    return cleaned(table, column, value, SanitizeInlineHtml);
 }
 
 } // namespace publish

@@ -51,6 +51,7 @@ private slots:
     void draftsInCategoryAndClauseIndexes_data();
     void draftsInCategoryAndClauseIndexes();
     void categoryAndClauseIndexesWithoutRows();
+    void textBeyondTheCleanersBudgetIsNamedOnce();
 
 private:
     void makeSiteOld();
@@ -465,6 +466,38 @@ void TestPages::categoryAndClauseIndexesWithoutRows()
                                          "There are no standard clauses currently linked to any processes")));
     for (const char* frame : {"toolbars/f_catidx.html", "toolbars/f_sqpidx.html"})
         QVERIFY2(QFile::exists(site_->out() + QLatin1Char('/') + QLatin1String(frame)), frame);
+}
+
+// A text the parser could read only beyond its memory's budget (unclosed
+// look reopened in every paragraph) is shown as plain paragraphs, every word
+// kept; the run names its item once among its notices, no error, whichever
+// pages show it, and names no item whose text was read whole.
+void TestPages::textBeyondTheCleanersBudgetIsNamedOnce()
+{
+    const QString text = QStringLiteral("<b><i><u><s><em><strong><p>q7").repeated(20000) + QStringLiteral("<p>last words");
+    exec(QStringLiteral("UPDATE [Quality Procedures] SET [Method And Communication] = '%1' WHERE [ID] = 2").arg(text));
+    publish::PublishRun.PublishErrors.clear();
+    publish::PublishRun.PublishNotices.clear();
+    publish::PublishRun.ItemsShownPlain.clear();
+    publish::PublishRun.PublishInProgress = true;
+    dba::QualityProceduresRecord p;
+    for (const qint32 id : {2, 1, 2}) {
+        p.ID = id;
+        QVERIFY(dba::GetQualityProcedures(p));
+        const publish::NamedRunItem named(QStringLiteral("process %1").arg(id));
+        QVERIFY(HTML_Procedure(p, publish::GetFileName(publish::ProcessPage, id), false));
+    }
+    publish::PublishRun.PublishInProgress = false;
+    publish::PublishRun.PagesMeant.clear();
+    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    const QStringList notices = publish::PublishRun.PublishNotices;
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().startsWith(QStringLiteral("process 2: "))
+                 && notices.first().contains(QStringLiteral("without its formatting")),
+             qPrintable(notices.first()));
+    const QString page = site_->page(QStringLiteral("process/qp2.html"));
+    QCOMPARE(page.count(QStringLiteral("q7")), 20000);
+    QVERIFY(page.contains(QStringLiteral("last words")));
 }
 
 QTEST_GUILESS_MAIN(TestPages)
