@@ -8,10 +8,14 @@
 
 // `where` is 'alone' (the whole body) or 'page' (the document page's text:
 // after its heading "Document", up to the page's own line that follows it).
-function readShown(where) {
+// `withFallback` reads the text of an OBJECT or APPLET (shown where there is
+// nothing to embed) and a BUTTON as Chromium shows it: the cleaner may drop
+// them, or keep their words where the parser it reads with ends them sooner.
+function readShown([where, withFallback]) {
   const DROPPED = new Set(['SCRIPT', 'STYLE', 'TEMPLATE', 'HEAD', 'TITLE', 'NOSCRIPT', 'NOEMBED', 'NOFRAMES',
-    'IFRAME', 'FRAME', 'FRAMESET', 'OBJECT', 'EMBED', 'APPLET', 'VIDEO', 'AUDIO', 'CANVAS', 'INPUT', 'SELECT',
-    'TEXTAREA', 'BUTTON', 'KEYGEN', 'METER', 'PROGRESS']);
+    'IFRAME', 'FRAME', 'FRAMESET', 'EMBED', 'VIDEO', 'AUDIO', 'CANVAS', 'INPUT', 'SELECT',
+    'TEXTAREA', 'KEYGEN', 'METER', 'PROGRESS']);
+  if (!withFallback) ['OBJECT', 'APPLET', 'BUTTON'].forEach((name) => DROPPED.add(name));
   const XHTML = 'http://www.w3.org/1999/xhtml';
   // A control character other than blanks shows nothing.
   const UNSHOWN = /[\u0000-\u0008\u000e-\u001f\u007f-\u009f]/g;
@@ -51,16 +55,22 @@ function readShown(where) {
     if (link && link !== lastLink) out.links.push(link);
     lastLink = link;
   };
-  const separate = (c) => {
-    if (!active) return;
+  // Each character and separator also goes to the cell and the list item it
+  // stands in, the innermost: a cell or item is listed by its own words.
+  const add = (c, look, at) => {
     out.text += c;
-    out.looks.push('');
-    out.depths.push(0);
+    out.looks.push(look);
+    out.depths.push(at.depth);
+    if (at.cell >= 0) out.cells[at.cell] += c;
+    if (at.item >= 0) out.items[at.item] += c;
   };
-  // The words of the reading from `from` on, as one line.
-  const wordsFrom = (from) => out.text.slice(from).split(/\s+/).filter((w) => w).join(' ');
+  const separate = (c, at) => {
+    if (active) add(c, '', at);
+  };
 
-  function walk(node, depth, link, struck) {
+  // `at`: the depth, the link's address, whether struck through, and the
+  // cell and list item the node stands in.
+  function walk(node, at) {
     if (node === end) {
       active = false;
       return;
@@ -71,15 +81,13 @@ function readShown(where) {
       const style = getComputedStyle(node.parentElement);
       const pre = /^(pre|pre-wrap|pre-line|break-spaces)$/.test(style.whiteSpace);
       const look = (parseInt(style.fontWeight, 10) >= 600 ? 'b' : '') + (style.fontStyle !== 'normal' ? 'i' : '')
-        + (struck ? 's' : '');
+        + (at.struck ? 's' : '');
       for (const c of node.data.replace(UNSHOWN, '')) {
-        if (c === '\n') separate(pre ? '\n' : '\r');
-        else if (/\s/.test(c)) separate(' ');
+        if (c === '\n') separate(pre ? '\n' : '\r', at);
+        else if (/\s/.test(c)) separate(' ', at);
         else {
-          out.text += c;
-          out.looks.push(look);
-          out.depths.push(depth);
-          mark(link);
+          add(c, look, at);
+          mark(at.link);
         }
       }
       return;
@@ -91,43 +99,43 @@ function readShown(where) {
     const block = !style.display.startsWith('inline') && style.display !== 'contents';
     const counted = active && node.checkVisibility();
     if (node.tagName === 'BR') {
-      if (counted) separate('\n');
+      if (counted) separate('\n', at);
       return;
     }
     if (node.tagName === 'IMG') {
       if (counted && node.checkVisibility({ visibilityProperty: true }) && kept(node.src)) {
         out.images.push(node.src);
-        mark(link);
+        mark(at.link);
       }
       return;
     }
+    const inner = { ...at, depth: at.depth + 1 };
     if (node.tagName === 'A' && node.hasAttribute('href') && kept(node.href)) {
       // A place in the page itself is named by its fragment: the two
       // readings are of two files.
       const here = location.href.split('#')[0];
-      link = node.href.startsWith(here + '#') ? node.href.slice(here.length) : node.href;
+      inner.link = node.href.startsWith(here + '#') ? node.href.slice(here.length) : node.href;
     }
-    // A cell or list item is listed by its words, in the order it starts.
-    const listed = !counted ? null : node.tagName === 'TD' || node.tagName === 'TH' ? out.cells
-      : node.tagName === 'LI' ? out.items : null;
-    const at = listed ? listed.push('') - 1 : -1;
-    const from = out.text.length;
-    if (block) separate('\n');
-    struck = struck || style.textDecorationLine.includes('line-through');
+    if (counted && (node.tagName === 'TD' || node.tagName === 'TH')) inner.cell = out.cells.push('') - 1;
+    if (counted && node.tagName === 'LI') inner.item = out.items.push('') - 1;
+    inner.struck = at.struck || style.textDecorationLine.includes('line-through');
+    if (block) separate('\n', inner);
     // A closed details shows its summary only (its other content is laid
     // out, and so looks visible, but is not shown).
     const summary = node.tagName === 'DETAILS' && !node.open
       ? Array.from(node.children).find((c) => c.tagName === 'SUMMARY') || null : undefined;
     if (summary !== undefined) {
-      if (summary) walk(summary, depth + 1, link, struck);
+      if (summary) walk(summary, inner);
     } else {
-      for (let c = node.firstChild; c; c = c.nextSibling) walk(c, depth + 1, link, struck);
+      for (let c = node.firstChild; c; c = c.nextSibling) walk(c, inner);
     }
-    if (block) separate('\n');
-    if (listed) listed[at] = wordsFrom(from);
+    if (block) separate('\n', inner);
     if (node === start) active = true;
   }
-  walk(document.body, 0, '', false);
+  walk(document.body, { depth: 0, link: '', struck: false, cell: -1, item: -1 });
+  const words = (t) => t.split(/\s+/).filter((w) => w).join(' ');
+  out.cells = out.cells.map(words);
+  out.items = out.items.map(words);
   if (where === 'page' && active) out.problem = 'the page\'s closing line was not reached';
   return out;
 }

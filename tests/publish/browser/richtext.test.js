@@ -128,9 +128,14 @@ function difference(alone, page) {
   return '';
 }
 
-async function read(page, url, where) {
-  await page.goto(url, { waitUntil: 'load' });
-  return page.evaluate(readShown, where);
+// The text alone, as the cleaner must show it at least and as Chromium
+// shows it at most; and the page.
+async function readings(page, alone, published) {
+  await page.goto(alone, { waitUntil: 'load' });
+  const least = await page.evaluate(readShown, ['alone', false]);
+  const most = await page.evaluate(readShown, ['alone', true]);
+  await page.goto(published, { waitUntil: 'load' });
+  return { least, most, shown: await page.evaluate(readShown, ['page', false]) };
 }
 
 (async () => {
@@ -175,9 +180,11 @@ async function read(page, url, where) {
     let next = 0;
     await Promise.all(pages.map(async (page) => {
       for (let k = next++; k < corpus.length; k = next++) {
-        const alone = await read(page, pathToFileURL(path.join(documents, `alone${k}.html`)).href, 'alone');
-        const shown = await read(page, pathToFileURL(path.join(documents, `rt${k}.html`)).href, 'page');
-        const why = difference(alone, shown);
+        const { least, most, shown } = await readings(page,
+          pathToFileURL(path.join(documents, `alone${k}.html`)).href,
+          pathToFileURL(path.join(documents, `rt${k}.html`)).href);
+        const strict = difference(least, shown);
+        const why = strict && difference(most, shown) ? strict : '';
         if (why) {
           failed += 1;
           const text = corpus[k].text;
