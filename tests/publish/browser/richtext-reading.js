@@ -34,6 +34,7 @@ function readShown([where, withFallback]) {
   const out = {
     text: '',   // shown characters; ' ' a blank, '\n' a line's end, '\r' a line end in the source
     looks: [],  // per character of text: 'b', 'i', 's' flags
+    colours: [], // per character of text: its colour where set (not the body's, not a link's), else ''
     depths: [], // per character of text: its element's depth below the body
     cells: [], items: [], links: [], images: [], problem: '',
   };
@@ -57,9 +58,11 @@ function readShown([where, withFallback]) {
   };
   // Each character and separator also goes to the cell and the list item it
   // stands in, the innermost: a cell or item is listed by its own words.
-  const add = (c, look, at) => {
+  const bodyColour = getComputedStyle(document.body).color;
+  const add = (c, look, at, colour = '') => {
     out.text += c;
     out.looks.push(look);
+    out.colours.push(colour);
     out.depths.push(at.depth);
     if (at.cell >= 0) out.cells[at.cell] += c;
     if (at.item >= 0) out.items[at.item] += c;
@@ -82,11 +85,12 @@ function readShown([where, withFallback]) {
       const pre = /^(pre|pre-wrap|pre-line|break-spaces)$/.test(style.whiteSpace);
       const look = (parseInt(style.fontWeight, 10) >= 600 ? 'b' : '') + (style.fontStyle !== 'normal' ? 'i' : '')
         + (at.struck ? 's' : '');
+      const colour = at.anchor || style.color === bodyColour ? '' : style.color;
       for (const c of node.data.replace(UNSHOWN, '')) {
         if (c === '\n') separate(pre ? '\n' : '\r', at);
         else if (/\s/.test(c)) separate(' ', at);
         else {
-          add(c, look, at);
+          add(c, look, at, colour);
           mark(at.link);
         }
       }
@@ -110,6 +114,8 @@ function readShown([where, withFallback]) {
       return;
     }
     const inner = { ...at, depth: at.depth + 1 };
+    // A link's colour is the page's or the browser's.
+    if (node.tagName === 'A' && node.hasAttribute('href')) inner.anchor = true;
     if (node.tagName === 'A' && node.hasAttribute('href') && kept(node.href)) {
       // A place in the page itself is named by its fragment: the two
       // readings are of two files.
@@ -132,7 +138,7 @@ function readShown([where, withFallback]) {
     if (block) separate('\n', inner);
     if (node === start) active = true;
   }
-  walk(document.body, { depth: 0, link: '', struck: false, cell: -1, item: -1 });
+  walk(document.body, { depth: 0, link: '', anchor: false, struck: false, cell: -1, item: -1 });
   const words = (t) => t.split(/\s+/).filter((w) => w).join(' ');
   out.cells = out.cells.map(words);
   out.items = out.items.map(words);

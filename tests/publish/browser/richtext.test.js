@@ -3,7 +3,7 @@
 // page, and in the document page the program publishes from it. Both must
 // show the same words in the same order and the same lines, the same table
 // cells and list items, the same links (by target) and images, and, above a
-// depth, the same bold, italic and strike-through; only what the cleaner
+// depth, the same bold, italic, strike-through and colour; only what the cleaner
 // drops by design is left out of both readings (richtext-reading.js).
 //
 // Usage: node richtext.test.js PUBLISHER LEGACY-FOLDER
@@ -46,6 +46,7 @@ function tokens(reading) {
   const words = [];
   const seps = [];
   const looks = [];
+  const colours = [];
   const depths = [];
   let sep = '';
   let word = null;
@@ -65,9 +66,10 @@ function tokens(reading) {
     }
     words[word] += c;
     looks.push(reading.looks[k]);
+    colours.push(reading.colours[k]);
     depths.push(reading.depths[k]);
   }
-  return { words, seps, looks, depths };
+  return { words, seps, looks, colours, depths };
 }
 
 // The line of the reading that holds word `k`, for a message.
@@ -114,11 +116,17 @@ function difference(alone, page) {
         + `${JSON.stringify(x[k])}, page ${JSON.stringify(y[k])}`;
     }
   }
+  // Look: bold, italic and strike-through the same; a colour the text
+  // sets kept.
   for (let c = 0, w = 0, inWord = 0; c < a.looks.length; ++c) {
     if (a.depths[c] <= LOOK_DEPTH && a.looks[c] !== p.looks[c]) {
       const names = (l) => (l ? [...l].map((f) => ({ b: 'bold', i: 'italic', s: 'struck' })[f]).join('+') : 'plain');
       return `the look of word ${w + 1} ${JSON.stringify(a.words[w])} differs: ${names(a.looks[c])} alone, `
         + `${names(p.looks[c])} in the page`;
+    }
+    if (a.depths[c] <= LOOK_DEPTH && a.colours[c] && a.colours[c] !== p.colours[c]) {
+      return `the colour of word ${w + 1} ${JSON.stringify(a.words[w])} differs: ${a.colours[c]} alone, `
+        + `${p.colours[c] || 'the page\'s own'} in the page`;
     }
     if (++inWord === a.words[w].length) {
       ++w;
