@@ -97,7 +97,7 @@ function generatedCorpus(seed, count) {
 
 function legacyCorpus(folder) {
   return fs.readdirSync(folder).filter((f) => f.endsWith('.html')).sort()
-    .map((f) => ({ name: `legacy ${f}`, text: fs.readFileSync(path.join(folder, f), 'utf8') }));
+    .map((f) => ({ name: `legacy ${f}`, legacy: true, text: fs.readFileSync(path.join(folder, f), 'utf8') }));
 }
 
 module.exports = { generatedCorpus, legacyCorpus };

@@ -92,10 +92,11 @@ function difference(alone, page) {
   if (page.problem) return page.problem;
   const a = tokens(alone);
   const p = tokens(page);
+  const said = (w) => (w === undefined ? 'nothing more' : JSON.stringify(w));
   let k = firstDifference(a.words, p.words);
   if (k >= 0) {
-    return `word ${k + 1} differs: alone ${JSON.stringify(a.words[k])} in the line ${lineAround(a, k)}, `
-      + `page ${JSON.stringify(p.words[k])} in the line ${lineAround(p, k)}`;
+    return `word ${k + 1} differs: alone ${said(a.words[k])} in the line ${lineAround(a, k)}, `
+      + `page ${said(p.words[k])} in the line ${lineAround(p, k)}`;
   }
   // Words the source breaks a line between may stand on one line or two: the
   // page shows the source's line ends as the editors meant them.
@@ -113,7 +114,7 @@ function difference(alone, page) {
     k = firstDifference(x, y);
     if (k >= 0) {
       return `${what} ${k + 1} differs (${x.length} alone, ${y.length} in the page): alone `
-        + `${JSON.stringify(x[k])}, page ${JSON.stringify(y[k])}`;
+        + `${said(x[k])}, page ${said(y[k])}`;
     }
   }
   // Look: bold, italic and strike-through the same; a colour the text
@@ -144,6 +145,49 @@ async function readings(page, alone, published) {
   const most = await page.evaluate(readShown, ['alone', true]);
   await page.goto(published, { waitUntil: 'load' });
   return { least, most, shown: await page.evaluate(readShown, ['page', false]) };
+}
+
+// Why text k's page differs from the text alone, or '' where it does not.
+async function judge(page, documents, k, legacy) {
+  const published = path.join(documents, `rt${k}.html`);
+  if (!fs.existsSync(published)) return 'the publish run wrote no page for it';
+  const { least, most, shown } = await readings(page, pathToFileURL(path.join(documents, `alone${k}.html`)).href,
+    pathToFileURL(published).href);
+  // A legacy text shows words alone: none would mean the reading fails, and
+  // every comparison with it passes for nothing.
+  if (legacy && !/\S/.test(least.text)) return 'Chromium shows no word of it alone: the reading itself fails';
+  const strict = difference(least, shown);
+  return strict && difference(most, shown) ? strict : '';
+}
+
+function quoted(text) {
+  return text.length > 2000 ? `${JSON.stringify(text.slice(0, 2000))}... (${text.length} characters)`
+    : JSON.stringify(text);
+}
+
+// Reads every text with `pages` at once, each taking the next text; a page
+// that fails (a renderer that crashed) is replaced. Returns the failures.
+async function judgeAll(pages, documents, corpus) {
+  let next = 0;
+  let failed = 0;
+  await Promise.all(pages.map(async (first) => {
+    let page = first;
+    for (let k = next++; k < corpus.length; k = next++) {
+      let why;
+      try {
+        why = await judge(page, documents, k, corpus[k].legacy);
+      } catch (e) {
+        why = `Chromium could not read it: ${String(e && e.message || e).split('\n')[0]}`;
+        page = await page.context().newPage();
+        page.on('dialog', (d) => d.dismiss().catch(() => {}));
+      }
+      if (why) {
+        failed += 1;
+        console.log(`FAIL ${corpus[k].name}: ${why}\n  text: ${quoted(corpus[k].text)}`);
+      }
+    }
+  }));
+  return failed;
 }
 
 (async () => {
@@ -185,23 +229,7 @@ async function readings(page, alone, published) {
       pages.push(page);
     }
 
-    let next = 0;
-    await Promise.all(pages.map(async (page) => {
-      for (let k = next++; k < corpus.length; k = next++) {
-        const { least, most, shown } = await readings(page,
-          pathToFileURL(path.join(documents, `alone${k}.html`)).href,
-          pathToFileURL(path.join(documents, `rt${k}.html`)).href);
-        const strict = difference(least, shown);
-        const why = strict && difference(most, shown) ? strict : '';
-        if (why) {
-          failed += 1;
-          const text = corpus[k].text;
-          const shownText = text.length > 2000 ? `${JSON.stringify(text.slice(0, 2000))}... (${text.length} characters)`
-            : JSON.stringify(text);
-          console.log(`FAIL ${corpus[k].name}: ${why}\n  text: ${shownText}`);
-        }
-      }
-    }));
+    failed = await judgeAll(pages, documents, corpus);
     console.log(`read them in Chromium in ${Date.now() - began} ms`);
     console.log(`${corpus.length - failed} passed, ${failed} failed`);
   } finally {
