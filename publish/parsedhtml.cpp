@@ -1,5 +1,6 @@
 #include "publish/parsedhtml.h"
 
+#include <csetjmp>
 #include <cstddef>
 #include <cstdlib>
 #include <utility>
@@ -16,16 +17,27 @@ struct ParsedHtml::Memory {
         Block* next;
     };
     Block* first = nullptr;
+    size_t taken = 0;
+    size_t budget = 0; // 0: none
+    bool exhausted = false;
+    std::jmp_buf* giveUp = nullptr;
 
     static void* take(void* userdata, size_t size)
     {
+        auto* m = static_cast<Memory*>(userdata);
+        m->taken += sizeof(Block) + size;
+        // Beyond the budget the parse is left where it stands: the parser
+        // is plain C and holds nothing but memory, all of it on our list.
+        if (m->budget && m->taken > m->budget) {
+            m->exhausted = true;
+            std::longjmp(*m->giveUp, 1);
+        }
         // The parser reads some of its new memory before writing it (seen
         // with long runs of reopened formatting): zeroed memory makes what
         // it reads, and so the page, the same on every run.
         auto* b = static_cast<Block*>(std::calloc(1, sizeof(Block) + size));
         if (!b)
             std::abort(); // (as the parser itself does without memory)
-        auto* m = static_cast<Memory*>(userdata);
         b->prev = nullptr;
         b->next = m->first;
         if (m->first)
@@ -53,7 +65,21 @@ struct ParsedHtml::Memory {
     }
 };
 
-ParsedHtml::ParsedHtml(QByteArray utf8, As as) : text_(std::move(utf8)), memory_(std::make_unique<Memory>())
+namespace {
+
+// The parse, or null where the memory's budget ran out during it. (Nothing
+// here needs undoing when the parser's allocation jumps back.)
+GumboOutput* parseWithin(const GumboOptions& options, const char* text, size_t size, std::jmp_buf& giveUp)
+{
+    if (setjmp(giveUp) != 0)
+        return nullptr;
+    return gumbo_parse_with_options(&options, text, size);
+}
+
+} // namespace
+
+ParsedHtml::ParsedHtml(QByteArray utf8, As as, size_t budget)
+    : text_(std::move(utf8)), memory_(std::make_unique<Memory>())
 {
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &Memory::take;
@@ -67,7 +93,21 @@ ParsedHtml::ParsedHtml(QByteArray utf8, As as) : text_(std::move(utf8)), memory_
     // recorded, and the parse goes on to the end whatever it meets.
     options.max_errors = 0;
     options.stop_on_first_error = false;
-    output_ = gumbo_parse_with_options(&options, text_.constData(), size_t(text_.size()));
+    std::jmp_buf giveUp;
+    memory_->budget = budget;
+    memory_->giveUp = &giveUp;
+    output_ = parseWithin(options, text_.constData(), size_t(text_.size()), giveUp);
+    memory_->giveUp = nullptr;
+}
+
+bool ParsedHtml::exhausted() const
+{
+    return memory_->exhausted;
+}
+
+size_t ParsedHtml::taken() const
+{
+    return memory_->taken;
 }
 
 // The output is not given back to the parser: its memory goes with ours.

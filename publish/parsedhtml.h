@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <memory>
 
 namespace publish {
@@ -14,8 +15,10 @@ public:
         Document,   // a whole page
         DivContent, // the content of a DIV in a page's body
     };
-    // (The tree points into the text, which it keeps.)
-    explicit ParsedHtml(QByteArray utf8, As as = As::Document);
+    // (The tree points into the text, which it keeps.) With a budget, the
+    // parser gives up once the memory it has taken in all, freed or not,
+    // passes it: root() is then null and exhausted() true.
+    explicit ParsedHtml(QByteArray utf8, As as = As::Document, size_t budget = 0);
     ~ParsedHtml();
     ParsedHtml(const ParsedHtml&) = delete;
     ParsedHtml& operator=(const ParsedHtml&) = delete;
@@ -23,6 +26,9 @@ public:
     // The HTML element: for DIV content, its children are the fragment's.
     // Null where the parser gave nothing.
     const GumboNode* root() const { return output_ ? output_->root : nullptr; }
+    bool exhausted() const;
+    // The memory the parser took, freed or not, in bytes.
+    size_t taken() const;
 
 private:
     struct Memory;

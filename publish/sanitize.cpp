@@ -19,12 +19,18 @@ namespace publish {
 namespace {
 
 // Elements written inside each other at most; deeper ones give up their tags
-// and keep their text. Far more than any typed text needs, far less than a
-// browser's own limit.
-constexpr qsizetype MaxDepth = 100;
+// and keep their text. Far more than any typed text needs, and short of the
+// depth below which a browser stops nesting (512) with room for the page
+// around the text.
+constexpr qsizetype MaxDepth = 450;
 // Elements that set only the look of their text (see looks()) are written
-// inside each other at most this deep.
-constexpr qsizetype MaxLooksDepth = 70;
+// inside each other at most this deep, leaving room below them for the
+// tables, lists and links they hold.
+constexpr qsizetype MaxLooksDepth = 300;
+// The memory the parser may take, in all, for each byte of its text, and
+// besides: several times what ordinary texts take.
+constexpr size_t MemoryPerByte = 200;
+constexpr size_t MemoryBesides = 1 << 20;
 
 // The formatting users type, and how each is written back.
 const QSet<QString>& allowedElements()
@@ -32,7 +38,8 @@ const QSet<QString>& allowedElements()
     static const QSet<QString> names =
         NameSet({"b",  "i",  "u",     "em",      "strong", "p",  "br", "div", "span", "font",       "ul",
                  "ol", "li", "table", "caption", "tr",     "td", "th", "h1",  "h2",   "h3",         "h4",
-                 "h5", "h6", "hr",    "small",   "sub",    "sup", "pre", "blockquote", "a", "img"});
+                 "h5", "h6", "hr",    "small",   "sub",    "sup", "pre", "blockquote", "a", "img",
+                 "s",  "strike", "del", "ins",   "code",   "tt", "big"});
     return names;
 }
 
@@ -40,7 +47,8 @@ const QSet<QString>& allowedElements()
 const QSet<QString>& looks()
 {
     static const QSet<QString> names =
-        NameSet({"b", "i", "u", "em", "strong", "font", "span", "small", "sub", "sup", "div"});
+        NameSet({"b", "i", "u", "em", "strong", "font", "span", "small", "sub", "sup", "div", "s", "strike", "del",
+                 "ins", "code", "tt", "big", "blockquote"});
     return names;
 }
 
@@ -48,7 +56,8 @@ const QSet<QString>& looks()
 const QSet<QString>& inlineElements()
 {
     static const QSet<QString> names =
-        NameSet({"b", "i", "u", "em", "strong", "br", "span", "font", "small", "sub", "sup", "img"});
+        NameSet({"b", "i", "u", "em", "strong", "br", "span", "font", "small", "sub", "sup", "img", "s", "strike",
+                 "del", "ins", "code", "tt", "big"});
     return names;
 }
 
@@ -126,14 +135,18 @@ QString cleanStyle(const QString& style)
 
 // What the parser read, as text: a U+FEFF at its start is a character like any
 // other (the plain decoder would take it for a byte order mark and drop it).
-QString fromParser(const char* utf8)
+// Without the character that stood for the typed text's control characters.
+QString fromParser(const char* utf8, QChar control)
 {
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decode(QByteArrayView(utf8));
+    QString text = decode(QByteArrayView(utf8));
+    if (!control.isNull())
+        text.remove(control);
+    return text;
 }
 
 // An element's name as the page writes it. The blocks the page has no tags
-// for are written as DIVs (LISTING as PRE), in the place the parser gave
+// for are written as DIVs (LISTING as PRE, the italic CITE, VAR and DFN as I), in the place the parser gave
 // them in the typed text, each with its end tag, so that they read back as
 // they stood. (A list item opened in one stays in it, where in a DIV the
 // parser would close the item it is in: the page writes such an item after
@@ -160,8 +173,14 @@ QString tagName(const GumboElement& e)
     case GUMBO_TAG_MENU:
     case GUMBO_TAG_NAV:
     case GUMBO_TAG_SECTION:
-    case GUMBO_TAG_SUMMARY: return QStringLiteral("div");
+    case GUMBO_TAG_SUMMARY:
+    case GUMBO_TAG_LEGEND:
+    case GUMBO_TAG_OPTION:
+    case GUMBO_TAG_OPTGROUP: return QStringLiteral("div");
     case GUMBO_TAG_LISTING: return QStringLiteral("pre");
+    case GUMBO_TAG_CITE:
+    case GUMBO_TAG_VAR:
+    case GUMBO_TAG_DFN: return QStringLiteral("i");
     case GUMBO_TAG_UNKNOWN: {
         GumboStringPiece piece = e.original_tag;
         gumbo_tag_from_original_text(&piece);
@@ -169,6 +188,52 @@ QString tagName(const GumboElement& e)
     }
     default: return QString::fromUtf8(gumbo_normalized_tagname(e.tag));
     }
+}
+
+// Whether a browser hides the element and its content: it has the HIDDEN
+// attribute, or its style says "display: none" (the last word on display
+// wins, and one of the style shows an element with HIDDEN) or hides it.
+bool hidden(const GumboElement& e)
+{
+    QString display, visibility;
+    if (const GumboAttribute* style = gumbo_get_attribute(&e.attributes, "style"))
+        for (const QString& declaration : QString::fromUtf8(style->value).split(QLatin1Char(';'))) {
+            const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            const QString property = declaration.left(colon).trimmed().toLower();
+            const QString value = declaration.mid(colon + 1).toLower().remove(QLatin1String("!important")).trimmed();
+            if (property == QLatin1String("display"))
+                display = value;
+            else if (property == QLatin1String("visibility"))
+                visibility = value;
+        }
+    // (What an element hides with its visibility, one in it may show again:
+    // rare, and taken as hidden.)
+    if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
+        return true;
+    if (!display.isEmpty())
+        return display == QLatin1String("none");
+    return gumbo_get_attribute(&e.attributes, "hidden") != nullptr;
+}
+
+// Whether a browser shows the node in its parent: an OPTION shows its own
+// text only, a closed DETAILS its first SUMMARY only.
+bool shownIn(const GumboNode& n, const GumboNode& parent)
+{
+    if (parent.type != GUMBO_NODE_ELEMENT || parent.v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return true;
+    const GumboElement& p = parent.v.element;
+    if (p.tag == GUMBO_TAG_OPTION)
+        return n.type != GUMBO_NODE_ELEMENT;
+    if (p.tag != GUMBO_TAG_DETAILS || gumbo_get_attribute(&p.attributes, "open"))
+        return true;
+    for (unsigned i = 0; i < p.children.length; ++i) {
+        const auto* c = static_cast<const GumboNode*>(p.children.data[i]);
+        if (c->type == GUMBO_NODE_ELEMENT && c->v.element.tag == GUMBO_TAG_SUMMARY)
+            return c == &n;
+    }
+    return false;
 }
 
 bool isRevisionMarker(const QString& comment)
@@ -184,14 +249,32 @@ bool isTextNode(const GumboNode& n)
 
 // ---- parsing and walking
 
-// The fragment's nodes, parsed as the content of a DIV in a page body.
+// The fragment's nodes, parsed as the content of a DIV in a page body, and
+// the character that stood for control characters. Where the parser would
+// take more memory than the budget for its text's size, it is given the
+// text up to a tag before the middle, in turn, until it does not; the rest
+// is given as plain paragraphs, which it reads in linear work.
 template <class Visit>
 void parseFragment(const QString& html, Visit visit)
 {
-    const ParsedHtml parsed(ParserInput(html).toUtf8(), ParsedHtml::As::DivContent);
-    // A fragment's nodes are the children of the HTML element.
-    if (const GumboNode* root = parsed.root(); root && root->type == GUMBO_NODE_ELEMENT)
-        visit(root->v.element.children);
+    const ParserText input = ParserInput(html);
+    const auto parse = [&](const QString& text, bool budgeted) {
+        const size_t budget = budgeted ? MemoryBesides + MemoryPerByte * size_t(text.size()) : 0;
+        const ParsedHtml parsed(text.toUtf8(), ParsedHtml::As::DivContent, budget);
+        // A fragment's nodes are the children of the HTML element.
+        if (const GumboNode* root = parsed.root(); root && root->type == GUMBO_NODE_ELEMENT)
+            visit(root->v.element.children, input.control);
+        return !parsed.exhausted();
+    };
+    qsizetype cut = input.text.size();
+    while (!parse(cut == input.text.size() ? input.text : input.text.left(cut), true)) {
+        const auto before = std::upper_bound(input.tags.cbegin(), input.tags.cend(), cut / 2);
+        cut = before == input.tags.cbegin() ? 0 : *std::prev(before);
+        if (cut == 0)
+            break;
+    }
+    if (cut < input.text.size())
+        parse(PlainParagraphs(input.text.mid(cut)), false);
 }
 
 // Walks the tree without recursion: enter(node) says whether to go into an
@@ -223,7 +306,7 @@ enum class Reach { Blocks, Inline };
 
 class Writer {
 public:
-    explicit Writer(Reach reach) : reach_(reach) {}
+    Writer(Reach reach, QChar control) : reach_(reach), control_(control) {}
 
     QString out;
 
@@ -263,14 +346,16 @@ private:
 
     bool enter(const GumboNode& n)
     {
+        if (n.parent && !shownIn(n, *n.parent))
+            return false;
         switch (n.type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-            text(fromParser(n.v.text.text));
+            text(fromParser(n.v.text.text, control_));
             return false;
         case GUMBO_NODE_COMMENT: {
-            const QString comment = fromParser(n.v.text.text);
+            const QString comment = fromParser(n.v.text.text, control_);
             if (isRevisionMarker(comment)) {
                 out += QStringLiteral("<!--") + comment + QStringLiteral("-->");
                 afterPre_ = false;
@@ -286,11 +371,8 @@ private:
         const GumboElement& e = n.v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
             return false; // svg and math carry scripts and events of their own
-        if (e.tag == GUMBO_TAG_PARAM) {
-            if (e.attributes.length > 0)
-                endLink(n);
+        if (hidden(e))
             return false;
-        }
         QString name = tagName(e);
         if (droppedWhole().contains(name))
             return false;
@@ -307,6 +389,10 @@ private:
         // (A CENTER's DIV centres its text, as the CENTER did.)
         if (e.tag == GUMBO_TAG_CENTER && !attributes.contains(QLatin1String(" align=")))
             attributes += QStringLiteral(" align=\"center\"");
+        // (So with an ADDRESS's italic and an OPTGROUP's bold.)
+        if ((e.tag == GUMBO_TAG_ADDRESS || e.tag == GUMBO_TAG_OPTGROUP) && !attributes.contains(QLatin1String(" style=")))
+            attributes += e.tag == GUMBO_TAG_ADDRESS ? QStringLiteral(" style=\"font-style: italic\"")
+                                                     : QStringLiteral(" style=\"font-weight: bold\"");
         // A link with an address in a link (the parser nests them inside
         // some elements): the outer one is closed around it and opened
         // again after it, so that its text still leads where it did.
@@ -361,31 +447,6 @@ private:
         return true;
     }
 
-    // A PARAM with an attribute stands where the typed text ends a link that
-    // the parser keeps open (the parser is given any other bare): the
-    // nearest link round it that has not ended yet ends there, with what was
-    // written in it, and is not opened again.
-    void endLink(const GumboNode& mark)
-    {
-        const GumboNode* link = mark.parent;
-        while (link
-               && !(link->type == GUMBO_NODE_ELEMENT && link->v.element.tag == GUMBO_TAG_A
-                    && link->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !ended_.contains(link)))
-            link = link->parent;
-        if (!link)
-            return;
-        ended_.insert(link);
-        const auto isLink = [&](qsizetype k) {
-            return open_[size_t(k)] == QLatin1String("a") && (!written_[size_t(k)] || written_[size_t(k)] == link);
-        };
-        qsizetype k = qsizetype(open_.size()) - 1;
-        for (; k >= 0 && !isLink(k); --k)
-            if (!inlineElements().contains(open_[size_t(k)]))
-                return;
-        if (k >= 0)
-            closeDownTo(k);
-    }
-
     // Marks the elements that hold a link whose address is kept, and those
     // that hold a block which closes a paragraph (not one in a table's cell
     // in them).
@@ -408,7 +469,7 @@ private:
                     if (n.v.element.tag != GUMBO_TAG_A)
                         return;
                     const GumboAttribute* href = gumbo_get_attribute(&n.v.element.attributes, "href");
-                    if (!href || !AddressAllowed(WithoutControls(fromParser(href->value)), false))
+                    if (!href || !AddressAllowed(WithoutControls(fromParser(href->value, control_)), false))
                         return;
                 }
                 holdsLink_.insert(n.parent);
@@ -542,7 +603,7 @@ private:
             // Never a link in a link, nor a heading right in a heading (it
             // would close that one).
             if (o.name == QLatin1String("a")
-                && (ended_.contains(o.node) || openWithin(QStringLiteral("a"), {"td", "th", "caption"})))
+                && openWithin(QStringLiteral("a"), {"td", "th", "caption"}))
                 continue;
             if (IsHeadingName(o.name) && IsHeadingName(parent()))
                 continue;
@@ -690,7 +751,7 @@ private:
     {
         const QString name = QString::fromUtf8(a.name).toLower();
         // Judged as it will be written, without control characters.
-        QString value = WithoutControls(fromParser(a.value));
+        QString value = WithoutControls(fromParser(a.value, control_));
         bool keep = plainAttributes().contains(name);
         if (name == QLatin1String("href")) {
             keep = element == QLatin1String("a") && AddressAllowed(value, false);
@@ -706,6 +767,7 @@ private:
     }
 
     Reach reach_;
+    QChar control_; // stood for control characters (see fromParser())
     std::vector<const GumboNode*> written_; // elements whose tags were written, still open
     std::vector<QString> open_;             // their names
     std::vector<QString> openAttributes_;   // and attributes, as written
@@ -714,16 +776,19 @@ private:
     std::vector<std::pair<const GumboNode*, std::vector<Open>>> reopen_;
     QSet<const GumboNode*> holdsLink_; // elements with a link in them, whose address is kept
     QSet<const GumboNode*> holdsBlock_; // elements with a block in them that closes a paragraph, outside tables
-    QSet<const GumboNode*> ended_;     // links whose end the parser's input marked (see endLink())
 };
 
 QString sanitize(const QString& html, Reach reach)
 {
     if (html.isEmpty())
         return html;
-    Writer w(reach);
-    parseFragment(html, [&](const GumboVector& nodes) { w.write(nodes); });
-    return w.out;
+    QString out;
+    parseFragment(html, [&](const GumboVector& nodes, QChar control) {
+        Writer w(reach, control);
+        w.write(nodes);
+        out += w.out;
+    });
+    return out;
 }
 
 } // namespace
@@ -741,15 +806,16 @@ QString SanitizeInlineHtml(const QString& html)
 QString HtmlToPlainLine(const QString& html)
 {
     QString out;
-    parseFragment(html, [&](const GumboVector& nodes) {
+    parseFragment(html, [&](const GumboVector& nodes, QChar control) {
         walk(
             nodes,
             [&](const GumboNode& n) {
                 if (isTextNode(n)) {
-                    out += WithoutControls(fromParser(n.v.text.text));
+                    out += WithoutControls(fromParser(n.v.text.text, control));
                     return false;
                 }
-                if (n.type != GUMBO_NODE_ELEMENT || n.v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+                if (n.type != GUMBO_NODE_ELEMENT || n.v.element.tag_namespace != GUMBO_NAMESPACE_HTML
+                    || hidden(n.v.element))
                     return false;
                 const QString name = tagName(n.v.element);
                 if (droppedWhole().contains(name))
