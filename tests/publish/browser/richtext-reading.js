@@ -1,149 +1,190 @@
-// What Chromium shows of a rich text: run in the page (page.evaluate) over the
-// text read on its own, or over the text's part of the published document
-// page. What the cleaner drops by design is left out of both readings, so
-// that the two compare whole: scripts, styles and head matter (not shown),
-// embedded content and the drawing of SVG and MathML, controls, and what
-// the browser itself does not show (hidden, display:none, a closed details).
+// What Chromium shows of a rich text: run in the page over the text read on
+// its own, or over the text's part of the published document page. What the
+// cleaner drops by design is left out of both readings, so that the two
+// compare whole: scripts, styles and head matter (not shown), embedded
+// content and the drawing of SVG and MathML, controls, and what the browser
+// itself does not show (hidden, display:none, a closed details).
 'use strict';
 
-// `where` is 'alone' (the whole body) or 'page' (the document page's text:
-// after its heading "Document", up to the page's own line that follows it).
-// `withFallback` reads the text of an OBJECT or APPLET (shown where there is
-// nothing to embed) and a BUTTON as Chromium shows it: the cleaner may drop
-// them, or keep their words where the parser it reads with ends them sooner.
-function readShown([where, withFallback]) {
-  const DROPPED = new Set(['SCRIPT', 'STYLE', 'TEMPLATE', 'HEAD', 'TITLE', 'NOSCRIPT', 'NOEMBED', 'NOFRAMES',
-    'IFRAME', 'FRAME', 'FRAMESET', 'EMBED', 'VIDEO', 'AUDIO', 'CANVAS', 'INPUT', 'SELECT',
-    'TEXTAREA', 'KEYGEN', 'METER', 'PROGRESS']);
-  if (!withFallback) ['OBJECT', 'APPLET', 'BUTTON'].forEach((name) => DROPPED.add(name));
-  const XHTML = 'http://www.w3.org/1999/xhtml';
-  // A control character other than blanks shows nothing.
-  const UNSHOWN = /[\u0000-\u0008\u000e-\u001f\u007f-\u009f]/g;
+const XHTML = 'http://www.w3.org/1999/xhtml';
+// A control character other than blanks shows nothing.
+const UNSHOWN = /[\u0000-\u0008\u000e-\u001f\u007f-\u009f]/g;
+// Elements read without their content.
+const DROPPED = ['SCRIPT', 'STYLE', 'TEMPLATE', 'HEAD', 'TITLE', 'NOSCRIPT', 'NOEMBED', 'NOFRAMES', 'IFRAME',
+  'FRAME', 'FRAMESET', 'EMBED', 'VIDEO', 'AUDIO', 'CANVAS', 'INPUT', 'SELECT', 'TEXTAREA', 'KEYGEN', 'METER',
+  'PROGRESS'];
+// Elements whose text Chromium shows (an OBJECT's or APPLET's where there is
+// nothing to embed, a BUTTON's), which the cleaner may drop, or keep where
+// the parser it reads with ends them sooner.
+const FALLBACK = ['OBJECT', 'APPLET', 'BUTTON'];
 
-  // An address the page keeps: not one that runs code, holds a document or
-  // reaches another machine through the page's own scheme.
-  const kept = (resolved) => {
-    try {
-      const u = new URL(resolved);
-      return ['http:', 'https:', 'mailto:'].includes(u.protocol) || (u.protocol === 'file:' && u.host === '');
-    } catch (e) {
-      return false;
-    }
-  };
-
-  const out = {
-    text: '',   // shown characters; ' ' a blank, '\n' a line's end, '\r' a line end in the source
-    looks: [],  // per character of text: 'b', 'i', 's' flags
-    colours: [], // per character of text: its colour where set (not the body's, not a link's), else ''
-    depths: [], // per character of text: its element's depth below the body
-    cells: [], items: [], links: [], images: [], problem: '',
-  };
-  let active = where === 'alone';
-  let start = null;
-  let end = null;
-  if (where === 'page') {
-    start = Array.from(document.body.getElementsByTagName('h2')).find((h) => h.textContent.trim() === 'Document');
-    const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    for (let n = w.nextNode(); n; n = w.nextNode())
-      if (n.data.includes('There are currently no related items with this document.')) end = n;
-    if (!start || !end || !(start.compareDocumentPosition(end) & Node.DOCUMENT_POSITION_FOLLOWING)) {
-      out.problem = 'the page does not hold its heading and its closing line in order: the text broke the page';
-      return out;
-    }
+// An address the page keeps: not one that runs code, holds a document or
+// reaches another machine through the page's own scheme.
+function keptAddress(resolved) {
+  try {
+    const u = new URL(resolved);
+    return ['http:', 'https:', 'mailto:'].includes(u.protocol) || (u.protocol === 'file:' && u.host === '');
+  } catch (e) {
+    return false;
   }
-  let lastLink = '';
-  const mark = (link) => {
-    if (link && link !== lastLink) out.links.push(link);
-    lastLink = link;
-  };
+}
+
+// The part of the document page that holds the text: after its heading
+// "Document", up to the page's own line that follows the text.
+function textBounds() {
+  const start = Array.from(document.body.getElementsByTagName('h2')).find((h) => h.textContent.trim() === 'Document');
+  let end = null;
+  const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let n = w.nextNode(); n; n = w.nextNode())
+    if (n.data.includes('There are currently no related items with this document.')) end = n;
+  const inOrder = start && end && (start.compareDocumentPosition(end) & Node.DOCUMENT_POSITION_FOLLOWING);
+  return { start, end, problem: inOrder ? '' : 'the page does not hold its heading and its closing line in order' };
+}
+
+class Reading {
+  constructor(bounds, dropped) {
+    this.text = '';     // shown characters; ' ' a blank, '\n' a line's end, '\r' a line end in the source
+    this.looks = [];    // per character of text: 'b', 'i', 's' flags
+    this.colours = [];  // per character of text: its colour where set (not the body's, not a link's), else ''
+    this.depths = [];   // per character of text: its element's depth below the body
+    this.cells = [];
+    this.items = [];
+    this.links = [];
+    this.images = [];
+    this.problem = bounds.problem;
+    this.bounds = bounds;
+    this.dropped = new Set(dropped);
+    this.active = !bounds.start;
+    this.lastLink = '';
+    this.bodyColour = getComputedStyle(document.body).color;
+  }
+
   // Each character and separator also goes to the cell and the list item it
   // stands in, the innermost: a cell or item is listed by its own words.
-  const bodyColour = getComputedStyle(document.body).color;
-  const add = (c, look, at, colour = '') => {
-    out.text += c;
-    out.looks.push(look);
-    out.colours.push(colour);
-    out.depths.push(at.depth);
-    if (at.cell >= 0) out.cells[at.cell] += c;
-    if (at.item >= 0) out.items[at.item] += c;
-  };
-  const separate = (c, at) => {
-    if (active) add(c, '', at);
-  };
+  add(c, look, at, colour = '') {
+    this.text += c;
+    this.looks.push(look);
+    this.colours.push(colour);
+    this.depths.push(at.depth);
+    if (at.cell >= 0) this.cells[at.cell] += c;
+    if (at.item >= 0) this.items[at.item] += c;
+  }
 
-  // `at`: the depth, the link's address, whether struck through, and the
-  // cell and list item the node stands in.
-  function walk(node, at) {
-    if (node === end) {
-      active = false;
+  separate(c, at) {
+    if (this.active) this.add(c, '', at);
+  }
+
+  // A link is listed once for each run of what it shows.
+  mark(link) {
+    if (link && link !== this.lastLink) this.links.push(link);
+    this.lastLink = link;
+  }
+
+  readText(node, at) {
+    if (!this.active || !node.parentElement || !node.parentElement.checkVisibility({ visibilityProperty: true }))
       return;
-    }
-    if (node.nodeType === Node.TEXT_NODE) {
-      if (!active || !node.parentElement) return;
-      if (!node.parentElement.checkVisibility({ visibilityProperty: true })) return;
-      const style = getComputedStyle(node.parentElement);
-      const pre = /^(pre|pre-wrap|pre-line|break-spaces)$/.test(style.whiteSpace);
-      const look = (parseInt(style.fontWeight, 10) >= 600 ? 'b' : '') + (style.fontStyle !== 'normal' ? 'i' : '')
-        + (at.struck ? 's' : '');
-      const colour = at.anchor || style.color === bodyColour ? '' : style.color;
-      for (const c of node.data.replace(UNSHOWN, '')) {
-        if (c === '\n') separate(pre ? '\n' : '\r', at);
-        else if (/\s/.test(c)) separate(' ', at);
-        else {
-          add(c, look, at, colour);
-          mark(at.link);
-        }
+    const style = getComputedStyle(node.parentElement);
+    const pre = /^(pre|pre-wrap|pre-line|break-spaces)$/.test(style.whiteSpace);
+    const look = (parseInt(style.fontWeight, 10) >= 600 ? 'b' : '') + (style.fontStyle !== 'normal' ? 'i' : '')
+      + (at.struck ? 's' : '');
+    const colour = at.anchor || style.color === this.bodyColour ? '' : style.color;
+    for (const c of node.data.replace(UNSHOWN, '')) {
+      if (c === '\n') {
+        this.separate(pre ? '\n' : '\r', at);
+      } else if (/\s/.test(c)) {
+        this.separate(' ', at);
+      } else {
+        this.add(c, look, at, colour);
+        this.mark(at.link);
       }
-      return;
     }
-    if (node.nodeType !== Node.ELEMENT_NODE) return;
-    if (node.namespaceURI !== XHTML || DROPPED.has(node.tagName)) return;
+  }
+
+  // What an element gives the elements in it: `at` holds the depth, the
+  // address of the link, whether in a link at all, whether struck through,
+  // and the cell and list item.
+  inner(node, style, at, counted) {
+    const inner = { ...at, depth: at.depth + 1 };
+    if (node.tagName === 'A' && node.hasAttribute('href')) {
+      inner.anchor = true; // (its colour is the page's or the browser's)
+      if (keptAddress(node.href)) {
+        // A place in the page itself is named by its fragment: the two
+        // readings are of two files.
+        const here = location.href.split('#')[0];
+        inner.link = node.href.startsWith(here + '#') ? node.href.slice(here.length) : node.href;
+      }
+    }
+    if (counted && (node.tagName === 'TD' || node.tagName === 'TH')) inner.cell = this.cells.push('') - 1;
+    if (counted && node.tagName === 'LI') inner.item = this.items.push('') - 1;
+    inner.struck = at.struck || style.textDecorationLine.includes('line-through');
+    return inner;
+  }
+
+  readElement(node, at) {
+    if (node.namespaceURI !== XHTML || this.dropped.has(node.tagName)) return;
     const style = getComputedStyle(node);
     if (style.display === 'none') return;
-    const block = !style.display.startsWith('inline') && style.display !== 'contents';
-    const counted = active && node.checkVisibility();
+    const counted = this.active && node.checkVisibility();
     if (node.tagName === 'BR') {
-      if (counted) separate('\n', at);
+      if (counted) this.separate('\n', at);
       return;
     }
     if (node.tagName === 'IMG') {
-      if (counted && node.checkVisibility({ visibilityProperty: true }) && kept(node.src)) {
-        out.images.push(node.src);
-        mark(at.link);
+      if (counted && node.checkVisibility({ visibilityProperty: true }) && keptAddress(node.src)) {
+        this.images.push(node.src);
+        this.mark(at.link);
       }
       return;
     }
-    const inner = { ...at, depth: at.depth + 1 };
-    // A link's colour is the page's or the browser's.
-    if (node.tagName === 'A' && node.hasAttribute('href')) inner.anchor = true;
-    if (node.tagName === 'A' && node.hasAttribute('href') && kept(node.href)) {
-      // A place in the page itself is named by its fragment: the two
-      // readings are of two files.
-      const here = location.href.split('#')[0];
-      inner.link = node.href.startsWith(here + '#') ? node.href.slice(here.length) : node.href;
-    }
-    if (counted && (node.tagName === 'TD' || node.tagName === 'TH')) inner.cell = out.cells.push('') - 1;
-    if (counted && node.tagName === 'LI') inner.item = out.items.push('') - 1;
-    inner.struck = at.struck || style.textDecorationLine.includes('line-through');
-    if (block) separate('\n', inner);
+    const inner = this.inner(node, style, at, counted);
+    const block = !style.display.startsWith('inline') && style.display !== 'contents';
+    if (block) this.separate('\n', inner);
     // A closed details shows its summary only (its other content is laid
     // out, and so looks visible, but is not shown).
-    const summary = node.tagName === 'DETAILS' && !node.open
-      ? Array.from(node.children).find((c) => c.tagName === 'SUMMARY') || null : undefined;
-    if (summary !== undefined) {
-      if (summary) walk(summary, inner);
+    if (node.tagName === 'DETAILS' && !node.open) {
+      const summary = Array.from(node.children).find((c) => c.tagName === 'SUMMARY');
+      if (summary) this.walk(summary, inner);
     } else {
-      for (let c = node.firstChild; c; c = c.nextSibling) walk(c, inner);
+      for (let c = node.firstChild; c; c = c.nextSibling) this.walk(c, inner);
     }
-    if (block) separate('\n', inner);
-    if (node === start) active = true;
+    if (block) this.separate('\n', inner);
+    if (node === this.bounds.start) this.active = true;
   }
-  walk(document.body, { depth: 0, link: '', anchor: false, struck: false, cell: -1, item: -1 });
-  const words = (t) => t.split(/\s+/).filter((w) => w).join(' ');
-  out.cells = out.cells.map(words);
-  out.items = out.items.map(words);
-  if (where === 'page' && active) out.problem = 'the page\'s closing line was not reached';
-  return out;
+
+  walk(node, at) {
+    if (node === this.bounds.end) this.active = false;
+    else if (node.nodeType === Node.TEXT_NODE) this.readText(node, at);
+    else if (node.nodeType === Node.ELEMENT_NODE) this.readElement(node, at);
+  }
 }
 
-module.exports = { readShown };
+// `where` is 'alone' (the whole body) or 'page'; `withFallback` reads the
+// FALLBACK elements as Chromium shows them.
+function readShown(where, withFallback) {
+  const bounds = where === 'page' ? textBounds() : { start: null, end: null, problem: '' };
+  const r = new Reading(bounds, withFallback ? DROPPED : [...DROPPED, ...FALLBACK]);
+  if (!r.problem) r.walk(document.body, { depth: 0, link: '', anchor: false, struck: false, cell: -1, item: -1 });
+  if (!r.problem && where === 'page' && r.active) r.problem = 'the page\'s closing line was not reached';
+  const words = (t) => t.split(/\s+/).filter((w) => w).join(' ');
+  return {
+    text: r.text, looks: r.looks, colours: r.colours, depths: r.depths, cells: r.cells.map(words),
+    items: r.items.map(words), links: r.links, images: r.images, problem: r.problem,
+  };
+}
+
+// The reading as a script for page.evaluate: these functions and the call.
+function readingScript(where, withFallback) {
+  return `(() => {
+    const XHTML = ${JSON.stringify(XHTML)};
+    const UNSHOWN = ${UNSHOWN};
+    const DROPPED = ${JSON.stringify(DROPPED)};
+    const FALLBACK = ${JSON.stringify(FALLBACK)};
+    ${keptAddress}
+    ${textBounds}
+    ${Reading}
+    ${readShown}
+    return readShown(${JSON.stringify(where)}, ${withFallback});
+  })()`;
+}
+
+module.exports = { readingScript };

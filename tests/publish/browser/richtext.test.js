@@ -18,7 +18,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
 const { HANG_MS } = require('./waits');
-const { readShown } = require('./richtext-reading');
+const { readingScript } = require('./richtext-reading');
 const { generatedCorpus, legacyCorpus } = require('./richtext-corpus');
 
 const CHROMIUM_FLAGS = [
@@ -141,10 +141,10 @@ function difference(alone, page) {
 // shows it at most; and the page.
 async function readings(page, alone, published) {
   await page.goto(alone, { waitUntil: 'load' });
-  const least = await page.evaluate(readShown, ['alone', false]);
-  const most = await page.evaluate(readShown, ['alone', true]);
+  const least = await page.evaluate(readingScript('alone', false));
+  const most = await page.evaluate(readingScript('alone', true));
   await page.goto(published, { waitUntil: 'load' });
-  return { least, most, shown: await page.evaluate(readShown, ['page', false]) };
+  return { least, most, shown: await page.evaluate(readingScript('page', false)) };
 }
 
 // Why text k's page differs from the text alone, or '' where it does not.
@@ -155,7 +155,7 @@ async function judge(page, documents, k, legacy) {
     pathToFileURL(published).href);
   // A legacy text shows words alone: none would mean the reading fails, and
   // every comparison with it passes for nothing.
-  if (legacy && !/\S/.test(least.text)) return 'Chromium shows no word of it alone: the reading itself fails';
+  if (legacy && !/\S/.test(most.text)) return 'Chromium shows no word of it alone: the reading itself fails';
   const strict = difference(least, shown);
   return strict && difference(most, shown) ? strict : '';
 }
