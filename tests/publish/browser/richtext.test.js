@@ -153,11 +153,12 @@ async function judge(page, documents, k, legacy) {
   if (!fs.existsSync(published)) return 'the publish run wrote no page for it';
   const { least, most, shown } = await readings(page, pathToFileURL(path.join(documents, `alone${k}.html`)).href,
     pathToFileURL(published).href);
-  // A legacy text shows words alone: none would mean the reading fails, and
-  // every comparison with it passes for nothing.
-  if (legacy && !/\S/.test(most.text)) return 'Chromium shows no word of it alone: the reading itself fails';
   const strict = difference(least, shown);
-  return strict && difference(most, shown) ? strict : '';
+  if (strict && difference(most, shown)) return strict;
+  // A legacy text shows words alone: none would mean that the reading fails,
+  // and the page agrees with it for nothing.
+  if (legacy && !/\S/.test(most.text)) return 'Chromium shows no word of it alone: the reading itself fails';
+  return '';
 }
 
 function quoted(text) {
