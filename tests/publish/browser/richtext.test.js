@@ -27,7 +27,7 @@ const CHROMIUM_FLAGS = [
 ];
 // Look is kept for text up to this depth of elements below the body; below
 // it the cleaner may give up formatting to keep its work bounded.
-const LOOK_DEPTH = 60;
+const LOOK_DEPTH = 100;
 const READERS = 4;
 
 // The text on its own, read in the mode the published pages are read in.
