@@ -406,6 +406,9 @@ constexpr qsizetype MaxDepth = 400;
 constexpr qsizetype MaxLooksDepth = 256;
 constexpr qsizetype MaxForeignDepth = 512;
 constexpr qsizetype MaxListEntries = 512;
+// The parser reads a text in pieces of about this many characters at least
+// (see ParserText::cuts), so that its memory is that of one piece's tree.
+constexpr qsizetype PieceSize = 64 * 1024;
 // How far down the open elements a tag looks for the one it closes: past
 // so many the text was nested beyond the bounds anyway, and the tag is the
 // parser's to judge.
@@ -517,12 +520,14 @@ public:
 
     QString run();
     std::vector<qsizetype> tags;
+    std::vector<ParserText::Cut> cuts;
 
 private:
     struct Open {
         QString name;
         bool given; // its start tag was given to the parser (or it opens again)
         qint64 id;
+        QString tag = {}; // a table's start tag, as given
     };
     // An entry of the parser's list of formatting elements: a marker where
     // the name is empty.
@@ -554,6 +559,7 @@ private:
     void pushForeign(const TagRead& t, bool html);
     qsizetype openIndex(const QString& name, bool toSpecial) const;
     void push(const QString& name, bool given);
+    void cutHere();
     // Where a block's tag goes: a line break, unless one was just given.
     void lineBreak()
     {
@@ -578,6 +584,7 @@ private:
     std::vector<Entry> formatting_;
     QSet<qint64> openFormatting_; // those of them open
     qint64 nextId_ = 0;
+    qsizetype lastCut_ = 0;
 };
 
 QString Balancer::run()
@@ -696,6 +703,7 @@ void Balancer::start(const TagRead& t)
     if (parts.contains(name) && nearestOf({"table", "template"}) < 0)
         return;
     closeImplied(name);
+    cutHere();
     static const QSet<QString> notReopening =
         NameSet({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
     if (!closesParagraph(name) && !notReopening.contains(name))
@@ -720,14 +728,35 @@ void Balancer::start(const TagRead& t)
     const bool given = given_ < room && formattingAllowed(t)
                        && !(isMarkerName(name) && qsizetype(formatting_.size()) >= MaxListEntries);
     push(name, given);
+    const qsizetype tagAt = out_.size();
     if (given)
         give(t, name);
     else if (isBlockName(name))
         lineBreak();
+    if (given && name == QLatin1String("table"))
+        open_.back().tag = out_.mid(tagAt);
     if (given && isMarkerName(name))
         formatting_.push_back({});
     if (given && IsFormattingName(name))
         formatting_.back().id = open_.back().id;
+}
+
+// Where nothing the parser reads on is open, or only a table and its body,
+// and the last cut is PieceSize behind: a cut, before the tag to come.
+void Balancer::cutHere()
+{
+    if (out_.size() - lastCut_ < PieceSize || !foreign_.empty() || !formatting_.empty() || open_.size() > 2)
+        return;
+    static const QSet<QString> bodies = NameSet({"tbody", "thead", "tfoot"});
+    QString context;
+    if (!open_.empty()) {
+        if (open_[0].name != QLatin1String("table") || !open_[0].given
+            || (open_.size() == 2 && (!bodies.contains(open_[1].name) || !open_[1].given)))
+            return;
+        context = open_[0].tag + (open_.size() == 2 ? QLatin1Char('<') + open_[1].name + QLatin1Char('>') : QString());
+    }
+    cuts.push_back({out_.size(), context});
+    lastCut_ = out_.size();
 }
 
 void Balancer::push(const QString& name, bool given)
@@ -1126,6 +1155,7 @@ ParserText ParserInput(const QString& typed)
         Balancer balancer(html);
         input.text = balancer.run();
         input.tags = std::move(balancer.tags);
+        input.cuts = std::move(balancer.cuts);
     } else {
         input.text = html;
     }

@@ -20,6 +20,14 @@ struct ParserText {
     // Where tags begin in the text, some of them, in order: where it may be
     // cut without cutting a tag.
     std::vector<qsizetype> tags;
+    // Where the parser may read the text in pieces, each in memory of its
+    // own, some way apart: before each, nothing is open, or only a table
+    // (with its body), whose tags (`context`) the piece is read after.
+    struct Cut {
+        qsizetype at;
+        QString context;
+    };
+    std::vector<Cut> cuts;
 };
 
 // The typed text without the document frame's tags, read as a browser reads

@@ -249,32 +249,52 @@ bool isTextNode(const GumboNode& n)
 
 // ---- parsing and walking
 
-// The fragment's nodes, parsed as the content of a DIV in a page body, and
-// the character that stood for control characters. Where the parser would
-// take more memory than the budget for its text's size, it is given the
-// text up to a tag before the middle, in turn, until it does not; the rest
-// is given as plain paragraphs, which it reads in linear work.
+// How a piece of the text stands to the pieces round it (see
+// ParserText::cuts).
+struct Piece {
+    QChar control;          // stood for control characters (see fromParser())
+    bool inTable = false;   // read in the table the piece before left open
+    bool tableOn = false;   // the piece after is read in the table left open
+};
+
+// The fragment's nodes, parsed as the content of a DIV in a page body, piece
+// by piece, each in memory of its own. Where the parser would take more
+// memory than the budget for a piece's size, it is given the piece up to a
+// tag before its middle, in turn, until it does not; the rest of the text is
+// given as plain paragraphs, which it reads in linear work.
 template <class Visit>
 void parseFragment(const QString& html, Visit visit)
 {
     const ParserText input = ParserInput(html);
-    const auto parse = [&](const QString& text, bool budgeted) {
+    const auto parse = [&](const QString& text, bool budgeted, Piece piece) {
         const size_t budget = budgeted ? MemoryBesides + MemoryPerByte * size_t(text.size()) : 0;
         const ParsedHtml parsed(text.toUtf8(), ParsedHtml::As::DivContent, budget);
         // A fragment's nodes are the children of the HTML element.
         if (const GumboNode* root = parsed.root(); root && root->type == GUMBO_NODE_ELEMENT)
-            visit(root->v.element.children, input.control);
+            visit(root->v.element.children, piece);
         return !parsed.exhausted();
     };
-    qsizetype cut = input.text.size();
-    while (!parse(cut == input.text.size() ? input.text : input.text.left(cut), true)) {
-        const auto before = std::upper_bound(input.tags.cbegin(), input.tags.cend(), cut / 2);
-        cut = before == input.tags.cbegin() ? 0 : *std::prev(before);
-        if (cut == 0)
-            break;
+    std::vector<ParserText::Cut> cuts{{0, QString()}};
+    cuts.insert(cuts.end(), input.cuts.cbegin(), input.cuts.cend());
+    const qsizetype n = input.text.size();
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        const qsizetype from = cuts[k].at, to = k + 1 < cuts.size() ? cuts[k + 1].at : n;
+        const QString& context = cuts[k].context;
+        Piece piece{input.control, !context.isEmpty(), k + 1 < cuts.size() && !cuts[k + 1].context.isEmpty()};
+        qsizetype cut = to;
+        while (!parse(from == 0 && cut == n ? input.text : context + input.text.mid(from, cut - from),
+                      true, piece)) {
+            const auto before = std::upper_bound(input.tags.cbegin(), input.tags.cend(), from + (cut - from) / 2);
+            cut = before == input.tags.cbegin() ? from : std::max(from, *std::prev(before));
+            piece.tableOn = false;
+            if (cut == from)
+                break;
+        }
+        if (cut < to) {
+            parse(PlainParagraphs(input.text.mid(cut)), false, {input.control});
+            return;
+        }
     }
-    if (cut < input.text.size())
-        parse(PlainParagraphs(input.text.mid(cut)), false);
 }
 
 // Walks the tree without recursion: enter(node) says whether to go into an
@@ -306,17 +326,33 @@ enum class Reach { Blocks, Inline };
 
 class Writer {
 public:
-    Writer(Reach reach, QChar control) : reach_(reach), control_(control) {}
+    explicit Writer(Reach reach) : reach_(reach) {}
 
     QString out;
 
-    void write(const GumboVector& nodes)
+    void write(const GumboVector& nodes, const Piece& piece)
     {
+        // (What is kept of a piece before is known by its nodes, freed.)
+        control_ = piece.control;
+        holdsLink_.clear();
+        holdsBlock_.clear();
+        reopen_.clear();
+        inTable_ = piece.inTable && open_.size() == 1 && open_[0] == QLatin1String("table");
+        if (!inTable_)
+            closeDownTo(0);
         if (reach_ == Reach::Blocks)
             markHolders(nodes);
+        // The table the next piece is read in: the last node.
+        const GumboNode* last = nodes.length ? static_cast<const GumboNode*>(nodes.data[nodes.length - 1]) : nullptr;
+        const GumboNode* keptOpen = piece.tableOn && last && last->type == GUMBO_NODE_ELEMENT
+                                            && last->v.element.tag == GUMBO_TAG_TABLE
+                                        ? last
+                                        : nullptr;
         walk(
             nodes, [this](const GumboNode& n) { return enter(n); },
-            [this](const GumboNode& n) {
+            [&](const GumboNode& n) {
+                if (&n == keptOpen)
+                    return;
                 // Copies opened in it (see splitListItem()) close with it,
                 // from the first on. (One closed before its end, by a list
                 // item after it, still has what follows it opened again.)
@@ -331,8 +367,10 @@ public:
                 }
             });
         // What was opened again after the last element closes here, as a
-        // parser reading the page would close it.
-        closeDownTo(0);
+        // parser reading the page would close it; but a table that the next
+        // piece is read in stays open.
+        const bool tableOn = piece.tableOn && open_.size() == 1 && open_[0] == QLatin1String("table");
+        closeDownTo(tableOn ? 1 : 0);
     }
 
 private:
@@ -346,6 +384,15 @@ private:
 
     bool enter(const GumboNode& n)
     {
+        // A piece read in a table the piece before left open: its first
+        // node is that table, whose tags are written already.
+        if (std::exchange(inTable_, false)) {
+            if (n.type == GUMBO_NODE_ELEMENT && n.v.element.tag == GUMBO_TAG_TABLE) {
+                written_[0] = &n;
+                return true;
+            }
+            closeDownTo(0);
+        }
         if (n.parent && !shownIn(n, *n.parent))
             return false;
         switch (n.type) {
@@ -768,6 +815,7 @@ private:
 
     Reach reach_;
     QChar control_; // stood for control characters (see fromParser())
+    bool inTable_ = false; // the next node entered is the table left open (see Piece)
     std::vector<const GumboNode*> written_; // elements whose tags were written, still open
     std::vector<QString> open_;             // their names
     std::vector<QString> openAttributes_;   // and attributes, as written
@@ -782,13 +830,9 @@ QString sanitize(const QString& html, Reach reach)
 {
     if (html.isEmpty())
         return html;
-    QString out;
-    parseFragment(html, [&](const GumboVector& nodes, QChar control) {
-        Writer w(reach, control);
-        w.write(nodes);
-        out += w.out;
-    });
-    return out;
+    Writer w(reach);
+    parseFragment(html, [&](const GumboVector& nodes, const Piece& piece) { w.write(nodes, piece); });
+    return w.out;
 }
 
 } // namespace
@@ -806,7 +850,8 @@ QString SanitizeInlineHtml(const QString& html)
 QString HtmlToPlainLine(const QString& html)
 {
     QString out;
-    parseFragment(html, [&](const GumboVector& nodes, QChar control) {
+    parseFragment(html, [&](const GumboVector& nodes, const Piece& piece) {
+        const QChar control = piece.control;
         walk(
             nodes,
             [&](const GumboNode& n) {

@@ -112,6 +112,31 @@ void TestSanitize::kept_data()
                                                      << "<DIV align=\"center\">a</DIV><DIV align=\"left\">b</DIV>";
     QTest::newRow("LISTING written as PRE") << "<listing>\nx</listing>" << "<PRE>x</PRE>";
     QTest::newRow("empty") << "" << "";
+    // Read as a browser reads them, where the parser alone reads otherwise.
+    QTest::newRow("struck out, inserted, code") << "<strike>a</strike><s>b</s><del>c</del><ins>d</ins><code>e</code>"
+                                                   "<tt>f</tt><big>g</big>"
+                                                << "<STRIKE>a</STRIKE><S>b</S><DEL>c</DEL><INS>d</INS><CODE>e</CODE><TT>f</TT><BIG>g</BIG>";
+    QTest::newRow("text after NOSCRIPT") << "<p>Before</p><noscript><div>Turn on scripts</noscript><p>After: the limit is 5 mm.</p>"
+                                         << "<P>Before</P><P>After: the limit is 5 mm.</P>";
+    QTest::newRow("</br> ends SVG") << "<p>See figure <svg width=\"10\" height=\"10\"></br>The limit is 5 bar.</p><p>Next</p>"
+                                    << "<P>See figure <BR>The limit is 5 bar.</P><P>Next</P>";
+    QTest::newRow("</br> ends MathML") << "<p>Formula <math><mi>x</mi></br>The limit is 5 bar.<p>Next" << "<P>Formula <BR>The limit is 5 bar.</P><P>Next</P>";
+    QTest::newRow("</p> ends SVG") << "<div>a<svg><g></p>b</div>" << "<DIV>a<P></P>b</DIV>";
+    QTest::newRow("a heading's end tag ends SVG in a heading") << "<h2>a<svg></h3>b" << "<H2>a</H2>b";
+    QTest::newRow("FORM a block") << "<form>Step 1</form>Check the gauge" << "<DIV>Step 1</DIV>Check the gauge";
+    QTest::newRow("XMP a preformatted block") << "<p>Title<xmp>literal <b>x</b></xmp>after" << "<P>Title</P><PRE>literal &lt;b&gt;x&lt;/b&gt;</PRE>after";
+    QTest::newRow("LEGEND a block") << "<p>Total<legend>Contact</legend>Quality Office" << "<DIV>Total<DIV>Contact</DIV>Quality Office</DIV>";
+    QTest::newRow("OPTION a block of its own text") << "Pick<option>first <b>bold</b> text</option>after" << "Pick<DIV>first  text</DIV>after";
+    QTest::newRow("OPTGROUP a bold block") << "Group<optgroup label=g>inside</optgroup>after" << "Group<DIV style=\"font-weight: bold\">inside</DIV>after";
+    QTest::newRow("italic of CITE, VAR, DFN") << "<cite>Norm</cite> <var>n</var> <dfn>term</dfn>" << "<I>Norm</I> <I>n</I> <I>term</I>";
+    QTest::newRow("a closed DETAILS shows its summary") << "<details><summary>More</summary>Folded text</details>after"
+                                                        << "<DIV><DIV>More</DIV></DIV>after";
+    QTest::newRow("an open DETAILS shows all") << "<details open><summary>More</summary>Folded text</details>" << "<DIV><DIV>More</DIV>Folded text</DIV>";
+    QTest::newRow("HIDDEN shown by its style") << "<div hidden style=\"display:block\">shown</div>" << "<DIV>shown</DIV>";
+    QTest::newRow("a table in a SELECT's cell") << "<table><tr><td><select><option>x<td>next</table>after" << "<TABLE><TR><TD></TD><TD>next</TD></TR></TABLE>after";
+    QTest::newRow("STYLE in a SELECT is not raw text") << "<select><style></select>after" << "after";
+    QTest::newRow("a TEXTAREA ends a SELECT") << "<select><textarea>t</textarea> after" << " after";
+    QTest::newRow("a table's part outside a table") << "<td>a<tr>b<caption>c" << "abc";
 }
 
 void TestSanitize::kept()
@@ -192,6 +217,15 @@ void TestSanitize::dropped_data()
     QTest::newRow("raw control characters")
         << QString::fromUtf16(u"a\u0001b\u000B\u000C\u0085c\u007F") + QChar(0) + QStringLiteral("d") << "abcd";
     QTest::newRow("control characters in attributes") << QString::fromUtf16(u"<B title=\"a&#1;b\u0002c\">b</B>") << "<B title=\"abc\">b</B>";
+    QTest::newRow("raw control character before a tag's name") << QString::fromUtf16(u"a<\u0002p>b") << "a&lt;p&gt;b";
+    QTest::newRow("raw control character in a reference") << QString::fromUtf16(u"c&am\u0001p;d") << "c&amp;amp;d";
+    QTest::newRow("raw control character in a tag's name") << QString::fromUtf16(u"<b\u0008>not bold</b>") << "not bold";
+    QTest::newRow("HIDDEN") << "<p>Hidden <span hidden>secret</span> and shown.</p>" << "<P>Hidden  and shown.</P>";
+    QTest::newRow("display none") << "<div style=\"display:none\">text</div><span style='display:none;mso-hide:all'>x</span>"
+                                     "<b style=\"DISPLAY: None !important\">y</b>z"
+                                  << "z";
+    QTest::newRow("visibility hidden") << "<p style=\"visibility:hidden\">invisible</p>shown" << "shown";
+    QTest::newRow("ISINDEX shows no words") << "a<isindex prompt=\"Find 1\">b" << "ab";
     QTest::newRow("attribute quote break-out") << "<B title='\"><script>alert(1)</script>'>b</B>"
                                                << "<B title=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">b</B>";
 }
