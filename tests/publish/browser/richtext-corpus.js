@@ -88,10 +88,30 @@ function generated(random) {
   return s;
 }
 
+// Two long texts, read by the cleaner in pieces: a long procedure (a table of
+// many rows, then sections of paragraphs, lists and links) and generated
+// texts one after another.
+function longTexts(random) {
+  const rows = [];
+  for (let n = 0; n < 900; ++n) {
+    rows.push(`<tr><td class=MsoNormal>Step ${n}</td><td><b>Check</b> gauge g${n} against <font color=red>limit `
+      + `${n} mm</font>, record in <a href="forms/f${n}.pdf">form F-${n}</a><o:p></o:p></td></tr>\r\n`);
+  }
+  const sections = [];
+  for (let n = 0; n < 400; ++n) {
+    sections.push(`<h3>Section ${n}</h3><p class=MsoNormal>Text t${n} with <i>italic i${n}</i> and <s>old o${n}</s>`
+      + `.</p><ul><li>Item a${n}<li>Item b${n}</ul>\r\n`);
+  }
+  let hostile = '';
+  while (hostile.length < 150000) hostile += generated(random);
+  return [`<table border=1>${rows.join('')}</table>${sections.join('')}`, hostile];
+}
+
 function generatedCorpus(seed, count) {
   const random = seeded(seed);
   const texts = [];
   for (let n = 0; n < count; ++n) texts.push({ name: `generated #${n} (seed ${seed})`, text: generated(random) });
+  longTexts(random).forEach((text, n) => texts.push({ name: `long #${n} (seed ${seed})`, text }));
   return texts;
 }
 
