@@ -88,7 +88,8 @@ class Reading {
     const look = (parseInt(style.fontWeight, 10) >= 600 ? 'b' : '') + (style.fontStyle !== 'normal' ? 'i' : '')
       + (at.struck ? 's' : '');
     const colour = at.anchor || style.color === this.bodyColour ? '' : style.color;
-    for (const c of node.data.replace(UNSHOWN, '')) {
+    // By UTF-16 unit, as the comparison counts them.
+    for (const c of node.data.replace(UNSHOWN, '').split('')) {
       if (c === '\n') {
         this.separate(pre ? '\n' : '\r', at);
       } else if (/\s/.test(c)) {
