@@ -111,7 +111,7 @@ function generatedCorpus(seed, count) {
   const random = seeded(seed);
   const texts = [];
   for (let n = 0; n < count; ++n) texts.push({ name: `generated #${n} (seed ${seed})`, text: generated(random) });
-  longTexts(random).forEach((text, n) => texts.push({ name: `long #${n} (seed ${seed})`, text }));
+  if (count > 0) longTexts(random).forEach((text, n) => texts.push({ name: `long #${n} (seed ${seed})`, text }));
   return texts;
 }
 

@@ -7,7 +7,8 @@
 // drops by design is left out of both readings (richtext-reading.js).
 //
 // Usage: node richtext.test.js PUBLISHER LEGACY-FOLDER
-// VORN_RICHTEXT_TEXTS: how many generated texts (300); VORN_RICHTEXT_SEED: their seed.
+// VORN_RICHTEXT_TEXTS: how many generated texts (300; with 0, none and no long
+// texts either: the legacy folder alone); VORN_RICHTEXT_SEED: their seed.
 'use strict';
 
 const assert = require('node:assert/strict');
