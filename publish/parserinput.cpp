@@ -579,12 +579,17 @@ private:
     QString out_;
     std::vector<Open> open_;
     qsizetype given_ = 0; // the open elements given to the parser
+    // How many are open of each name: a search for a name none is open of
+    // ends at once, however deep the text nests.
+    QHash<QString, qsizetype> openCount_;
+    bool isOpen(const QString& name) const { return openCount_.value(name) > 0; }
     std::vector<ForeignOpen> foreign_; // empty in HTML
     // The formatting elements the parser may open again.
     std::vector<Entry> formatting_;
     QSet<qint64> openFormatting_; // those of them open
     qint64 nextId_ = 0;
     qsizetype lastCut_ = 0;
+    bool inForm_ = false; // a FORM's start tag was read, not its end tag
 };
 
 QString Balancer::run()
@@ -663,9 +668,16 @@ void Balancer::start(const TagRead& t)
     QString name = t.name;
     if (isFrameTag(name) || name == QLatin1String("isindex"))
         return;
-    // A control's tag in a SELECT ends it (another SELECT only that), and so
-    // does a table's part in one in a table.
-    static const QSet<QString> controls = NameSet({"select", "input", "keygen", "textarea"});
+    // An INPUT in a SELECT ends it (another SELECT only that), and so does a
+    // table's part in one in a table; a KEYGEN or TEXTAREA is no element
+    // there (and the TEXTAREA's text not shown).
+    if ((name == QLatin1String("keygen") || name == QLatin1String("textarea")) && isOpen(QStringLiteral("select"))
+        && openIndex(QStringLiteral("select"), false) >= 0) {
+        if (name == QLatin1String("textarea"))
+            skipRawText(t);
+        return;
+    }
+    static const QSet<QString> controls = NameSet({"select", "input"});
     static const QSet<QString> tableParts =
         NameSet({"caption", "table", "tbody", "td", "tfoot", "th", "thead", "tr"});
     if (controls.contains(name) || tableParts.contains(name)) {
@@ -695,8 +707,13 @@ void Balancer::start(const TagRead& t)
         pushForeign(t, false);
         return;
     }
-    if (name == QLatin1String("form"))
+    // A FORM in a FORM is no element (until the first's end tag, however
+    // closed); one is given as a block like any other.
+    if (name == QLatin1String("form")) {
+        if (std::exchange(inForm_, true))
+            return;
         name = QStringLiteral("fieldset");
+    }
     // A table's part outside any table (or TEMPLATE) is no element at all.
     static const QSet<QString> parts =
         NameSet({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
@@ -762,6 +779,7 @@ void Balancer::cutHere()
 void Balancer::push(const QString& name, bool given)
 {
     open_.push_back({name, given, ++nextId_});
+    ++openCount_[name];
     if (!given)
         return;
     ++given_;
@@ -870,6 +888,8 @@ bool Balancer::adopt(const QString& name)
 void Balancer::closeImplied(const QString& name)
 {
     const auto closeWithin = [&](std::initializer_list<const char*> names, bool stopAtSpecial) {
+        if (std::none_of(names.begin(), names.end(), [&](const char* c) { return isOpen(QLatin1String(c)); }))
+            return;
         const qsizetype top = qsizetype(open_.size()) - 1;
         for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
             const QString& o = open_[size_t(k)].name;
@@ -914,6 +934,7 @@ void Balancer::closeImplied(const QString& name)
                 formatting_.erase(formatting_.begin() + j);
             if (const qsizetype k = openAt(id); k >= 0) {
                 openFormatting_.remove(id);
+                --openCount_[open_[size_t(k)].name];
                 open_.erase(open_.begin() + k);
                 --given_;
             }
@@ -927,6 +948,8 @@ void Balancer::closeImplied(const QString& name)
 // where none.
 qsizetype Balancer::nearestOf(std::initializer_list<const char*> names) const
 {
+    if (std::none_of(names.begin(), names.end(), [&](const char* c) { return isOpen(QLatin1String(c)); }))
+        return -1;
     const qsizetype top = qsizetype(open_.size()) - 1;
     for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k)
         for (const char* n : names)
@@ -940,6 +963,9 @@ qsizetype Balancer::nearestOf(std::initializer_list<const char*> names) const
 // special element. -1 where none.
 qsizetype Balancer::openIndex(const QString& name, bool toSpecial) const
 {
+    static const QStringList headings{"h1", "h2", "h3", "h4", "h5", "h6"};
+    if (!isOpen(name) && !(IsHeadingName(name) && std::any_of(headings.cbegin(), headings.cend(), [&](const QString& h) { return isOpen(h); })))
+        return -1;
     const qsizetype top = qsizetype(open_.size()) - 1;
     for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
         const QString& o = open_[size_t(k)].name;
@@ -957,6 +983,7 @@ void Balancer::popTo(qsizetype k)
     while (qsizetype(open_.size()) > k) {
         const Open o = open_.back();
         open_.pop_back();
+        --openCount_[o.name];
         if (!o.given)
             continue;
         --given_;
@@ -981,6 +1008,8 @@ void Balancer::end(const QString& endName)
         out_ += QStringLiteral("<br>"); // (read as a start tag)
         return;
     }
+    if (endName == QLatin1String("form") && !std::exchange(inForm_, false))
+        return;
     const QString name = endName == QLatin1String("form") ? QStringLiteral("fieldset") : endName;
     if (IsFormattingName(name) && adopt(name)) {
         out_ += QStringLiteral("</") + name + QLatin1Char('>');
@@ -1011,15 +1040,12 @@ bool Balancer::endsForeignInTable(const QString& name, bool startTag) const
         || std::any_of(foreign_.cbegin(), foreign_.cend(),
                        [](const ForeignOpen& f) { return f.html && f.name == QLatin1String("table"); }))
         return false;
-    static const QSet<QString> context = NameSet({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
-    const qsizetype top = qsizetype(open_.size()) - 1;
-    for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
-        const QString& o = open_[size_t(k)].name;
-        if (context.contains(o))
-            return !(startTag && name == QLatin1String("table")
-                     && (o == QLatin1String("td") || o == QLatin1String("th") || o == QLatin1String("caption")));
-    }
-    return false;
+    const qsizetype k = nearestOf({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
+    if (k < 0)
+        return false;
+    const QString& o = open_[size_t(k)].name;
+    return !(startTag && name == QLatin1String("table")
+             && (o == QLatin1String("td") || o == QLatin1String("th") || o == QLatin1String("caption")));
 }
 
 // An SVG or MathML element (or, with `html`, an HTML one in a drawing's HTML
@@ -1085,11 +1111,10 @@ void Balancer::foreignEnd(const QString& name)
         if (foreign_[size_t(k)].html)
             return;
     }
-    // A formatting element's end, where the drawing holds an element of its
-    // own that reads HTML: the element is opened again in that one, in the
-    // drawing, and what follows stays there.
-    if (IsFormattingName(name)
-        && std::any_of(foreign_.cbegin(), foreign_.cend(), [](const ForeignOpen& f) { return f.integration; }))
+    // Where the drawing holds an element of its own that reads HTML, an HTML
+    // element's end tag reaches no further (and a formatting element's is
+    // opened again in that one): the drawing goes on.
+    if (std::any_of(foreign_.cbegin(), foreign_.cend(), [](const ForeignOpen& f) { return f.integration; }))
         return;
     // An HTML element's end tag: where it closes one, the drawing in it ends.
     const qsizetype e = IsFormattingName(name) ? lastEntry(name) : -1;

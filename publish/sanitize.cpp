@@ -19,14 +19,15 @@ namespace publish {
 namespace {
 
 // Elements written inside each other at most; deeper ones give up their tags
-// and keep their text. Far more than any typed text needs, and short of the
+// and keep their text. Far more than any typed text needs, short of the
 // depth below which a browser stops nesting (512) with room for the page
-// around the text.
-constexpr qsizetype MaxDepth = 450;
+// around the text, and short of what the parser is given of a text (see
+// parserinput.cpp), so that the page read again keeps every tag.
+constexpr qsizetype MaxDepth = 350;
 // Elements that set only the look of their text (see looks()) are written
 // inside each other at most this deep, leaving room below them for the
 // tables, lists and links they hold.
-constexpr qsizetype MaxLooksDepth = 300;
+constexpr qsizetype MaxLooksDepth = 200;
 // The memory the parser may take, in all, for each byte of its text, and
 // besides: several times what ordinary texts take.
 constexpr size_t MemoryPerByte = 200;
@@ -69,6 +70,7 @@ const QSet<QString>& droppedWhole()
         NameSet({"script", "style",    "iframe",   "object",   "embed",  "input",    "meta",     "link",
                  "base",   "frame",    "frameset", "applet",   "noscript", "template", "svg",    "math",
                  "textarea", "select", "button",   "keygen",   "title",  "noembed",  "noframes", "param",
+                 "meter",  "progress",
                  "video",  "audio",    "source",   "track"});
     return names;
 }
@@ -80,11 +82,12 @@ bool isVoid(const QString& name)
 
 // Attributes that only describe how a thing looks. No name or id (a name
 // replaces a document lookup of the page's own scripts, an id joins the
-// revision marks), no target.
+// revision marks), no class (the site's style sheet gives its own classes a
+// look: hidden, white, struck), no target.
 const QSet<QString>& plainAttributes()
 {
     static const QSet<QString> names =
-        NameSet({"align",   "valign", "width", "height", "class",  "title",   "alt",    "border",
+        NameSet({"align",   "valign", "width", "height", "title",   "alt",    "border",
                  "cellpadding", "cellspacing", "colspan", "rowspan", "bgcolor", "color", "face", "size",
                  "nowrap",  "start",  "type",  "dir",    "lang",   "hspace",  "vspace"});
     return names;
@@ -433,6 +436,10 @@ private:
         QString attributes;
         for (unsigned i = 0; i < e.attributes.length; ++i)
             attributes += attribute(name, *static_cast<const GumboAttribute*>(e.attributes.data[i]));
+        // A link that keeps no address is no link: its text is written
+        // without its tags (which the site would colour as a link's).
+        if (name == QLatin1String("a") && !attributes.contains(QLatin1String(" href=")))
+            return true;
         // (A CENTER's DIV centres its text, as the CENTER did.)
         if (e.tag == GUMBO_TAG_CENTER && !attributes.contains(QLatin1String(" align=")))
             attributes += QStringLiteral(" align=\"center\"");

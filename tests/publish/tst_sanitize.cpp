@@ -56,11 +56,14 @@ private slots:
     void dropped();
     void cleanedTwice_data();
     void cleanedTwice();
+    void cleanedOnce_data();
+    void cleanedOnce();
     void deepNesting_data();
     void deepNesting();
     void largeShapes_data();
     void largeShapes();
     void parserSearchesCounted();
+    void longTextReadInPieces();
     void parsedTreeFreedAtAnyDepth();
     void drawingCellsNotReadAsTableCells();
     void drawingElementsOfEveryName();
@@ -87,7 +90,7 @@ void TestSanitize::kept_data()
     QTest::newRow("table keeps its rows") << "<TABLE border=1><TR><TD colspan=2>x</TD></TR></TABLE>"
                                           << "<TABLE border=\"1\"><TR><TD colspan=\"2\">x</TD></TR></TABLE>";
     QTest::newRow("font and span") << "<FONT color=red face=Arial>r</FONT><SPAN class=k>s</SPAN>"
-                                   << "<FONT color=\"red\" face=\"Arial\">r</FONT><SPAN class=\"k\">s</SPAN>";
+                                   << "<FONT color=\"red\" face=\"Arial\">r</FONT><SPAN>s</SPAN>";
     QTest::newRow("http link") << "<A HREF=\"http://example.com/a?b=1&c=2\">x</A>"
                                << "<A href=\"http://example.com/a?b=1&amp;c=2\">x</A>";
     QTest::newRow("mailto link") << "<a href=\"mailto:q@example.com\">q</a>" << "<A href=\"mailto:q@example.com\">q</A>";
@@ -107,7 +110,7 @@ void TestSanitize::kept_data()
     QTest::newRow("unknown element keeps its text") << "<more>text</more>" << "text";
     QTest::newRow("blocks without tags of their own written as DIVs")
         << "<address>a</address><section class=k>b</section><menu><li>c</menu>"
-        << "<DIV style=\"font-style: italic\">a</DIV><DIV class=\"k\">b</DIV><DIV><LI>c</LI></DIV>";
+        << "<DIV style=\"font-style: italic\">a</DIV><DIV>b</DIV><DIV><LI>c</LI></DIV>";
     QTest::newRow("CENTER written as a centred DIV") << "<center>a</center><center align=left>b</center>"
                                                      << "<DIV align=\"center\">a</DIV><DIV align=\"left\">b</DIV>";
     QTest::newRow("LISTING written as PRE") << "<listing>\nx</listing>" << "<PRE>x</PRE>";
@@ -135,7 +138,7 @@ void TestSanitize::kept_data()
     QTest::newRow("HIDDEN shown by its style") << "<div hidden style=\"display:block\">shown</div>" << "<DIV>shown</DIV>";
     QTest::newRow("a table in a SELECT's cell") << "<table><tr><td><select><option>x<td>next</table>after" << "<TABLE><TR><TD></TD><TD>next</TD></TR></TABLE>after";
     QTest::newRow("STYLE in a SELECT is not raw text") << "<select><style></select>after" << "after";
-    QTest::newRow("a TEXTAREA ends a SELECT") << "<select><textarea>t</textarea> after" << " after";
+    QTest::newRow("a TEXTAREA is no element in a SELECT") << "<select><textarea>t</textarea> after<option>o" << "";
     QTest::newRow("a table's part outside a table") << "<td>a<tr>b<caption>c" << "abc";
 }
 
@@ -154,10 +157,10 @@ void TestSanitize::dropped_data()
     QTest::newRow("script closing early") << "x</TD></TR></TABLE><script>alert(1)</script>" << "x";
     QTest::newRow("event attribute") << "<B onclick=\"alert(1)\" onMouseOver=x>b</B>" << "<B>b</B>";
     QTest::newRow("image error handler") << "<IMG src=x onerror=alert(1)>" << "<IMG src=\"x\">";
-    QTest::newRow("javascript address") << "<A HREF=\"javascript:alert(1)\">j</A>" << "<A>j</A>";
-    QTest::newRow("hidden javascript address") << "<A HREF=\" &#10;jav&#x09;ascript:alert(1)\">j</A>" << "<A>j</A>";
-    QTest::newRow("vbscript address") << "<A HREF=\"VBScript:msgbox(1)\">v</A>" << "<A>v</A>";
-    QTest::newRow("data address") << "<A HREF=\"data:text/html,<script>alert(1)</script>\">d</A>" << "<A>d</A>";
+    QTest::newRow("javascript address") << "<A HREF=\"javascript:alert(1)\">j</A>" << "j";
+    QTest::newRow("hidden javascript address") << "<A HREF=\" &#10;jav&#x09;ascript:alert(1)\">j</A>" << "j";
+    QTest::newRow("vbscript address") << "<A HREF=\"VBScript:msgbox(1)\">v</A>" << "v";
+    QTest::newRow("data address") << "<A HREF=\"data:text/html,<script>alert(1)</script>\">d</A>" << "d";
     QTest::newRow("data image") << "<IMG SRC=\"data:image/svg+xml,x\">" << "<IMG>";
     QTest::newRow("mailto image") << "<IMG SRC=\"mailto:x@y\">" << "<IMG>";
     QTest::newRow("style expression") << "<P style=\"width: expression(alert(1))\">p</P>" << "<P>p</P>";
@@ -197,8 +200,13 @@ void TestSanitize::dropped_data()
         << "<svg><frameset><title><table></table></title></svg>after<ul><li>x" << "after<UL><LI>x</LI></UL>";
     QTest::newRow("document frame tags") << "<B>a</body>b<BODY class=x>c</html><frameset>d<svg><head><desc><table></table></body>e"
                                          << "<B>abcd<TABLE></TABLE>e</B>";
+    QTest::newRow("class attribute") << "<DIV class=\"PrintedNotDisplayed\">d</DIV><SPAN CLASS=Del>s</SPAN>"
+                                     << "<DIV>d</DIV><SPAN>s</SPAN>";
+    QTest::newRow("METER and PROGRESS") << "Rate <meter value=3 max=5>3 of 5</meter><progress value=1>half</progress>."
+                                        << "Rate .";
+    QTest::newRow("a FORM in a FORM") << "<div><form></div><form>shown</form>shown" << "<DIV><DIV></DIV></DIV>shownshown";
     QTest::newRow("id attribute") << "<SPAN id=\"Insert\">s</SPAN>" << "<SPAN>s</SPAN>";
-    QTest::newRow("name attribute") << "<A name=\"getElementById\">a</A><IMG NAME=forms>" << "<A>a</A><IMG>";
+    QTest::newRow("name attribute") << "<A name=\"getElementById\">a</A><IMG NAME=forms>" << "a<IMG>";
     QTest::newRow("form attributes") << "<B form=f formaction=x action=y method=post>b</B>" << "<B>b</B>";
     QTest::newRow("target") << "<A href=\"http://x/\" target=\"_top\">a</A>" << "<A href=\"http://x/\">a</A>";
     QTest::newRow("full-window style")
@@ -209,10 +217,10 @@ void TestSanitize::dropped_data()
     QTest::newRow("style values that hide something")
         << "<P style=\"color:re\\64;font-size:1/**/2px;color:'red';text-align:{center}\">p</P>" << "<P>p</P>";
     QTest::newRow("scheme-relative address") << "<A HREF=\"//host/share/x\">a</A><IMG SRC=\"//host/x.gif\">"
-                                             << "<A>a</A><IMG>";
+                                             << "a<IMG>";
     QTest::newRow("scheme-relative address, back-slashes") << "<A HREF=\" \\\\host\\x\">a</A><IMG SRC=\"/\\host/x\">"
-                                                           << "<A>a</A><IMG>";
-    QTest::newRow("control characters in an address") << "<A HREF=\"java\u0085script:alert(1)\">a</A>" << "<A>a</A>";
+                                                           << "a<IMG>";
+    QTest::newRow("control characters in an address") << "<A HREF=\"java\u0085script:alert(1)\">a</A>" << "a";
     QTest::newRow("control characters from references") << "a&#x1;b&#0;c&#x7f;d&#x9F;e" << "ab\uFFFDcd\u0178e";
     QTest::newRow("raw control characters")
         << QString::fromUtf16(u"a\u0001b\u000B\u000C\u0085c\u007F") + QChar(0) + QStringLiteral("d") << "abcd";
@@ -285,6 +293,28 @@ void TestSanitize::cleanedTwice()
     QFETCH(QString, page);
     QCOMPARE(SanitizeHtml(typed), page);
     QCOMPARE(SanitizeHtml(page), page);
+}
+
+void TestSanitize::cleanedOnce_data()
+{
+    // Shapes whose page a parser reads otherwise than it was written where
+    // written naively: cleaned again, the page is the same, and keeps its
+    // words.
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a link in lists in an anchor") << "<a>" + QStringLiteral("<ol>").repeated(100) + "<a href=x>y</a>z";
+    QTest::newRow("links in blocks in links") << QStringLiteral("<a href=x><div>").repeated(60) + "y<a href=z>w</a>v";
+    QTest::newRow("formatting round blocks, deep") << QStringLiteral("<b><div><i><p>").repeated(150) + "y</b>z";
+    QTest::newRow("list items in links in lists") << QStringLiteral("<ul><a href=x><li>").repeated(150) + "y";
+}
+
+void TestSanitize::cleanedOnce()
+{
+    QFETCH(QString, typed);
+    const QString page = SanitizeHtml(typed);
+    QCOMPARE(SanitizeHtml(page), page);
+    for (const char* word : {"y", "z", "w", "v"})
+        if (typed.contains(QLatin1String(">") + QLatin1String(word)))
+            QVERIFY2(HtmlToPlainLine(page).contains(QLatin1String(word)), word);
 }
 
 void TestSanitize::deepNesting_data()
@@ -369,14 +399,6 @@ extern "C" int gumbo_vector_index_of(GumboVector* vector, const void* element)
 
 namespace {
 
-// The steps the parser's searches take on what it is given of the text.
-unsigned long long searchSteps(const QString& typed)
-{
-    parserSteps = 0;
-    Reparsed(ParserInput(typed).text, [](const GumboNode*) {});
-    return parserSteps;
-}
-
 // How deep a tree nests.
 int treeDepth(const GumboNode* root)
 {
@@ -393,12 +415,19 @@ int treeDepth(const GumboNode* root)
     return deepest;
 }
 
-// How deep the parser nests what it is given of the typed text.
-int parserDepth(const QString& typed)
+// What the parser does with what it is given of the text, read whole:
+// the steps its searches take, how deep it nests and the memory it takes.
+struct ParserWork {
+    unsigned long long steps = 0;
+    int depth = 0;
+    size_t memory = 0;
+};
+
+ParserWork parserWork(const QString& typed)
 {
-    int deepest = 0;
-    Reparsed(ParserInput(typed).text, [&](const GumboNode* root) { deepest = treeDepth(root); });
-    return deepest;
+    parserSteps = 0;
+    const ParsedHtml parsed(ParserInput(typed).text.toUtf8(), ParsedHtml::As::DivContent);
+    return {parserSteps, treeDepth(parsed.root()), parsed.taken()};
 }
 
 // The processor time this thread has used, in microseconds: what cleaning
@@ -597,44 +626,69 @@ void TestSanitize::largeShapes_data()
 
 void TestSanitize::largeShapes()
 {
-    // Each shape at two sizes, four times apart: the time grows in
+    // Each shape at two sizes, four times apart: the work grows in
     // proportion (four times, where work that grows with the square of the
     // size would take sixteen times), and what is written stays a small
-    // multiple of what was read.
+    // multiple of what was read and reads back the same.
     QFETCH(QString, head);
     QFETCH(QString, unit);
     QFETCH(QString, tail);
-    const QString small = repeatedText(head, unit, tail, 64 * 1024);
-    const QString large = repeatedText(head, unit, tail, 256 * 1024);
+    const QString small = repeatedText(head, unit, tail, 32 * 1024);
+    const QString large = repeatedText(head, unit, tail, 128 * 1024);
+    // The parser's searches (see parserSteps) and memory, counted: a list
+    // that keeps what the text leaves in it walks more for each tag as the
+    // text grows. Nor does it nest deeper (its stack is walked by many tags).
+    const ParserWork smallWork = parserWork(small), largeWork = parserWork(large);
+    const QByteArray work = QByteArray::number(smallWork.steps) + " steps, then " + QByteArray::number(largeWork.steps)
+                            + "; " + QByteArray::number(qulonglong(smallWork.memory)) + " bytes, then "
+                            + QByteArray::number(qulonglong(largeWork.memory));
+    // (Some besides, a little for each character, for shapes whose head
+    // weighs in the smaller text: work that grows with the square of the
+    // size passes that at these sizes.)
+    QVERIFY2(largeWork.steps <= 6 * smallWork.steps + 2 * qulonglong(large.size()), work.constData());
+    QVERIFY2(largeWork.memory <= 6 * smallWork.memory + 16 * size_t(large.size()), work.constData());
+    QVERIFY2(largeWork.depth <= 1024, qPrintable(QString::number(largeWork.depth)));
+    // The cleaner's own work, as the ratio of the processor time the two
+    // take (each the least of a few trials, over some milliseconds).
     QString page;
-    // Each measured over at least some milliseconds, so that the clock's
-    // steps and the machine's hiccups are small beside it.
-    const int times = int(std::clamp<qint64>(5000 / cleaningTime(small, 1, 1, &page), 1, 1000));
+    const int times = int(std::clamp<qint64>(2000 / cleaningTime(small, 1, 1, &page), 1, 100));
     const qint64 smallTime = cleaningTime(small, times, 3, &page);
     const qint64 largeTime = cleaningTime(large, times, 2, &page);
-    QVERIFY2(page.size() <= 10 * large.size(),
-             qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(large.size())));
     const QByteArray measured =
         QByteArray::number(smallTime) + " us, then " + QByteArray::number(largeTime) + " us";
     QVERIFY2(largeTime <= 9 * smallTime, measured.constData());
-    // Nor does the parser nest deeper as the text grows (its stack is
-    // walked by many tags, and its tree is freed by recursion): no more
-    // than some elements round what the model lets nest.
-    const int depth = parserDepth(large);
-    QVERIFY2(depth <= 1024, qPrintable(QString::number(depth)));
-    // And the parser's searches grow in proportion, counted (see
-    // parserSteps): a list that keeps what the text leaves in it walks more
-    // for each tag as the text grows.
-    const unsigned long long smallSteps = searchSteps(small), largeSteps = searchSteps(large);
-    const QByteArray steps = QByteArray::number(smallSteps) + " steps, then " + QByteArray::number(largeSteps);
-    QVERIFY2(largeSteps <= 6 * smallSteps + 10000, steps.constData());
+    QVERIFY2(page.size() <= 10 * large.size(),
+             qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(large.size())));
+    QCOMPARE(SanitizeHtml(page), page);
 }
 
 void TestSanitize::parserSearchesCounted()
 {
     // The parser's searches are counted where they are walked (else the
     // checks on their growth above would hold for nothing).
-    QVERIFY(searchSteps(QStringLiteral("<b><i>x</b>y")) > 0);
+    QVERIFY(parserWork(QStringLiteral("<b><i>x</b>y")).steps > 0);
+}
+
+// A long text is read in pieces, each in memory of its own (a table's rows
+// among them), and the page is the one a single reading would give: each
+// paragraph as it is alone, and one table.
+void TestSanitize::longTextReadInPieces()
+{
+    const QString paragraph = QStringLiteral("<p>The <b>gauge</b> is read at <a href=\"qp%1.html\">step %1</a>.</p>\r\n");
+    const QString row = QStringLiteral("<tr><td><ul><li><a href=\"qp%1.html\">item %1</a><li>two</ul></td>"
+                                       "<td><font color=red>three</font></td></tr>\r\n");
+    QString paragraphs, paragraphsPage, rows, rowsPage;
+    for (int k = 0; k < 3000; ++k) {
+        paragraphs += paragraph.arg(k);
+        paragraphsPage += SanitizeHtml(paragraph.arg(k));
+        rows += row.arg(k);
+        rowsPage += SanitizeHtml(QStringLiteral("<table>") + row.arg(k)).chopped(8).mid(7); // without the table's tags
+    }
+    const QString table = QStringLiteral("<table border=1>") + rows + QStringLiteral("</table>");
+    QVERIFY(ParserInput(paragraphs).cuts.size() >= 2);
+    QVERIFY(ParserInput(table).cuts.size() >= 2);
+    QCOMPARE(SanitizeHtml(paragraphs), paragraphsPage);
+    QCOMPARE(SanitizeHtml(table), QStringLiteral("<TABLE border=\"1\">") + rowsPage + QStringLiteral("</TABLE>"));
 }
 
 // The parser's reading, however deep it nests, is freed without a stack

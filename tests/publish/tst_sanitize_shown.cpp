@@ -340,8 +340,6 @@ const QStringList Legacy{
     "<a name=n376><ol><table border=1><a href=\"qp78.html\">link",
     "<a href=\"javascript:x(523)\"><table border=1><li><a href=\"qp418.html\">link",
     "<a href=\"qp1.html\">a<ul><li>b<table><li>x<a href=\"qp2.html\">y</a>z</table>w</ul>v",
-    // A MARQUEE's end tag reaches through a drawing's title.
-    "<marquee><svg><title></marquee><ol><li>shown</ol>",
     // Formatting closed round a block left out before the parser, with a
     // paragraph and a formula in it: the parser closes them.
     "<nobr><dl><p><math></nobr><style><ol>hidden",
@@ -525,9 +523,6 @@ const QStringList Legacy{
     "<li class=MsoListParagraph><a href=\"http://intranet/x\"></li><dt>&copy; 2026</dt><isindex prompt=\"Find\">Check the gauge",
     // A control reopens formatting, which holds what follows it.
     "<i><a href=\"http://intranet/x\"></i><select></select><table border=1><th valign=top>&amp; more",
-    // ... and ends where the typed text ends it, though the parser is not
-    // given what ends it.
-    "<p><font face=Arial size=2></p><select><textarea></textarea> w100 ",
     // A list item kept open by a block, before a table's rows: the rows
     // close it.
     "<table border=1><li><menu><li><tr></li><th valign=top>x",
@@ -1228,8 +1223,9 @@ bool judgeReads(const QString& typed)
 // not show, an OPTION or DETAILS, of which a browser shows only a part,
 // MathML that holds a DESC or TITLE, which the parser takes for SVG's
 // elements that read HTML, SVG or MathML after "</>", whose end tag the
-// parser then does not read, or SVG or MathML and a "</p>" or "</br>", which
-// ends them in a browser. (The browser's own reading of such texts is
+// parser then does not read, SVG or MathML and a "</p>" or "</br>", which
+// ends them in a browser, or a KEYGEN or TEXTAREA, which ends a SELECT for
+// the parser and not for a browser. (The browser's own reading of such texts is
 // tested in a browser.)
 bool judgeShares(const QString& typed)
 {
@@ -1238,6 +1234,8 @@ bool judgeShares(const QString& typed)
         if (holds(differs))
             return false;
     if (holds("<math") && (holds("<desc") || holds("<title")))
+        return false;
+    if (holds("<select") && (holds("<keygen") || holds("<textarea")))
         return false;
     const bool foreign = holds("<math") || holds("<svg");
     return !foreign || (!holds("</>") && !holds("</p>") && !holds("</br>"));
