@@ -15,392 +15,41 @@
 
 namespace publish {
 
-QSet<QString> NameSet(std::initializer_list<const char*> names)
-{
-    QSet<QString> set;
-    for (const char* n : names)
-        set.insert(QString::fromLatin1(n));
-    return set;
-}
-
-bool IsHtmlSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
-           || c == QLatin1Char('\f');
-}
-
-bool IsHeadingName(const QString& name)
-{
-    return name.size() == 2 && name[0] == QLatin1Char('h') && name[1] >= QLatin1Char('1')
-           && name[1] <= QLatin1Char('6');
-}
-
-bool IsFormattingName(const QString& name)
-{
-    static const QSet<QString> names =
-        NameSet({"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
-    return names.contains(name);
-}
-
-QString WithoutControls(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (!IsStrayControl(c.unicode()))
-            out += c;
-    return out;
-}
-
 namespace {
-
-// A browser skips blanks and control characters before and inside the scheme
-// of an address; so does this, before reading the scheme.
-QString squeezed(const QString& address)
-{
-    QString s;
-    for (const QChar c : address)
-        if (c.unicode() > 0x20)
-            s += c;
-    return s;
-}
-
-QString squeezedSchemeOf(const QString& squeezedAddress)
-{
-    const qsizetype colon = squeezedAddress.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return QString();
-    for (qsizetype i = 0; i < colon; ++i) {
-        const QChar c = squeezedAddress[i];
-        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('\\'))
-            return QString();
-    }
-    return squeezedAddress.left(colon).toLower();
-}
-
-bool isSlash(QChar c)
-{
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
-
-} // namespace
-
-bool AddressAllowed(const QString& address, bool image)
-{
-    const QString s = squeezed(address);
-    // "//host/x" takes the page's scheme: on a page read from a file share it
-    // is a file on another machine, fetched with the reader's credentials.
-    if (s.size() >= 2 && isSlash(s[0]) && isSlash(s[1]))
-        return false;
-    const QString scheme = squeezedSchemeOf(s);
-    if (scheme.isEmpty())
-        return true; // relative
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return true;
-    return !image && scheme == QLatin1String("mailto");
-}
-
-
-namespace {
-
-constexpr int MaxAttributes = 32;
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-// One tag as the tokenizer reads it, from the first character of its name.
-struct TagRead {
-    qsizetype begin = 0; // the index of its "<"
-    qsizetype end = -1;  // the index after its ">"; -1 when the text ends inside it
-    qsizetype cut = -1;  // where the attributes beyond MaxAttributes begin
-    bool selfClosing = false;
-    QString name;        // in lower case
-    QStringList attributes; // the first MaxAttributes, as "name=value", names in lower case
-
-    QString attribute(QLatin1StringView name) const
-    {
-        for (const QString& a : attributes)
-            if (a.startsWith(name) && a.size() > name.size() && a[name.size()] == QLatin1Char('='))
-                return a.mid(name.size() + 1);
-        return QString();
-    }
-    // Its length as the parser is given it.
-    qsizetype length() const { return (cut >= 0 ? cut + 1 : end) - begin; }
-    bool has(QLatin1StringView name) const
-    {
-        return std::any_of(attributes.cbegin(), attributes.cend(), [&](const QString& a) {
-            return a.startsWith(name) && a.size() > name.size() && a[name.size()] == QLatin1Char('=');
-        });
-    }
-};
-
-TagRead readTag(const QString& s, qsizetype from)
-{
-    TagRead t;
-    t.begin = from - 1;
-    const qsizetype n = s.size();
-    qsizetype i = from;
-    while (i < n && !IsHtmlSpace(s[i]) && s[i] != QLatin1Char('/') && s[i] != QLatin1Char('>'))
-        ++i;
-    t.name = s.mid(from, i - from).toLower();
-    int count = 0;
-    qsizetype nameFrom = -1, nameTo = -1, valueFrom = -1;
-    bool slash = false;
-    const auto startName = [&](qsizetype at) {
-        if (++count == MaxAttributes + 1)
-            t.cut = at;
-        nameFrom = at;
-        nameTo = -1;
-        valueFrom = -1;
-    };
-    // The attribute read ends; its value ends at valueTo (or it has none).
-    const auto finish = [&](qsizetype valueTo) {
-        if (nameFrom < 0 || count > MaxAttributes)
-            return;
-        QString a = s.mid(nameFrom, (nameTo < 0 ? valueTo : nameTo) - nameFrom).toLower() + QLatin1Char('=');
-        if (valueFrom >= 0 && valueTo >= valueFrom)
-            a += QStringView(s).mid(valueFrom, valueTo - valueFrom);
-        t.attributes << a;
-        nameFrom = -1;
-    };
-    const auto done = [&](qsizetype at, bool selfClosing) {
-        t.end = at + 1;
-        t.selfClosing = selfClosing;
-        return t;
-    };
-    enum { BeforeName, Name, AfterName, BeforeValue, Double, Single, Unquoted, AfterQuoted } state = BeforeName;
-    for (; i < n; ++i) {
-        const QChar c = s[i];
-        const bool space = IsHtmlSpace(c);
-        switch (state) {
-        case Double:
-        case Single:
-            if (c == (state == Double ? QLatin1Char('"') : QLatin1Char('\''))) {
-                finish(i);
-                state = AfterQuoted;
-            }
-            continue;
-        case Unquoted:
-            if (space || c == QLatin1Char('>')) {
-                finish(i);
-                if (c == QLatin1Char('>'))
-                    return done(i, false);
-                state = BeforeName;
-            }
-            continue;
-        case BeforeValue:
-            if (space)
-                continue;
-            if (c == QLatin1Char('>')) {
-                finish(-1);
-                return done(i, false);
-            }
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                valueFrom = i + 1;
-                state = c == QLatin1Char('"') ? Double : Single;
-            } else {
-                valueFrom = i;
-                state = Unquoted;
-            }
-            continue;
-        case Name:
-            if (!space && c != QLatin1Char('/') && c != QLatin1Char('=') && c != QLatin1Char('>'))
-                continue;
-            nameTo = i;
-            if (c == QLatin1Char('='))
-                state = BeforeValue;
-            else if (space)
-                state = AfterName;
-            else {
-                finish(-1);
-                if (c == QLatin1Char('>'))
-                    return done(i, false);
-                slash = true;
-                state = BeforeName;
-            }
-            continue;
-        case AfterName:
-            if (space)
-                continue;
-            if (c == QLatin1Char('=')) {
-                state = BeforeValue;
-                continue;
-            }
-            finish(-1);
-            state = BeforeName;
-            break;
-        case AfterQuoted:
-            if (space) {
-                state = BeforeName;
-                continue;
-            }
-            state = BeforeName;
-            break;
-        case BeforeName:
-            break;
-        }
-        // Before an attribute's name.
-        if (space) {
-            slash = false;
-            continue;
-        }
-        if (c == QLatin1Char('/')) {
-            slash = true;
-            continue;
-        }
-        if (c == QLatin1Char('>'))
-            return done(i, slash);
-        slash = false;
-        startName(i);
-        state = Name;
-    }
-    return t;
-}
-
-// Where "</name" closes a raw-text element, from from on; -1 when nothing does.
-qsizetype rawTextEnd(const QString& s, qsizetype from, const QString& name)
-{
-    const QString closing = QStringLiteral("</") + name;
-    for (qsizetype k = s.indexOf(closing, from, Qt::CaseInsensitive); k >= 0;
-         k = s.indexOf(closing, k + 1, Qt::CaseInsensitive)) {
-        const qsizetype after = k + closing.size();
-        if (after < s.size() && (IsHtmlSpace(s[after]) || s[after] == QLatin1Char('/') || s[after] == QLatin1Char('>')))
-            return k;
-    }
-    return -1;
-}
-
-// Where "</script" ends a script from `from` on, read as the tokenizer reads
-// script data: inside "<!--", a "<script" that opens another hides the next
-// "</script"; -1 when nothing ends it.
-qsizetype scriptEnd(const QString& s, qsizetype from)
-{
-    const qsizetype n = s.size();
-    // "script" at i, followed by what ends a tag's name.
-    const auto scriptAt = [&](qsizetype i) {
-        return QStringView(s).mid(i, 6).compare(QLatin1String("script"), Qt::CaseInsensitive) == 0 && i + 6 < n
-               && (IsHtmlSpace(s[i + 6]) || s[i + 6] == QLatin1Char('/') || s[i + 6] == QLatin1Char('>'));
-    };
-    enum { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash } state = Data;
-    for (qsizetype i = from; i < n; ++i) {
-        const QChar c = s[i];
-        const bool lt = c == QLatin1Char('<');
-        const bool dash = c == QLatin1Char('-');
-        switch (state) {
-        case Data:
-            if (lt && i + 1 < n && s[i + 1] == QLatin1Char('/') && scriptAt(i + 2))
-                return i;
-            if (lt && QStringView(s).mid(i + 1, 3) == QLatin1String("!--")) {
-                state = EscapedDashDash;
-                i += 3;
-            }
-            break;
-        case Escaped:
-        case EscapedDash:
-        case EscapedDashDash:
-            if (dash) {
-                state = state == Escaped ? EscapedDash : EscapedDashDash;
-            } else if (lt) {
-                if (i + 1 < n && s[i + 1] == QLatin1Char('/') && scriptAt(i + 2))
-                    return i;
-                state = Escaped;
-                if (scriptAt(i + 1)) {
-                    state = Double;
-                    i += 6;
-                }
-            } else {
-                state = state == EscapedDashDash && c == QLatin1Char('>') ? Data : Escaped;
-            }
-            break;
-        case Double:
-        case DoubleDash:
-        case DoubleDashDash:
-            if (dash) {
-                state = state == Double ? DoubleDash : DoubleDashDash;
-            } else if (lt) {
-                state = Double;
-                if (i + 1 < n && s[i + 1] == QLatin1Char('/') && scriptAt(i + 2)) {
-                    state = Escaped;
-                    i += 7;
-                }
-            } else {
-                state = state == DoubleDashDash && c == QLatin1Char('>') ? Data : Double;
-            }
-            break;
-        }
-    }
-    return -1;
-}
-
-// The end of a comment whose "<!--" starts at i.
-qsizetype commentEnd(const QString& s, qsizetype i)
-{
-    const qsizetype n = s.size();
-    const qsizetype j = i + 4;
-    if (j < n && s[j] == QLatin1Char('>'))
-        return j + 1;
-    if (j + 1 < n && s[j] == QLatin1Char('-') && s[j + 1] == QLatin1Char('>'))
-        return j + 2;
-    for (qsizetype k = j; k + 2 < n; ++k) {
-        if (s[k] != QLatin1Char('-') || s[k + 1] != QLatin1Char('-'))
-            continue;
-        if (s[k + 2] == QLatin1Char('>'))
-            return k + 3;
-        if (s[k + 2] == QLatin1Char('!') && k + 3 < n && s[k + 3] == QLatin1Char('>'))
-            return k + 4;
-    }
-    return n;
-}
-
-// Where the raw text of the element `name` (SCRIPT read as script data)
-// that starts at `from` ends: the "<" of its end tag, and the index after
-// that tag; -1 for what is not there.
-struct RawTextClose {
-    qsizetype close = -1;
-    qsizetype after = -1;
-};
-
-RawTextClose rawTextClose(const QString& s, qsizetype from, const QString& name)
-{
-    const qsizetype close = name == QLatin1String("script") ? scriptEnd(s, from) : rawTextEnd(s, from, name);
-    return {close, close < 0 ? -1 : readTag(s, close + 2).end};
-}
-
-// The tags of a document's frame mean nothing inside a fragment (and the
-// parser stops the program on some of them in drawings in tables).
-bool isFrameTag(const QString& name)
-{
-    return name == QLatin1String("html") || name == QLatin1String("head") || name == QLatin1String("body")
-           || name == QLatin1String("frameset") || name == QLatin1String("frame");
-}
 
 // ---- what the parser is given
 //
 // The parser builds its tree in work that grows with its stack of open
 // elements (many tags walk it), with its list of formatting elements (it
-// opens every entry again that a block closed) and with a tag's attributes
-// (each is compared with those before it). One pass over the text, which
-// reads tags as the tokenizer reads them and balances them as a plain
-// tag balancer does (an end tag closes the nearest open element of its name;
-// a paragraph, list item, cell or row closes the one it cannot stand in),
-// bounds all three, pessimistically: what it counts open is at least what
-// the parser keeps open, give or take the few elements the parser adds itself.
-// - A start tag beyond MaxLooksDepth open elements given goes (its end tag too),
-//   unless it is one of a table, list, link, paragraph or heading, which goes
-//   only beyond MaxDepth; a block's tag that goes leaves a line break.
-// - A formatting start tag that would put more than MaxFormatting entries in
-//   the list goes (links do not count: one closes another), and so does an
-//   embedding's or cell's start tag where the list holds MaxListEntries
-//   (an embedding that something else closed leaves its marker there).
-// - A tag keeps its first MaxAttributes attributes.
-// Memory and what the list still costs are bounded where the parser runs
-// (see ParsedHtml). Besides, the text is given as a browser reads it where
-// the parser reads it otherwise: NOSCRIPT's content is raw text (scripts
-// run), a FORM is a block like any other, ISINDEX is an unknown element, and
-// SVG and MathML are read here and not given at all (nothing of a drawing is
-// shown), ending where a browser ends them.
+// searches it, and opens every entry again that a block closed) and with a
+// tag's attributes (each is compared with those before it). One pass over
+// the text reads tags as the tokenizer reads them and balances them as a
+// plain tag balancer does: an end tag closes the nearest open element of its
+// name within reach (not past a table or cell, nor, for one not special,
+// past a special element); a paragraph, list item, cell or row closes the one
+// it cannot stand in; a formatting element's end tag leaves a block opened
+// in it open, and its entry in a list of formatting elements kept as the
+// parser keeps its own, opened again before text and most tags. What it
+// counts open is so at least what the parser keeps open, give or take the
+// few elements the parser adds itself, and it bounds:
+// - the stack: a start tag beyond MaxLooksDepth open elements given goes
+//   (its end tag too), unless it is one of a table, list, link, paragraph or
+//   heading, which goes only beyond MaxDepth; a block's tag that goes leaves
+//   a line break;
+// - the list: a formatting start tag that would put more than MaxFormatting
+//   entries after its last marker goes (links do not count: one closes
+//   another), and so does an embedding's or cell's start tag where the list
+//   holds MaxListEntries (an embedding that something else closed leaves its
+//   marker there);
+// - a tag's attributes: it keeps its first MaxTagAttributes.
+// Its own work per tag is bounded by MaxReach. The parser's memory is bounded
+// where it runs (see ParsedHtml), and a long text is read in pieces (see
+// cutHere()). Besides, the text is given as a browser reads it where the
+// parser reads it otherwise: NOSCRIPT's content is raw text (scripts run), a
+// FORM is a block like any other (and one in it none), ISINDEX is an unknown
+// element, a SELECT holds what a browser's does, and SVG and MathML are read
+// here and not given at all (nothing of a drawing is shown), ending where a
+// browser ends them.
 
 constexpr qsizetype MaxDepth = 400;
 constexpr qsizetype MaxLooksDepth = 256;
@@ -610,7 +259,7 @@ QString Balancer::run()
             tags.push_back(out_.size());
         const QChar next = i_ + 1 < n ? s_[i_ + 1] : QChar();
         if (next == QLatin1Char('!') && QStringView(s_).mid(i_ + 2, 2) == QLatin1String("--")) {
-            const qsizetype e = commentEnd(s_, i_);
+            const qsizetype e = CommentEnd(s_, i_);
             if (foreign_.empty())
                 out_ += QStringView(s_).mid(i_, e - i_);
             i_ = e;
@@ -619,18 +268,18 @@ QString Balancer::run()
             const qsizetype close = s_.indexOf(QLatin1String("]]>"), i_ + 9);
             i_ = close < 0 ? n : close + 3;
         } else if (next == QLatin1Char('!') || next == QLatin1Char('?')
-                   || (next == QLatin1Char('/') && i_ + 2 < n && !isAsciiLetter(s_[i_ + 2]))) {
+                   || (next == QLatin1Char('/') && i_ + 2 < n && !IsAsciiLetter(s_[i_ + 2]))) {
             // A bogus comment ("</>" among them), to the first ">".
             const qsizetype close = s_.indexOf(QLatin1Char('>'), i_ + 2);
             i_ = close < 0 ? n : close + 1;
         } else if (next == QLatin1Char('/') && i_ + 2 < n) {
-            const TagRead t = readTag(s_, i_ + 2);
+            const TagRead t = ReadTag(s_, i_ + 2);
             if (t.end < 0)
                 break; // a tag the text ends in is no tag
             i_ = t.end;
             foreign_.empty() ? end(t.name) : foreignEnd(t.name);
-        } else if (isAsciiLetter(next)) {
-            const TagRead t = readTag(s_, i_ + 1);
+        } else if (IsAsciiLetter(next)) {
+            const TagRead t = ReadTag(s_, i_ + 1);
             if (t.end < 0)
                 break;
             i_ = t.end;
@@ -659,14 +308,14 @@ void Balancer::give(const TagRead& t, const QString& name)
 
 void Balancer::skipRawText(const TagRead& t)
 {
-    const RawTextClose close = rawTextClose(s_, t.end, t.name);
+    const RawTextClose close = FindRawTextClose(s_, t.end, t.name);
     i_ = close.after < 0 ? s_.size() : close.after;
 }
 
 void Balancer::start(const TagRead& t)
 {
     QString name = t.name;
-    if (isFrameTag(name) || name == QLatin1String("isindex"))
+    if (IsFrameTag(name) || name == QLatin1String("isindex"))
         return;
     // An INPUT in a SELECT ends it (another SELECT only that), and so does a
     // table's part in one in a table; a KEYGEN or TEXTAREA is no element
@@ -728,7 +377,7 @@ void Balancer::start(const TagRead& t)
     if (name == QLatin1String("xmp") || name == QLatin1String("plaintext")) {
         // Their text is shown as it was typed, preformatted in a block of
         // its own (a PRE, which drops a line break that starts it).
-        const RawTextClose close = name == QLatin1String("xmp") ? rawTextClose(s_, t.end, name) : RawTextClose{};
+        const RawTextClose close = name == QLatin1String("xmp") ? FindRawTextClose(s_, t.end, name) : RawTextClose{};
         const qsizetype to = close.close < 0 ? s_.size() : close.close;
         const QString text = s_.mid(t.end, to - t.end);
         const bool lineFirst = text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'));
@@ -1001,7 +650,7 @@ void Balancer::popTo(qsizetype k)
 
 void Balancer::end(const QString& endName)
 {
-    if (isFrameTag(endName) || endName == QLatin1String("isindex") || isHiddenRawText(endName)
+    if (IsFrameTag(endName) || endName == QLatin1String("isindex") || isHiddenRawText(endName)
         || endName == QLatin1String("svg") || endName == QLatin1String("math"))
         return;
     if (endName == QLatin1String("br")) {
@@ -1200,12 +849,12 @@ QString PlainParagraphs(const QString& s)
         if (lt < 0)
             break;
         if (QStringView(s).mid(lt, 4) == QLatin1String("<!--")) {
-            i = commentEnd(s, lt);
+            i = CommentEnd(s, lt);
             out += QStringView(s).mid(lt, i - lt);
             continue;
         }
         const bool endTag = lt + 1 < s.size() && s[lt + 1] == QLatin1Char('/');
-        const TagRead t = readTag(s, lt + (endTag ? 2 : 1));
+        const TagRead t = ReadTag(s, lt + (endTag ? 2 : 1));
         if (t.end < 0)
             break;
         if (isBlockName(t.name) || t.name == QLatin1String("br"))

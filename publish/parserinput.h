@@ -2,11 +2,11 @@
 // What the HTML parser is given of a typed text: the text as the parser's
 // tokenizer reads it, bounded so that the parser's work is linear in its size
 // (see parserinput.cpp). The sanitizer parses this, never the typed text.
+#include "publish/tagreader.h"
+
 #include <QChar>
-#include <QSet>
 #include <QString>
 
-#include <initializer_list>
 #include <vector>
 
 namespace publish {
@@ -45,17 +45,5 @@ QString PlainParagraphs(const QString& parserText);
 // Formatting elements (B, FONT and the like, links not counted) that the
 // parser is given open at once at most; a further one gives up its tags.
 constexpr qsizetype MaxFormatting = 12;
-
-// The elements the parser counts as formatting, in lower case.
-bool IsFormattingName(const QString& name);
-
-// Small pieces that the sanitizer shares with the reading above.
-QSet<QString> NameSet(std::initializer_list<const char*> names);
-bool IsHtmlSpace(QChar c);
-bool IsHeadingName(const QString& name);
-QString WithoutControls(const QString& text);
-// Whether a link (or, with `image`, an image) may keep the address: a
-// relative one, or one on the web or for mail.
-bool AddressAllowed(const QString& address, bool image);
 
 } // namespace publish

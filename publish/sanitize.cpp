@@ -265,8 +265,9 @@ struct Piece {
 // memory than the budget for a piece's size, it is given the piece up to a
 // tag before its middle, in turn, until it does not; the rest of the text is
 // given as plain paragraphs, which it reads in linear work.
+// True where the rest was given as plain paragraphs.
 template <class Visit>
-void parseFragment(const QString& html, Visit visit)
+bool parseFragment(const QString& html, Visit visit)
 {
     const ParserText input = ParserInput(html);
     const auto parse = [&](const QString& text, bool budgeted, Piece piece) {
@@ -295,9 +296,10 @@ void parseFragment(const QString& html, Visit visit)
         }
         if (cut < to) {
             parse(PlainParagraphs(input.text.mid(cut)), false, {input.control});
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // Walks the tree without recursion: enter(node) says whether to go into an
@@ -385,6 +387,22 @@ private:
         QString attributes;
     };
 
+    // The element's attributes as written, each with its leading blank.
+    QString attributesOf(const GumboElement& e, const QString& name) const
+    {
+        QString attributes;
+        for (unsigned i = 0; i < e.attributes.length; ++i)
+            attributes += attribute(name, *static_cast<const GumboAttribute*>(e.attributes.data[i]));
+        // (A CENTER's DIV centres its text, as the CENTER did; so with an
+        // ADDRESS's italic and an OPTGROUP's bold.)
+        if (e.tag == GUMBO_TAG_CENTER && !attributes.contains(QLatin1String(" align=")))
+            attributes += QStringLiteral(" align=\"center\"");
+        if ((e.tag == GUMBO_TAG_ADDRESS || e.tag == GUMBO_TAG_OPTGROUP) && !attributes.contains(QLatin1String(" style=")))
+            attributes += e.tag == GUMBO_TAG_ADDRESS ? QStringLiteral(" style=\"font-style: italic\"")
+                                                     : QStringLiteral(" style=\"font-weight: bold\"");
+        return attributes;
+    }
+
     bool enter(const GumboNode& n)
     {
         // A piece read in a table the piece before left open: its first
@@ -433,20 +451,11 @@ private:
         // may hold it.
         if (name == QLatin1String("p") && holdsBlock_.contains(&n))
             name = QStringLiteral("div");
-        QString attributes;
-        for (unsigned i = 0; i < e.attributes.length; ++i)
-            attributes += attribute(name, *static_cast<const GumboAttribute*>(e.attributes.data[i]));
+        const QString attributes = attributesOf(e, name);
         // A link that keeps no address is no link: its text is written
         // without its tags (which the site would colour as a link's).
         if (name == QLatin1String("a") && !attributes.contains(QLatin1String(" href=")))
             return true;
-        // (A CENTER's DIV centres its text, as the CENTER did.)
-        if (e.tag == GUMBO_TAG_CENTER && !attributes.contains(QLatin1String(" align=")))
-            attributes += QStringLiteral(" align=\"center\"");
-        // (So with an ADDRESS's italic and an OPTGROUP's bold.)
-        if ((e.tag == GUMBO_TAG_ADDRESS || e.tag == GUMBO_TAG_OPTGROUP) && !attributes.contains(QLatin1String(" style=")))
-            attributes += e.tag == GUMBO_TAG_ADDRESS ? QStringLiteral(" style=\"font-style: italic\"")
-                                                     : QStringLiteral(" style=\"font-weight: bold\"");
         // A link with an address in a link (the parser nests them inside
         // some elements): the outer one is closed around it and opened
         // again after it, so that its text still leads where it did.
@@ -833,25 +842,31 @@ private:
     QSet<const GumboNode*> holdsBlock_; // elements with a block in them that closes a paragraph, outside tables
 };
 
-QString sanitize(const QString& html, Reach reach)
+QString sanitize(const QString& html, Reach reach, bool* shownPlain)
 {
+    if (shownPlain)
+        *shownPlain = false;
     if (html.isEmpty())
         return html;
     Writer w(reach);
-    parseFragment(html, [&](const GumboVector& nodes, const Piece& piece) { w.write(nodes, piece); });
+    // (A page is about as long as its text: grown once at most.)
+    w.out.reserve(html.size() + html.size() / 4);
+    const bool plain = parseFragment(html, [&](const GumboVector& nodes, const Piece& piece) { w.write(nodes, piece); });
+    if (shownPlain)
+        *shownPlain = plain;
     return w.out;
 }
 
 } // namespace
 
-QString SanitizeHtml(const QString& html)
+QString SanitizeHtml(const QString& html, bool* shownPlain)
 {
-    return sanitize(html, Reach::Blocks);
+    return sanitize(html, Reach::Blocks, shownPlain);
 }
 
 QString SanitizeInlineHtml(const QString& html)
 {
-    return sanitize(html, Reach::Inline);
+    return sanitize(html, Reach::Inline, nullptr);
 }
 
 QString HtmlToPlainLine(const QString& html)

@@ -25,8 +25,11 @@ namespace publish {
 // shows of the result is what it shows of the typed text, less these. The revision markers of the stored form
 // (<!--vorn:ins--> and the rest) are kept so that the marks can be rendered
 // after the text was made safe; every other comment goes. Control characters
-// other than tab, LF and CR go.
-QString SanitizeHtml(const QString& html);
+// other than tab, LF and CR go. Where the parser would work beyond its
+// budget on the text, the rest of it is shown as plain paragraphs, every
+// word kept, and `shownPlain` (where given) is set: the caller names the
+// item once in the run's messages.
+QString SanitizeHtml(const QString& html, bool* shownPlain = nullptr);
 
 // The same, keeping only the elements that may stand inside a link or a
 // heading (B, I, FONT, SPAN, BR, IMG and the like); blocks, lists, tables and

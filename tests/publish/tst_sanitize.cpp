@@ -64,6 +64,7 @@ private slots:
     void largeShapes();
     void parserSearchesCounted();
     void longTextReadInPieces();
+    void beyondTheBudget();
     void parsedTreeFreedAtAnyDepth();
     void drawingCellsNotReadAsTableCells();
     void drawingElementsOfEveryName();
@@ -694,6 +695,24 @@ void TestSanitize::longTextReadInPieces()
 // The parser's reading, however deep it nests, is freed without a stack
 // as deep as the tree: the parser's own freeing recurses for each level.
 // (A small stack shows that at a depth the test reaches quickly.)
+// Beyond its memory's budget the parser gives up, its memory freed; the
+// rest of a text is then given as plain paragraphs, every word and mark kept.
+void TestSanitize::beyondTheBudget()
+{
+    const QByteArray text = QByteArray("<p><b>x</b>").repeated(1000);
+    const ParsedHtml within(text, ParsedHtml::As::DivContent, 10 * 1024 * 1024);
+    QVERIFY(!within.exhausted() && within.root());
+    const ParsedHtml beyond(text, ParsedHtml::As::DivContent, 4096);
+    QVERIFY(beyond.exhausted());
+    QVERIFY(!beyond.root());
+    QVERIFY(beyond.taken() > 4096);
+    QCOMPARE(PlainParagraphs(QStringLiteral("<b title=\"a>b\">a</b>b<div>c</div><!--vorn:ins-->d<br>e</p>f&amp;g")),
+             QStringLiteral("<p>ab<p>c<p><!--vorn:ins-->d<p>e<p>f&amp;g"));
+    bool plain = true;
+    QCOMPARE(SanitizeHtml(QStringLiteral("<b>a</b>"), &plain), QStringLiteral("<B>a</B>"));
+    QVERIFY(!plain);
+}
+
 void TestSanitize::parsedTreeFreedAtAnyDepth()
 {
     const QByteArray deep = QByteArray("<span>").repeated(100000);
