@@ -138,23 +138,18 @@ function difference(alone, page) {
   return '';
 }
 
-// The text alone, as the cleaner must show it at least and as Chromium
-// shows it at most; and the page.
-async function readings(page, alone, published) {
-  await page.goto(alone, { waitUntil: 'load' });
-  const least = await page.evaluate(readingScript('alone', false));
-  const most = await page.evaluate(readingScript('alone', true));
-  await page.goto(published, { waitUntil: 'load' });
-  return { least, most, shown: await page.evaluate(readingScript('page', false)) };
-}
-
 // Why text k's page differs from the text alone, or '' where it does not.
+// The text alone is read as the cleaner must show it at least, and where the
+// page differs from that, as Chromium shows it at most.
 async function judge(page, documents, k, legacy) {
   const published = path.join(documents, `rt${k}.html`);
   if (!fs.existsSync(published)) return 'the publish run wrote no page for it';
-  const { least, most, shown } = await readings(page, pathToFileURL(path.join(documents, `alone${k}.html`)).href,
-    pathToFileURL(published).href);
+  await page.goto(pathToFileURL(published).href, { waitUntil: 'load' });
+  const shown = await page.evaluate(readingScript('page', false));
+  await page.goto(pathToFileURL(path.join(documents, `alone${k}.html`)).href, { waitUntil: 'load' });
+  const least = await page.evaluate(readingScript('alone', false));
   const strict = difference(least, shown);
+  const most = strict || !/\S/.test(least.text) ? await page.evaluate(readingScript('alone', true)) : least;
   if (strict && difference(most, shown)) return strict;
   // A legacy text shows words alone: none would mean that the reading fails,
   // and the page agrees with it for nothing.
