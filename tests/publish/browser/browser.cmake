@@ -42,3 +42,20 @@ add_test(NAME publish_browser_npm
 || { npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock; }; }")
 set_tests_properties(publish_browser_npm PROPERTIES FIXTURES_SETUP publish_browser_npm TIMEOUT ${VORN_TEST_TIMEOUT})
 set_tests_properties(publish_browser PROPERTIES FIXTURES_REQUIRED publish_browser_npm)
+
+# Rich text as the browser shows it: each text of a seeded generated corpus and
+# of a corpus of legacy texts (richtext/) read on its own, and read in the
+# document page the program publishes from it. VORN_RICHTEXT_TEXTS sets how
+# many generated texts (and VORN_RICHTEXT_SEED their seed).
+add_executable(publish_richtext_pages ${CMAKE_CURRENT_LIST_DIR}/publish_richtext_pages.cpp)
+target_link_libraries(publish_richtext_pages PRIVATE vorn_testsupport)
+if(TARGET vorn_site)
+  add_dependencies(publish_richtext_pages vorn_site)
+endif()
+add_test(NAME publish_browser_richtext
+  COMMAND sh -c "cd '${publish_browser_dir}' && node '${CMAKE_CURRENT_LIST_DIR}/richtext.test.js' \
+'$<TARGET_FILE:publish_richtext_pages>' '${CMAKE_CURRENT_LIST_DIR}/richtext'")
+set_tests_properties(publish_browser_richtext PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;NODE_PATH=${publish_browser_dir}/node_modules"
+  FIXTURES_REQUIRED publish_browser_npm
+  TIMEOUT ${VORN_TEST_TIMEOUT})
