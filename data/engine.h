@@ -131,13 +131,26 @@ inline platform::Connection& connection()
     return *DBAConnection;
 }
 
-// A write meant for one row: none means the row was deleted meanwhile, more
-// than one that its key was not its own. Throws with the user's message.
-inline void requireOneRow(qint64 rows)
+// Runs a write meant for one row, in the caller's transaction where there
+// is one: 1 when it touched that row, else 0 after one message, the write
+// undone. None means the row was deleted meanwhile, more than one that its
+// key was not its own.
+inline qint32 executeOneRow(const QString& sql)
 {
-    if (rows == 1)
-        return;
-    throw platform::DbError(rows == 0 ? QString(RowGoneText) : QString(RowNotOneText).arg(rows));
+    try {
+        platform::Connection& c = connection();
+        c.ErrorsClear();
+        // Joins the caller's transaction; leaving it uncommitted undoes the
+        // whole save.
+        platform::Transaction tx(c);
+        if (const qint64 rows = c.Execute(sql); rows != 1)
+            throw platform::DbError(rows == 0 ? QString(RowGoneText) : QString(RowNotOneText).arg(rows));
+        tx.Commit();
+        return 1;
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return 0;
+    }
 }
 
 // The columns that Update and Insert write: all but [ID] for the common family.
@@ -271,21 +284,7 @@ template <class R>
 qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
 {
     const QString sql = UpdateChangedText(t, before, after);
-    if (sql.isEmpty())
-        return 1;
-    try {
-        platform::Connection& c = detail::connection();
-        c.ErrorsClear();
-        // Joins the caller's transaction; leaving it uncommitted undoes the
-        // whole save.
-        platform::Transaction tx(c);
-        detail::requireOneRow(c.Execute(sql));
-        tx.Commit();
-        return 1;
-    } catch (const platform::DbError& e) {
-        ShowDbError(e.description());
-        return 0;
-    }
+    return sql.isEmpty() ? 1 : detail::executeOneRow(sql);
 }
 
 // Deletes the one row whose key is `key`: 1 when it went, else 0 after one
@@ -294,19 +293,9 @@ qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
 template <class R, class K>
 qint32 DeleteOne(const Table<R>& t, const K& key)
 {
-    try {
-        platform::Connection& c = detail::connection();
-        c.ErrorsClear();
-        platform::Transaction tx(c);
-        detail::requireOneRow(c.Execute(QStringLiteral("DELETE FROM [") + t.name + QStringLiteral("] WHERE [")
-                                        + t.columns[std::size_t(t.key)].name + QStringLiteral("] = ")
-                                        + detail::keyLiteral(key)));
-        tx.Commit();
-        return 1;
-    } catch (const platform::DbError& e) {
-        ShowDbError(e.description());
-        return 0;
-    }
+    return detail::executeOneRow(QStringLiteral("DELETE FROM [") + t.name + QStringLiteral("] WHERE [")
+                                 + t.columns[std::size_t(t.key)].name + QStringLiteral("] = ")
+                                 + detail::keyLiteral(key));
 }
 
 template <class R, class K>
