@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace dba {
@@ -34,6 +35,10 @@ void AddMissingIndexes();
 // non-zero value is Yes; every other view is left as it is (see
 // data/templateschema.h).
 void MendYesNoViews();
+// The template's own views that the open database holds as tables instead,
+// by their names there: what such a table holds is not what the view would
+// show. Throws platform::DbError where the schema cannot be read.
+QStringList TemplateViewsHeldAsTables();
 
 // Every apostrophe doubled, nothing else changed.
 QString SQLQuote(const QString& text);

@@ -299,4 +299,18 @@ void MendYesNoViews()
     }
 }
 
+QStringList TemplateViewsHeldAsTables()
+{
+    const TemplateSchema& schema = Template();
+    QStringList found;
+    const RecordsetPtr tables =
+        DBAConnection->OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    for (; !tables->Eof(); tables->MoveNext()) {
+        const QString name = tables->Value(0).toString();
+        if (schema.views.contains(name.toLower()))
+            found << name;
+    }
+    return found;
+}
+
 } // namespace dba

@@ -454,6 +454,14 @@ void HTML_FlowChartIndex()
             .raw(TdHead(QStringLiteral("First Slide"), 3, -1));
         b.line("  </TR>");
         ClearFlowChartsDone();
+        // A view made a table may hide steps without a word: every chart
+        // then declares the parts an earlier run wrote.
+        bool viewsUnsure = true;
+        try {
+            viewsUnsure = !dba::TemplateViewsHeldAsTables().isEmpty();
+        } catch (const platform::DbError&) {
+            dba::DBAConnection->ErrorsClear();
+        }
         AltRowToggle = true;
         qint32 count = 1;
         for (const dba::FlowChartRecord& start : starts) {
@@ -481,10 +489,13 @@ void HTML_FlowChartIndex()
             if (!only || only->contains(start.ProcedureID)) {
                 MeanToWrite(GetFileName(FlowChartPage, start.ID));
                 MeanToWrite(GetFileName(InstructionListPage, start.ID));
+                // A chart drawn with a fault (a loop, a step that is not
+                // there) may leave out parts an earlier run wrote.
                 const int messages = PublishRun.ErrorMessages;
+                const qsizetype errors = PublishRun.PublishErrors.size();
                 reportEndlessLoop(start);
                 PublishFlowChart(start.ID, true, -1, true);
-                if (PublishRun.ErrorMessages > messages)
+                if (viewsUnsure || PublishRun.ErrorMessages > messages || PublishRun.PublishErrors.size() > errors)
                     declareParts(start.ProcedureID);
             }
             ++count;

@@ -186,14 +186,63 @@ struct ChartSteps {
     Ids unsure;
 };
 
+// A flow-chart step: where it leads, and its process.
+struct ChartStep {
+    qint32 next, yes, no, process;
+};
+
+// Adds to `unsure`, naming each, the processes whose charts' reach is not
+// known: a step of theirs leads to a step that is not there, or the steps
+// from one of their Starts (`starts`) loop with no end.
+void chartFaults(Unread& unread, const QHash<qint32, ChartStep>& steps, const QList<qint32>& starts,
+                 QSet<qint32>& unsure)
+{
+    // A step that leads to a step that is not there leaves its chart's
+    // reach unknown: which pages it would have had is not known.
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+        for (const qint32 to : {it->next, it->yes, it->no})
+            if (to != 0 && !steps.contains(to) && !unsure.contains(it->process)) {
+                unsure.insert(it->process);
+                unread.kept(QStringLiteral("the flow chart of process %1").arg(it->process),
+                            QStringLiteral("its step %1 leads to the step %2, which is not there").arg(it.key()).arg(to));
+            }
+    // So does a chart with no end: it is drawn only as far as its loop.
+    const auto successors = [&steps](const ChartStep& step) {
+        QList<qint32> out;
+        for (const qint32 to : {step.next, step.yes, step.no})
+            if (to > 0 && steps.contains(to))
+                out << to;
+        return out;
+    };
+    for (const qint32 start : starts) {
+        const qint32 process = steps.value(start).process;
+        if (unsure.contains(process))
+            continue;
+        QSet<qint32> seen{start};
+        QList<qint32> open{start};
+        bool ends = false;
+        while (!open.isEmpty() && !ends) {
+            const QList<qint32> next = successors(steps.value(open.takeLast()));
+            ends = next.isEmpty();
+            for (const qint32 to : next)
+                if (!seen.contains(to)) {
+                    seen.insert(to);
+                    open << to;
+                }
+        }
+        if (!ends) {
+            unsure.insert(process);
+            unread.kept(QStringLiteral("the flow chart of process %1").arg(process),
+                        QStringLiteral("its steps from %1 loop with no end").arg(start));
+        }
+    }
+}
+
 // A step whose Start or references cannot be read keeps every page of its
 // process's chart; one whose process cannot be read, every chart's.
 ChartSteps chartSteps(Unread& unread, const QSet<qint32>& live)
 {
-    struct Step {
-        qint32 next, yes, no;
-    };
-    QHash<qint32, Step> steps;
+    QHash<qint32, ChartStep> steps;
     QList<qint32> queue;
     // The steps of charts that could not be read, by their process.
     QHash<qint32, QList<qint32>> byProcess;
@@ -211,11 +260,11 @@ ChartSteps chartSteps(Unread& unread, const QSet<qint32>& live)
             try {
                 steps.insert(id, {dba::ToLong(rs->Value(2), QStringLiteral("NextRef")),
                                   dba::ToLong(rs->Value(3), QStringLiteral("YesRef")),
-                                  dba::ToLong(rs->Value(4), QStringLiteral("NoRef"))});
+                                  dba::ToLong(rs->Value(4), QStringLiteral("NoRef")), process});
                 if (dba::ToBoolean(rs->Value(1), QStringLiteral("Start")))
                     queue << id;
             } catch (const platform::DbError& e) {
-                steps.insert(id, {0, 0, 0});
+                steps.insert(id, {0, 0, 0, process});
                 unsure.insert(process);
                 unread.kept(QStringLiteral("the flow chart of process %1").arg(process), e.description());
             }
@@ -224,6 +273,7 @@ ChartSteps chartSteps(Unread& unread, const QSet<qint32>& live)
         unread.kept(QStringLiteral("flow charts"), e.description());
         return {};
     }
+    chartFaults(unread, steps, queue, unsure);
     auto all = std::make_shared<QSet<qint32>>();
     all->reserve(steps.size());
     for (auto it = steps.cbegin(); it != steps.cend(); ++it)
@@ -429,12 +479,12 @@ void RemovePagesOfGoneItems()
         page.prepend(base);
     NamePagesRemoved(removed);
     // Each page kept for an item that could not be read is named, once: the
-    // site may show an item that is gone.
+    // site may show an item that is gone. One this run wrote is current.
     kept.removeDuplicates();
     kept.sort();
     for (const QString& relative : std::as_const(kept)) {
         const QString page = NormalisePagePath(base + relative);
-        if (PublishRun.PagesNamed.contains(page))
+        if (PublishRun.PagesNamed.contains(page) || WrittenInThisRun(page))
             continue;
         PublishRun.PagesNamed.insert(page);
         AddPublishError(QStringLiteral("The page \"%1\" was kept: whether its item is gone could not be read.")

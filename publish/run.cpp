@@ -438,6 +438,14 @@ bool PublishQualitySystem(bool all, bool notify)
         platform::HeldFolders folders(GetFileName(OutputFolder));
         std::optional<platform::QueryCache> cache(std::in_place, dba::DBAConnection.get());
         runStep(QStringLiteral("Output folders"), [] { EnsureOutputLayout(); });
+        // A view made a table still reads, and the pages built on it show
+        // what the table holds, perhaps nothing: the run says so.
+        runStep(QStringLiteral("Views"), [] {
+            for (const QString& name : dba::TemplateViewsHeldAsTables())
+                AddPublishError(QStringLiteral("The view [%1] is a table in this database: the pages that show its "
+                                               "rows show the table's instead, which may be none.")
+                                    .arg(name));
+        });
         if (checkSiteFiles)
             runStep(QStringLiteral("Site files"), [] { putBackSiteFiles(); });
         runStep(QStringLiteral("Main toolbar"), [] {

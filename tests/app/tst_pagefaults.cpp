@@ -12,6 +12,11 @@
 // The tables and columns are those the good run's statements read, found
 // by SQLite itself as it compiles them.
 //
+// A reference to a row that is not there leaves every page written, is
+// named with the key it misses, and ends the run with errors. References
+// into different tables share a database where one does not hide the
+// other; each misses a key of its own, so each is told apart by its name.
+//
 // VORN_FAULT_SHARD="k/n" runs the k-th of n shares of the cases.
 #include "../publish/publishfixture.h"
 #include "audits/issuepages.h"
@@ -185,6 +190,21 @@ bool copyPublished(const QString& from, const QString& to, const QStringList& pa
     return true;
 }
 
+// What is wrong with how a run named the references of its case: each key
+// in `keys` is no row's, and is named; a run with one ends with errors.
+QString unnamedReferences(const Published& p, const QStringList& keys)
+{
+    QStringList faults;
+    for (const QString& key : keys) {
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(key));
+        if (!word.match(p.errors).hasMatch())
+            faults << QStringLiteral("the missing key %1 is not named").arg(key);
+    }
+    if (!keys.isEmpty() && p.status != publish::PublishedWithErrors)
+        faults << QStringLiteral("the run ended with %1").arg(p.status);
+    return faults.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestPageFaults : public QObject {
@@ -201,6 +221,8 @@ private:
     QStringList pages_;
     QStringList cases_;
     QStringList faults_;
+    // The keys a case's references miss, each to be named; empty for others.
+    QList<QStringList> named_;
 };
 
 void TestPageFaults::initTestCase()
@@ -343,9 +365,69 @@ void TestPageFaults::initTestCase()
                                 .arg(bracket(table), QLatin1String(value));
         }
     }
+    // References to another table's row: each group is one database, with
+    // one row of each table referring to a key no row has. Two references
+    // of one table go in groups of their own, since the first may end the
+    // read of the second.
+    struct Reference {
+        const char* table;
+        const char* column;
+        const char* to;
+    };
+    const std::vector<std::vector<Reference>> groups = {
+        {{"Flow Chart", "NextRef", "Flow Chart"}},
+        {{"Flow Chart", "YesRef", "Flow Chart"}},
+        {{"Flow Chart", "NoRef", "Flow Chart"}},
+    };
+    qint32 nextKey = 900001;
+    for (const auto& group : groups) {
+        QStringList names;
+        QStringList keys;
+        QString sql;
+        for (const Reference& r : group) {
+            const QString table = QLatin1String(r.table);
+            const QString column = QLatin1String(r.column);
+            QVERIFY2(reads.count({table, column}) && tables.count(QLatin1String(r.to)),
+                     qPrintable(table + QLatin1Char('.') + column));
+            const QString key = QString::number(nextKey++);
+            names << QStringLiteral("%1.%2 to a missing %3").arg(bracket(table), bracket(column), bracket(QLatin1String(r.to)));
+            keys << key;
+            sql += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT MIN(rowid) FROM %1 WHERE %2<>0); ")
+                       .arg(bracket(table), bracket(column), key);
+        }
+        faults_ << QStringLiteral("reference ") + names.join(QStringLiteral(", "));
+        cases_ << sql;
+        named_.resize(cases_.size() - 1);
+        named_ << keys;
+    }
+    // The table that refers to itself, looping: a step that leads to itself.
+    {
+        sqlite3_open_v2(base_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT [ID] FROM [Flow Chart] WHERE rowid=(SELECT MIN(rowid) FROM [Flow Chart] WHERE "
+                               "[NextRef]<>0 AND [Start]=0)", -1, &stmt, nullptr);
+        const QString step = sqlite3_step(stmt) == SQLITE_ROW ? QString::number(sqlite3_column_int(stmt, 0)) : QString();
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        QVERIFY(!step.isEmpty());
+        faults_ << QStringLiteral("loop [Flow Chart].[NextRef] to its own step");
+        cases_ << QStringLiteral("UPDATE [Flow Chart] SET [NextRef]=[ID] WHERE [ID]=%1").arg(step);
+        named_.resize(cases_.size() - 1);
+        named_ << QStringList{step};
+    }
     for (const QString& view : viewsRead) {
         faults_ << QStringLiteral("view %1 dropped").arg(view);
         cases_ << QStringLiteral("DROP VIEW %1").arg(bracket(view));
+    }
+    // A view made an empty table of its columns reads without an error: the
+    // run names it all the same.
+    for (const QString& view : viewsRead) {
+        faults_ << QStringLiteral("view %1 made an empty table").arg(view);
+        cases_ << QStringLiteral("CREATE TABLE [made] AS SELECT * FROM %1 WHERE 0; DROP VIEW %1; "
+                                 "ALTER TABLE [made] RENAME TO %1")
+                      .arg(bracket(view));
+        named_.resize(cases_.size() - 1);
+        named_ << QStringList{view};
     }
     for (const auto& [table, column] : reads) {
         const auto kind = kinds.find(table + QLatin1Char('\n') + column);
@@ -375,17 +457,19 @@ void TestPageFaults::everyPageKeptOutIsNamed_data()
 {
     qInfo("%d faults, %d pages", int(cases_.size()), int(pages_.size()));
     QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("missing");
     const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
     const int share = shard.value(0).toInt();
     const int shares = std::max(1, shard.value(1).toInt());
     for (qsizetype i = 0; i < cases_.size(); ++i)
         if (i % shares == share)
-            QTest::newRow(qPrintable(faults_[i])) << cases_[i];
+            QTest::newRow(qPrintable(faults_[i])) << cases_[i] << named_.value(i);
 }
 
 void TestPageFaults::everyPageKeptOutIsNamed()
 {
     QFETCH(QString, sql);
+    QFETCH(QStringList, missing);
     QTemporaryDir dir(work_.filePath(QStringLiteral("case-XXXXXX")));
     QVERIFY(dir.isValid());
     const QString database = dir.filePath(QStringLiteral("faulty.mdb"));
@@ -403,16 +487,16 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     QVERIFY(QFile::copy(good_ + record, emptied + record));
     Published p = publishInto(database, emptied);
     QStringList unnamed;
-    bool missing = false;
+    bool notThere = false;
     for (const QString& page : std::as_const(pages_))
         if (!QFileInfo::exists(emptied + QLatin1Char('/') + page)) {
-            missing = true;
+            notThere = true;
             if (!p.errors.contains(notWritten + emptied + QLatin1Char('/') + page + QLatin1Char('"')))
                 unnamed << page;
         }
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("emptied folder, unnamed: ") + unnamed.join(QLatin1Char(' '))
                                            + QStringLiteral("\n---\n") + p.errors));
-    QVERIFY2(!missing || p.status == publish::PublishedWithErrors, qPrintable(p.errors));
+    QVERIFY2(!notThere || p.status == publish::PublishedWithErrors, qPrintable(p.errors));
     const QStringList seeded = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
     QStringList madeUp;
     for (const QString& file : publishtest::filesBelow(emptied))
@@ -420,6 +504,8 @@ void TestPageFaults::everyPageKeptOutIsNamed()
             madeUp << file;
     QVERIFY2(madeUp.isEmpty(), qPrintable(QStringLiteral("emptied folder, pages the good run did not write: ")
                                           + madeUp.join(QLatin1Char(' '))));
+    QString references = unnamedReferences(p, missing);
+    QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("emptied folder: ") + references + QStringLiteral("\n---\n") + p.errors));
     // Nothing was there before the run: a page there now is one it wrote.
     QString faults = messageFaults(p, emptied, [&](const QString& page) {
         return QFileInfo::exists(emptied + QLatin1Char('/') + page);
@@ -460,8 +546,10 @@ void TestPageFaults::everyPageKeptOutIsNamed()
         return QFileInfo::exists(file) && !publishtest::readAll(file).endsWith(earlier);
     });
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("published folder: ") + faults + QStringLiteral("\n---\n") + p.errors));
-    if (missing)
+    if (notThere)
         QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));
+    references = unnamedReferences(p, missing);
+    QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("published folder: ") + references + QStringLiteral("\n---\n") + p.errors));
     // A long title: the next run takes every page this one wrote for the
     // program's own.
     if (QByteArray(QTest::currentDataTag()).contains("70,000")) {
