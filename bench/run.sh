@@ -85,7 +85,8 @@ drive() {
     local home=$1
     shift
     local trace=()
-    [ -n "${TRACE:-}" ] && trace=(strace -f -c -o "$TRACE")
+    # (A sanitized build's leak check cannot run under a tracer.)
+    [ -n "${TRACE:-}" ] && trace=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -c -o "$TRACE")
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" ODBCINI="$home/.odbc.ini" \
         QT_QPA_PLATFORM="${QPA:-offscreen}" LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8 \
         "${trace[@]}" "$BUILD_DIR/vorn_bench" "$@" | grep -E '^[a-z]+ [0-9]+ ms'
