@@ -1,7 +1,6 @@
 #include "quality/ui/frmProcedure.h"
 
 #include "changes/changecontrol.h"
-#include "changes/ownership.h"
 #include "changes/ui/changecontrol.h"
 #include "changes/ui/frmApprovalList.h"
 #include "changes/ui/ownership.h"
@@ -11,7 +10,6 @@
 #include "core/ui/placement.h"
 #include "core/ui/popper.h"
 #include "core/ui/boxes.h"
-#include "data/audit.h"
 #include "data/changecontrol.h"
 #include "data/dba.h"
 #include "pages/processes.h"
@@ -23,60 +21,41 @@
 #include "quality/ui/editorhooks.h"
 #include "quality/ui/formparts.h"
 #include "quality/ui/frmLinks.h"
+#include "quality/ui/frmProcedureParts.h"
 #include "users/rights.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <exception>
 
 namespace vrn_quality {
 
+using namespace procedure_parts;
+using parts::box;
+using parts::button;
+using parts::label;
+
 namespace {
 
-const QString Where = QStringLiteral("Form frmProcedure");
 const QString LineBreak = QStringLiteral("\r\n");
+const QString RevisionCaption = QStringLiteral("Revision");
 
 QPointer<frmProcedure>& loaded()
 {
     static QPointer<frmProcedure> w;
     return w;
-}
-
-const vrn_users::AccessFlagsType& rights() { return vrn_users::AccessFlags; }
-
-QString describe(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
-
-using parts::box;
-using parts::button;
-using parts::label;
-using parts::listView;
-
-platform::TextReviser* reviser(const char* name, QWidget* parent, int height)
-{
-    auto* r = new platform::TextReviser(parent);
-    r->setObjectName(QLatin1String(name));
-    r->setMinimumWidth(600);
-    r->setFixedHeight(height);
-    return r;
 }
 
 // A round badge with a letter or sign, drawn so no icon theme is needed.
@@ -102,36 +81,6 @@ QIcon badge(const QColor& fill, const QString& sign)
 void setHeading(QLabel* l, const QString& caption) { l->setText(caption); }
 
 } // namespace
-
-// ------------------------------------------------------------ UpDown
-
-UpDown::UpDown(QWidget* parent) : QWidget(parent)
-{
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    up = new QToolButton(this);
-    up->setArrowType(Qt::UpArrow);
-    up->setFixedSize(18, 12);
-    down = new QToolButton(this);
-    down->setArrowType(Qt::DownArrow);
-    down->setFixedSize(18, 12);
-    col->addWidget(up);
-    col->addWidget(down);
-    connect(up, &QToolButton::clicked, this, [this] { step(1); });
-    connect(down, &QToolButton::clicked, this, [this] { step(-1); });
-}
-
-void UpDown::setValue(int v) { value_ = std::clamp(v, minimum, maximum); }
-
-void UpDown::step(int by)
-{
-    const int next = std::clamp(value_ + by, minimum, maximum);
-    if (next == value_)
-        return;
-    value_ = next;
-    emit Change();
-}
 
 // ------------------------------------------------------------ frmProcedure
 
@@ -164,7 +113,7 @@ frmProcedure* frmProcedure::load()
     return loaded();
 }
 
-frmProcedure::frmProcedure() : EditorWindow(Where)
+frmProcedure::frmProcedure() : EditorWindow(Where())
 {
     setObjectName(QStringLiteral("frmProcedure"));
     setWindowTitle(QStringLiteral("Quality Process"));
@@ -237,44 +186,6 @@ frmProcedure::frmProcedure() : EditorWindow(Where)
 
 frmProcedure::~frmProcedure() = default;
 
-void frmProcedure::buildSummary(QWidget* tab)
-{
-    auto* col = new QVBoxLayout(tab);
-    lblScope = label(QStringLiteral("Scope"), "lblScope", tab);
-    TextReviser1 = reviser("TextReviser1", tab, 120);
-    lblReason = label(QStringLiteral("Reason"), "lblReason", tab);
-    TextReviser2 = reviser("TextReviser2", tab, 120);
-    lblOwnership = label(QStringLiteral("Ownership"), "lblOwnership", tab);
-    ListView2 = listView("ListView2", {QStringLiteral("User"), QStringLiteral("Ownership Scope"),
-                                       QStringLiteral("Notification"), QStringLiteral("Approval"),
-                                       QStringLiteral("Training")}, tab);
-    ListView2->setFixedHeight(130);
-    ListView2->setColumnWidth(0, 100);
-    ListView2->setColumnWidth(1, 150);
-    ListView2->setColumnWidth(2, 90);
-    ListView2->setColumnWidth(3, 70);
-    col->addWidget(lblScope);
-    col->addWidget(TextReviser1);
-    col->addWidget(lblReason);
-    col->addWidget(TextReviser2);
-    col->addWidget(lblOwnership);
-    auto* row = new QHBoxLayout;
-    row->addWidget(ListView2, 1);
-    auto* buttons = new QVBoxLayout;
-    const char* captions[3] = {"&Add", "&Edit", "&Delete"};
-    for (int i = 0; i < 3; ++i) {
-        Command2[std::size_t(i)] = button(QString::fromLatin1(captions[i]), QStringLiteral("Command2_%1").arg(i), tab);
-        buttons->addWidget(Command2[std::size_t(i)]);
-        connect(Command2[std::size_t(i)], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
-    }
-    buttons->addStretch();
-    row->addLayout(buttons);
-    col->addLayout(row);
-    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { Command2_Click(1); });
-    connect(ListView2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { ShowMenu(QStringLiteral("proc_own"), ListView2->viewport()->mapToGlobal(p)); });
-}
-
 void frmProcedure::buildDetails(QWidget* tab)
 {
     auto* col = new QVBoxLayout(tab);
@@ -282,165 +193,6 @@ void frmProcedure::buildDetails(QWidget* tab)
     TextReviser3 = reviser("TextReviser3", tab, 420);
     col->addWidget(lblMain);
     col->addWidget(TextReviser3, 1);
-}
-
-void frmProcedure::buildLinks(QWidget* tab)
-{
-    auto* col = new QVBoxLayout(tab);
-    ListView1 = listView("ListView1", {QStringLiteral("Type"), QStringLiteral("Ref"), QStringLiteral("Title"),
-                                       QStringLiteral("Link ID")}, tab);
-    ListView1->setColumnWidth(0, 120);
-    ListView1->setColumnWidth(1, 80);
-    ListView1->setColumnWidth(2, 280);
-    col->addWidget(ListView1, 1);
-    auto* row = new QHBoxLayout;
-    const char* captions[3] = {"&Add", "&Edit", "&Delete"};
-    for (int i = 0; i < 3; ++i) {
-        Command6[std::size_t(i)] = button(QString::fromLatin1(captions[i]), QStringLiteral("Command6_%1").arg(i), tab);
-        row->addWidget(Command6[std::size_t(i)]);
-        connect(Command6[std::size_t(i)], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
-    }
-    row->addStretch();
-    col->addLayout(row);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Command6_Click(1); });
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { ShowMenu(QStringLiteral("pop_links_"), ListView1->viewport()->mapToGlobal(p)); });
-}
-
-void frmProcedure::buildFlow(QWidget* tab)
-{
-    auto* col = new QVBoxLayout(tab);
-    ListView3 = listView("ListView3", {QStringLiteral("ID"), QStringLiteral("Instructions"), QStringLiteral("Yes"),
-                                       QStringLiteral("Next"), QStringLiteral("No"), QStringLiteral("Note")}, tab);
-    ListView3->setColumnWidth(0, 50);
-    ListView3->setColumnWidth(1, 260);
-    ListView3->setColumnWidth(2, 50);
-    ListView3->setColumnWidth(3, 50);
-    ListView3->setColumnWidth(4, 50);
-    col->addWidget(ListView3, 1);
-    const char* captions[6] = {"&Delete", "If &Yes", "If &No", "Nex&t", "&Preview", "&First"};
-    for (int i = 0; i < 6; ++i) {
-        Command3[std::size_t(i)] = button(QString::fromLatin1(captions[i]), QStringLiteral("Command3_%1").arg(i), tab);
-        connect(Command3[std::size_t(i)], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
-    }
-    // A small diagram: First above, Yes and No either side, Next below,
-    // Delete and Preview at the bottom corners.
-    auto* grid = new QGridLayout;
-    grid->addWidget(Command3[5], 0, 1);
-    grid->addWidget(Command3[1], 1, 0);
-    grid->addWidget(Command3[2], 1, 2);
-    grid->addWidget(Command3[3], 2, 1);
-    grid->addWidget(Command3[0], 3, 0);
-    grid->addWidget(Command3[4], 3, 2);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addLayout(grid);
-    row->addStretch();
-    col->addLayout(row);
-    connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (EditorHooks().FlowCommand)
-            EditorHooks().FlowCommand(-1, this);
-    });
-    connect(ListView3, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
-        if (EditorHooks().FlowItemClick)
-            EditorHooks().FlowItemClick(this, row);
-    });
-    connect(ListView3, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        ShowMenu(QStringLiteral("pop_proc_flow"), ListView3->viewport()->mapToGlobal(p));
-    });
-}
-
-void frmProcedure::buildChecklist(QWidget* tab)
-{
-    auto* col = new QVBoxLayout(tab);
-    ListView4 = listView("ListView4", {QStringLiteral("Audit Text"), QStringLiteral("Measurement Name"),
-                                       QStringLiteral("Value"), QStringLiteral("Target Level"),
-                                       QStringLiteral("High"), QStringLiteral("Low")}, tab);
-    ListView4->setColumnWidth(0, 200);
-    ListView4->setColumnWidth(1, 100);
-    ListView4->setColumnWidth(2, 70);
-    ListView4->setColumnWidth(3, 90);
-    col->addWidget(ListView4, 1);
-    auto* row = new QHBoxLayout;
-    const char* captions[4] = {"C&hart", "&Add", "&Edit", "&Delete"};
-    for (int i = 0; i < 4; ++i) {
-        Command5[std::size_t(i)] = button(QString::fromLatin1(captions[i]), QStringLiteral("Command5_%1").arg(i), tab);
-        row->addWidget(Command5[std::size_t(i)]);
-        connect(Command5[std::size_t(i)], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
-    }
-    row->addStretch();
-    col->addLayout(row);
-    connect(ListView4, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        ShowMenu(QStringLiteral("pop_proc_auditc"), ListView4->viewport()->mapToGlobal(p));
-    });
-}
-
-void frmProcedure::buildHistory(QWidget* tab)
-{
-    auto* grid = new QGridLayout(tab);
-    MaskEdBox1 = box("MaskEdBox1", tab);
-    MaskEdBox1->setInputMask(vrn_main::DateBoxMask());
-    MaskEdBox1->setToolTip(vrn_main::DateBoxPattern().toLower());
-    Text2 = box("Text2", tab, 50);
-    Text3 = box("Text3", tab);
-    Text4 = box("Text4", tab);
-    Text4->setMaximumWidth(60);
-    UpDown1 = new UpDown(tab);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setFixedSize(18, 24);
-    lblLabel = label(QStringLiteral("Label:"), "lblLabel", tab);
-    Text5 = box("Text5", tab);
-    Check2 = new QCheckBox(QStringLiteral("Draft"), tab);
-    Check2->setObjectName(QStringLiteral("Check2"));
-
-    grid->addWidget(label(QStringLiteral("Creation Date:"), "Label5", tab), 0, 0);
-    grid->addWidget(MaskEdBox1, 0, 1);
-    grid->addWidget(label(QStringLiteral("Created By:"), "Label6", tab), 1, 0);
-    grid->addWidget(Text2, 1, 1);
-    grid->addWidget(label(QStringLiteral("Audit Frequency (Months):"), "Label7", tab), 2, 0);
-    auto* freq = new QHBoxLayout;
-    freq->setSpacing(2);
-    freq->addWidget(Text4);
-    freq->addWidget(UpDown1);
-    freq->addStretch();
-    grid->addLayout(freq, 2, 1);
-    grid->addWidget(label(QStringLiteral("Revision:"), "Label8", tab), 3, 0);
-    grid->addWidget(Text3, 3, 1);
-    grid->addWidget(lblLabel, 4, 0);
-    grid->addWidget(Text5, 4, 1);
-    grid->addWidget(Check2, 5, 1);
-
-    auto* cats = new QVBoxLayout;
-    cats->addWidget(label(QStringLiteral("Categories (Drag from Quality Tree)"), "Label9", tab));
-    auto* catRow = new QHBoxLayout;
-    List1 = new QListWidget(tab);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setToolTip(QStringLiteral("Double Click to delete"));
-    List1->setAcceptDrops(true);
-    List1->viewport()->setAcceptDrops(true);
-    List1->viewport()->installEventFilter(this);
-    List2 = new QListWidget(tab);
-    List2->setObjectName(QStringLiteral("List2"));
-    List2->hide();
-    catRow->addWidget(List1);
-    catRow->addWidget(List2);
-    cats->addLayout(catRow);
-    grid->addLayout(cats, 0, 2, 6, 1);
-    grid->setColumnStretch(2, 1);
-
-    ListView5 = listView("ListView5", {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Auditor"),
-                                       QStringLiteral("Complete")}, tab);
-    ListView5->setColumnWidth(0, 70);
-    ListView5->setColumnWidth(1, 100);
-    ListView5->setColumnWidth(2, 160);
-    grid->addWidget(label(QStringLiteral("Audit History"), "Label10", tab), 6, 0, 1, 3);
-    grid->addWidget(ListView5, 7, 0, 1, 3);
-    grid->setRowStretch(7, 1);
-
-    Text4->installEventFilter(this);
-    connect(UpDown1, &UpDown::Change, this, [this] { UpDown1_Change(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
-    connect(ListView5, &QTreeWidget::itemDoubleClicked, this, [this] { ListView5_DblClick(); });
 }
 
 void frmProcedure::formLoad()
@@ -514,23 +266,6 @@ void frmProcedure::markChanged()
         CHANGED = QStringLiteral("TRUE");
 }
 
-void frmProcedure::refillOwners()
-{
-    vrn_changes::FillOwnershipList(ProcessID(), ListView2, vrn_changes::ProcessItem);
-    setOwnerButtons();
-}
-
-void frmProcedure::setOwnerButtons()
-{
-    EditorWindow::setOwnerButtons(Command2, ListView2->topLevelItemCount() > 0);
-}
-
-void frmProcedure::fillLinks()
-{
-    const bool any = FillLinksListview(ListView1, QStringLiteral("P"), ProcessID(), this);
-    setLinkButtons(Command6, any);
-}
-
 bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
 {
     // Edits of the process shown go through its closing decision first.
@@ -601,158 +336,6 @@ bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
     return true;
 }
 
-void frmProcedure::FillProcessCategories(qint32 processId)
-{
-    List1->clear();
-    List2->clear();
-    for (const auto& c : ProcessCategories(processId)) {
-        List1->addItem(c.Description);
-        List2->addItem(c.CatID);
-    }
-}
-
-void frmProcedure::DropCategory(const QString& categoryId, const QString& nodeText)
-{
-    switch (AddProcessCategory(ProcessID(), categoryId)) {
-    case CategoryDrop::AlreadyThere:
-        message(QStringLiteral("This category is already attributed to this Process"));
-        break;
-    case CategoryDrop::Added:
-        List1->addItem(nodeText);
-        List2->addItem(categoryId);
-        break;
-    case CategoryDrop::Failed:
-        break;
-    }
-}
-
-bool frmProcedure::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Text4 && event->type() == QEvent::FocusOut) {
-        Text4_LostFocus();
-    } else if (List1 && watched == List1->viewport()) {
-        // Only the quality-system tree's nodes are taken.
-        auto fromTree = [](const QDropEvent* e) {
-            return e->source() && e->source()->objectName() == QLatin1String("TreeView1");
-        };
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (fromTree(e))
-                e->acceptProposedAction();
-            else
-                e->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (fromTree(e)) {
-                if (auto* tree = qobject_cast<QAbstractItemView*>(e->source())) {
-                    const QModelIndex node = tree->currentIndex();
-                    const QString key = node.data(vrn_main::ListKeyRole).toString();
-                    if (node.isValid() && !key.isEmpty())
-                        DropCategory(key.mid(1), node.data(Qt::DisplayRole).toString());
-                }
-                e->acceptProposedAction();
-            } else {
-                e->ignore();
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmProcedure::List1_DblClick()
-{
-    const int row = List1->currentRow();
-    if (row < 0 || row >= List2->count())
-        return;
-    if (!vrn_main::Confirm(QStringLiteral("Remove Category"),
-                           QStringLiteral("Are you sure you want to remove this category from this Process?")))
-        return;
-    RemoveProcessCategory(ProcessID(), List2->item(row)->text());
-    FillProcessCategories(ProcessID());
-}
-
-void frmProcedure::ListView5_DblClick()
-{
-    const QTreeWidgetItem* item = ListView5->currentItem();
-    if (!item)
-        return;
-    dba::AuditRecord audit;
-    audit.ID = item->text(0).toInt();
-    if (dba::GetAudit(audit) && EditorHooks().ShowAuditCompletion)
-        EditorHooks().ShowAuditCompletion(audit.ID);
-}
-
-namespace {
-const QString AuditFrequencyCaption = QStringLiteral("Audit Frequency (Months)");
-const QString RevisionCaption = QStringLiteral("Revision");
-} // namespace
-
-void frmProcedure::Text4_LostFocus()
-{
-    static bool checking = false;
-    if (checking)
-        return;
-    checking = true;
-    // A text that is no whole number of months goes back to the last one the box held.
-    const QString lastGood = QString::number(UpDown1->value());
-    double months = 0;
-    if (!vrn_main::ReadNumber(Text4->text(), months)) {
-        message(vrn_main::NotANumberText(AuditFrequencyCaption));
-        Text4->setText(lastGood);
-    } else if (months > MaxAuditFrequency) {
-        message(QStringLiteral("Audit Frequency cannot be more than 12 Months"));
-        Text4->setText(QString::number(MaxAuditFrequency));
-    } else if (months < 1) {
-        message(QStringLiteral("The audit frequency is set for 0, this will still allow you to publish audits, "
-                               "but no audits will be scheduled for it."),
-                platform::Icon::Information);
-        Text4->setText(QStringLiteral("0"));
-    } else if (months != std::trunc(months)) {
-        message(vrn_main::NotAWholeNumberText(AuditFrequencyCaption, 0, MaxAuditFrequency));
-        Text4->setText(lastGood);
-    }
-    // The box shows the months as they are stored ("٣" as "3").
-    if (const auto m = AuditFrequencyOf(Text4->text())) {
-        Text4->setText(QString::number(*m));
-        UpDown1->setValue(*m);
-    }
-    checking = false;
-}
-
-bool frmProcedure::numberBoxesRead()
-{
-    if (!AuditFrequencyOf(Text4->text())) {
-        Text4_LostFocus(); // tells why and puts a number back
-        Text4->setFocus();
-        return false;
-    }
-    return true;
-}
-
-void frmProcedure::UpDown1_Change()
-{
-    if (!rights().eAuditFrequency)
-        return;
-    Text4->setText(QString::number(UpDown1->value()));
-    Text4_LostFocus();
-}
-
-void frmProcedure::Check2_Click()
-{
-    if (filling_)
-        return;
-    markChanged();
-    setStatusImage(Image1, Check2->isChecked() ? 1 : 3);
-}
-
 // ------------------------------------------------------------ buttons
 
 void frmProcedure::Command1_Click(int index)
@@ -774,7 +357,7 @@ void frmProcedure::Command1_Click(int index)
             break;
         }
     } catch (const std::exception& e) {
-        vrn_main::ShowErrorBox(QStringLiteral("Command1_Click"), Where, 0, describe(e));
+        vrn_main::ShowErrorBox(QStringLiteral("Command1_Click"), Where(), 0, describe(e));
     }
 }
 
@@ -803,70 +386,6 @@ void frmProcedure::preview()
     publish::EnsureOutputLayout();
     vrn_pages::HTML_Procedure(row, page, false);
     publish::ShowInBrowser(page);
-}
-
-void frmProcedure::Command2_Click(int index)
-{
-    try {
-        const qint32 id = ProcessID();
-        const auto& r = rights();
-        switch (index) {
-        case 0:
-            if (r.aOwnership && vrn_changes::AddOwnership(id, vrn_changes::ProcessItem, false, this))
-                refillOwners();
-            break;
-        case 1: {
-            const QTreeWidgetItem* item = ListView2->currentItem();
-            if (r.eOwnership && item
-                && vrn_changes::EditOwnership(vrn_changes::ProcessItem, id, vrn_changes::OwnerRowId(item), false,
-                                              this))
-                refillOwners();
-            break;
-        }
-        case 2: {
-            const QTreeWidgetItem* item = ListView2->currentItem();
-            if (!r.dOwnership || !item)
-                break;
-            if (vrn_main::Confirm(QStringLiteral("Delete ownership record"),
-                                  QStringLiteral("Are you sure you want to remove this owner from the process?"))) {
-                // The line's own row; the list is refilled either way.
-                vrn_changes::DeleteOwnerRow(vrn_changes::OwnerRowId(item));
-                refillOwners();
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    } catch (const std::exception& e) {
-        vrn_main::ShowErrorBox(QStringLiteral("Command2_Click"), Where, 0, describe(e));
-    }
-}
-
-void frmProcedure::Command3_Click(int index)
-{
-    // Everything but the preview changes the chart.
-    if (index != 4 && !rights().uFlowCharting)
-        return;
-    if (EditorHooks().FlowCommand)
-        EditorHooks().FlowCommand(index, this);
-}
-
-void frmProcedure::Command5_Click(int index)
-{
-    const auto& r = rights();
-    if ((index == 1 && !r.aAuditChecklists) || (index == 2 && !r.eAuditChecklists)
-        || (index == 3 && !r.dAuditChecklists))
-        return;
-    if (EditorHooks().ChecklistCommand)
-        EditorHooks().ChecklistCommand(index, this);
-}
-
-void frmProcedure::Command6_Click(int index)
-{
-    if (!mayChangeLinks(index))
-        return;
-    AddEditDeleteLinks(index, QStringLiteral("P"), ProcessID(), ListView1, this);
 }
 
 // ------------------------------------------------------------ pop-up menus
