@@ -16,7 +16,10 @@ std::optional<ChangeSummary> AskChangeSummary(qint32 revision, qint32 itemId, qi
                                               const QString& fileTitle, QWidget* parent,
                                               const std::optional<ChangeSummary>& typed)
 {
-    const QDateTime now = dba::Now();
+    const bool again = typed && typed->itemId == itemId && typed->processFlag == processFlag;
+    // A summary offered again keeps the stamp it was typed under: its line
+    // holds that stamp, and a later one would refuse it as no summary at all.
+    const QDateTime now = again ? typed->stampedAt : dba::Now();
     const ChangeSummaryDraft draft = DraftChangeSummary(revision, itemId, processFlag, now);
     const bool process = processFlag == 1;
     const QString word = process ? QStringLiteral("process") : QStringLiteral("document");
@@ -32,7 +35,7 @@ std::optional<ChangeSummary> AskChangeSummary(qint32 revision, qint32 itemId, qi
     dlg->Check1->setEnabled(process);
     dlg->Check1->setChecked(false);
     dlg->SetPrefill(draft.prefill);
-    if (typed && typed->itemId == itemId && typed->processFlag == processFlag) {
+    if (again) {
         // What was typed for a save that failed: checked against today's
         // line as a fresh one is.
         QString shown = typed->details;

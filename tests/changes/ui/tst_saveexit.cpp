@@ -3,6 +3,7 @@
 #include "changes/changecontrol.h"
 #include "changes/ui/changecontrol.h"
 #include "changes/ui/frmSaveExit.h"
+#include "core/services.h"
 #include "core/state.h"
 #include "data/audit.h"
 #include "platform/prompter.h"
@@ -40,6 +41,7 @@ private slots:
     void refusalsThenSave();
     void secondSaveKeepsEarlierEntries();
     void documentsAndNewItems();
+    void summaryOfAFailedSaveIsTakenLater();
 };
 
 void TestSaveExit::refusalsThenSave()
@@ -131,6 +133,37 @@ void TestSaveExit::documentsAndNewItems()
     // Asking writes nothing.
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("0"));
     QVERIFY(prompter->requests.empty());
+}
+
+// The summary of a save that failed, offered again a minute later: O.K.
+// takes it as typed, under the stamp it was typed with.
+void TestSaveExit::summaryOfAFailedSaveIsTakenLater()
+{
+    testsupport::TemplateCopy db;
+    platform::ScopedScriptedPrompter prompter;
+    QDateTime clock(QDate(2026, 3, 10), QTime(9, 30, 5));
+    vrn_main::InstallClock([&clock] { return clock; });
+    testsupport::onModal<frmSaveExit>([](frmSaveExit* w) {
+        w->Text1->setPlainText(w->Text1->toPlainText() + QStringLiteral("Stores added."));
+        w->Command1[1]->click();
+    });
+    const std::optional<ChangeSummary> typed = AskChangeSummary(2, 8, 1, QString());
+    QVERIFY(typed);
+    clock = clock.addSecs(61);
+    QString offered;
+    testsupport::onModal<frmSaveExit>([&](frmSaveExit* w) {
+        offered = w->Text1->toPlainText();
+        w->Command1[1]->click();
+        if (w->isVisible()) // refused: left with Cancel
+            w->Command1[0]->click();
+    });
+    const std::optional<ChangeSummary> again = AskChangeSummary(2, 8, 1, QString(), nullptr, typed);
+    vrn_main::InstallClock({});
+    QVERIFY(again);
+    QCOMPARE(offered, typed->details.trimmed());
+    QCOMPARE(again->details, typed->details);
+    QCOMPARE(again->stampedAt, typed->stampedAt);
+    QVERIFY(prompter->messages().isEmpty());
 }
 
 QTEST_MAIN(TestSaveExit)
