@@ -18,6 +18,7 @@
 #include "changes/ui/ownership.h"
 #include "core/ui/pickers.h"
 #include "core/helpers.h"
+#include "core/registry.h"
 #include "core/services.h"
 #include "core/state.h"
 #include "data/audit.h"
@@ -38,6 +39,7 @@
 #include "quality/ui/process.h"
 #include "testsupport.h"
 #include "users/rights.h"
+#include "users/ui/Password.h"
 #include "users/ui/frmEditList.h"
 #include "users/ui/frmUser.h"
 #include "users/lists.h"
@@ -59,6 +61,7 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sys/resource.h>
 
 namespace {
@@ -490,6 +493,20 @@ const std::vector<Editor>& editors()
         {QStringLiteral("options"), QStringLiteral("vrn_main::frmOptions"), [] { vrn_main::ShowOptions(nullptr); }},
         {QStringLiteral("user"), QStringLiteral("vrn_users::frmUser"),
          [] { vrn_users::EditUser(firstId(QStringLiteral("SELECT min([Name]) FROM [User] WHERE [Name]<>'ADMIN'"))); }},
+        {QStringLiteral("password"), QStringLiteral("vrn_users::Password"), [] { vrn_users::RunPasswordDialog(nullptr); },
+         [](QWidget* w) {
+             // The administrator's password as the template gives it, and a new one twice.
+             auto* d = static_cast<vrn_users::Password*>(w);
+             const QString fresh = nextMarker();
+             d->Text1->setText(QStringLiteral("VORN"));
+             d->Text2->setText(fresh);
+             d->Text3->setText(fresh);
+             const QPointer<vrn_users::Password> p(d);
+             return std::vector<Typed>{{QStringLiteral("the new password, twice"), QString(), fresh + fresh, [p] {
+                                            return p ? p->Text2->text() + p->Text3->text() : QStringLiteral("<gone>");
+                                        }}};
+         },
+         [](QWidget* w) { return static_cast<vrn_users::Password*>(w)->Command1; }},
         {QStringLiteral("process"), QStringLiteral("vrn_quality::frmProcedure"), [] { openProcess(); }},
         {QStringLiteral("document"), QStringLiteral("vrn_quality::frmDocument"),
          [] { OpenDocumentForm(firstId(QStringLiteral("SELECT min([ID]) FROM [Documents]")).toInt(), false); }},
@@ -584,6 +601,93 @@ const std::vector<Editor>& editors()
     return list;
 }
 
+// Windows with an O.K. that keep nothing typed, and why.
+const std::map<QString, QString>& notEditors()
+{
+    static const std::map<QString, QString> windows{
+        {QStringLiteral("publish::frmPublish"), QStringLiteral("its O.K. starts a publish run")},
+        {QStringLiteral("vrn_changes::frmApprovalList"), QStringLiteral("the completion list: its boxes choose what it lists")},
+    };
+    return windows;
+}
+
+// Whether the window takes typing and keeps it with an O.K. or Save.
+bool isEditor(QWidget* w)
+{
+    if (!okButton(w))
+        return false;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (!e->isReadOnly() && e->isEnabled())
+            return true;
+    for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>())
+        if (!e->isReadOnly() && e->isEnabled())
+            return true;
+    return !w->findChildren<QCheckBox*>().isEmpty();
+}
+
+// The program's windows shown now: its forms are named as it names them.
+std::set<QWidget*> formsShown()
+{
+    std::set<QWidget*> shown;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->isVisible() && (w->objectName().startsWith(QLatin1String("frm")) || w->objectName().startsWith(QLatin1String("wiz"))))
+            shown.insert(w);
+    return shown;
+}
+
+// Runs menu commands as a user who looks at each window they open and leaves
+// it: a list's first row is picked where one is asked for.
+class Visitor : public QObject {
+public:
+    Visitor()
+    {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start();
+    }
+    std::map<QString, QString> editors; // class -> the command that opened it
+
+    void run(const QString& command)
+    {
+        command_ = command;
+        const std::set<QWidget*> before = formsShown();
+        vrn_main::Features().Command(command)();
+        std::vector<QPointer<QWidget>> opened;
+        for (QWidget* w : formsShown())
+            if (!before.count(w))
+                opened.emplace_back(w);
+        for (const QPointer<QWidget>& w : opened)
+            if (w) {
+                note(w);
+                w->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    void note(QWidget* w)
+    {
+        if (isEditor(w))
+            editors.emplace(className(w), command_);
+    }
+    void tick()
+    {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible())
+            return;
+        if (auto* match = qobject_cast<vrn_main::frmMatchList*>(m)) {
+            if (match->ListView1->topLevelItemCount() > 0)
+                match->ListView1->setCurrentItem(match->ListView1->topLevelItem(0));
+            QTimer::singleShot(0, match->Command1[0], &QPushButton::click);
+            return;
+        }
+        note(m);
+        QTimer::singleShot(0, m, &QWidget::close);
+    }
+    QString command_;
+    QTimer timer_;
+};
+
 } // namespace
 
 class TestEditorFaults : public QObject {
@@ -594,6 +698,7 @@ private slots:
     void cleanup();
     void failedSaveKeepsWhatWasTyped_data();
     void failedSaveKeepsWhatWasTyped();
+    void everyEditorTheMenusOpenIsTried();
 
 private:
     QTemporaryDir work_;
@@ -739,6 +844,34 @@ void TestEditorFaults::failedSaveKeepsWhatWasTyped()
         faults << QStringLiteral("nothing stored once the fault was gone");
     qInfo().noquote() << "told:" << d.messages.join(QStringLiteral(" / "));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+}
+
+// The editors above are those the program's menus open, and those opened
+// from them: a window with an O.K. and a field that a command opens and the
+// table does not name fails here.
+void TestEditorFaults::everyEditorTheMenusOpenIsTried()
+{
+    platform::ScopedScriptedPrompter boxes;
+    std::set<QString> tried;
+    for (const Editor& e : editors())
+        tried.insert(e.window);
+    // Commands that leave the program or its database.
+    static const std::set<QString> leaving{QStringLiteral("mnuChangeDatabase"), QStringLiteral("mnuFileExit")};
+    Visitor v;
+    const std::vector<QString> commands = vrn_main::Features().CommandItems();
+    QVERIFY(commands.size() > 30);
+    for (const QString& c : commands)
+        if (!leaving.count(c))
+            v.run(c);
+    QStringList missing;
+    QStringList found;
+    for (const auto& [window, command] : v.editors) {
+        found << window;
+        if (!tried.count(window) && !notEditors().count(window))
+            missing << QStringLiteral("%1 (opened by %2)").arg(window, command);
+    }
+    qInfo().noquote() << "editors the menus open:" << found.join(QStringLiteral(", "));
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not tried under the faults: ") + missing.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestEditorFaults)
