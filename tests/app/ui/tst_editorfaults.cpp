@@ -15,6 +15,7 @@
 #include "changes/ui/frmApprovalList.h"
 #include "changes/ownership.h"
 #include "changes/ui/frmSaveExit.h"
+#include "changes/ui/frmUpdateLog.h"
 #include "changes/ui/ownership.h"
 #include "core/ui/pickers.h"
 #include "core/helpers.h"
@@ -552,6 +553,14 @@ const std::vector<Editor>& editors()
          }},
         {QStringLiteral("purpose"), QStringLiteral("vrn_quality::frmPurposeStandard"),
          [] { DisplayPurposeStandard(firstId(QStringLiteral("SELECT min([ID]) FROM [Purpose]")).toInt(), false); }},
+        {QStringLiteral("purpose clause"), QStringLiteral("vrn_quality::frmPurposeItem"),
+         [] {
+             const QStringList c = rawColumn(QStringLiteral("SELECT [ID] || ' ' || [PurposeID] FROM [Purpose Item] "
+                                                            "ORDER BY [ID] LIMIT 1"))
+                                       .value(0)
+                                       .split(QLatin1Char(' '));
+             ChangePurposeItem(c.value(0).toInt(), c.value(1).toInt());
+         }},
         {QStringLiteral("action"), QStringLiteral("vrn_meetings::frmAction"),
          [] { vrn_meetings::EditAction(firstId(QStringLiteral("SELECT min([ID]) FROM [Actions]")).toInt(), false); }},
         {QStringLiteral("action completion"), QString(),
@@ -589,6 +598,9 @@ const std::vector<Editor>& editors()
                                        .split(QLatin1Char(' '));
              EditLink(l.value(0).toInt(), QStringLiteral("P"), l.value(1).toInt());
          }},
+        {QStringLiteral("amendment log entry"), QStringLiteral("vrn_changes::frmUpdateLog"),
+         [] { vrn_changes::EditUpdateLogEntry(firstId(QStringLiteral("SELECT min([ID]) FROM [Updates]")).toInt(), false); },
+         typeInto, [](QWidget* w) { return static_cast<vrn_changes::frmUpdateLog*>(w)->Command1[1]; }}, // Exit keeps it
         {QStringLiteral("training completion"), QString(),
          [] {
              auto* w = vrn_changes::frmApprovalList::ShowWindow();
