@@ -127,6 +127,53 @@ QStringList RawColumn(const QString& file, const QString& sql)
     return values;
 }
 
+namespace {
+QStringList tablesOf(const QString& file)
+{
+    return RawColumn(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                                          "'sqlite%' ORDER BY name"));
+}
+
+QStringList columnsOf(const QString& file, const QString& table)
+{
+    return RawColumn(file, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+}
+} // namespace
+
+QStringList EveryRow(const QString& file)
+{
+    QStringList rows;
+    for (const QString& table : tablesOf(file)) {
+        QStringList quoted;
+        for (const QString& c : columnsOf(file, table))
+            quoted << QStringLiteral("quote([%1])").arg(c);
+        for (const QString& row : RawColumn(file, QStringLiteral("SELECT %1 FROM [%2] ORDER BY rowid")
+                                                      .arg(quoted.join(QStringLiteral(" || '|' || ")), table)))
+            rows << table + QLatin1Char(':') + row;
+    }
+    return rows;
+}
+
+QStringList RowsHolding(const QString& file, const QString& text)
+{
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : text)
+        pattern += c + QStringLiteral("%");
+    QStringList rows;
+    for (const QString& table : tablesOf(file)) {
+        QStringList tests;
+        for (const QString& c : columnsOf(file, table))
+            tests << QStringLiteral("CAST([%1] AS TEXT) LIKE '%2'").arg(c, pattern);
+        const int n = RawColumn(file, QStringLiteral("SELECT count(*) FROM [%1] WHERE %2")
+                                          .arg(table, tests.join(QStringLiteral(" OR "))))
+                          .value(0)
+                          .toInt();
+        for (int i = 0; i < n; ++i)
+            rows << table;
+    }
+    return rows;
+}
+
 QString TemplatePath() { return QStringLiteral(VORN_TEMPLATE_PATH); }
 QString BuildDir() { return QStringLiteral(VORN_BUILD_DIR); }
 QString SourceDir() { return QStringLiteral(VORN_SOURCE_DIR); }

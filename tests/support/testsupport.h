@@ -41,6 +41,13 @@ QString GenerateDatabase(const QString& database, const QStringList& options);
 // The first column of every row of `sql`, read from the SQLite file `file` on
 // a connection of its own beside the program's.
 QStringList RawColumn(const QString& file, const QString& sql);
+// Every row of every table of the database file, as SQLite holds it: the
+// table's name, ":" and the row's values quoted, joined by "|".
+QStringList EveryRow(const QString& file);
+// The tables of the database file that hold the text, once for each row that
+// holds it; its letters may have anything between them, as a revision-marked
+// text keeps a typed word with its marks.
+QStringList RowsHolding(const QString& file, const QString& text);
 
 // The processor time this thread has spent, in milliseconds: what a test
 // bounds to catch work that runs away, which a loaded machine does not

@@ -73,53 +73,9 @@ QStringList rawColumn(const QString& sql) { return testsupport::RawColumn(databa
 
 QString firstId(const QString& sql) { return rawColumn(sql).value(0); }
 
-QStringList tables()
-{
-    return rawColumn(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' "
-                                    "ORDER BY name"));
-}
+QStringList everyRow() { return testsupport::EveryRow(databasePath); }
 
-QStringList columns(const QString& table)
-{
-    return rawColumn(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
-}
-
-// Every row of every table, as SQLite holds it.
-QStringList everyRow()
-{
-    QStringList rows;
-    for (const QString& table : tables()) {
-        QStringList quoted;
-        for (const QString& c : columns(table))
-            quoted << QStringLiteral("quote([%1])").arg(c);
-        for (const QString& row : rawColumn(QStringLiteral("SELECT %1 FROM [%2] ORDER BY rowid")
-                                                .arg(quoted.join(QStringLiteral(" || '|' || ")), table)))
-            rows << table + QLatin1Char(':') + row;
-    }
-    return rows;
-}
-
-// The tables that hold the text, once for each row that holds it; its letters
-// may have anything between them, as a revision-marked text keeps them.
-QStringList rowsHolding(const QString& text)
-{
-    QString pattern = QStringLiteral("%");
-    for (const QChar c : text)
-        pattern += c + QStringLiteral("%");
-    QStringList rows;
-    for (const QString& table : tables()) {
-        QStringList tests;
-        for (const QString& c : columns(table))
-            tests << QStringLiteral("CAST([%1] AS TEXT) LIKE '%2'").arg(c, pattern);
-        const int n = rawColumn(QStringLiteral("SELECT count(*) FROM [%1] WHERE %2")
-                                    .arg(table, tests.join(QStringLiteral(" OR "))))
-                          .value(0)
-                          .toInt();
-        for (int i = 0; i < n; ++i)
-            rows << table;
-    }
-    return rows;
-}
+QStringList rowsHolding(const QString& text) { return testsupport::RowsHolding(databasePath, text); }
 
 // How far the program's clock runs ahead of the real one.
 qint64 clockAhead = 0;
@@ -188,6 +144,24 @@ struct Typed {
     std::function<QString()> shown;
 };
 
+// Types a marker at the end of the first text box of its kind that takes it.
+template <class Box>
+void typeAtEnd(QWidget* window, std::vector<Typed>& typed)
+{
+    for (Box* e : window->findChildren<Box*>()) {
+        if (e->isReadOnly() || !e->isEnabled())
+            continue;
+        const QString marker = nextMarker();
+        e->setFocus();
+        e->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e, marker);
+        const QPointer<Box> field(e);
+        typed.push_back({QStringLiteral("text ") + e->objectName(), marker, e->toPlainText(),
+                         [field] { return field ? field->toPlainText() : QStringLiteral("<gone>"); }});
+        return;
+    }
+}
+
 // Types a marker into the first line a user fills freely and into the first
 // text box; without either, ticks the first check box.
 std::vector<Typed> typeInto(QWidget* window)
@@ -208,30 +182,9 @@ std::vector<Typed> typeInto(QWidget* window)
                          [field] { return field ? field->text() : QStringLiteral("<gone>"); }});
         break;
     }
-    for (QPlainTextEdit* e : window->findChildren<QPlainTextEdit*>()) {
-        if (e->isReadOnly() || !e->isEnabled())
-            continue;
-        const QString marker = nextMarker();
-        e->moveCursor(QTextCursor::End);
-        e->insertPlainText(marker);
-        const QPointer<QPlainTextEdit> field(e);
-        typed.push_back({QStringLiteral("text ") + e->objectName(), marker, e->toPlainText(),
-                         [field] { return field ? field->toPlainText() : QStringLiteral("<gone>"); }});
-        break;
-    }
+    typeAtEnd<QPlainTextEdit>(window, typed);
     if (typed.empty())
-        for (QTextEdit* e : window->findChildren<QTextEdit*>()) {
-            if (e->isReadOnly() || !e->isEnabled())
-                continue;
-            const QString marker = nextMarker();
-            e->setFocus();
-            e->moveCursor(QTextCursor::End);
-            QTest::keyClicks(e, marker);
-            const QPointer<QTextEdit> field(e);
-            typed.push_back({QStringLiteral("text ") + e->objectName(), marker, e->toPlainText(),
-                             [field] { return field ? field->toPlainText() : QStringLiteral("<gone>"); }});
-            break;
-        }
+        typeAtEnd<QTextEdit>(window, typed);
     if (typed.empty())
         for (QCheckBox* c : window->findChildren<QCheckBox*>()) {
             if (!c->isEnabled() || c->isTristate())
