@@ -664,6 +664,8 @@ private slots:
     void failedSaveKeepsWhatWasTyped_data();
     void failedSaveKeepsWhatWasTyped();
     void everyEditorTheMenusOpenIsTried();
+    void auditOpenedUnderAFaultIsNotCompleted_data();
+    void auditOpenedUnderAFaultIsNotCompleted();
 
 private:
     QTemporaryDir work_;
@@ -837,6 +839,51 @@ void TestEditorFaults::everyEditorTheMenusOpenIsTried()
     }
     qInfo().noquote() << "editors the menus open:" << found.join(QStringLiteral(", "));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not tried under the faults: ") + missing.join(QStringLiteral(", "))));
+}
+
+void TestEditorFaults::auditOpenedUnderAFaultIsNotCompleted_data()
+{
+    QTest::addColumn<QString>("fault");
+    for (const char* fault : {"full disk", "read-only", "write lock"})
+        QTest::newRow(fault) << QString::fromLatin1(fault);
+}
+
+// An audit opened while the database cannot be written has no checklist rows
+// to show: the window says so, and the audit is not completed from it.
+void TestEditorFaults::auditOpenedUnderAFaultIsNotCompleted()
+{
+    QFETCH(QString, fault);
+    platform::ScopedScriptedPrompter boxes;
+    const QString process = firstId(QStringLiteral("SELECT min([Procedure ID]) FROM [Audit Checklist]"));
+    QVERIFY(!process.isEmpty());
+    dba::DBAConnection->Execute(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) "
+                                               "VALUES (900, %1, 'ADMIN', '2026-03-10 00:00:00', 40)")
+                                    .arg(process));
+    dba::AuditRecord audit;
+    audit.ID = 900;
+    QVERIFY(dba::GetAudit(audit));
+    const QStringList before = everyRow();
+    {
+        Fault f(fault);
+        f.begin();
+        QVERIFY(vrn_audits::ShowAuditCompletion(audit));
+    }
+    vrn_audits::frmAuditCompletion* w = vrn_audits::frmAuditCompletion::instance();
+    QVERIFY(w);
+    QCOMPARE(everyRow(), before);
+    QCOMPARE(w->ListView1->topLevelItemCount(), 0);
+    QVERIFY(!w->Check1->isEnabled());
+    const QStringList told = boxes->messages();
+    QVERIFY2(std::any_of(told.cbegin(), told.cend(),
+                         [](const QString& m) { return m.contains(QLatin1String("nothing was saved")); }),
+             qPrintable(told.join(QStringLiteral(" / "))));
+    QVERIFY2(told.last().startsWith(QStringLiteral("The checklist of this audit could not be read or made")),
+             qPrintable(told.join(QStringLiteral(" / "))));
+    w->Check1->setChecked(true);
+    w->Command1[0]->click();
+    QCOMPARE(firstId(QStringLiteral("SELECT [Audit Complete] || '/' || (SELECT COUNT(*) FROM [Check List Completion] "
+                                    "WHERE [Audit ID] = 900) FROM [Audit] WHERE [ID] = 900")),
+             QStringLiteral("0/0"));
 }
 
 QTEST_MAIN(TestEditorFaults)
