@@ -440,10 +440,11 @@ vrn_audits::frmAuditCompletion* openAudit(const QString& which)
     return vrn_audits::frmAuditCompletion::instance();
 }
 
-const std::vector<Editor>& editors()
+// The editors of the program's settings, users, processes, documents and forms.
+std::vector<Editor> settingsAndQualityEditors()
 {
     using namespace vrn_quality;
-    static const std::vector<Editor> list{
+    return {
         {QStringLiteral("options"), QStringLiteral("vrn_main::frmOptions"), [] { vrn_main::ShowOptions(nullptr); }},
         {QStringLiteral("user"), QStringLiteral("vrn_users::frmUser"),
          [] { vrn_users::EditUser(firstId(QStringLiteral("SELECT min([Name]) FROM [User] WHERE [Name]<>'ADMIN'"))); }},
@@ -468,6 +469,15 @@ const std::vector<Editor>& editors()
          [](QWidget*) { return std::vector<Typed>(); }},
         {QStringLiteral("form"), QStringLiteral("vrn_quality::frmForms"),
          [] { OpenModal_Forms(firstId(QStringLiteral("SELECT min([ID]) FROM [Forms]")).toInt(), true, false); }},
+    };
+}
+
+// The editors of meetings, reports, lists, audits, purposes, actions, owners,
+// links and the amendment log.
+std::vector<Editor> otherEditors()
+{
+    using namespace vrn_quality;
+    return {
         {QStringLiteral("meeting"), QStringLiteral("vrn_meetings::frmMeeting"),
          [] { vrn_meetings::ShowMeeting(firstId(QStringLiteral("SELECT min([ID]) FROM [Meeting]")).toInt()); }},
         {QStringLiteral("agenda item"), QStringLiteral("vrn_meetings::frmAgenda"),
@@ -563,6 +573,17 @@ const std::vector<Editor>& editors()
              w->Command1[5]->click();
          }},
     };
+}
+
+// Every editor the test tries, by name.
+const std::vector<Editor>& editors()
+{
+    static const std::vector<Editor> list = [] {
+        std::vector<Editor> all = settingsAndQualityEditors();
+        for (Editor& e : otherEditors())
+            all.push_back(std::move(e));
+        return all;
+    }();
     return list;
 }
 
