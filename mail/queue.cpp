@@ -92,9 +92,9 @@ std::vector<dba::NotificationLogRecord> PendingNotices(const QString& order)
     return rows;
 }
 
-bool WriteBack(const dba::NotificationLogRecord& row)
+bool WriteBack(const dba::NotificationLogRecord& row, const dba::NotificationLogRecord& sent)
 {
-    return dba::UpdateNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) == 1;
+    return dba::UpdateChanged(dba::NotificationLogTable(), row, sent) == 1;
 }
 
 void QEmail(dba::NotificationLogRecord notice)
