@@ -14,6 +14,7 @@
 #include "mail/queue.h"
 #include "meetings/meetings.h"
 #include "platform/prompter.h"
+#include "quality/documents.h"
 #include "quality/flowtab.h"
 #include "quality/links.h"
 #include "users/rights.h"
@@ -259,6 +260,24 @@ const std::vector<SaveCase>& saveCases()
                         "(901, 'bob', 'Bob', NULL), (902, 'BOB', 'Bob Two', '')"),
          {QStringLiteral("901.Email Address")},
          [] { return vrn_mail::GetEmailAddress(QStringLiteral("bob")) == QLatin1String("bob@example.com"); }},
+        {"document page name fixed", QStringLiteral("Documents"),
+         QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Changes]) VALUES "
+                        "(901, 'Order form', 'order form.html', NULL), (902, 'Order form', 'order form.html', '')"),
+         {QStringLiteral("901.FileName")},
+         [] { return vrn_quality::StoreFixedFileName(901, QStringLiteral("order_form.html")); }},
+        {"notice sent", QStringLiteral("Notification Log"),
+         QStringLiteral("INSERT INTO [Notification Log] ([ID], [Recipient], [Msg], [Attempts], [Attachment]) VALUES "
+                        "(901, 'ADMIN', 'Audit due', 1, NULL), (902, 'admin', 'Audit due', 1, '')"),
+         {QStringLiteral("901.Attempts"), QStringLiteral("901.Success")},
+         [] {
+             NotificationLogRecord row;
+             if (!GetNotificationLog(row, QStringLiteral("[ID]=901")))
+                 return false;
+             NotificationLogRecord sent = row;
+             sent.Attempts = 2;
+             sent.Success = true;
+             return vrn_mail::WriteBack(row, sent);
+         }},
     };
     return cases;
 }
