@@ -142,7 +142,12 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     // writes nothing and leaves the window with the entries, to be saved again.
     qint64 rows = 0;
     const QString write = dba::UpdateChangedText(dba::MeetingTable(), stored, m);
-    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) { rows = c.Execute(write); });
+    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+        rows = c.Execute(write);
+        // A key that names several rows writes none of them.
+        if (rows > 1)
+            throw platform::DbError(QString(dba::RowNotOneText).arg(rows));
+    });
     if (!error.isEmpty()) {
         result.message = error;
         return result;
@@ -150,14 +155,9 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         result.outcome = MeetingSave::Saved;
-    } else if (rows == 0) {
+    } else {
         result.outcome = MeetingSave::NotSaved;
         result.message = QStringLiteral("The meeting could not be saved");
-    } else {
-        result.outcome = MeetingSave::Several;
-        result.message = QString::number(rows)
-                         + QStringLiteral(" records were saved to, this may have resulted in lost data, please "
-                                          "check your meetings");
     }
     return result;
 }
