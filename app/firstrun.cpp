@@ -115,7 +115,7 @@ bool storeSettings(const std::function<void(dba::SystemSettingsRecord&)>& change
     change(s);
     if (!dba::SaveInOneTransaction(QStringLiteral("Could not save system settings."),
                                    [&](platform::Connection&, const dba::Written& written) {
-                                       written(dba::UpdateSystemSettings(s));
+                                       written(dba::UpdateChanged(dba::SystemSettingsTable(), Company.SysSettings, s));
                                    }))
         return false;
     Company.SysSettings = s;

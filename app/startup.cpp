@@ -150,7 +150,11 @@ void CheckDatabaseVersion()
     // wipe the company's settings.
     if (!Company.SysSettingsLoaded)
         return;
-    dba::UpdateSystemSettings(Company.SysSettings);
+    // What start-up changed of them, and only that: a value the record
+    // cannot hold as stored (a Null) stays as it is.
+    dba::SystemSettingsRecord stored = Company.SysSettings;
+    if (dba::GetSystemSettings(stored))
+        dba::UpdateChanged(dba::SystemSettingsTable(), stored, Company.SysSettings);
 }
 
 StartupOutcome Main(const QStringList& arguments, const StartupHooks& hooks)

@@ -186,13 +186,9 @@ bool SaveCompletion(const CompletionEntries& e)
     const auto& rights = vrn_users::AccessFlags;
     dba::AuditRecord stored;
     stored.ID = e.auditId;
-    const quint64 shown = dba::DbMessagesShown();
-    if (!dba::GetAudit(stored)) {
-        // Deleted meanwhile: its results would hang on no audit.
-        if (dba::DbMessagesShown() == shown)
-            dba::ShowDbError(QString(dba::RowGoneText));
+    // Deleted meanwhile: its results would hang on no audit.
+    if (!dba::GetToChange(dba::AuditTable(), stored))
         return false;
-    }
 
     // The window's values over the row as stored: what the window does not
     // show, and what it shows as it was, stays as stored.
@@ -238,10 +234,11 @@ bool SaveCompletion(const CompletionEntries& e)
             item.ID = line.itemId;
             if (!dba::GetAuditChecklist(item) || laterResultExists(line.itemId, e.auditId, audit.AuditDate))
                 continue;
-            item.Breach = IsBreach(item, line.value);
-            item.AuditDate = now;
-            item.Measurement = line.value;
-            written(dba::UpdateAuditChecklist(item));
+            dba::AuditChecklistRecord measured = item;
+            measured.Breach = IsBreach(item, line.value);
+            measured.AuditDate = now;
+            measured.Measurement = line.value;
+            written(dba::UpdateChanged(dba::AuditChecklistTable(), item, measured));
         }
     });
     if (!saved)

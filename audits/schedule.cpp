@@ -139,11 +139,10 @@ ScheduleChange MoveScheduledAudit(qint32 auditId, int months)
         showScheduleMessage(QStringLiteral("Could not find audit record to change"));
         return ScheduleChange::NotFound;
     }
-    audit.AuditDate = audit.AuditDate.addMonths(months);
-    if (dba::UpdateAudit(audit) != 1) {
-        showScheduleMessage(QStringLiteral("Could not save changes to audit date"));
+    dba::AuditRecord moved = audit;
+    moved.AuditDate = audit.AuditDate.addMonths(months);
+    if (dba::UpdateChanged(dba::AuditTable(), audit, moved) != 1)
         return ScheduleChange::NotSaved;
-    }
     publish::Changed(vrn_main::Change::AuditMoved, audit.QPID);
     return ScheduleChange::Done;
 }
@@ -160,11 +159,10 @@ ScheduleChange SetScheduledAuditor(qint32 auditId, const QString& auditor)
     }
     if (audit.Auditor == auditor)
         return ScheduleChange::Unchanged;
-    audit.Auditor = auditor;
-    if (dba::UpdateAudit(audit) != 1) {
-        showScheduleMessage(QStringLiteral("Could not save the new auditor of the audit"));
+    dba::AuditRecord assigned = audit;
+    assigned.Auditor = auditor;
+    if (dba::UpdateChanged(dba::AuditTable(), audit, assigned) != 1)
         return ScheduleChange::NotSaved;
-    }
     publish::Changed(vrn_main::Change::AuditMoved, audit.QPID);
     return ScheduleChange::Done;
 }

@@ -43,8 +43,8 @@ struct Approvable {
     std::function<bool()> writePage;
     QString pagePath;
     QString oldPagePath;
-    // The item's row with its marks accepted and approved, as an UPDATE statement.
-    std::function<QString()> approvedRow;
+    // Writes the item's row with its marks accepted and approved.
+    std::function<void(platform::Connection&)> writeApproved;
     // The flags of a recorded approval, and of an approved item.
     std::function<void()> recordedFlags;
     std::function<void()> approvedFlags;
@@ -156,12 +156,13 @@ ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable
         return stopped(item, id, QStringLiteral("your ownership could not be read."));
     if (rows.empty())
         return ApprovalOutcome::NotAnOwner;
-    for (dba::OwnershipRecord& o : rows)
-        o.ChangesApproved = true;
+    // Each of the owner's rows by its own [ID], and its approval alone.
     auto recordApproval = [&rows](platform::Connection& c) {
-        for (const dba::OwnershipRecord& o : rows)
-            if (c.Execute(dba::UpdateText(dba::OwnershipTable(), o, QString())) != 1)
-                throw platform::DbError(QStringLiteral("An ownership row is gone."));
+        for (const dba::OwnershipRecord& o : rows) {
+            dba::OwnershipRecord approved = o;
+            approved.ChangesApproved = true;
+            dba::WriteChanged(c, dba::OwnershipTable(), o, approved);
+        }
     };
 
     // The approvals of the other owners, counted before this one is recorded.
@@ -200,8 +201,7 @@ ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable
                                      + lastPublishError(errorsBefore));
     const QString error = WriteInOneTransaction([&](platform::Connection& c) {
         recordApproval(c);
-        if (c.Execute(item.approvedRow()) != 1)
-            throw platform::DbError(QStringLiteral("The %1 is gone.").arg(item.word));
+        item.writeApproved(c);
     });
     if (!error.isEmpty())
         return stopped(item, id, QStringLiteral("the approved %1 could not be written:\r\n").arg(item.word) + error);
@@ -244,13 +244,13 @@ ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32
         return true;
     };
     item.writePage = [&] { return vrn_pages::HTML_Procedure(p, item.pagePath, false); };
-    item.approvedRow = [&] {
+    item.writeApproved = [&](platform::Connection& c) {
         dba::QualityProceduresRecord approved = p;
         approved.MethodAndCommunication = platform::RevisedText::AcceptRevisions(p.MethodAndCommunication);
         approved.Reason = platform::RevisedText::AcceptRevisions(p.Reason);
         approved.Scope = platform::RevisedText::AcceptRevisions(p.Scope);
         approved.Approved = true;
-        return dba::UpdateText(dba::QualityProceduresTable(), approved, QString());
+        dba::WriteChanged(c, dba::QualityProceduresTable(), p, approved);
     };
     item.recordedFlags = [processId] { publish::Changed(vrn_main::Change::ProcessOwners, processId); };
     item.approvedFlags = [processId] { publish::Changed(vrn_main::Change::ProcessApproved, processId); };
@@ -280,12 +280,12 @@ ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint3
         return true;
     };
     item.writePage = [&] { return vrn_pages::HTML_Document(d); };
-    item.approvedRow = [&] {
+    item.writeApproved = [&](platform::Connection& c) {
         dba::DocumentsRecord approved = d;
         approved.Details = platform::RevisedText::AcceptRevisions(d.Details);
         approved.Approved = true;
         approved.Draft = false;
-        return dba::UpdateText(dba::DocumentsTable(), approved, QString());
+        dba::WriteChanged(c, dba::DocumentsTable(), d, approved);
     };
     item.recordedFlags = [documentId] { publish::Changed(vrn_main::Change::DocumentOwners, documentId); };
     item.approvedFlags = [documentId] { publish::Changed(vrn_main::Change::DocumentApproved, documentId); };
@@ -305,16 +305,16 @@ bool ResetOwnerTraining(qint32 itemId, qint16 kind)
     else
         publish::Changed(vrn_main::Change::DocumentOwners, itemId);
     bool ok = false;
-    std::vector<dba::OwnershipRecord> rows = ownershipRows(itemCriteria(itemId, letter), ok);
+    const std::vector<dba::OwnershipRecord> rows = ownershipRows(itemCriteria(itemId, letter), ok);
     QString error = ok ? QString() : QStringLiteral("The owners could not be read.");
     if (ok)
         error = WriteInOneTransaction([&rows](platform::Connection& c) {
-            for (dba::OwnershipRecord& o : rows) {
+            for (const dba::OwnershipRecord& o : rows) {
                 if (!o.TrainingNeed)
                     continue;
-                o.Trained = false;
-                if (c.Execute(dba::UpdateText(dba::OwnershipTable(), o, QString())) != 1)
-                    throw platform::DbError(QStringLiteral("An ownership row is gone."));
+                dba::OwnershipRecord untrained = o;
+                untrained.Trained = false;
+                dba::WriteChanged(c, dba::OwnershipTable(), o, untrained);
             }
         });
     if (error.isEmpty())
@@ -405,6 +405,7 @@ bool CompleteTraining(qint32 ownershipId)
     o.ID = ownershipId;
     if (!dba::GetOwnership(o))
         return false;
+    const dba::OwnershipRecord stored = o;
     o.Trained = true;
     qint32 revision = 0;
     if (o.Type == QLatin1String("D")) {
@@ -425,8 +426,7 @@ bool CompleteTraining(qint32 ownershipId)
     }
     const dba::TrainingRecord training = CompletedTraining(o.ProcedureID, o.Type, o.User, o.TrainingGroup, revision);
     const QString error = WriteInOneTransaction([&](platform::Connection& c) {
-        if (c.Execute(dba::UpdateText(dba::OwnershipTable(), o, QString())) != 1)
-            throw platform::DbError(QStringLiteral("The ownership row is gone."));
+        dba::WriteChanged(c, dba::OwnershipTable(), stored, o);
         c.Execute(dba::InsertText(dba::TrainingTable(), training, false));
     });
     if (error.isEmpty()) {

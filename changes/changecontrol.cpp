@@ -6,6 +6,7 @@
 #include "data/audit.h"
 #include "data/changecontrol.h"
 #include "data/qualityprocedures.h"
+#include "data/transaction.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/info.h"
@@ -33,15 +34,17 @@ void require(bool ok, const QString& what)
         throw platform::DbError(what);
 }
 
-// The approvers of an item; throws when they could not be read.
+// The approvers of an item; throws, telling nothing, when they could not be
+// read, so that the caller tells the failure once.
 std::vector<dba::OwnershipRecord> approvers(qint32 itemId, const QString& letter)
 {
-    dba::RecordsetPtr rs;
-    dba::OpenOwnership(rs, QStringLiteral("*"),
-                       QStringLiteral("[Procedure ID] = %1 AND [Approves Changes] <> False AND Type='%2'")
-                           .arg(itemId)
-                           .arg(letter));
-    require(rs && rs->IsOpen(), QStringLiteral("The owners of the item could not be read."));
+    if (!dba::DBAConnection)
+        throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT * FROM [Ownership] WHERE [Procedure ID] = %1 AND [Approves Changes] <> False "
+                       "AND Type='%2'")
+            .arg(itemId)
+            .arg(letter));
     std::vector<dba::OwnershipRecord> rows;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         rows.push_back(dba::FetchOwnership(rs));
@@ -132,13 +135,15 @@ void WriteChangeSummary(const ChangeSummary& summary, const QDateTime& now)
         row.Details = summary.details;
         row.FileTitle = summary.fileTitle;
         require(dba::InsertUpdates(row, true) != 0, failed);
+        // Written once more by its [ID], so that the stored row holds exactly these values.
+        require(dba::UpdateUpdates(row) == 1, failed);
     } else {
         row.ID = summary.updatesId;
         require(dba::GetUpdates(row), failed);
-        row.Details = summary.details;
+        dba::UpdatesRecord summarised = row;
+        summarised.Details = summary.details;
+        dba::WriteChanged(*dba::DBAConnection, dba::UpdatesTable(), row, summarised);
     }
-    // Written once more by its [ID], so that the stored row holds exactly these values.
-    require(dba::UpdateUpdates(row) == 1, failed);
     tx.Commit();
 }
 
@@ -152,8 +157,7 @@ qint32 ResetApprovers(qint32 itemId, qint32 processFlag)
         for (const dba::OwnershipRecord& o : rows) {
             dba::OwnershipRecord reset = o;
             reset.ChangesApproved = false;
-            require(dba::UpdateChanged(dba::OwnershipTable(), o, reset) == 1,
-                    QStringLiteral("The approval of %1 could not be reset.").arg(o.User));
+            dba::WriteChanged(*dba::DBAConnection, dba::OwnershipTable(), o, reset);
         }
         return qint32(rows.size());
     } catch (const platform::DbError&) {
@@ -174,24 +178,27 @@ void ShowNoApproverMessage(qint32 processFlag)
 
 bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent)
 {
-    try {
-        if (ResetApprovers(itemId, processFlag) == 0) {
-            if (silent)
-                return true;
-            ShowNoApproverMessage(processFlag);
-            return false;
-        }
-        if (processFlag == 1)
-            publish::Changed(vrn_main::Change::ProcessOwners, itemId);
-        else
-            publish::Changed(vrn_main::Change::DocumentOwners, itemId);
-        return true;
-    } catch (const platform::DbError& e) {
+    qint32 found = 0;
+    // One failure, one box, in the user's words.
+    const QString error =
+        dba::WriteInOneTransaction([&](platform::Connection&) { found = ResetApprovers(itemId, processFlag); });
+    if (!error.isEmpty()) {
         platform::Message(
             QStringLiteral("VORN could not set the approval requirements because of the following error: \r\n")
-            + e.description());
+            + error);
         return false;
     }
+    if (found == 0) {
+        if (silent)
+            return true;
+        ShowNoApproverMessage(processFlag);
+        return false;
+    }
+    if (processFlag == 1)
+        publish::Changed(vrn_main::Change::ProcessOwners, itemId);
+    else
+        publish::Changed(vrn_main::Change::DocumentOwners, itemId);
+    return true;
 }
 
 } // namespace vrn_changes

@@ -51,12 +51,13 @@ void WriteChangeSummary(const ChangeSummary& summary, const QDateTime& now);
 // Marks every approving owner of the item as not yet approved and raises
 // the processes and documents flags. True when there were approvers, or none
 // and silent; without approvers and not silent, the refusal message and false.
-// A database failure shows its error and gives false.
+// A database failure is told in one box, and gives false.
 bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent);
 
 // The reset alone, for a save that writes inside a transaction and reports
 // after it: the number of approvers marked as not yet approved; no flag, no
-// message. Throws platform::DbError on a database failure.
+// message. Throws platform::DbError on a database failure, or when an
+// approver's row was gone or its key named several, having told nothing.
 qint32 ResetApprovers(qint32 itemId, qint32 processFlag);
 
 // The refusal for an item that has no owner with approval rights.

@@ -70,13 +70,14 @@ bool SaveUpdateLogEntry(qint32 id, const QString& revisionText, const QString& d
     if (vrn_main::ReadWholeNumber(revisionText, 0, std::numeric_limits<qint32>::max(), revision)
         != vrn_main::WholeNumberRead::Read)
         return false;
-    dba::UpdatesRecord row;
-    row.ID = id;
-    if (!dba::GetUpdates(row))
+    dba::UpdatesRecord stored;
+    stored.ID = id;
+    if (!dba::GetToChange(dba::UpdatesTable(), stored))
         return false;
+    dba::UpdatesRecord row = stored;
     row.Revision = qint32(revision);
     row.Details = details;
-    return dba::UpdateUpdates(row) == 1;
+    return dba::UpdateChanged(dba::UpdatesTable(), stored, row) == 1;
 }
 
 } // namespace vrn_changes

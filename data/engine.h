@@ -131,10 +131,18 @@ inline platform::Connection& connection()
     return *DBAConnection;
 }
 
+// Runs a write meant for one row on `c`; throws, telling nothing, when it
+// touched none (the row was deleted meanwhile) or several (its key was not
+// its own).
+inline void requireOneRow(platform::Connection& c, const QString& sql)
+{
+    if (const qint64 rows = c.Execute(sql); rows != 1)
+        throw platform::DbError(rows == 0 ? QString(RowGoneText) : QString(RowNotOneText).arg(rows));
+}
+
 // Runs a write meant for one row, in the caller's transaction where there
 // is one: 1 when it touched that row, else 0 after one message, the write
-// undone. None means the row was deleted meanwhile, more than one that its
-// key was not its own.
+// undone.
 inline qint32 executeOneRow(const QString& sql)
 {
     try {
@@ -143,8 +151,7 @@ inline qint32 executeOneRow(const QString& sql)
         // Joins the caller's transaction; leaving it uncommitted undoes the
         // whole save.
         platform::Transaction tx(c);
-        if (const qint64 rows = c.Execute(sql); rows != 1)
-            throw platform::DbError(rows == 0 ? QString(RowGoneText) : QString(RowNotOneText).arg(rows));
+        requireOneRow(c, sql);
         tx.Commit();
         return 1;
     } catch (const platform::DbError& e) {
@@ -285,6 +292,30 @@ qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
 {
     const QString sql = UpdateChangedText(t, before, after);
     return sql.isEmpty() ? 1 : detail::executeOneRow(sql);
+}
+
+// UpdateChanged within a save's own transaction, whose caller tells a
+// failure once: writes the changed columns of the one row `before` names,
+// and throws, telling nothing, when its key names no row or several.
+template <class R>
+void WriteChanged(platform::Connection& c, const Table<R>& t, const R& before, const R& after)
+{
+    const QString sql = UpdateChangedText(t, before, after);
+    if (!sql.isEmpty())
+        detail::requireOneRow(c, sql);
+}
+
+// Reads the row a save is about to change, by its key: False after one
+// message when it could not be read or is gone (deleted meanwhile).
+template <class R>
+bool GetToChange(const Table<R>& t, R& rec)
+{
+    const quint64 shown = DbMessagesShown();
+    if (Get(t, rec, QString()))
+        return true;
+    if (DbMessagesShown() == shown)
+        ShowDbError(QString(RowGoneText));
+    return false;
 }
 
 // Deletes the one row whose key is `key`: 1 when it went, else 0 after one

@@ -70,10 +70,11 @@ bool MailMemo()
     if (!publish::HTML_WritePage(path, b.html(), QStringLiteral("Memo File"), QString(), false, true,
                                  QStringLiteral("indexes")))
         return false;
-    for (dba::NotificationLogRecord row : rows) {
-        row.Attempts = qint16(row.Attempts + 1);
-        row.Success = true;
-        WriteBack(row);
+    for (const dba::NotificationLogRecord& row : rows) {
+        dba::NotificationLogRecord sent = row;
+        sent.Attempts = qint16(row.Attempts + 1);
+        sent.Success = true;
+        WriteBack(row, sent);
     }
     publish::ShowInBrowser(path);
     publish::PublishRun.ReaderPageShown = true;

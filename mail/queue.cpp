@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/html.h"
+#include "users/password.h"
 #include "users/rights.h"
 
 #include <QSet>
@@ -51,8 +52,7 @@ void escalate(const dba::NotificationLogRecord& stored, QSet<QString>& visited)
     visited.insert(nameKey(stored.Recipient));
 
     dba::UserRecord user;
-    if (!dba::GetUser(user, QStringLiteral("[Name]=") + textLiteral(stored.Recipient))
-        || user.EscalationUser.isEmpty())
+    if (!vrn_users::GetLoginUser(stored.Recipient, user) || user.EscalationUser.isEmpty())
         return;
     const qint64 days = stored.Date.date().daysTo(dba::Now().date());
     if (days < user.EscalationTime)
@@ -92,9 +92,9 @@ std::vector<dba::NotificationLogRecord> PendingNotices(const QString& order)
     return rows;
 }
 
-bool WriteBack(const dba::NotificationLogRecord& row)
+bool WriteBack(const dba::NotificationLogRecord& row, const dba::NotificationLogRecord& sent)
 {
-    return dba::UpdateNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) == 1;
+    return dba::UpdateChanged(dba::NotificationLogTable(), row, sent) == 1;
 }
 
 void QEmail(dba::NotificationLogRecord notice)
@@ -141,7 +141,7 @@ bool UnattendedMail() { return publish::PublishRun.QuietPublish || vrn_main::Sta
 QString GetEmailAddress(const QString& loginName)
 {
     dba::UserRecord user;
-    if (loginName.isEmpty() || !dba::GetUser(user, QStringLiteral("Name=") + textLiteral(loginName)))
+    if (loginName.isEmpty() || !vrn_users::GetLoginUser(loginName, user))
         return QString();
     if (IsValidEmailAddress(user.EmailAddress))
         return user.EmailAddress;
@@ -163,8 +163,10 @@ QString GetEmailAddress(const QString& loginName)
     const bool own = QString::compare(loginName, vrn_main::Session.CurrentUserName, Qt::CaseInsensitive) == 0
                      && !vrn_main::Session.CurrentUserName.isEmpty();
     if (own || vrn_users::AccessFlags.uUserManagement) {
-        user.EmailAddress = answer;
-        dba::UpdateUser(user, QStringLiteral("[ID]=") + QString::number(user.ID));
+        // The address alone, on the login's own row.
+        dba::UserRecord addressed = user;
+        addressed.EmailAddress = answer;
+        dba::UpdateChanged(dba::UserTable(), user, addressed);
     }
     return answer;
 }

@@ -39,8 +39,9 @@ constexpr qint16 MaxAttempts = 4;
 QString PendingCriteria();
 // The pending rows with a recipient, in the given order (empty: the table's).
 std::vector<dba::NotificationLogRecord> PendingNotices(const QString& order = QString());
-// Writes a row back by its [ID].
-bool WriteBack(const dba::NotificationLogRecord& row);
+// Writes what a send changed of a row (`row` as read) to that row alone, by
+// its [ID]; false after one message when it was not written.
+bool WriteBack(const dba::NotificationLogRecord& row, const dba::NotificationLogRecord& sent);
 
 // Queues the notice (recipient, message, type and item filled in), or, when
 // the same type, recipient and item were queued before, escalates the stored

@@ -416,7 +416,7 @@ int SendThroughSendmail(bool htmlWithImportance, MailRun& run)
             // run cannot ask, so the notice counts an attempt and is named.
             if (UnattendedMail()) {
                 row.Attempts = qint16(row.Attempts + 1);
-                WriteBack(row);
+                WriteBack(rows[i], row);
                 unsent.NoteUnsent(row.ID, MissingAddressCause(row.Recipient));
             }
             continue;
@@ -445,7 +445,7 @@ int SendThroughSendmail(bool htmlWithImportance, MailRun& run)
             // go is given up after the attempts allowed.
             row.Attempts = qint16(row.Attempts + 1);
             row.Success = problem.isEmpty();
-            WriteBack(row);
+            WriteBack(rows[i], row);
         }
         if (problem.isEmpty()) {
             ++sent;

@@ -338,7 +338,7 @@ void SmtpClient::startMessage()
         // Neither the user nor the company has an address: an attempt that failed.
         dba::NotificationLogRecord failed = row;
         failed.Attempts = qint16(failed.Attempts + 1);
-        WriteBack(failed);
+        WriteBack(row, failed);
         unsent_.NoteUnsent(row.ID, MissingAddressCause(row.Recipient)
                                        + QStringLiteral(", and the company's Email Address is not valid either"));
         ++index_;
@@ -359,7 +359,7 @@ void SmtpClient::sendRecipient()
     // attempt; a recipient without an address of his own is given up.
     dba::NotificationLogRecord row = rows_[index_];
     row.Attempts = qint16(row.Attempts + (addressMissing_ ? 100 : 1));
-    WriteBack(row);
+    WriteBack(rows_[index_], row);
     counted_ = true;
     await_ = Await::RcptTo;
     send("RCPT TO:<" + to_.toUtf8() + ">\r\n", QStringLiteral("Sending Header.."));
@@ -400,7 +400,7 @@ void SmtpClient::settleCurrent(bool sent, const QString& reply)
     dba::NotificationLogRecord row = rows_[index_];
     row.Success = sent;
     row.Attempts = qint16(row.Attempts + 1);
-    WriteBack(row);
+    WriteBack(rows_[index_], row);
     if (!sent)
         unsent_.NoteUnsent(row.ID, answered(reply));
     ++index_;

@@ -142,7 +142,12 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     // writes nothing and leaves the window with the entries, to be saved again.
     qint64 rows = 0;
     const QString write = dba::UpdateChangedText(dba::MeetingTable(), stored, m);
-    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) { rows = c.Execute(write); });
+    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+        rows = c.Execute(write);
+        // A key that names several rows writes none of them.
+        if (rows > 1)
+            throw platform::DbError(QString(dba::RowNotOneText).arg(rows));
+    });
     if (!error.isEmpty()) {
         result.message = error;
         return result;
@@ -150,14 +155,9 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         result.outcome = MeetingSave::Saved;
-    } else if (rows == 0) {
+    } else {
         result.outcome = MeetingSave::NotSaved;
         result.message = QStringLiteral("The meeting could not be saved");
-    } else {
-        result.outcome = MeetingSave::Several;
-        result.message = QString::number(rows)
-                         + QStringLiteral(" records were saved to, this may have resulted in lost data, please "
-                                          "check your meetings");
     }
     return result;
 }
@@ -173,15 +173,17 @@ bool DeleteAgendaItem(qint32 agendaId)
 
 bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details)
 {
-    dba::AgendaRecord a;
-    a.ID = agendaId;
-    dba::GetAgenda(a);
+    dba::AgendaRecord stored;
+    stored.ID = agendaId;
+    if (!dba::GetToChange(dba::AgendaTable(), stored))
+        return false;
+    dba::AgendaRecord a = stored;
     a.Title = title;
     a.Contributor = contributor;
     a.Details = details;
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
-    if (dba::UpdateAgenda(a) != 1)
+    if (dba::UpdateChanged(dba::AgendaTable(), stored, a) != 1)
         return false;
     publish::Changed(vrn_main::Change::MeetingSaved);
     return true;
@@ -189,9 +191,14 @@ bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contri
 
 QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries& e, bool* saved)
 {
-    dba::AttendeesRecord a;
-    a.ID = attendeeId;
-    dba::GetAttendees(a);
+    dba::AttendeesRecord stored;
+    stored.ID = attendeeId;
+    if (!dba::GetToChange(dba::AttendeesTable(), stored)) {
+        if (saved)
+            *saved = false;
+        return QString();
+    }
+    dba::AttendeesRecord a = stored;
     a.Name = e.name;
     a.CFI = e.cfi;
     a.Attended = e.attended;
@@ -210,7 +217,7 @@ QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries&
     }
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
-    const bool written = dba::UpdateAttendees(a) == 1;
+    const bool written = dba::UpdateChanged(dba::AttendeesTable(), stored, a) == 1;
     if (written)
         publish::Changed(vrn_main::Change::MeetingSaved);
     if (saved)
@@ -232,7 +239,8 @@ bool SaveAction(qint32 actionId, const QString& details, const QString& person, 
 {
     dba::ActionsRecord stored;
     stored.ID = actionId;
-    dba::GetActions(stored);
+    if (!dba::GetToChange(dba::ActionsTable(), stored))
+        return false;
     dba::ActionsRecord a = stored;
     a.ActionDetails = details;
     a.PersonActioned = person;
@@ -251,12 +259,8 @@ bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& 
 {
     dba::ActionsRecord stored;
     stored.ID = actionId;
-    const quint64 shown = dba::DbMessagesShown();
-    if (!dba::GetActions(stored)) {
-        if (dba::DbMessagesShown() == shown)
-            dba::ShowDbError(QString(dba::RowGoneText));
+    if (!dba::GetToChange(dba::ActionsTable(), stored))
         return false;
-    }
     dba::ActionsRecord a = stored;
     a.Complete = true;
     a.Outcome = outcome;

@@ -39,8 +39,7 @@ struct MeetingSave {
         Saved,    // one row written
         Invalid,  // an entry cannot be read, or the write failed (another user's
                   // lock): nothing written, `message` says why
-        NotSaved, // the write changed no row (the meeting was deleted meanwhile)
-        Several   // more than one row written; `message` gives the count
+        NotSaved  // the write changed no row (the meeting was deleted meanwhile)
     };
     Outcome outcome = Invalid;
     QString message;

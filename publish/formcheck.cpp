@@ -68,11 +68,12 @@ namespace {
 
 // The new revision and date of one form and its amendment-log row, written
 // together; the row as inserted, with its [ID].
-dba::UpdatesRecord raiseRevision(dba::FormsRecord form, const QDateTime& fileDate)
+dba::UpdatesRecord raiseRevision(const dba::FormsRecord& stored, const QDateTime& fileDate)
 {
     if (!dba::DBAConnection)
         throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     platform::Connection& c = *dba::DBAConnection;
+    dba::FormsRecord form = stored;
     form.FileDate = fileDate;
     form.Revision += 1;
     dba::UpdatesRecord entry;
@@ -86,8 +87,10 @@ dba::UpdatesRecord raiseRevision(dba::FormsRecord form, const QDateTime& fileDat
     entry.Date = fileDate;
     platform::Transaction tx(c);
     c.ErrorsClear();
-    if (c.Execute(dba::UpdateText(dba::FormsTable(), form, QString())) != 1)
-        throw platform::DbError(QStringLiteral("The form could not be written."));
+    // Its date and revision alone, by its [ID]: what an editor saved
+    // meanwhile in its other columns stays.
+    if (c.Execute(dba::UpdateChangedText(dba::FormsTable(), stored, form)) != 1)
+        throw platform::DbError(QStringLiteral("the form was deleted meanwhile, so its revision was not raised"));
     c.Execute(dba::InsertText(dba::UpdatesTable(), entry, false));
     entry.ID = qint32(c.LastInsertId());
     tx.Commit();

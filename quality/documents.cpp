@@ -85,12 +85,13 @@ bool StoreFixedFileName(qint32 documentId, const QString& fileName)
 {
     if (!publish::DocumentFileNameProblem(fileName).isEmpty() || !DocumentFileNameTaken(documentId, fileName).isEmpty())
         return false;
-    dba::DocumentsRecord d;
-    d.ID = documentId;
-    if (!dba::GetDocuments(d, QStringLiteral("[id]=%1").arg(documentId)))
+    dba::DocumentsRecord stored;
+    stored.ID = documentId;
+    if (!dba::GetDocuments(stored))
         return false;
+    dba::DocumentsRecord d = stored;
     d.FileName = fileName;
-    return dba::UpdateDocuments(d, QStringLiteral("[ID]=%1").arg(documentId)) == 1;
+    return dba::UpdateChanged(dba::DocumentsTable(), stored, d) == 1;
 }
 
 QString OwnershipProblem(qint32 documentId)

@@ -57,8 +57,9 @@ std::vector<dba::FlowChartRecord> ReadFlowChartRows(qint32 processId, qint32* re
         dba::FlowChartRecord row = dba::FetchFlowChart(rs);
         if (row.Start && startMet) {
             // The older Start row stays the chart's start point.
+            const dba::FlowChartRecord stored = row;
             row.Start = false;
-            dba::UpdateFlowChart(row);
+            dba::UpdateChanged(dba::FlowChartTable(), stored, row);
             publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
         }
         startMet = startMet || row.Start;
@@ -159,13 +160,13 @@ qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit)
     dba::FlowChartRecord edited = edit(row, [&](const dba::FlowChartRecord& typed) {
         dba::FlowChartRecord r = typed;
         r.NewRecord = false;
-        saved = inOneTransaction([&] { return dba::UpdateFlowChart(r) == 1; });
+        saved = inOneTransaction([&] { return dba::UpdateChanged(dba::FlowChartTable(), row, r) == 1; });
         return saved;
     });
     // A cancelled dialog still leaves the Start row, emptied as it hands it back.
     if (!saved) {
         edited.NewRecord = false;
-        dba::UpdateFlowChart(edited);
+        dba::UpdateChanged(dba::FlowChartTable(), row, edited);
     }
     // Instructions are written at once, not with the editor's O.K.
     publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
@@ -205,7 +206,10 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
             break;
         }
         // The new instruction and the reference to it: both or neither.
-        saved = inOneTransaction([&] { return dba::UpdateFlowChart(row) == 1 && dba::UpdateFlowChart(linked) == 1; });
+        saved = inOneTransaction([&] {
+            return dba::UpdateChanged(dba::FlowChartTable(), added, row) == 1
+                   && dba::UpdateChanged(dba::FlowChartTable(), selected, linked) == 1;
+        });
         return saved;
     });
     switch (branch) {

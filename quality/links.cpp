@@ -95,9 +95,9 @@ bool InsertLink(const QString& sourceKind, qint32 sourceId, const QString& kind,
     return true;
 }
 
-bool StoreLink(const dba::LinksRecord& link)
+bool StoreLink(const dba::LinksRecord& stored, const dba::LinksRecord& link)
 {
-    if (dba::UpdateLinks(link, byId(link.ID)) <= 0)
+    if (dba::UpdateChanged(dba::LinksTable(), stored, link) != 1)
         return false;
     linksChanged(link.SourceType, link.ProcedureID);
     return true;
@@ -106,7 +106,7 @@ bool StoreLink(const dba::LinksRecord& link)
 bool RemoveLink(qint32 linkId)
 {
     dba::LinksRecord link;
-    if (!dba::GetLinks(link, byId(linkId)) || dba::DeleteLinks(linkId, byId(linkId)) <= 0)
+    if (!dba::GetLinks(link, byId(linkId)) || dba::DeleteOne(dba::LinksTable(), linkId) != 1)
         return false;
     linksChanged(link.SourceType, link.ProcedureID);
     return true;

@@ -28,8 +28,9 @@ std::vector<LinkListRow> LinkListRows(const QString& sourceKind, qint32 sourceId
 // Inserts a link stamped with the signed-in user; false when the insert failed.
 bool InsertLink(const QString& sourceKind, qint32 sourceId, const QString& kind, qint32 targetId,
                 const QString& fileName = QString(), const QString& path = QString());
-// Writes a re-pointed link back; false when no row was written.
-bool StoreLink(const dba::LinksRecord& link);
+// Writes what was re-pointed of a link (`stored` as it was read) to its one
+// row; false after one message when the row was gone or could not be written.
+bool StoreLink(const dba::LinksRecord& stored, const dba::LinksRecord& link);
 // Deletes the link; false when there was none.
 bool RemoveLink(qint32 linkId);
 // Each of the three makes the pages of the link's source due.

@@ -39,7 +39,7 @@ public:
 
     // Points the action to the item (made on first use); the line goes to
     // the item's details.
-    void Move(dba::ActionsRecord action, const QString& detailsLine)
+    void Move(const dba::ActionsRecord& action, const QString& detailsLine)
     {
         if (id_ == 0) {
             dba::AgendaRecord empty;
@@ -49,26 +49,28 @@ public:
         ++count_;
         if (id_ == 0)
             return;
-        action.AgendaID = id_;
-        action.Audit = false;
-        dba::UpdateActions(action);
+        dba::ActionsRecord moved = action;
+        moved.AgendaID = id_;
+        moved.Audit = false;
+        dba::UpdateChanged(dba::ActionsTable(), action, moved);
     }
 
     void Complete(ScanState& scan) const
     {
         if (id_ == 0 || EnsureScanMeeting(scan) == 0)
             return;
-        dba::AgendaRecord item;
-        item.ID = id_;
-        if (!dba::GetAgenda(item))
+        dba::AgendaRecord stored;
+        stored.ID = id_;
+        if (!dba::GetAgenda(stored))
             return;
+        dba::AgendaRecord item = stored;
         item.MeetingID = scan.MeetingID;
         item.Contributor = QStringLiteral("VORN");
         if (systemUserRow_)
             item.UserID = QStringLiteral("VORN");
         item.Title = QLatin1Char('(') + QString::number(count_) + titleText_;
         item.Details = details_ + closing_;
-        dba::UpdateAgenda(item);
+        dba::UpdateChanged(dba::AgendaTable(), stored, item);
     }
 
 private:

@@ -172,7 +172,7 @@ QString ScanCategoryParents(ScanState& scan)
                    // parent; the agenda item lists the changes made.
                    dba::CategoriesRecord moved = c;
                    moved.ParentKey = ByCat;
-                   fixed = dba::UpdateCategories(moved, CategoryKey(c.CatID)) > 0
+                   fixed = dba::UpdateChanged(dba::CategoriesTable(), c, moved) == 1
                                ? f.ToMeeting(QStringLiteral("Parent Key : ") + c.ParentKey
                                              + QStringLiteral(" changed to: bycat"))
                                : NotFixedText;

@@ -156,10 +156,10 @@ QString ScanFlowChartProcedures(ScanState& scan)
                                ? QString()
                                : QStringLiteral("Quality Procedure %1 not found.").arg(id);
                 })) {
-            // The item's other columns are written back as they were read.
+            // Its process alone, by its own [ID].
             dba::FlowChartRecord moved = item;
             moved.ProcedureID = qint32(process);
-            changed = dba::UpdateFlowChart(moved, QStringLiteral("[ID]=") + QString::number(item.ID)) > 0;
+            changed = dba::UpdateChanged(dba::FlowChartTable(), item, moved) == 1;
         }
         f.Row(cells, RuleFrame::Repaired(changed, YesCapsText));
     });

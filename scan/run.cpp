@@ -91,8 +91,9 @@ void SetScanMeetingTitle(qint32 meetingId)
     meeting.ID = meetingId;
     if (!dba::GetMeeting(meeting))
         return;
-    meeting.Title = ScanMeetingTitle;
-    dba::UpdateMeeting(meeting);
+    dba::MeetingRecord titled = meeting;
+    titled.Title = ScanMeetingTitle;
+    dba::UpdateChanged(dba::MeetingTable(), meeting, titled);
 }
 
 void CompleteScanMeeting(qint32 meetingId)
@@ -101,11 +102,12 @@ void CompleteScanMeeting(qint32 meetingId)
     meeting.ID = meetingId;
     if (!dba::GetMeeting(meeting))
         return;
-    meeting.Date = dba::Today();
-    meeting.MeetingComplete = true;
-    meeting.Title = ScanMeetingTitle;
-    meeting.UserID = SystemUserName;
-    dba::UpdateMeeting(meeting);
+    dba::MeetingRecord complete = meeting;
+    complete.Date = dba::Today();
+    complete.MeetingComplete = true;
+    complete.Title = ScanMeetingTitle;
+    complete.UserID = SystemUserName;
+    dba::UpdateChanged(dba::MeetingTable(), meeting, complete);
 }
 
 } // namespace

@@ -186,6 +186,7 @@ bool AddAuditIssue(bool askOnCancel)
     const qint32 id = dba::InsertAuditIssues(issue, true);
     if (id <= 0)
         return false;
+    const dba::AuditIssuesRecord made = issue;
     frmAuditIssue dialog(auditId, window);
     dialog.AUDIT_ID = QString::number(id);
     dialog.FillActions();
@@ -197,7 +198,7 @@ bool AddAuditIssue(bool askOnCancel)
         if (dialog.Combo1->currentIndex() >= 0)
             issue.Type = dialog.Combo1->currentData().toInt();
         issue.UserID = vrn_main::Session.CurrentUserName;
-        if (dba::UpdateAuditIssues(issue) != 1)
+        if (dba::UpdateChanged(dba::AuditIssuesTable(), made, issue) != 1)
             return false;
         dba::AuditRecord audit;
         audit.ID = auditId;

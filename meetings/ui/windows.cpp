@@ -256,9 +256,6 @@ bool frmMeeting::SaveMeeting()
                                                                           "and discard your entries?"),
                                            platform::Buttons::YesNo, platform::Icon::Critical, QString())
                == platform::Answer::Yes;
-    case MeetingSave::Several:
-        platform::prompter().MsgBox(saved.message, platform::Buttons::OK, platform::Icon::Critical, QString());
-        return true;
     }
     return true;
 }

@@ -481,7 +481,9 @@ void SaveSQLReport(qint32 reportId)
             return;
         dba::SQLReportsRecord report;
         report.ID = reportId;
-        dba::GetSQLReports(report);
+        if (!dba::GetToChange(dba::SQLReportsTable(), report))
+            return;
+        const dba::SQLReportsRecord stored = report;
         report.Description = editor->Text4->toPlainText();
         report.SQL = editor->Text1->toPlainText();
         report.Path = editor->Text3->text();
@@ -490,17 +492,13 @@ void SaveSQLReport(qint32 reportId)
         report.ShowTable = editor->Check2->isChecked();
         // A save that fails (another user's lock, a report gone) has said
         // why: the editor stays open with what was typed, to be saved again.
-        qint32 n = 0;
         if (!dba::SaveInOneTransaction(
                 QStringLiteral("Record %1, could not be found in the database, to save to").arg(reportId),
                 [&](platform::Connection&, const dba::Written& written) {
-                    n = dba::UpdateSQLReports(report);
-                    written(n);
+                    written(dba::UpdateChanged(dba::SQLReportsTable(), stored, report));
                 }))
             return;
         Changed(vrn_main::Change::SqlReportSaved);
-        if (n > 1)
-            box(QStringLiteral("More than one SQL reports were saved to, this may have resulted in loast data"));
         editor->Unload();
         FillSQLListView();
         if (frmSQL* list = listWindow()) {

@@ -266,8 +266,7 @@ void ListView3_DblClick(frmProcedure* editor)
                 dialog, [&] { return dialog.ACTION == QLatin1String("SAVE"); },
                 [&] {
                     const frmFlow::Values typed = dialog.Typed();
-                    dba::FlowChartRecord edited;
-                    edited.ID = FlowRefValue(dialog.StoreID).value_or(0);
+                    dba::FlowChartRecord edited = stored;
                     edited.ProcedureID = editor->ProcessID();
                     edited.NewRecord = false;
                     edited.YesRef = FlowRefValue(typed.yes).value_or(0);
@@ -279,7 +278,7 @@ void ListView3_DblClick(frmProcedure* editor)
                     edited.FlowChartItemType = qint16(dialog.SelectedItemType(stored.FlowChartItemType));
                     edited.Start = IsStartRow(row);
                     // The list keeps what was typed only once the row took it.
-                    if (dba::UpdateFlowChart(edited) != 1) {
+                    if (dba::UpdateChanged(dba::FlowChartTable(), stored, edited) != 1) {
                         dialog.ACTION = QString();
                         return false;
                     }

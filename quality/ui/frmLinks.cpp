@@ -263,6 +263,7 @@ void EditLink(qint32 linkId, const QString& sourceKind, qint32 sourceId)
         dba::LinksRecord link;
         if (!dba::GetLinks(link, byId(linkId)))
             return;
+        const dba::LinksRecord stored = link;
         const QString kind = link.Type;
         if (kind == QLatin1String("P") || kind == QLatin1String("D") || kind == QLatin1String("R")
             || kind == QLatin1String("S")) {
@@ -288,7 +289,7 @@ void EditLink(qint32 linkId, const QString& sourceKind, qint32 sourceId)
             }
         }
         // What was picked stays while the user asks to save it again.
-        while (!StoreLink(link)) {
+        while (!StoreLink(stored, link)) {
             if (platform::prompter().MsgBox(QStringLiteral("The link was not changed. Save it again as you picked it?"),
                                             platform::Buttons::RetryCancel, platform::Icon::Question,
                                             QStringLiteral("Edit Link"))

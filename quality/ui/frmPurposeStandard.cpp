@@ -227,6 +227,7 @@ void DisplayPurposeStandard(qint32 purposeId, bool isNew)
     try {
         dba::PurposeRecord purpose;
         dba::GetPurpose(purpose, byId(purposeId));
+        const dba::PurposeRecord stored = purpose;
         frmPurposeStandard w;
         if (isNew)
             w.CancelDels = QStringLiteral("True");
@@ -242,7 +243,7 @@ void DisplayPurposeStandard(qint32 purposeId, bool isNew)
                 purpose.Title = w.Text2->text();
                 purpose.CertificateNo = w.Text3->text();
                 purpose.UserID = vrn_main::Session.CurrentUserName;
-                if (dba::UpdatePurpose(purpose, byId(purposeId)) == 1)
+                if (dba::UpdateChanged(dba::PurposeTable(), stored, purpose) == 1)
                     return true;
                 w.ACTION = QStringLiteral("0");
                 return false;
@@ -363,6 +364,7 @@ void DisplayPurposeItem(qint32 clauseId, qint32 purposeId, bool isNew)
     try {
         dba::PurposeItemRecord clause;
         dba::GetPurposeItem(clause, byId(clauseId));
+        const dba::PurposeItemRecord stored = clause;
         frmPurposeItem w(frmPurposeStandard::instance());
         w.Text1_2->setText(clause.Clause);
         w.Text1_3->setText(clause.Title);
@@ -378,7 +380,7 @@ void DisplayPurposeItem(qint32 clauseId, qint32 purposeId, bool isNew)
                 clause.Explanantion = w.Text1_4->toPlainText();
                 clause.Notes = w.Text1_5->toPlainText();
                 clause.PurposeID = purposeId;
-                if (dba::UpdatePurposeItem(clause, byId(clauseId)) == 1)
+                if (dba::UpdateChanged(dba::PurposeItemTable(), stored, clause) == 1)
                     return true;
                 w.ACTION = QStringLiteral("0");
                 return false;

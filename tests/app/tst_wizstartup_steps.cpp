@@ -207,9 +207,10 @@ void TestWizardSteps::outputFolder()
 void TestWizardSteps::companyDetails()
 {
     testsupport::TemplateCopy db;
+    // An earlier page's folder, and a column no page shows holding a Null.
+    db.exec(QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '/srv/site', [PublishURL] = NULL"));
     Company.SysSettings.ID = 1;
     QVERIFY(dba::GetSystemSettings(Company.SysSettings));
-    Company.SysSettings.OnLineFiles = QStringLiteral("/srv/site");
     CompanyDetails d{QStringLiteral("Ann"), QStringLiteral("O'Neil & Sons"),
                      QStringLiteral("1 High St\r\nTown"), QStringLiteral("a@b.example"),
                      QString(), QStringLiteral("0123")};
@@ -218,8 +219,10 @@ void TestWizardSteps::companyDetails()
     QCOMPARE(stored(QStringLiteral("Company Name")), QStringLiteral("O'Neil & Sons"));
     QCOMPARE(stored(QStringLiteral("Address")), QStringLiteral("1 High St\r\nTown"));
     QCOMPARE(stored(QStringLiteral("Fax Number")), QStringLiteral("0123"));
-    // The whole row is written: what an earlier page set stays.
+    // Only what the page changed is written: what an earlier page set stays,
+    // and so does what no page shows.
     QCOMPARE(stored(QStringLiteral("OnLine Files")), QStringLiteral("/srv/site"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT quote([PublishURL]) FROM [System Settings]")), QStringLiteral("NULL"));
     const CompanyDetails back = CompanyDetailsOf(Company.SysSettings);
     QCOMPARE(back.Contact, d.Contact);
     QCOMPARE(back.EmailAddress, d.EmailAddress);

@@ -272,9 +272,11 @@ void TestChangeControl::approvalRequirementsFailure()
     QVERIFY_THROWS_EXCEPTION(platform::DbError, ResetApprovers(id, 1));
     prompter->clear();
     QVERIFY(!SetApprovalRequirements(id, 1, false));
-    QCOMPARE(prompter->messages().size(), 2); // the database's error, then ours
+    // One failure, one box, with the database's own words behind it.
+    QCOMPARE(prompter->messages().size(), 1);
     QVERIFY(prompter->messages().last().startsWith(
         QStringLiteral("VORN could not set the approval requirements because of the following error: \r\n")));
+    QVERIFY(prompter->messages().last().contains(QStringLiteral("refused")));
     QVERIFY(!publish::RepublishFlags.RepublishProcesses);
 }
 

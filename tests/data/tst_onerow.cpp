@@ -3,11 +3,21 @@
 // writes nothing and is told once. A write the database refuses (a full
 // disk, a database that may not be written or was moved away, another
 // program writing or reading) is told in the user's words.
+#include "audits/schedule.h"
+#include "changes/approval.h"
+#include "changes/changecontrol.h"
+#include "changes/updatelog.h"
 #include "data/checklist.h"
 #include "data/changecontrol.h"
 #include "data/dba.h"
 #include "data/transaction.h"
+#include "mail/queue.h"
+#include "meetings/meetings.h"
 #include "platform/prompter.h"
+#include "quality/documents.h"
+#include "quality/flowtab.h"
+#include "quality/links.h"
+#include "users/rights.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -15,6 +25,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
+
+#include <functional>
 
 using namespace dba;
 
@@ -78,6 +90,198 @@ private:
     QString name_;
 };
 
+// Every row of the table up to [ID] 902 as text, in [ID] order; the cells
+// named in `changed` ("901.Column") shown as "*".
+QString snapshot(const testsupport::TemplateCopy& db, const QString& table, const QStringList& changed)
+{
+    const QStringList columns =
+        db.scalar(QStringLiteral("SELECT group_concat(name, '|') FROM pragma_table_info('%1')").arg(table))
+            .split(QLatin1Char('|'));
+    QStringList cells;
+    for (const QString& column : columns) {
+        QStringList ids;
+        for (const QString& cell : changed)
+            if (cell.section(QLatin1Char('.'), 1) == column)
+                ids << cell.section(QLatin1Char('.'), 0, 0);
+        const QString value = QStringLiteral("quote([%1])").arg(column);
+        cells << (ids.isEmpty() ? value
+                                : QStringLiteral("CASE WHEN [ID] IN (%1) THEN '*' ELSE %2 END").arg(ids.join(QLatin1Char(',')), value));
+    }
+    return db.scalar(QStringLiteral("SELECT group_concat(r, char(10)) FROM (SELECT %1 AS r FROM [%2] WHERE [ID] <= 902 "
+                                    "ORDER BY [ID])")
+                         .arg(cells.join(QStringLiteral(" || ',' || ")), table));
+}
+
+// One save of the program, on row 901 of its table; 902 is its twin: the
+// same user (or the same login in other case) on the same item. A column
+// the save does not show holds NULL in 901, which a write of the whole
+// record would turn into an empty text.
+struct SaveCase {
+    const char* name;
+    QString table;
+    QString fixture;
+    QStringList changed;
+    std::function<bool()> save;
+};
+
+QString owners(const QString& approved, const QString& trained)
+{
+    return QStringLiteral("INSERT INTO [Ownership] ([ID], [Procedure ID], [User], [Type], [Scope], [Approves Changes], "
+                          "[Changes Approved], [Training Need], [Trained], [TrainingGroup]) VALUES "
+                          "(900, 5, 'jo', 'P', '', 1, 0, 0, 0, 0), "
+                          "(901, 5, 'ADMIN', 'P', NULL, 1, %1, 1, %2, 18), "
+                          "(902, 5, 'admin', 'P', 'the supplier''s certificate', 1, %1, 1, %2, 0)")
+        .arg(approved, trained);
+}
+
+bool resetApprovers()
+{
+    try {
+        return vrn_changes::ResetApprovers(5, 1) == 3;
+    } catch (const platform::DbError&) {
+        return false;
+    }
+}
+
+bool appendSummary()
+{
+    vrn_changes::ChangeSummary summary;
+    summary.revision = 2;
+    summary.itemId = 5;
+    summary.processFlag = 1;
+    summary.updatesId = 901;
+    summary.details = QStringLiteral("Checked again ");
+    try {
+        vrn_changes::WriteChangeSummary(summary, Now());
+        return true;
+    } catch (const platform::DbError&) {
+        return false;
+    }
+}
+
+bool storeLink()
+{
+    LinksRecord stored;
+    if (!GetLinks(stored, QStringLiteral("[ID]=901")))
+        return false;
+    LinksRecord edited = stored;
+    edited.RelatedID = 7;
+    return vrn_quality::StoreLink(stored, edited);
+}
+
+bool addBranch()
+{
+    const vrn_quality::FlowBranchOutcome out = vrn_quality::AddBranchInstruction(
+        901, vrn_quality::BranchYes, 5,
+        [](const FlowChartRecord& row, const vrn_quality::FlowItemSave& save) {
+            FlowChartRecord typed = row;
+            typed.Text = QStringLiteral("Check the order");
+            save(typed);
+            return typed;
+        });
+    return out.newId > 902;
+}
+
+const std::vector<SaveCase>& saveCases()
+{
+    const QString actions = QStringLiteral(
+        "INSERT INTO [Actions] ([ID], [Agenda ID], [Person Actioned], [Action Details], [Outcome]) VALUES "
+        "(901, 4, 'ADMIN', NULL, NULL), (902, 4, 'admin', 'Call them', '')");
+    const QString audits = QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Observations]) "
+                                          "VALUES (901, 5, 'ADMIN', '2026-03-01 00:00:00', NULL), "
+                                          "(902, 5, 'admin', '2026-03-01 00:00:00', '')");
+    const QString updates = QStringLiteral(
+        "INSERT INTO [Updates] ([ID], [Type], [QP ID], [Revision], [File Title], [Details]) VALUES "
+        "(901, 'P', 5, 2, NULL, 'First '), (902, 'P', 5, 2, '', 'Twin ')");
+    static const std::vector<SaveCase> cases{
+        {"approvals reset", QStringLiteral("Ownership"), owners(QStringLiteral("1"), QStringLiteral("0")),
+         {QStringLiteral("901.Changes Approved"), QStringLiteral("902.Changes Approved")}, resetApprovers},
+        {"approval recorded", QStringLiteral("Ownership"), owners(QStringLiteral("0"), QStringLiteral("0")),
+         {QStringLiteral("901.Changes Approved"), QStringLiteral("902.Changes Approved")},
+         [] {
+             OwnershipRecord me;
+             me.User = QStringLiteral("ADMIN");
+             return vrn_changes::Process_ApproveChanges(me, 5) == vrn_changes::ApprovalOutcome::Recorded;
+         }},
+        {"training completed", QStringLiteral("Ownership"), owners(QStringLiteral("0"), QStringLiteral("0")),
+         {QStringLiteral("901.Trained")}, [] { return vrn_changes::CompleteTraining(901); }},
+        {"owners' training reset", QStringLiteral("Ownership"), owners(QStringLiteral("0"), QStringLiteral("1")),
+         {QStringLiteral("901.Trained"), QStringLiteral("902.Trained")},
+         [] { return vrn_changes::ResetOwnerTraining(5, 1); }},
+        {"link re-pointed", QStringLiteral("Links"),
+         QStringLiteral("INSERT INTO [Links] ([ID], [Procedure ID], [Type], [Related ID], [Path], [Source Type]) VALUES "
+                        "(901, 5, 'P', 6, NULL, 'P'), (902, 5, 'P', 6, '', 'P')"),
+         {QStringLiteral("901.Related ID")}, storeLink},
+        {"agenda item", QStringLiteral("Agenda"),
+         QStringLiteral("INSERT INTO [Agenda] ([ID], [Meeting ID], [UserID], [Title]) VALUES "
+                        "(901, 3, NULL, 'Budget'), (902, 3, '', 'Budget')"),
+         {QStringLiteral("901.Title"), QStringLiteral("901.Contributor")},
+         [] { return vrn_meetings::SaveAgendaItem(901, QStringLiteral("Budget 2027"), QStringLiteral("jo"), QString()); }},
+        {"attendee", QStringLiteral("Attendees"),
+         QStringLiteral("INSERT INTO [Attendees] ([ID], [Meeting ID], [UserID], [Name]) VALUES "
+                        "(901, 3, NULL, 'ADMIN'), (902, 3, '', 'admin')"),
+         {QStringLiteral("901.Attended")},
+         [] {
+             vrn_meetings::AttendeeEntries e;
+             e.name = QStringLiteral("ADMIN");
+             e.attended = true;
+             bool saved = false;
+             vrn_meetings::SaveAttendee(901, 3, e, &saved);
+             return saved;
+         }},
+        {"action", QStringLiteral("Actions"), actions,
+         {QStringLiteral("901.Action Details"), QStringLiteral("901.ActionType")},
+         [] {
+             return vrn_meetings::SaveAction(901, QStringLiteral("Call the supplier"), QStringLiteral("ADMIN"),
+                                             QDateTime(), 2);
+         }},
+        {"action completed", QStringLiteral("Actions"), actions,
+         {QStringLiteral("901.Complete"), QStringLiteral("901.Outcome"), QStringLiteral("901.Closed")},
+         [] { return vrn_meetings::CompleteActionRow(901, MakeDateTime(2026, 5, 4), QStringLiteral("Done")); }},
+        {"flow chart branch", QStringLiteral("Flow Chart"),
+         QStringLiteral("INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [Start], [Note]) VALUES "
+                        "(901, 5, 'Take the order', 1, NULL), (902, 5, 'Take the order', 0, '')"),
+         {QStringLiteral("901.YesRef")}, addBranch},
+        {"flow chart start kept", QStringLiteral("Flow Chart"),
+         QStringLiteral("INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [Start], [Note]) VALUES "
+                        "(901, 5, 'Take the order', 1, ''), (902, 5, 'Take the order', 1, NULL)"),
+         {QStringLiteral("902.Start")},
+         [] { return vrn_quality::ReadFlowChartRows(5, nullptr).size() == 2; }},
+        {"audit moved", QStringLiteral("Audit"), audits, {QStringLiteral("901.Audit Date")},
+         [] { return vrn_audits::MoveScheduledAudit(901, 1) == vrn_audits::ScheduleChange::Done; }},
+        {"auditor set", QStringLiteral("Audit"), audits, {QStringLiteral("901.Auditor")},
+         [] { return vrn_audits::SetScheduledAuditor(901, QStringLiteral("jo")) == vrn_audits::ScheduleChange::Done; }},
+        {"amendment log entry", QStringLiteral("Updates"), updates,
+         {QStringLiteral("901.Revision"), QStringLiteral("901.Details")},
+         [] { return vrn_changes::SaveUpdateLogEntry(901, QStringLiteral("3"), QStringLiteral("Corrected")); }},
+        {"change summary", QStringLiteral("Updates"), updates, {QStringLiteral("901.Details")}, appendSummary},
+        {"e-mail address asked", QStringLiteral("User"),
+         QStringLiteral("INSERT INTO [User] ([ID], [Name], [Full Name], [Title]) VALUES "
+                        "(901, 'bob', 'Bob', NULL), (902, 'BOB', 'Bob Two', '')"),
+         {QStringLiteral("901.Email Address")},
+         [] { return vrn_mail::GetEmailAddress(QStringLiteral("bob")) == QLatin1String("bob@example.com"); }},
+        {"document page name fixed", QStringLiteral("Documents"),
+         QStringLiteral("INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Changes]) VALUES "
+                        "(901, 'Order form', 'order form.html', NULL), (902, 'Order form', 'order form.html', '')"),
+         {QStringLiteral("901.FileName")},
+         [] { return vrn_quality::StoreFixedFileName(901, QStringLiteral("order_form.html")); }},
+        {"notice sent", QStringLiteral("Notification Log"),
+         QStringLiteral("INSERT INTO [Notification Log] ([ID], [Recipient], [Msg], [Attempts], [Attachment]) VALUES "
+                        "(901, 'ADMIN', 'Audit due', 1, NULL), (902, 'admin', 'Audit due', 1, '')"),
+         {QStringLiteral("901.Attempts"), QStringLiteral("901.Success")},
+         [] {
+             NotificationLogRecord row;
+             if (!GetNotificationLog(row, QStringLiteral("[ID]=901")))
+                 return false;
+             NotificationLogRecord sent = row;
+             sent.Attempts = 2;
+             sent.Success = true;
+             return vrn_mail::WriteBack(row, sent);
+         }},
+    };
+    return cases;
+}
+
 } // namespace
 
 class TestOneRow : public QObject {
@@ -87,6 +291,8 @@ private slots:
     void updateAndDeleteTouchTheOneRow();
     void aRowGoneFailsTheWholeSave();
     void checkListResultsAreNumbered();
+    void savesChangeOnlyTheirRow_data();
+    void savesChangeOnlyTheirRow();
     void refusedWritesAreToldInTheUsersWords_data();
     void refusedWritesAreToldInTheUsersWords();
 };
@@ -203,6 +409,34 @@ void TestOneRow::checkListResultsAreNumbered()
                                       "AND [Check List ID] = 2 ORDER BY [ID])")),
              QStringLiteral("1=4.5 0=0.0"));
     QVERIFY(prompter->messages().isEmpty());
+}
+
+void TestOneRow::savesChangeOnlyTheirRow_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < saveCases().size(); ++i)
+        QTest::newRow(saveCases()[i].name) << int(i);
+}
+
+void TestOneRow::savesChangeOnlyTheirRow()
+{
+    QFETCH(int, index);
+    const SaveCase& c = saveCases()[std::size_t(index)];
+    testsupport::TemplateCopy db;
+    platform::ScopedScriptedPrompter prompter;
+    prompter->inputs.push_back(QStringLiteral("bob@example.com"));
+    vrn_users::AccessFlags.eScheduledAudits = true;
+    vrn_users::AccessFlags.eAuditor = true;
+    vrn_users::AccessFlags.uUserManagement = true;
+    db.exec(c.fixture);
+    const QString kept = snapshot(db, c.table, c.changed);
+    const QString whole = snapshot(db, c.table, {});
+
+    QVERIFY(c.save());
+    // It wrote what it was for, and nothing else: no cell of the twin or of
+    // any other row, and no column of its own row that it did not change.
+    QVERIFY(snapshot(db, c.table, {}) != whole);
+    QCOMPARE(snapshot(db, c.table, c.changed), kept);
 }
 
 void TestOneRow::refusedWritesAreToldInTheUsersWords_data()

@@ -132,10 +132,13 @@ void TestForms::changedFileRaisesTheRevisionOnce()
     QCOMPARE(db.scalar(QStringLiteral("SELECT [Revision] FROM [Forms] WHERE [ID] = 3")), QStringLiteral("3"));
     QVERIFY(!notifier.calls.contains(QStringLiteral("form 3")));
 
-    // An older date counts as a change too.
+    // An older date counts as a change too. Only the date and revision are
+    // written: a column the check does not change keeps even a Null.
+    db.exec(QStringLiteral("UPDATE [Forms] SET [Description] = NULL WHERE [ID] = 3"));
     writeFormFile(QStringLiteral("leave.pdf"), QStringLiteral("2025-01-01 00:00:00"));
     QCOMPARE(UpdateForms(false), 1);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT [Revision] FROM [Forms] WHERE [ID] = 3")), QStringLiteral("4"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT [Revision] || '|' || quote([Description]) FROM [Forms] WHERE [ID] = 3")),
+             QStringLiteral("4|NULL"));
 }
 
 void TestForms::failingFormIsReportedAndTheCheckGoesOn()

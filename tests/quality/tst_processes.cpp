@@ -37,6 +37,7 @@ private slots:
     void nextAuditIsACalendarMonthOn();
     void newProcessRowOwnerAndFlags();
     void changedSaveOfAnApprovedProcess();
+    void failedRowUpdateLeavesNothing_data();
     void failedRowUpdateLeavesNothing();
     void missingApproverIsToldOnceTheDatabaseIsFree();
     void previewRowTakesTheTypedValues();
@@ -252,10 +253,23 @@ void TestProcesses::changedSaveOfAnApprovedProcess()
             && f.RepublishAuditIssues && f.RepublishAuditorList);
 }
 
+void TestProcesses::failedRowUpdateLeavesNothing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("the process row") << "Quality Procedures";
+    QTest::newRow("an approver's row") << "Ownership";
+}
+
+// Nothing of the save stays, and the failure is the save's to tell, once:
+// no box is shown on the way.
 void TestProcesses::failedRowUpdateLeavesNothing()
 {
+    QFETCH(QString, table);
+    platform::ScopedScriptedPrompter prompter;
     const qint32 id = approvedProcess();
-    qualitytest::RefuseProcessUpdates(*db_);
+    db_->exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON [%1] "
+                             "BEGIN SELECT RAISE(ABORT, 'row refused'); END")
+                  .arg(table));
     dba::QualityProceduresRecord stored;
     stored.ID = id;
     QVERIFY(dba::GetQualityProcedures(stored));
@@ -268,7 +282,8 @@ void TestProcesses::failedRowUpdateLeavesNothing()
 
     const SaveOutcome out = SaveChanged(stored, edits(), summary, QStringLiteral("ANN"), now);
     QVERIFY(!out.saved);
-    QVERIFY(out.error.contains(QStringLiteral("process row refused")));
+    QVERIFY2(out.error.contains(QStringLiteral("row refused")), qPrintable(out.error));
+    QCOMPARE(prompter->messages(), QStringList());
     QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("0"));
     QCOMPARE(db_->scalar(QStringLiteral("SELECT [Changes Approved] FROM [Ownership] WHERE [Procedure ID] = 7")),
              QStringLiteral("1"));
