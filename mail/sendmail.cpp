@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -90,11 +91,10 @@ bool messageFile(Fd& file, const QByteArray& message)
     return ::lseek(file.get(), 0, SEEK_SET) == 0;
 }
 
-// The program's children, by the parent each process names in /proc.
-std::set<pid_t> ownChildren()
+// Every process by its parent, as each names it in /proc, from one look.
+std::multimap<pid_t, pid_t> processesByParent()
 {
-    std::set<pid_t> children;
-    const pid_t self = ::getpid();
+    std::multimap<pid_t, pid_t> byParent;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool number = false;
@@ -108,11 +108,22 @@ std::set<pid_t> ownChildren()
         const QByteArray text = stat.read(1024);
         const qsizetype close = text.lastIndexOf(')');
         const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (close >= 0 && fields.size() > 1 && fields.at(1).toInt() == self)
-            children.insert(pid);
+        if (close >= 0 && fields.size() > 1)
+            byParent.emplace(pid_t(fields.at(1).toInt()), pid);
     }
+    return byParent;
+}
+
+std::set<pid_t> childrenIn(const std::multimap<pid_t, pid_t>& byParent, pid_t parent)
+{
+    std::set<pid_t> children;
+    const auto [from, to] = byParent.equal_range(parent);
+    for (auto it = from; it != to; ++it)
+        children.insert(it->second);
     return children;
 }
+
+std::set<pid_t> ownChildren() { return childrenIn(processesByParent(), ::getpid()); }
 
 // The descendants that mail programs which accepted their notice left
 // running: theirs to finish, and reaped here once they have.
@@ -170,9 +181,10 @@ public:
         const QDeadlineTimer asked(stopMs);
         const QDeadlineTimer end(4 * qint64(stopMs) + 1000);
         for (;;) {
+            const std::multimap<pid_t, pid_t> byParent = processesByParent();
             std::vector<pid_t> running;
             bool seen = false;
-            for (const pid_t pid : ownChildren()) {
+            for (const pid_t pid : childrenIn(byParent, ::getpid())) {
                 if (pid == program || before_.count(pid) != 0)
                     continue;
                 seen = true;
@@ -182,6 +194,14 @@ public:
             }
             if (!seen || end.hasExpired())
                 return;
+            // Their descendants too, in the same round: a chain of processes
+            // each in a session of its own ends at once, not a link a round,
+            // which on a busy machine outlasted the limit.
+            std::set<pid_t> listed(running.begin(), running.end());
+            for (std::size_t i = 0; i < running.size(); ++i)
+                for (const pid_t child : childrenIn(byParent, running[i]))
+                    if (listed.insert(child).second)
+                        running.push_back(child);
             for (const pid_t pid : running)
                 ::kill(pid, asked.hasExpired() ? SIGKILL : SIGTERM);
             if (!running.empty())
