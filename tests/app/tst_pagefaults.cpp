@@ -18,6 +18,7 @@
 // other; each misses a key of its own, so each is told apart by its name.
 //
 // VORN_FAULT_SHARD="k/n" runs the k-th of n shares of the cases.
+// VORN_FAULT_CASES="text" runs only the cases whose names hold the text.
 #include "../publish/publishfixture.h"
 #include "audits/issuepages.h"
 #include "audits/pages.h"
@@ -29,6 +30,7 @@
 #include "pages/flowchart.h"
 #include "pages/publishsteps.h"
 #include "platform/database.h"
+#include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/run.h"
 #include "testsupport.h"
@@ -162,6 +164,44 @@ Published publishInto(const QString& database, const QString& folder)
     return p;
 }
 
+// A run of the changes into the published `folder`, after the rows were
+// changed outside the program: no item is flagged as changed.
+Published publishChangesInto(const QString& database, const QString& folder)
+{
+    Published p;
+    if (!runSql(database, QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1'")
+                              .arg(QString(folder).replace(QLatin1Char('\''), QStringLiteral("''"))))
+        || !dba::OpenConnection(QStringLiteral("DBQ=") + database, QString()))
+        return p;
+    vrn_main::Company.SysSettings = {};
+    vrn_main::Company.SysSettings.ID = 1;
+    if (dba::GetSystemSettings(vrn_main::Company.SysSettings)) {
+        publish::HTML_Init();
+        publish::RepublishFlags = {};
+        publish::PublishRun.QuietPublish = true;
+        platform::ScopedScriptedPrompter prompter;
+        const QuietStandardError quiet;
+        const bool ran = publish::PublishQualitySystem(false, false);
+        p.lines = publish::PublishRun.PublishErrors;
+        p.status = !ran ? 1 : p.lines.isEmpty() ? 0 : publish::PublishedWithErrors;
+        p.errors = p.lines.join(QLatin1Char('\n'));
+    }
+    dba::DBAConnection->Close();
+    return p;
+}
+
+// The lines of a run that name a row's reference to a row that is not there.
+QStringList referenceLines(const Published& p)
+{
+    QStringList lines;
+    for (const QString& line : p.lines)
+        if ((line.startsWith(QLatin1String("The row of [")) || line.startsWith(QLatin1String("Rows of [")))
+            && line.contains(QLatin1String(", which is not there")))
+            lines << line;
+    lines.sort();
+    return lines;
+}
+
 // A copy of the published folder `from` whose pages (`pages`) end with the
 // note `earlier`, which a page written again loses; the site's own files are
 // linked, since a run replaces a file rather than change it, and the record
@@ -195,14 +235,46 @@ bool copyPublished(const QString& from, const QString& to, const QStringList& pa
 QString unnamedReferences(const Published& p, const QStringList& keys)
 {
     QStringList faults;
-    for (const QString& key : keys) {
+    // A reference is named with the table that holds it, on one line.
+    for (const QString& entry : keys) {
+        const QString table = entry.contains(QLatin1Char('\n')) ? entry.section(QLatin1Char('\n'), 0, 0) : QString();
+        const QString key = entry.section(QLatin1Char('\n'), -1);
         const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(key));
-        if (!word.match(p.errors).hasMatch())
-            faults << QStringLiteral("the missing key %1 is not named").arg(key);
+        bool found = false;
+        for (const QString& line : p.lines)
+            found = found || (word.match(line).hasMatch() && line.contains(table));
+        if (!found)
+            faults << QStringLiteral("the missing key %1 is not named%2").arg(key, table.isEmpty() ? QString() : QStringLiteral(" with ") + table);
     }
     if (!keys.isEmpty() && p.status != publish::PublishedWithErrors)
         faults << QStringLiteral("the run ended with %1").arg(p.status);
     return faults.join(QLatin1Char('\n'));
+}
+
+// The links of the pages below `folder` to a file of the folder that is not
+// there, as "page -> target": HREF and SRC values without a scheme.
+QSet<QString> deadLinks(const QString& folder)
+{
+    static const QRegularExpression link(QStringLiteral("\\b(?:href|src)\\s*=\\s*\"([^\"]*)\""),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression scheme(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.-]*:"));
+    QSet<QString> dead;
+    const QDir root(folder);
+    for (const QString& page : publishtest::filesBelow(folder)) {
+        if (!page.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            continue;
+        const QString text = QString::fromUtf8(publishtest::readAll(folder + QLatin1Char('/') + page));
+        const QDir at = QFileInfo(root.filePath(page)).dir();
+        for (auto m = link.globalMatch(text); m.hasNext();) {
+            QString target = m.next().captured(1).section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+            if (target.isEmpty() || scheme.match(target).hasMatch())
+                continue;
+            target = QDir::cleanPath(at.filePath(target.replace(QLatin1Char('\\'), QLatin1Char('/'))));
+            if (target.startsWith(root.absolutePath() + QLatin1Char('/')) && !QFileInfo::exists(target))
+                dead.insert(page + QStringLiteral(" -> ") + root.relativeFilePath(target));
+        }
+    }
+    return dead;
 }
 
 } // namespace
@@ -219,6 +291,8 @@ private:
     QString base_;
     QString good_;
     QStringList pages_;
+    // The good run's links to files that are not there.
+    QSet<QString> deadLinks_;
     QStringList cases_;
     QStringList faults_;
     // The keys a case's references miss, each to be named; empty for others.
@@ -239,6 +313,16 @@ void TestPageFaults::initTestCase()
                QStringLiteral("--site"), work_.filePath(QStringLiteral("unused"))});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(runSql(base_, QStringLiteral("UPDATE [System Settings] SET [Email System] = 3")));
+    // What the generator makes none of: an issue of a completed audit with
+    // its action point, and a training record.
+    QVERIFY(runSql(base_, QStringLiteral(
+        "INSERT INTO [Audit Issues] ([Audit ID], [Type], [Details]) SELECT MIN([ID]), "
+        "(SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='AIT'), 'An issue' FROM [Audit] WHERE [Audit Complete]<>0; "
+        "INSERT INTO [Actions] ([Audit Issue ID], [Audit], [Person Actioned], [Action Details], [ActionType]) "
+        "SELECT MAX([ID]), 1, 'ADMIN', 'Act on the issue', (SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='ACT') "
+        "FROM [Audit Issues]; "
+        "INSERT INTO [Training] ([QPID], [Type], [User], [Date], [Revision], [Completed]) "
+        "SELECT MIN([ID]), 'P', 'ADMIN', '2020-01-01 00:00:00', 1, 1 FROM [Quality Procedures]")));
 
     vrn_main::Registry& features = vrn_main::Features();
     vrn_meetings::RegisterPublishSteps(features);
@@ -267,6 +351,7 @@ void TestPageFaults::initTestCase()
         if (!seeded.contains(file))
             pages_ << file;
     QVERIFY(pages_.size() > 50);
+    deadLinks_ = deadLinks(good_);
 
     // What the run reads, and how each column is typed.
     std::set<std::pair<QString, QString>> reads;
@@ -366,18 +451,67 @@ void TestPageFaults::initTestCase()
         }
     }
     // References to another table's row: each group is one database, with
-    // one row of each table referring to a key no row has. Two references
-    // of one table go in groups of their own, since the first may end the
-    // read of the second.
+    // one row of each table referring to a key no row has. A table's two
+    // references go in different groups, since the first may end the read
+    // of the second. Every column the run reads that names another row is
+    // here or among those the pages never follow, so a new one needs a case.
     struct Reference {
         const char* table;
         const char* column;
         const char* to;
     };
     const std::vector<std::vector<Reference>> groups = {
-        {{"Flow Chart", "NextRef", "Flow Chart"}},
-        {{"Flow Chart", "YesRef", "Flow Chart"}},
-        {{"Flow Chart", "NoRef", "Flow Chart"}},
+        {{"Flow Chart", "NextRef", "Flow Chart"},
+         {"Audit", "QP ID", "Quality Procedures"},
+         {"Agenda", "Meeting ID", "Meeting"},
+         {"Links", "Related ID", "Quality Procedures"},
+         {"Ownership", "Procedure ID", "Quality Procedures"},
+         {"Updates", "QP ID", "Quality Procedures"},
+         {"Training", "QPID", "Quality Procedures"},
+         {"Category Item", "Procedure ID", "Quality Procedures"},
+         {"Purpose Item", "PurposeID", "Purpose"},
+         {"Actions", "Agenda ID", "Agenda"},
+         {"Check List Completion", "Audit ID", "Audit"},
+         {"Forms", "GroupID", "Groups"}},
+        {{"Flow Chart", "YesRef", "Flow Chart"},
+         {"Attendees", "Meeting ID", "Meeting"},
+         {"Audit Issues", "Audit ID", "Audit"},
+         {"Actions", "Audit Issue ID", "Audit Issues"},
+         {"Links", "Procedure ID", "Quality Procedures"},
+         {"Category Item", "Category ID", "Categories"},
+         {"Check List Completion", "Check List ID", "Audit Checklist"},
+         {"Meeting", "Previous Meeting", "Meeting"}},
+        {{"Flow Chart", "NoRef", "Flow Chart"}, {"Audit Checklist", "Procedure ID", "Quality Procedures"}},
+        {{"Flow Chart", "Procedure ID", "Quality Procedures"}},
+    };
+    // Read, yet no page goes by them: categories are ordered by their codes,
+    // a training level is shown by its number, a notice goes by mail.
+    const std::set<std::pair<QString, QString>> notFollowed = {
+        {QStringLiteral("Categories"), QStringLiteral("Parent Key")},
+        {QStringLiteral("Training"), QStringLiteral("Level ID")},
+        {QStringLiteral("Notification Log"), QStringLiteral("Item ID")}};
+    {
+        std::set<std::pair<QString, QString>> listed;
+        for (const auto& group : groups)
+            for (const Reference& r : group)
+                listed.insert({QLatin1String(r.table), QLatin1String(r.column)});
+        static const QRegularExpression names(QStringLiteral("(ID|Ref|Key|Previous Meeting)$"));
+        for (const auto& [table, column] : reads)
+            if (kinds.count(table + QLatin1Char('\n') + column) && table != QLatin1String("System Settings")
+                && column != QLatin1String("ID")
+                && column != QLatin1String("UserID") && names.match(column).hasMatch())
+                QVERIFY2(listed.count({table, column}) || notFollowed.count({table, column}),
+                         qPrintable(QStringLiteral("no case for the reference %1.%2").arg(bracket(table), bracket(column))));
+    }
+    const auto rowsIn = [this](const QString& table) {
+        sqlite3* rdb = nullptr;
+        sqlite3_open_v2(base_.toUtf8().constData(), &rdb, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(rdb, ("SELECT count(*) FROM " + bracket(table)).toUtf8().constData(), -1, &stmt, nullptr);
+        const int rows = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        sqlite3_close(rdb);
+        return rows;
     };
     qint32 nextKey = 900001;
     for (const auto& group : groups) {
@@ -389,10 +523,14 @@ void TestPageFaults::initTestCase()
             const QString column = QLatin1String(r.column);
             QVERIFY2(reads.count({table, column}) && tables.count(QLatin1String(r.to)),
                      qPrintable(table + QLatin1Char('.') + column));
+            QVERIFY2(rowsIn(table) > 0, qPrintable(QStringLiteral("no row in ") + table));
             const QString key = QString::number(nextKey++);
             names << QStringLiteral("%1.%2 to a missing %3").arg(bracket(table), bracket(column), bracket(QLatin1String(r.to)));
-            keys << key;
-            sql += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT MIN(rowid) FROM %1 WHERE %2<>0); ")
+            // A step is named by its number with the step it leads from.
+            keys << (table == QLatin1String(r.to) ? key : bracket(table) + QLatin1Char('\n') + key);
+            // The first row that refers to a row, or the first row.
+            sql += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT rowid FROM %1 ORDER BY "
+                                  "coalesce(%2 NOT IN (0, ''), 0) DESC, rowid LIMIT 1); ")
                        .arg(bracket(table), bracket(column), key);
         }
         faults_ << QStringLiteral("reference ") + names.join(QStringLiteral(", "));
@@ -461,8 +599,10 @@ void TestPageFaults::everyPageKeptOutIsNamed_data()
     const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
     const int share = shard.value(0).toInt();
     const int shares = std::max(1, shard.value(1).toInt());
+    // VORN_FAULT_CASES="text" keeps the cases whose name holds the text.
+    const QString only = qEnvironmentVariable("VORN_FAULT_CASES");
     for (qsizetype i = 0; i < cases_.size(); ++i)
-        if (i % shares == share)
+        if (i % shares == share && faults_[i].contains(only))
             QTest::newRow(qPrintable(faults_[i])) << cases_[i] << named_.value(i);
 }
 
@@ -504,6 +644,15 @@ void TestPageFaults::everyPageKeptOutIsNamed()
             madeUp << file;
     QVERIFY2(madeUp.isEmpty(), qPrintable(QStringLiteral("emptied folder, pages the good run did not write: ")
                                           + madeUp.join(QLatin1Char(' '))));
+    // A page written links only to what is there, or to a page named as not
+    // written.
+    QStringList dead;
+    for (const QString& link : deadLinks(emptied))
+        if (!deadLinks_.contains(link)
+            && !p.errors.contains(notWritten + emptied + QLatin1Char('/') + link.section(QStringLiteral(" -> "), 1) + QLatin1Char('"')))
+            dead << link;
+    QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("emptied folder, dead links: ") + dead.join(QLatin1Char(' '))
+                                        + QStringLiteral("\n---\n") + p.errors));
     QString references = unnamedReferences(p, missing);
     QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("emptied folder: ") + references + QStringLiteral("\n---\n") + p.errors));
     // Nothing was there before the run: a page there now is one it wrote.
@@ -550,6 +699,22 @@ void TestPageFaults::everyPageKeptOutIsNamed()
         QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));
     references = unnamedReferences(p, missing);
     QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("published folder: ") + references + QStringLiteral("\n---\n") + p.errors));
+    // A run of changes after a reference fault keeps and names what the
+    // full run keeps and names.
+    if (!missing.isEmpty()) {
+        const QString changes = dir.filePath(QStringLiteral("changes"));
+        QVERIFY(copyPublished(good_, changes, pages_, earlier));
+        const Published c = publishChangesInto(database, changes);
+        QCOMPARE(referenceLines(c), referenceLines(p));
+        references = unnamedReferences(c, missing);
+        QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("run of changes: ") + references + QStringLiteral("\n---\n") + c.errors));
+        QStringList differ;
+        for (const QString& page : std::as_const(pages_))
+            if (QFileInfo::exists(changes + QLatin1Char('/') + page) != QFileInfo::exists(published + QLatin1Char('/') + page))
+                differ << page;
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("kept by one run and not the other: ") + differ.join(QLatin1Char(' '))
+                                              + QStringLiteral("\n---\n") + c.errors));
+    }
     // A long title: the next run takes every page this one wrote for the
     // program's own.
     if (QByteArray(QTest::currentDataTag()).contains("70,000")) {
