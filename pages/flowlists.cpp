@@ -6,6 +6,7 @@
 #include "data/documents.h"
 #include "data/forms.h"
 #include "data/qualityprocedures.h"
+#include "pages/chartloop.h"
 #include "pages/common.h"
 #include "pages/flowchart.h"
 #include "pages/processrows.h"
@@ -345,33 +346,16 @@ void reportEndlessLoop(const dba::FlowChartRecord& start)
         }
     }
     items.insert(start.ID, start);
-    const auto following = [&items](const dba::FlowChartRecord& item) {
+    const auto [from, to] = EndlessLoop(start.ID, [&items](qint32 id) {
         QList<qint32> out;
+        const dba::FlowChartRecord& item = items[id];
         for (const qint32 ref : {item.YesRef, item.NoRef, item.NextRef})
             if (ref > 0 && items.contains(ref))
                 out << ref;
         return out;
-    };
-    QSet<qint32> seen{start.ID};
-    QList<qint32> queue{start.ID};
-    qint32 from = 0;
-    qint32 to = 0;
-    while (!queue.isEmpty()) {
-        const dba::FlowChartRecord& item = items[queue.takeFirst()];
-        const QList<qint32> next = following(item);
-        if (next.isEmpty())
-            return; // an instruction that ends the chart
-        for (const qint32 ref : next) {
-            if (seen.contains(ref)) {
-                // The last step back found is the one that closes the chart.
-                from = item.ID;
-                to = ref;
-                continue;
-            }
-            seen.insert(ref);
-            queue << ref;
-        }
-    }
+    });
+    if (from == 0)
+        return; // an instruction ends the chart
     AddPublishError(QStringLiteral("The flow chart %1 of process %2 has no end: its instructions loop (instruction %3 "
                                    "leads back to %4); it was drawn as far as it goes.")
                         .arg(start.ID)

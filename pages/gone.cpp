@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "pages/chartloop.h"
 #include "pages/documents.h"
 #include "publish/docnames.h"
 #include "publish/flags.h"
@@ -186,7 +187,8 @@ void chartFaults(Unread& unread, const QHash<qint32, ChartStep>& steps, const QL
                             QStringLiteral("its step %1 leads to the step %2, which is not there").arg(it.key()).arg(to));
             }
     // So does a chart with no end: it is drawn only as far as its loop.
-    const auto successors = [&steps](const ChartStep& step) {
+    const auto successors = [&steps](qint32 id) {
+        const ChartStep step = steps.value(id);
         QList<qint32> out;
         for (const qint32 to : {step.next, step.yes, step.no})
             if (to > 0 && steps.contains(to))
@@ -197,26 +199,8 @@ void chartFaults(Unread& unread, const QHash<qint32, ChartStep>& steps, const QL
         const qint32 process = steps.value(start).process;
         if (unsure.contains(process))
             continue;
-        QSet<qint32> seen{start};
-        QList<qint32> open{start};
-        bool ends = false;
-        // The last step found leading back, and where: the loop's two rows.
-        qint32 from = 0;
-        qint32 back = 0;
-        while (!open.isEmpty() && !ends) {
-            const qint32 at = open.takeLast();
-            const QList<qint32> next = successors(steps.value(at));
-            ends = next.isEmpty();
-            for (const qint32 to : next)
-                if (!seen.contains(to)) {
-                    seen.insert(to);
-                    open << to;
-                } else {
-                    from = at;
-                    back = to;
-                }
-        }
-        if (!ends) {
+        const auto [from, back] = EndlessLoop(start, successors);
+        if (from != 0) {
             unsure.insert(process);
             unread.kept(QStringLiteral("the flow chart of process %1").arg(process),
                         QStringLiteral("its steps from %1 loop with no end (step %2 leads back to step %3)")
