@@ -27,7 +27,9 @@ constexpr const char* ByFiling = "'[Procedure ID] ' || r.[Procedure ID] || ', [C
 // The flow chart's own references between its steps are the chart's: its
 // step that leads nowhere is named with the chart.
 constexpr Reference References[] = {
-    {"Actions", "Agenda ID", "Agenda", "ID", nullptr, ById},
+    // An action from an audit carries the audit's number in [Agenda ID].
+    {"Actions", "Agenda ID", "Agenda", "ID", "r.[Audit]=0", ById},
+    {"Actions", "Agenda ID", "Audit", "ID", "r.[Audit]<>0", ById},
     {"Actions", "Audit Issue ID", "Audit Issues", "ID", nullptr, ById},
     {"Agenda", "Meeting ID", "Meeting", "ID", nullptr, ById},
     {"Attendees", "Meeting ID", "Meeting", "ID", nullptr, ById},

@@ -12,10 +12,15 @@
 // The tables and columns are those the good run's statements read, found
 // by SQLite itself as it compiles them.
 //
-// A reference to a row that is not there leaves every page written, is
-// named with the key it misses, and ends the run with errors. References
+// A reference to a row that is not there, for every column the run reads
+// that refers to another row, leaves every page written, is named with its
+// table and the key it misses, and ends the run with errors; a run of the
+// changes after it names the same and keeps the same pages. References
 // into different tables share a database where one does not hide the
 // other; each misses a key of its own, so each is told apart by its name.
+// A chart whose steps loop is named with the two steps that close the loop.
+// No page written links to a file of the folder that is not there, unless
+// that file is named as not written.
 //
 // VORN_FAULT_SHARD="k/n" runs the k-th of n shares of the cases.
 // VORN_FAULT_CASES="text" runs only the cases whose names hold the text.
@@ -154,7 +159,9 @@ Published publishInto(const QString& database, const QString& folder)
     if (dba::GetSystemSettings(vrn_main::Company.SysSettings)) {
         vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
         vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
-        publish::HTML_Init();
+        // As the program does once its settings are read: the flow charts' pictures
+        // are found from the output folder.
+        vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
         const QuietStandardError quiet;
         p.status = publish::PublishFromCommandLine();
         p.lines = publish::PublishRun.PublishErrors;
@@ -176,7 +183,9 @@ Published publishChangesInto(const QString& database, const QString& folder)
     vrn_main::Company.SysSettings = {};
     vrn_main::Company.SysSettings.ID = 1;
     if (dba::GetSystemSettings(vrn_main::Company.SysSettings)) {
-        publish::HTML_Init();
+        // As the program does once its settings are read: the flow charts' pictures
+        // are found from the output folder.
+        vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
         publish::RepublishFlags = {};
         publish::PublishRun.QuietPublish = true;
         platform::ScopedScriptedPrompter prompter;
@@ -188,6 +197,21 @@ Published publishChangesInto(const QString& database, const QString& folder)
     }
     dba::DBAConnection->Close();
     return p;
+}
+
+// The [ID]s of `table`'s rows.
+QSet<qint32> rowIds(const QString& database, const QString& table)
+{
+    QSet<qint32> ids;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT [ID] FROM " + bracket(table)).toUtf8().constData(), -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ids.insert(sqlite3_column_int(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ids;
 }
 
 // The lines of a run that name a row's reference to a row that is not there.
@@ -291,8 +315,6 @@ private:
     QString base_;
     QString good_;
     QStringList pages_;
-    // The good run's links to files that are not there.
-    QSet<QString> deadLinks_;
     QStringList cases_;
     QStringList faults_;
     // The keys a case's references miss, each to be named; empty for others.
@@ -318,9 +340,9 @@ void TestPageFaults::initTestCase()
     QVERIFY(runSql(base_, QStringLiteral(
         "INSERT INTO [Audit Issues] ([Audit ID], [Type], [Details]) SELECT MIN([ID]), "
         "(SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='AIT'), 'An issue' FROM [Audit] WHERE [Audit Complete]<>0; "
-        "INSERT INTO [Actions] ([Audit Issue ID], [Audit], [Person Actioned], [Action Details], [ActionType]) "
-        "SELECT MAX([ID]), 1, 'ADMIN', 'Act on the issue', (SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='ACT') "
-        "FROM [Audit Issues]; "
+        "INSERT INTO [Actions] ([Audit Issue ID], [Agenda ID], [Audit], [Person Actioned], [Action Details], "
+        "[ActionType]) SELECT [ID], [Audit ID], 1, 'ADMIN', 'Act on the issue', "
+        "(SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='ACT') FROM [Audit Issues]; "
         "INSERT INTO [Training] ([QPID], [Type], [User], [Date], [Revision], [Completed]) "
         "SELECT MIN([ID]), 'P', 'ADMIN', '2020-01-01 00:00:00', 1, 1 FROM [Quality Procedures]")));
 
@@ -332,7 +354,6 @@ void TestPageFaults::initTestCase()
     vrn_pages::RegisterPublishSteps(features);
     vrn_audits::RegisterPlanPages(features);
     features.SetPublishStep(QStringLiteral("Approval list"), [] { vrn_changes::PublishApprovalList(); });
-    features.RunStartupSteps(vrn_main::StartupStep::InitPublishing);
 
     // A first run schedules the plan's audits; the next is the good run the
     // faults are compared with.
@@ -351,7 +372,8 @@ void TestPageFaults::initTestCase()
         if (!seeded.contains(file))
             pages_ << file;
     QVERIFY(pages_.size() > 50);
-    deadLinks_ = deadLinks(good_);
+    const QSet<QString> dead = deadLinks(good_);
+    QVERIFY2(dead.isEmpty(), qPrintable(QStringList(dead.cbegin(), dead.cend()).join(QLatin1Char(' '))));
 
     // What the run reads, and how each column is typed.
     std::set<std::pair<QString, QString>> reads;
@@ -553,6 +575,27 @@ void TestPageFaults::initTestCase()
         named_.resize(cases_.size() - 1);
         named_ << QStringList{step};
     }
+    // A loop that leaves every step reachable: each end of the first chart
+    // leads back to its Start, and the chart has no end.
+    {
+        sqlite3_open_v2(base_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT s.[ID], (SELECT group_concat(e.[ID]) FROM [Flow Chart] e WHERE "
+                               "e.[Procedure ID]=s.[Procedure ID] AND e.[Start]=0 AND e.[NextRef]=0 AND e.[YesRef]=0 "
+                               "AND e.[NoRef]=0) FROM [Flow Chart] s WHERE s.[Start]<>0 ORDER BY s.[ID] LIMIT 1",
+                           -1, &stmt, nullptr);
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+        const QString start = found ? QString::number(sqlite3_column_int(stmt, 0)) : QString();
+        const QString ends = found ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))
+                                   : QString();
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        QVERIFY(!start.isEmpty() && !ends.isEmpty());
+        faults_ << QStringLiteral("loop [Flow Chart].[NextRef] from every end to its Start");
+        cases_ << QStringLiteral("UPDATE [Flow Chart] SET [NextRef]=%1 WHERE [ID] IN (%2)").arg(start, ends);
+        named_.resize(cases_.size() - 1);
+        named_ << QStringList{start};
+    }
     for (const QString& view : viewsRead) {
         faults_ << QStringLiteral("view %1 dropped").arg(view);
         cases_ << QStringLiteral("DROP VIEW %1").arg(bracket(view));
@@ -626,6 +669,7 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     const QString record = QLatin1Char('/') + QString::fromLatin1(publish::WrittenRecordName);
     QVERIFY(QFile::copy(good_ + record, emptied + record));
     Published p = publishInto(database, emptied);
+    if (qEnvironmentVariableIsSet("TMPDEBUG")) for (const QString& l : p.lines) qInfo("E: %s", qPrintable(l));
     QStringList unnamed;
     bool notThere = false;
     for (const QString& page : std::as_const(pages_))
@@ -638,18 +682,29 @@ void TestPageFaults::everyPageKeptOutIsNamed()
                                            + QStringLiteral("\n---\n") + p.errors));
     QVERIFY2(!notThere || p.status == publish::PublishedWithErrors, qPrintable(p.errors));
     const QStringList seeded = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
-    QStringList madeUp;
-    for (const QString& file : publishtest::filesBelow(emptied))
-        if (!pages_.contains(file) && !seeded.contains(file))
-            madeUp << file;
+    // A chart that loops is drawn as far as it goes, in parts of its own
+    // steps that its good drawing may not have had.
+    const bool loops = QByteArray(QTest::currentDataTag()).startsWith("loop");
+    const QSet<qint32> steps = loops ? rowIds(database, QStringLiteral("Flow Chart")) : QSet<qint32>();
+    const auto madeUpIn = [&](const QString& folder) {
+        static const QRegularExpression part(QStringLiteral("^fcharts/(?:al|ch)(\\d+)\\.html$"));
+        QStringList found;
+        for (const QString& file : publishtest::filesBelow(folder)) {
+            const QRegularExpressionMatch m = part.match(file);
+            if (!pages_.contains(file) && !seeded.contains(file)
+                && !(loops && m.hasMatch() && steps.contains(m.captured(1).toInt())))
+                found << file;
+        }
+        return found;
+    };
+    QStringList madeUp = madeUpIn(emptied);
     QVERIFY2(madeUp.isEmpty(), qPrintable(QStringLiteral("emptied folder, pages the good run did not write: ")
                                           + madeUp.join(QLatin1Char(' '))));
     // A page written links only to what is there, or to a page named as not
     // written.
     QStringList dead;
     for (const QString& link : deadLinks(emptied))
-        if (!deadLinks_.contains(link)
-            && !p.errors.contains(notWritten + emptied + QLatin1Char('/') + link.section(QStringLiteral(" -> "), 1) + QLatin1Char('"')))
+        if (!p.errors.contains(notWritten + emptied + QLatin1Char('/') + link.section(QStringLiteral(" -> "), 1) + QLatin1Char('"')))
             dead << link;
     QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("emptied folder, dead links: ") + dead.join(QLatin1Char(' '))
                                         + QStringLiteral("\n---\n") + p.errors));
@@ -682,10 +737,7 @@ void TestPageFaults::everyPageKeptOutIsNamed()
         }
     }
     QVERIFY2(removed.isEmpty(), qPrintable(QStringLiteral("removed: ") + removed.join(QLatin1Char(' '))));
-    madeUp.clear();
-    for (const QString& file : publishtest::filesBelow(published))
-        if (!pages_.contains(file) && !seeded.contains(file))
-            madeUp << file;
+    madeUp = madeUpIn(published);
     QVERIFY2(madeUp.isEmpty(), qPrintable(QStringLiteral("published folder, pages the good run did not write: ")
                                           + madeUp.join(QLatin1Char(' '))));
     QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("published folder, unnamed: ") + stale.join(QLatin1Char(' '))
@@ -699,9 +751,10 @@ void TestPageFaults::everyPageKeptOutIsNamed()
         QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));
     references = unnamedReferences(p, missing);
     QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("published folder: ") + references + QStringLiteral("\n---\n") + p.errors));
-    // A run of changes after a reference fault keeps and names what the
-    // full run keeps and names.
-    if (!missing.isEmpty()) {
+    // A run of changes after a fault in the rows (a reference, a loop, a
+    // view made a table, a key that is no number) keeps what the full run
+    // keeps, and names the references it names.
+    if (!missing.isEmpty() || QByteArray(QTest::currentDataTag()).contains("[ID]")) {
         const QString changes = dir.filePath(QStringLiteral("changes"));
         QVERIFY(copyPublished(good_, changes, pages_, earlier));
         const Published c = publishChangesInto(database, changes);
