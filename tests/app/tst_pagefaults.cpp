@@ -235,9 +235,14 @@ bool copyPublished(const QString& from, const QString& to, const QStringList& pa
     QStringList files = publishtest::filesBelow(from);
     files.append(QString::fromLatin1(publish::WrittenRecordName));
     const QSet<QString> isPage(pages.cbegin(), pages.cend());
+    QSet<QString> folders;
     for (const QString& file : std::as_const(files)) {
         const QString target = to + QLatin1Char('/') + file;
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!folders.contains(folder)) {
+            QDir().mkpath(folder);
+            folders.insert(folder);
+        }
         // A record with another name (a hard link) is refused: it may be anyone's.
         if (file == QLatin1String(publish::WrittenRecordName)) {
             if (!QFile::copy(from + QLatin1Char('/') + file, target))
@@ -301,6 +306,18 @@ QSet<QString> deadLinks(const QString& folder)
     return dead;
 }
 
+// The links of the pages below `folder` to a file that is not there and
+// that the run `p` did not name as not written.
+QStringList unnamedDeadLinks(const Published& p, const QString& folder)
+{
+    QStringList dead;
+    for (const QString& link : deadLinks(folder))
+        if (!p.errors.contains(QStringLiteral("Could not write the page \"") + folder + QLatin1Char('/')
+                               + link.section(QStringLiteral(" -> "), 1) + QLatin1Char('"')))
+            dead << link;
+    return dead;
+}
+
 } // namespace
 
 class TestPageFaults : public QObject {
@@ -311,10 +328,18 @@ private slots:
     void everyPageKeptOutIsNamed();
 
 private:
+    void addReferenceCases(const std::set<std::pair<QString, QString>>& reads, const std::set<QString>& tables,
+                           const std::map<QString, QString>& kinds);
+    void addLoopCases();
+    QString runOfChangesFaults(const QString& database, const QString& changes, const QString& published,
+                               const Published& full, const QStringList& missing) const;
+
     QTemporaryDir work_;
     QString base_;
     QString good_;
     QStringList pages_;
+    // The skeleton's files, which every run puts in.
+    QStringList seeded_;
     QStringList cases_;
     QStringList faults_;
     // The keys a case's references miss, each to be named; empty for others.
@@ -367,9 +392,9 @@ void TestPageFaults::initTestCase()
         statements = log.statements();
     }
     QVERIFY2(p.status == 0, qPrintable(p.errors));
-    const QStringList seeded = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
+    seeded_ = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
     for (const QString& file : publishtest::filesBelow(good_))
-        if (!seeded.contains(file))
+        if (!seeded_.contains(file))
             pages_ << file;
     QVERIFY(pages_.size() > 50);
     const QSet<QString> dead = deadLinks(good_);
@@ -472,7 +497,55 @@ void TestPageFaults::initTestCase()
                                 .arg(bracket(table), QLatin1String(value));
         }
     }
-    // References to another table's row: each group is one database, with
+    addReferenceCases(reads, tables, kinds);
+    addLoopCases();
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString& view : viewsRead) {
+        faults_ << QStringLiteral("view %1 dropped").arg(view);
+        cases_ << QStringLiteral("DROP VIEW %1").arg(bracket(view));
+    }
+    // A view made an empty table of its columns reads without an error: the
+    // run names it all the same.
+    for (const QString& view : viewsRead) {
+        faults_ << QStringLiteral("view %1 made an empty table").arg(view);
+        cases_ << QStringLiteral("CREATE TABLE [made] AS SELECT * FROM %1 WHERE 0; DROP VIEW %1; "
+                                 "ALTER TABLE [made] RENAME TO %1")
+                      .arg(bracket(view));
+        named_.resize(cases_.size() - 1);
+        named_ << QStringList{view};
+    }
+    for (const auto& [table, column] : reads) {
+        const auto kind = kinds.find(table + QLatin1Char('\n') + column);
+        if (kind == kinds.end() || table == QLatin1String("System Settings"))
+            continue;
+        faults_ << QStringLiteral("column %1.%2 renamed").arg(bracket(table), bracket(column));
+        cases_ << QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                      .arg(bracket(table), bracket(column), bracket(column + QStringLiteral(" gone")));
+        // A typed column: a date, a number or a flag that cannot be read.
+        const QString type = kind->second;
+        // A title of 70,000 characters: the page that shows it stays the
+        // program's own for the next run.
+        if (type.startsWith(QLatin1String("TEXT")) && column.contains(QLatin1String("Title"), Qt::CaseInsensitive)) {
+            faults_ << QStringLiteral("column %1.%2 holding 70,000 characters").arg(bracket(table), bracket(column));
+            cases_ << QStringLiteral("UPDATE %1 SET %2 = replace(hex(zeroblob(35000)), '0', 'T')").arg(bracket(table),
+                                                                                                    bracket(column));
+        }
+        if (!type.startsWith(QLatin1String("TEXT")) || type.contains(QLatin1String("1899-12-30"))) {
+            faults_ << QStringLiteral("column %1.%2 unreadable in one row").arg(bracket(table), bracket(column));
+            cases_ << QStringLiteral("UPDATE %1 SET %2 = 'not readable' WHERE rowid = (SELECT MIN(rowid) FROM %1)")
+                          .arg(bracket(table), bracket(column));
+        }
+    }
+}
+
+// References to another table's row, from the columns the good run reads
+// (`reads`) and the types of the columns that are no key (`kinds`, by
+// "table\ncolumn").
+void TestPageFaults::addReferenceCases(const std::set<std::pair<QString, QString>>& reads,
+                                       const std::set<QString>& tables, const std::map<QString, QString>& kinds)
+{
+    // Each group is one database, with
     // one row of each table referring to a key no row has. A table's two
     // references go in different groups, since the first may end the read
     // of the second. Every column the run reads that names another row is
@@ -560,7 +633,13 @@ void TestPageFaults::initTestCase()
         named_.resize(cases_.size() - 1);
         named_ << keys;
     }
-    // The table that refers to itself, looping: a step that leads to itself.
+}
+
+// The table that refers to itself, looping.
+void TestPageFaults::addLoopCases()
+{
+    sqlite3* db = nullptr;
+    // A step that leads to itself.
     {
         sqlite3_open_v2(base_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* stmt = nullptr;
@@ -596,42 +675,6 @@ void TestPageFaults::initTestCase()
         named_.resize(cases_.size() - 1);
         named_ << QStringList{start};
     }
-    for (const QString& view : viewsRead) {
-        faults_ << QStringLiteral("view %1 dropped").arg(view);
-        cases_ << QStringLiteral("DROP VIEW %1").arg(bracket(view));
-    }
-    // A view made an empty table of its columns reads without an error: the
-    // run names it all the same.
-    for (const QString& view : viewsRead) {
-        faults_ << QStringLiteral("view %1 made an empty table").arg(view);
-        cases_ << QStringLiteral("CREATE TABLE [made] AS SELECT * FROM %1 WHERE 0; DROP VIEW %1; "
-                                 "ALTER TABLE [made] RENAME TO %1")
-                      .arg(bracket(view));
-        named_.resize(cases_.size() - 1);
-        named_ << QStringList{view};
-    }
-    for (const auto& [table, column] : reads) {
-        const auto kind = kinds.find(table + QLatin1Char('\n') + column);
-        if (kind == kinds.end() || table == QLatin1String("System Settings"))
-            continue;
-        faults_ << QStringLiteral("column %1.%2 renamed").arg(bracket(table), bracket(column));
-        cases_ << QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                      .arg(bracket(table), bracket(column), bracket(column + QStringLiteral(" gone")));
-        // A typed column: a date, a number or a flag that cannot be read.
-        const QString type = kind->second;
-        // A title of 70,000 characters: the page that shows it stays the
-        // program's own for the next run.
-        if (type.startsWith(QLatin1String("TEXT")) && column.contains(QLatin1String("Title"), Qt::CaseInsensitive)) {
-            faults_ << QStringLiteral("column %1.%2 holding 70,000 characters").arg(bracket(table), bracket(column));
-            cases_ << QStringLiteral("UPDATE %1 SET %2 = replace(hex(zeroblob(35000)), '0', 'T')").arg(bracket(table),
-                                                                                                    bracket(column));
-        }
-        if (!type.startsWith(QLatin1String("TEXT")) || type.contains(QLatin1String("1899-12-30"))) {
-            faults_ << QStringLiteral("column %1.%2 unreadable in one row").arg(bracket(table), bracket(column));
-            cases_ << QStringLiteral("UPDATE %1 SET %2 = 'not readable' WHERE rowid = (SELECT MIN(rowid) FROM %1)")
-                          .arg(bracket(table), bracket(column));
-        }
-    }
 }
 
 void TestPageFaults::everyPageKeptOutIsNamed_data()
@@ -647,6 +690,28 @@ void TestPageFaults::everyPageKeptOutIsNamed_data()
     for (qsizetype i = 0; i < cases_.size(); ++i)
         if (i % shares == share && faults_[i].contains(only))
             QTest::newRow(qPrintable(faults_[i])) << cases_[i] << named_.value(i);
+}
+
+// What a run of changes into `changes`, a copy of the published site, does
+// otherwise than the full run `full` into `published` did: the references
+// it names, the keys it leaves unnamed, the pages one keeps and the other
+// does not.
+QString TestPageFaults::runOfChangesFaults(const QString& database, const QString& changes, const QString& published,
+                                           const Published& full, const QStringList& missing) const
+{
+    const Published c = publishChangesInto(database, changes);
+    QStringList faults;
+    if (referenceLines(c) != referenceLines(full))
+        faults << QStringLiteral("names other references than the full run");
+    const QString references = unnamedReferences(c, missing);
+    if (!references.isEmpty())
+        faults << references;
+    for (const QString& page : pages_)
+        if (QFileInfo::exists(changes + QLatin1Char('/') + page) != QFileInfo::exists(published + QLatin1Char('/') + page))
+            faults << QStringLiteral("kept by one run and not the other: ") + page;
+    if (faults.isEmpty())
+        return {};
+    return QStringLiteral("run of changes: ") + faults.join(QLatin1Char('\n')) + QStringLiteral("\n---\n") + c.errors;
 }
 
 void TestPageFaults::everyPageKeptOutIsNamed()
@@ -681,7 +746,7 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("emptied folder, unnamed: ") + unnamed.join(QLatin1Char(' '))
                                            + QStringLiteral("\n---\n") + p.errors));
     QVERIFY2(!notThere || p.status == publish::PublishedWithErrors, qPrintable(p.errors));
-    const QStringList seeded = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
+    const QStringList& seeded = seeded_;
     // A chart that loops is drawn as far as it goes, in parts of its own
     // steps that its good drawing may not have had.
     const bool loops = QByteArray(QTest::currentDataTag()).startsWith("loop");
@@ -702,10 +767,7 @@ void TestPageFaults::everyPageKeptOutIsNamed()
                                           + madeUp.join(QLatin1Char(' '))));
     // A page written links only to what is there, or to a page named as not
     // written.
-    QStringList dead;
-    for (const QString& link : deadLinks(emptied))
-        if (!p.errors.contains(notWritten + emptied + QLatin1Char('/') + link.section(QStringLiteral(" -> "), 1) + QLatin1Char('"')))
-            dead << link;
+    const QStringList dead = unnamedDeadLinks(p, emptied);
     QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("emptied folder, dead links: ") + dead.join(QLatin1Char(' '))
                                         + QStringLiteral("\n---\n") + p.errors));
     QString references = unnamedReferences(p, missing);
@@ -757,16 +819,8 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     if (!missing.isEmpty() || QByteArray(QTest::currentDataTag()).contains("[ID]")) {
         const QString changes = dir.filePath(QStringLiteral("changes"));
         QVERIFY(copyPublished(good_, changes, pages_, earlier));
-        const Published c = publishChangesInto(database, changes);
-        QCOMPARE(referenceLines(c), referenceLines(p));
-        references = unnamedReferences(c, missing);
-        QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("run of changes: ") + references + QStringLiteral("\n---\n") + c.errors));
-        QStringList differ;
-        for (const QString& page : std::as_const(pages_))
-            if (QFileInfo::exists(changes + QLatin1Char('/') + page) != QFileInfo::exists(published + QLatin1Char('/') + page))
-                differ << page;
-        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("kept by one run and not the other: ") + differ.join(QLatin1Char(' '))
-                                              + QStringLiteral("\n---\n") + c.errors));
+        const QString disagree = runOfChangesFaults(database, changes, published, p, missing);
+        QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
     }
     // A long title: the next run takes every page this one wrote for the
     // program's own.
