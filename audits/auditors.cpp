@@ -75,10 +75,13 @@ void HTML_AuditorList()
                 const qint32 complete = countAudits(user.Name, QStringLiteral("([Audit Complete] <> False)"));
                 const qint32 overdue = countAudits(
                     user.Name, QStringLiteral("([Audit Complete] = False) And ([Audit Date] < %1)").arg(today));
+                // A row read only in part may lack the name its page goes by.
+                const QString fullName = publish::HtmlEscape(user.FullName);
                 body.raw(publish::HTML_TrForAltRow())
-                    .line("   <TD>%1</TD>", raw(LinkFrom(AuditorFramePath(user.Name), base,
-                                                     publish::HtmlEscape(user.FullName), GoToTitle(user.FullName),
-                                                     QStringLiteral("flash"))))
+                    .line("   <TD>%1</TD>", raw(user.Name.isEmpty()
+                                                    ? fullName
+                                                    : LinkFrom(AuditorFramePath(user.Name), base, fullName,
+                                                               GoToTitle(user.FullName), QStringLiteral("flash"))))
                     .line("   <TD>%1</TD>", user.Title)
                     .line("   <TD Align=center>%1</TD>", complete)
                     .line("   <TD Align=center>%1</TD>", overdue)

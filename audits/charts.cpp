@@ -187,9 +187,7 @@ void declareCharts()
                              : QString();
     const QString ids = QStringLiteral("SELECT [ID] FROM [Audit Checklist] WHERE [ID]>0") + due;
     ItemPages charts;
-    charts.reads = {ids + QStringLiteral(" AND [Measurement Name]<>'' AND [Procedure ID] IN (SELECT [ID] FROM "
-                                         "[Quality Procedures])"),
-                    ids};
+    charts.reads = {ids + QStringLiteral(" AND [Measurement Name]<>''"), ids};
     charts.page = [](qint32 id, const QString&) { return GetFileName(ItemChartPage, id); };
     charts.frame = [](qint32 id, const QString&) { return GetFileName(ItemChartPage, id, 0, true); };
     charts.recordedItem = NumberedPages([](qint32 id) { return GetFileName(ItemChartPage, id); },
@@ -226,11 +224,12 @@ void HTML_ChartIndex()
             const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
             dba::QualityProceduresRecord process;
             process.ID = item.ProcedureID;
-            // The items of a deleted process have no chart.
+            // An item whose process is not there keeps its chart, unlisted:
+            // the run names the reference.
             const bool live = dba::GetQualityProcedures(process);
             // A run of changes draws again only the charts of the processes due.
             const auto& only = publish::PublishRun.ProcessesOnly;
-            if (live && (!only || only->contains(item.ProcedureID)))
+            if (!only || only->contains(item.ProcedureID))
                 HTML_Chart(item.ID);
             if (live && !process.Draft) {
                 b.raw(HTML_TrForAltRow());

@@ -59,14 +59,29 @@ void declareHistoryPages(const QString& ofDue)
     const auto results = [](qint32 id) { return publish::GetFileName(publish::AuditResultsPage, id); };
     publish::ItemPages audits;
     const QString ids = QStringLiteral("SELECT [ID] FROM [Audit] WHERE [ID]>0") + ofDue;
-    audits.reads = {ids + QStringLiteral(" AND [Audit Complete]<>0 AND [Auditor]<>'?' AND [QP ID] IN (SELECT [ID] FROM "
-                                         "[Quality Procedures])"),
+    audits.reads = {ids + QStringLiteral(" AND [Audit Complete]<>0 AND [Auditor]<>'?'"),
                     ids + QStringLiteral(" AND [Audit Complete]<>0"), ids};
     audits.page = [=](qint32 id, const QString&) { return results(id); };
     audits.recordedItem = publish::NumberedPages(results);
     audits.values = {{QStringLiteral("SELECT [Audit Complete], [QP ID] FROM [Audit] WHERE [ID]>0") + ofDue,
                       {publish::ItemValue::Flag, publish::ItemValue::Number}}};
     publish::MeanToWriteItems(audits);
+}
+
+void publishAuditsOfMissingProcesses()
+{
+    dba::RecordsetPtr rs;
+    dba::OpenAudit(rs, QStringLiteral("*"),
+                   QStringLiteral("[Audit Complete]<>0 AND [Auditor]<>'?' AND [QP ID] NOT IN (SELECT [ID] FROM [Quality "
+                                  "Procedures])"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const dba::AuditRecord audit = dba::FetchAudit(rs);
+        dba::QualityProceduresRecord process;
+        process.ID = audit.QPID;
+        process.Title = QStringLiteral("Not found");
+        publish::MeanToWrite(publish::GetFileName(publish::AuditResultsPage, audit.ID));
+        HTML_AuditDetail(audit, process);
+    }
 }
 
 } // namespace
@@ -100,6 +115,10 @@ void PublishAuditHistories()
         HTML_AuditHistory(process);
         vrn_main::UpdateStatus(QStringLiteral("Publishing Audit Histories..."), ++done + 1, total, true);
     }
+    // An audit whose process is not there keeps its results page, which
+    // shows the process as not found: the run names the reference.
+    if (!only)
+        publishAuditsOfMissingProcesses();
 }
 
 void HTML_AuditHistory(const dba::QualityProceduresRecord& process)

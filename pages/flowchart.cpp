@@ -479,7 +479,12 @@ QString PublishFlowChart(qint32 firstId, bool topPart, qint32 parentId, bool wri
     first.ID = firstId;
     dba::QualityProceduresRecord process;
     process.ID = first.ProcedureID;
-    dba::GetQualityProcedures(process);
+    // A process that is not there has no page to go to: its number stands
+    // alone, as a draft's does.
+    if (!dba::GetQualityProcedures(process)) {
+        process.Title = QStringLiteral("Not found");
+        process.Draft = true;
+    }
 
     const qint32 c = part.centre();
     try {

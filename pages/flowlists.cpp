@@ -6,6 +6,7 @@
 #include "data/documents.h"
 #include "data/forms.h"
 #include "data/qualityprocedures.h"
+#include "pages/chartloop.h"
 #include "pages/common.h"
 #include "pages/flowchart.h"
 #include "pages/processrows.h"
@@ -75,18 +76,15 @@ bool readInstruction(dba::FlowChartRecord& item)
     return listed ? listed->Read(item.ID, item) : dba::GetFlowChart(item);
 }
 
-// In a run, the slides due are declared from the instructions themselves
-// (those of processes that exist, as below), so that a slide the joined
-// view cannot give is named too.
+// In a run, the slides due are declared from the instructions themselves,
+// so that a slide the joined view cannot give is named too.
 void declareSlides(const QString& criteria)
 {
     if (!publish::PublishRun.PublishInProgress)
         return;
-    const QString ofProcesses = QStringLiteral("[Procedure ID] IN (SELECT [ID] FROM [Quality Procedures])");
     ItemPages slides;
-    slides.reads = {QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE ")
-                    + (criteria.isEmpty() ? ofProcesses
-                                          : QLatin1Char('(') + criteria + QStringLiteral(") AND ") + ofProcesses)};
+    slides.reads = {QStringLiteral("SELECT [ID] FROM [Flow Chart]")
+                    + (criteria.isEmpty() ? QString() : QStringLiteral(" WHERE ") + criteria)};
     slides.page = [](qint32 id, const QString&) { return GetFileName(SlidePage, id); };
     slides.recordedItem = NumberedPages([](qint32 id) { return GetFileName(SlidePage, id); });
     slides.values = {{QStringLiteral("SELECT [Procedure ID] FROM [Flow Chart]")
@@ -233,22 +231,13 @@ qint32 PublishSlides(qint32 processId)
         for (; rs && !rs->Eof(); rs->MoveNext())
             rows.push_back(dba::FetchFlowChart_OLJ_Groups(rs));
     }
-    // The instructions that have a slide: those of a process that exists. A
-    // step deleted from the middle of a chart leaves the steps before it
-    // pointing at it; their buttons lead on only to a slide that is there.
+    // Every instruction has a slide, also one whose process is not there
+    // (the run names the reference). A step deleted from the middle of a
+    // chart leaves the steps before it pointing at it; their buttons lead on
+    // only to a slide that is there.
     QSet<qint32> slides;
-    QHash<qint32, bool> processExists;
-    const auto liveProcess = [&processExists](qint32 id) {
-        const auto known = processExists.constFind(id);
-        if (known != processExists.cend())
-            return *known;
-        dba::QualityProceduresRecord process;
-        process.ID = id;
-        return processExists[id] = dba::GetQualityProcedures(process);
-    };
     for (const dba::FlowChart_OLJ_GroupsRecord& row : rows)
-        if (liveProcess(row.ProcedureID))
-            slides.insert(row.ID);
+        slides.insert(row.ID);
     const bool everySlide = processId == 0 && !publish::PublishRun.ProcessesOnly;
     const auto hasSlide = [&](qint32 id) {
         if (id < 1 || slides.contains(id))
@@ -258,7 +247,7 @@ qint32 PublishSlides(qint32 processId)
         // A step of a process whose slides this run does not write.
         dba::FlowChartRecord step;
         step.ID = id;
-        return dba::GetFlowChart(step) && liveProcess(step.ProcedureID);
+        return dba::GetFlowChart(step);
     };
     qint32 count = 0;
     for (const dba::FlowChart_OLJ_GroupsRecord& row : rows) {
@@ -266,9 +255,8 @@ qint32 PublishSlides(qint32 processId)
         vrn_main::UpdateStatus(QStringLiteral("Creating Slides..."), count, qint32(rows.size()));
         dba::QualityProceduresRecord process;
         process.ID = row.ProcedureID;
-        // The instructions of a deleted process have no slides.
-        if (!slides.contains(row.ID) || !dba::GetQualityProcedures(process))
-            continue;
+        if (!dba::GetQualityProcedures(process))
+            process.Title = QStringLiteral("Not found");
         const QString heading = process.Title + QStringLiteral(" - Slide (") + QString::number(row.ID) + QLatin1Char(')');
         // The chart's start; a process without a Start row has no chart to link to.
         qint32 start = 0;
@@ -358,33 +346,16 @@ void reportEndlessLoop(const dba::FlowChartRecord& start)
         }
     }
     items.insert(start.ID, start);
-    const auto following = [&items](const dba::FlowChartRecord& item) {
+    const auto [from, to] = EndlessLoop(start.ID, [&items](qint32 id) {
         QList<qint32> out;
+        const dba::FlowChartRecord& item = items[id];
         for (const qint32 ref : {item.YesRef, item.NoRef, item.NextRef})
             if (ref > 0 && items.contains(ref))
                 out << ref;
         return out;
-    };
-    QSet<qint32> seen{start.ID};
-    QList<qint32> queue{start.ID};
-    qint32 from = 0;
-    qint32 to = 0;
-    while (!queue.isEmpty()) {
-        const dba::FlowChartRecord& item = items[queue.takeFirst()];
-        const QList<qint32> next = following(item);
-        if (next.isEmpty())
-            return; // an instruction that ends the chart
-        for (const qint32 ref : next) {
-            if (seen.contains(ref)) {
-                // The last step back found is the one that closes the chart.
-                from = item.ID;
-                to = ref;
-                continue;
-            }
-            seen.insert(ref);
-            queue << ref;
-        }
-    }
+    });
+    if (from == 0)
+        return; // an instruction ends the chart
     AddPublishError(QStringLiteral("The flow chart %1 of process %2 has no end: its instructions loop (instruction %3 "
                                    "leads back to %4); it was drawn as far as it goes.")
                         .arg(start.ID)
@@ -400,9 +371,7 @@ void declareFlowCharts()
 {
     const auto& only = PublishRun.ProcessesOnly;
     const QString due = only ? QStringLiteral(" AND [Procedure ID] IN (") + IdList(*only) + QLatin1Char(')') : QString();
-    const QString ids = QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID] IN (SELECT [ID] FROM "
-                                       "[Quality Procedures])")
-                        + due;
+    const QString ids = QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [ID]>0") + due;
     ItemPages charts;
     charts.reads = {ids + QStringLiteral(" AND [Start]<>0"), ids};
     charts.page = [](qint32 id, const QString&) {
@@ -467,12 +436,10 @@ void HTML_FlowChartIndex()
         for (const dba::FlowChartRecord& start : starts) {
             dba::QualityProceduresRecord process;
             process.ID = start.ProcedureID;
-            // The flow chart of a deleted process is neither listed nor drawn.
-            if (!dba::GetQualityProcedures(process)) {
-                ++count;
-                continue;
-            }
-            if (!process.Draft) {
+            // The flow chart of a process that is not there is drawn, not
+            // listed: the run names the reference.
+            const bool listed = dba::GetQualityProcedures(process) && !process.Draft;
+            if (listed) {
                 b.rawLine(HTML_TrForAltRow());
                 b.line("   <TD align=center>%1</TD>",
                        raw(HTML_Link(paths.page(ProcessPage, start.ProcedureID), QString::number(start.ProcedureID),

@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "pages/chartloop.h"
 #include "pages/documents.h"
 #include "publish/docnames.h"
 #include "publish/flags.h"
@@ -62,31 +63,10 @@ private:
     QSet<QString> named_;
 };
 
-const QString audited = QStringLiteral("[Audit Complete]<>0 AND [Auditor]<>'?' AND EXISTS "
-                                       "(SELECT 1 FROM [Quality Procedures] p WHERE p.[ID]=a.[QP ID])");
+// An audit whose process is not there keeps its results page, as the run
+// names the reference.
+const QString audited = QStringLiteral("[Audit Complete]<>0 AND [Auditor]<>'?'");
 const QString auditsWithResults = QStringLiteral("SELECT a.[ID] FROM [Audit] a WHERE ") + audited;
-
-// The numbers of the rows of `sql` (each row's number, then its process's)
-// whose process is among `live`; null, after naming `what` as kept, where
-// they cannot be read, or a row's number or its process's cannot: a row
-// whose process is not known may be any process's.
-Ids ofProcesses(Unread& unread, const QString& sql, const QSet<qint32>& live, const QString& what)
-{
-    auto found = std::make_shared<QSet<qint32>>();
-    try {
-        platform::ResultsNotKept once(dba::DBAConnection.get());
-        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(sql);
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const qint32 id = dba::ToKey(rs->Value(0), rs->FieldName(0));
-            if (live.contains(dba::ToKey(rs->Value(1), rs->FieldName(1))))
-                found->insert(id);
-        }
-    } catch (const platform::DbError& e) {
-        unread.kept(what, e.description());
-        return nullptr;
-    }
-    return found;
-}
 
 // The marks that the generators put in their pages. A kind of page without
 // a mark of its own carries that of the page writer's head.
@@ -207,7 +187,8 @@ void chartFaults(Unread& unread, const QHash<qint32, ChartStep>& steps, const QL
                             QStringLiteral("its step %1 leads to the step %2, which is not there").arg(it.key()).arg(to));
             }
     // So does a chart with no end: it is drawn only as far as its loop.
-    const auto successors = [&steps](const ChartStep& step) {
+    const auto successors = [&steps](qint32 id) {
+        const ChartStep step = steps.value(id);
         QList<qint32> out;
         for (const qint32 to : {step.next, step.yes, step.no})
             if (to > 0 && steps.contains(to))
@@ -218,29 +199,21 @@ void chartFaults(Unread& unread, const QHash<qint32, ChartStep>& steps, const QL
         const qint32 process = steps.value(start).process;
         if (unsure.contains(process))
             continue;
-        QSet<qint32> seen{start};
-        QList<qint32> open{start};
-        bool ends = false;
-        while (!open.isEmpty() && !ends) {
-            const QList<qint32> next = successors(steps.value(open.takeLast()));
-            ends = next.isEmpty();
-            for (const qint32 to : next)
-                if (!seen.contains(to)) {
-                    seen.insert(to);
-                    open << to;
-                }
-        }
-        if (!ends) {
+        const auto [from, back] = EndlessLoop(start, successors);
+        if (from != 0) {
             unsure.insert(process);
             unread.kept(QStringLiteral("the flow chart of process %1").arg(process),
-                        QStringLiteral("its steps from %1 loop with no end").arg(start));
+                        QStringLiteral("its steps from %1 loop with no end (step %2 leads back to step %3)")
+                            .arg(start)
+                            .arg(from)
+                            .arg(back));
         }
     }
 }
 
 // A step whose Start or references cannot be read keeps every page of its
 // process's chart; one whose process cannot be read, every chart's.
-ChartSteps chartSteps(Unread& unread, const QSet<qint32>& live)
+ChartSteps chartSteps(Unread& unread)
 {
     QHash<qint32, ChartStep> steps;
     QList<qint32> queue;
@@ -254,8 +227,6 @@ ChartSteps chartSteps(Unread& unread, const QSet<qint32>& live)
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const qint32 id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
             const qint32 process = dba::ToKey(rs->Value(5), QStringLiteral("Procedure ID"));
-            if (!live.contains(process))
-                continue;
             byProcess[process] << id;
             try {
                 steps.insert(id, {dba::ToLong(rs->Value(2), QStringLiteral("NextRef")),
@@ -368,21 +339,14 @@ std::vector<PageFamily> families(bool readItems)
     const Ids& all = qps.all;
     const Ids& published = qps.published;
     const Ids& approved = qps.approved;
-    // The pages of a process's checklist, flow chart and audits go with the
-    // process: while the processes cannot be read, none is known to be gone.
-    const bool processesRead = readItems && all;
-    const Ids items =
-        processesRead ? ofProcesses(unread, QStringLiteral("SELECT [ID], [Procedure ID] FROM [Audit Checklist]"), *all,
-                                    QStringLiteral("audit checklists"))
-                      : nullptr;
-    const ChartSteps chart = processesRead ? chartSteps(unread, *all) : ChartSteps{};
+    // The pages of a checklist item, a flow chart or an audit go with their
+    // rows: one whose process is not there keeps its pages, as the run names
+    // the reference.
+    const Ids items = ids(QStringLiteral("SELECT [ID] FROM [Audit Checklist]"), QStringLiteral("audit checklists"));
+    const ChartSteps chart = readItems ? chartSteps(unread) : ChartSteps{};
     const Ids& steps = chart.all;
     const Ids& charted = chart.charted;
-    const Ids results = processesRead ? ofProcesses(unread,
-                                                    QStringLiteral("SELECT [ID], [QP ID] FROM [Audit] WHERE [Audit "
-                                                                   "Complete]<>0 AND [Auditor]<>'?'"),
-                                                    *all, QStringLiteral("audit results"))
-                                      : nullptr;
+    const Ids results = ids(auditsWithResults, QStringLiteral("audit results"));
     const Ids meetings = ids(QStringLiteral("SELECT [ID] FROM [Meeting]"), QStringLiteral("meetings"));
     const Ids formRows = ids(QStringLiteral("SELECT [ID] FROM [Forms]"), QStringLiteral("forms"));
     const Ids reports = ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"), QStringLiteral("SQL reports"));

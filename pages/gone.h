@@ -1,15 +1,16 @@
 #pragma once
 // Pages go with their items. Deleting a process, document, meeting or audit
 // deletes its row alone: the rows that name it (audits, check-list items,
-// flow-chart instructions, links, issues) stay. Such rows are shown without a
-// link, their own pages are not written, and a run removes the pages it once
-// wrote for items that no longer have a page.
+// flow-chart instructions, links, issues) stay. Such rows keep their own
+// pages, which show the missing item without a link, and every run names
+// them; a run removes the pages it once wrote for items that no longer have
+// a page.
 #include <QtGlobal>
 
 namespace vrn_pages {
 
-// True when the audit has a results page: it is complete, has an auditor
-// and its process still exists. Read once in each publish run.
+// True when the audit has a results page: it is complete and has an
+// auditor. Read once in each publish run.
 bool AuditHasResultsPage(qint32 auditId);
 
 // Makes the pages of processes (a draft's too, unless drafts are published),

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/registry.h"
 #include "data/dba.h"
+#include "data/references.h"
 #include "data/records.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
@@ -396,6 +397,20 @@ void notifyAndSend()
         n->SendEmail();
 }
 
+void nameMissingReferences()
+{
+    for (const dba::MissingReference& m : dba::MissingReferences()) {
+        QString rows = m.rows.join(QStringLiteral("; "));
+        if (m.moreRows > 0)
+            rows += QStringLiteral(" and %1 more").arg(m.moreRows);
+        AddPublishError(QStringLiteral("%1 of [%2] (%3) refer%4 by [%5] to the row %6 of [%7], which is not there: the pages "
+                                       "show it as missing.")
+                            .arg(m.rows.size() + m.moreRows > 1 ? QStringLiteral("Rows") : QStringLiteral("The row"),
+                                 m.table, rows, m.rows.size() + m.moreRows > 1 ? QString() : QStringLiteral("s"),
+                                 m.column, m.key, m.to));
+    }
+}
+
 void unloadProgressWindow()
 {
     vrn_main::UpdateStatus(QString(), 0, 0, false, true, QString(), 0);
@@ -446,6 +461,9 @@ bool PublishQualitySystem(bool all, bool notify)
                                                "rows show the table's instead, which may be none.")
                                     .arg(name));
         });
+        // A row that refers to a row that is not there shows it as missing,
+        // without a link, on whatever page shows it: every run names it.
+        runStep(QStringLiteral("References"), [] { nameMissingReferences(); });
         if (checkSiteFiles)
             runStep(QStringLiteral("Site files"), [] { putBackSiteFiles(); });
         runStep(QStringLiteral("Main toolbar"), [] {

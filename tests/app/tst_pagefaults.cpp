@@ -12,12 +12,18 @@
 // The tables and columns are those the good run's statements read, found
 // by SQLite itself as it compiles them.
 //
-// A reference to a row that is not there leaves every page written, is
-// named with the key it misses, and ends the run with errors. References
+// A reference to a row that is not there, for every column the run reads
+// that refers to another row, leaves every page written, is named with its
+// table and the key it misses, and ends the run with errors; a run of the
+// changes after it names the same and keeps the same pages. References
 // into different tables share a database where one does not hide the
 // other; each misses a key of its own, so each is told apart by its name.
+// A chart whose steps loop is named with the two steps that close the loop.
+// No page written links to a file of the folder that is not there, unless
+// that file is named as not written.
 //
 // VORN_FAULT_SHARD="k/n" runs the k-th of n shares of the cases.
+// VORN_FAULT_CASES="text" runs only the cases whose names hold the text.
 #include "../publish/publishfixture.h"
 #include "audits/issuepages.h"
 #include "audits/pages.h"
@@ -29,6 +35,7 @@
 #include "pages/flowchart.h"
 #include "pages/publishsteps.h"
 #include "platform/database.h"
+#include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/run.h"
 #include "testsupport.h"
@@ -152,7 +159,9 @@ Published publishInto(const QString& database, const QString& folder)
     if (dba::GetSystemSettings(vrn_main::Company.SysSettings)) {
         vrn_main::Company.OrganisationName = vrn_main::Company.SysSettings.CompanyName;
         vrn_main::Company.InternetEnabled = vrn_main::Company.SysSettings.Internet;
-        publish::HTML_Init();
+        // As the program does once its settings are read: the flow charts' pictures
+        // are found from the output folder.
+        vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
         const QuietStandardError quiet;
         p.status = publish::PublishFromCommandLine();
         p.lines = publish::PublishRun.PublishErrors;
@@ -160,6 +169,61 @@ Published publishInto(const QString& database, const QString& folder)
     }
     dba::DBAConnection->Close();
     return p;
+}
+
+// A run of the changes into the published `folder`, after the rows were
+// changed outside the program: no item is flagged as changed.
+Published publishChangesInto(const QString& database, const QString& folder)
+{
+    Published p;
+    if (!runSql(database, QStringLiteral("UPDATE [System Settings] SET [OnLine Files] = '%1'")
+                              .arg(QString(folder).replace(QLatin1Char('\''), QStringLiteral("''"))))
+        || !dba::OpenConnection(QStringLiteral("DBQ=") + database, QString()))
+        return p;
+    vrn_main::Company.SysSettings = {};
+    vrn_main::Company.SysSettings.ID = 1;
+    if (dba::GetSystemSettings(vrn_main::Company.SysSettings)) {
+        // As the program does once its settings are read: the flow charts' pictures
+        // are found from the output folder.
+        vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
+        publish::RepublishFlags = {};
+        publish::PublishRun.QuietPublish = true;
+        platform::ScopedScriptedPrompter prompter;
+        const QuietStandardError quiet;
+        const bool ran = publish::PublishQualitySystem(false, false);
+        p.lines = publish::PublishRun.PublishErrors;
+        p.status = !ran ? 1 : p.lines.isEmpty() ? 0 : publish::PublishedWithErrors;
+        p.errors = p.lines.join(QLatin1Char('\n'));
+    }
+    dba::DBAConnection->Close();
+    return p;
+}
+
+// The [ID]s of `table`'s rows.
+QSet<qint32> rowIds(const QString& database, const QString& table)
+{
+    QSet<qint32> ids;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT [ID] FROM " + bracket(table)).toUtf8().constData(), -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ids.insert(sqlite3_column_int(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ids;
+}
+
+// The lines of a run that name a row's reference to a row that is not there.
+QStringList referenceLines(const Published& p)
+{
+    QStringList lines;
+    for (const QString& line : p.lines)
+        if ((line.startsWith(QLatin1String("The row of [")) || line.startsWith(QLatin1String("Rows of [")))
+            && line.contains(QLatin1String(", which is not there")))
+            lines << line;
+    lines.sort();
+    return lines;
 }
 
 // A copy of the published folder `from` whose pages (`pages`) end with the
@@ -171,9 +235,14 @@ bool copyPublished(const QString& from, const QString& to, const QStringList& pa
     QStringList files = publishtest::filesBelow(from);
     files.append(QString::fromLatin1(publish::WrittenRecordName));
     const QSet<QString> isPage(pages.cbegin(), pages.cend());
+    QSet<QString> folders;
     for (const QString& file : std::as_const(files)) {
         const QString target = to + QLatin1Char('/') + file;
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!folders.contains(folder)) {
+            QDir().mkpath(folder);
+            folders.insert(folder);
+        }
         // A record with another name (a hard link) is refused: it may be anyone's.
         if (file == QLatin1String(publish::WrittenRecordName)) {
             if (!QFile::copy(from + QLatin1Char('/') + file, target))
@@ -195,14 +264,58 @@ bool copyPublished(const QString& from, const QString& to, const QStringList& pa
 QString unnamedReferences(const Published& p, const QStringList& keys)
 {
     QStringList faults;
-    for (const QString& key : keys) {
+    // A reference is named with the table that holds it, on one line.
+    for (const QString& entry : keys) {
+        const QString table = entry.contains(QLatin1Char('\n')) ? entry.section(QLatin1Char('\n'), 0, 0) : QString();
+        const QString key = entry.section(QLatin1Char('\n'), -1);
         const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(key));
-        if (!word.match(p.errors).hasMatch())
-            faults << QStringLiteral("the missing key %1 is not named").arg(key);
+        bool found = false;
+        for (const QString& line : p.lines)
+            found = found || (word.match(line).hasMatch() && line.contains(table));
+        if (!found)
+            faults << QStringLiteral("the missing key %1 is not named%2").arg(key, table.isEmpty() ? QString() : QStringLiteral(" with ") + table);
     }
     if (!keys.isEmpty() && p.status != publish::PublishedWithErrors)
         faults << QStringLiteral("the run ended with %1").arg(p.status);
     return faults.join(QLatin1Char('\n'));
+}
+
+// The links of the pages below `folder` to a file of the folder that is not
+// there, as "page -> target": HREF and SRC values without a scheme.
+QSet<QString> deadLinks(const QString& folder)
+{
+    static const QRegularExpression link(QStringLiteral("\\b(?:href|src)\\s*=\\s*\"([^\"]*)\""),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression scheme(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.-]*:"));
+    QSet<QString> dead;
+    const QDir root(folder);
+    for (const QString& page : publishtest::filesBelow(folder)) {
+        if (!page.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            continue;
+        const QString text = QString::fromUtf8(publishtest::readAll(folder + QLatin1Char('/') + page));
+        const QDir at = QFileInfo(root.filePath(page)).dir();
+        for (auto m = link.globalMatch(text); m.hasNext();) {
+            QString target = m.next().captured(1).section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+            if (target.isEmpty() || scheme.match(target).hasMatch())
+                continue;
+            target = QDir::cleanPath(at.filePath(target.replace(QLatin1Char('\\'), QLatin1Char('/'))));
+            if (target.startsWith(root.absolutePath() + QLatin1Char('/')) && !QFileInfo::exists(target))
+                dead.insert(page + QStringLiteral(" -> ") + root.relativeFilePath(target));
+        }
+    }
+    return dead;
+}
+
+// The links of the pages below `folder` to a file that is not there and
+// that the run `p` did not name as not written.
+QStringList unnamedDeadLinks(const Published& p, const QString& folder)
+{
+    QStringList dead;
+    for (const QString& link : deadLinks(folder))
+        if (!p.errors.contains(QStringLiteral("Could not write the page \"") + folder + QLatin1Char('/')
+                               + link.section(QStringLiteral(" -> "), 1) + QLatin1Char('"')))
+            dead << link;
+    return dead;
 }
 
 } // namespace
@@ -215,10 +328,18 @@ private slots:
     void everyPageKeptOutIsNamed();
 
 private:
+    void addReferenceCases(const std::set<std::pair<QString, QString>>& reads, const std::set<QString>& tables,
+                           const std::map<QString, QString>& kinds);
+    void addLoopCases();
+    QString runOfChangesFaults(const QString& database, const QString& changes, const QString& published,
+                               const Published& full, const QStringList& missing) const;
+
     QTemporaryDir work_;
     QString base_;
     QString good_;
     QStringList pages_;
+    // The skeleton's files, which every run puts in.
+    QStringList seeded_;
     QStringList cases_;
     QStringList faults_;
     // The keys a case's references miss, each to be named; empty for others.
@@ -239,6 +360,16 @@ void TestPageFaults::initTestCase()
                QStringLiteral("--site"), work_.filePath(QStringLiteral("unused"))});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(runSql(base_, QStringLiteral("UPDATE [System Settings] SET [Email System] = 3")));
+    // What the generator makes none of: an issue of a completed audit with
+    // its action point, and a training record.
+    QVERIFY(runSql(base_, QStringLiteral(
+        "INSERT INTO [Audit Issues] ([Audit ID], [Type], [Details]) SELECT MIN([ID]), "
+        "(SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='AIT'), 'An issue' FROM [Audit] WHERE [Audit Complete]<>0; "
+        "INSERT INTO [Actions] ([Audit Issue ID], [Agenda ID], [Audit], [Person Actioned], [Action Details], "
+        "[ActionType]) SELECT [ID], [Audit ID], 1, 'ADMIN', 'Act on the issue', "
+        "(SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='ACT') FROM [Audit Issues]; "
+        "INSERT INTO [Training] ([QPID], [Type], [User], [Date], [Revision], [Completed]) "
+        "SELECT MIN([ID]), 'P', 'ADMIN', '2020-01-01 00:00:00', 1, 1 FROM [Quality Procedures]")));
 
     vrn_main::Registry& features = vrn_main::Features();
     vrn_meetings::RegisterPublishSteps(features);
@@ -248,7 +379,6 @@ void TestPageFaults::initTestCase()
     vrn_pages::RegisterPublishSteps(features);
     vrn_audits::RegisterPlanPages(features);
     features.SetPublishStep(QStringLiteral("Approval list"), [] { vrn_changes::PublishApprovalList(); });
-    features.RunStartupSteps(vrn_main::StartupStep::InitPublishing);
 
     // A first run schedules the plan's audits; the next is the good run the
     // faults are compared with.
@@ -262,11 +392,13 @@ void TestPageFaults::initTestCase()
         statements = log.statements();
     }
     QVERIFY2(p.status == 0, qPrintable(p.errors));
-    const QStringList seeded = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
+    seeded_ = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
     for (const QString& file : publishtest::filesBelow(good_))
-        if (!seeded.contains(file))
+        if (!seeded_.contains(file))
             pages_ << file;
     QVERIFY(pages_.size() > 50);
+    const QSet<QString> dead = deadLinks(good_);
+    QVERIFY2(dead.isEmpty(), qPrintable(QStringList(dead.cbegin(), dead.cend()).join(QLatin1Char(' '))));
 
     // What the run reads, and how each column is typed.
     std::set<std::pair<QString, QString>> reads;
@@ -365,56 +497,10 @@ void TestPageFaults::initTestCase()
                                 .arg(bracket(table), QLatin1String(value));
         }
     }
-    // References to another table's row: each group is one database, with
-    // one row of each table referring to a key no row has. Two references
-    // of one table go in groups of their own, since the first may end the
-    // read of the second.
-    struct Reference {
-        const char* table;
-        const char* column;
-        const char* to;
-    };
-    const std::vector<std::vector<Reference>> groups = {
-        {{"Flow Chart", "NextRef", "Flow Chart"}},
-        {{"Flow Chart", "YesRef", "Flow Chart"}},
-        {{"Flow Chart", "NoRef", "Flow Chart"}},
-    };
-    qint32 nextKey = 900001;
-    for (const auto& group : groups) {
-        QStringList names;
-        QStringList keys;
-        QString sql;
-        for (const Reference& r : group) {
-            const QString table = QLatin1String(r.table);
-            const QString column = QLatin1String(r.column);
-            QVERIFY2(reads.count({table, column}) && tables.count(QLatin1String(r.to)),
-                     qPrintable(table + QLatin1Char('.') + column));
-            const QString key = QString::number(nextKey++);
-            names << QStringLiteral("%1.%2 to a missing %3").arg(bracket(table), bracket(column), bracket(QLatin1String(r.to)));
-            keys << key;
-            sql += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT MIN(rowid) FROM %1 WHERE %2<>0); ")
-                       .arg(bracket(table), bracket(column), key);
-        }
-        faults_ << QStringLiteral("reference ") + names.join(QStringLiteral(", "));
-        cases_ << sql;
-        named_.resize(cases_.size() - 1);
-        named_ << keys;
-    }
-    // The table that refers to itself, looping: a step that leads to itself.
-    {
-        sqlite3_open_v2(base_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT [ID] FROM [Flow Chart] WHERE rowid=(SELECT MIN(rowid) FROM [Flow Chart] WHERE "
-                               "[NextRef]<>0 AND [Start]=0)", -1, &stmt, nullptr);
-        const QString step = sqlite3_step(stmt) == SQLITE_ROW ? QString::number(sqlite3_column_int(stmt, 0)) : QString();
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        QVERIFY(!step.isEmpty());
-        faults_ << QStringLiteral("loop [Flow Chart].[NextRef] to its own step");
-        cases_ << QStringLiteral("UPDATE [Flow Chart] SET [NextRef]=[ID] WHERE [ID]=%1").arg(step);
-        named_.resize(cases_.size() - 1);
-        named_ << QStringList{step};
-    }
+    addReferenceCases(reads, tables, kinds);
+    addLoopCases();
+    if (QTest::currentTestFailed())
+        return;
     for (const QString& view : viewsRead) {
         faults_ << QStringLiteral("view %1 dropped").arg(view);
         cases_ << QStringLiteral("DROP VIEW %1").arg(bracket(view));
@@ -453,6 +539,144 @@ void TestPageFaults::initTestCase()
     }
 }
 
+// References to another table's row, from the columns the good run reads
+// (`reads`) and the types of the columns that are no key (`kinds`, by
+// "table\ncolumn").
+void TestPageFaults::addReferenceCases(const std::set<std::pair<QString, QString>>& reads,
+                                       const std::set<QString>& tables, const std::map<QString, QString>& kinds)
+{
+    // Each group is one database, with
+    // one row of each table referring to a key no row has. A table's two
+    // references go in different groups, since the first may end the read
+    // of the second. Every column the run reads that names another row is
+    // here or among those the pages never follow, so a new one needs a case.
+    struct Reference {
+        const char* table;
+        const char* column;
+        const char* to;
+    };
+    const std::vector<std::vector<Reference>> groups = {
+        {{"Flow Chart", "NextRef", "Flow Chart"},
+         {"Audit", "QP ID", "Quality Procedures"},
+         {"Agenda", "Meeting ID", "Meeting"},
+         {"Links", "Related ID", "Quality Procedures"},
+         {"Ownership", "Procedure ID", "Quality Procedures"},
+         {"Updates", "QP ID", "Quality Procedures"},
+         {"Training", "QPID", "Quality Procedures"},
+         {"Category Item", "Procedure ID", "Quality Procedures"},
+         {"Purpose Item", "PurposeID", "Purpose"},
+         {"Actions", "Agenda ID", "Agenda"},
+         {"Check List Completion", "Audit ID", "Audit"},
+         {"Forms", "GroupID", "Groups"}},
+        {{"Flow Chart", "YesRef", "Flow Chart"},
+         {"Attendees", "Meeting ID", "Meeting"},
+         {"Audit Issues", "Audit ID", "Audit"},
+         {"Actions", "Audit Issue ID", "Audit Issues"},
+         {"Links", "Procedure ID", "Quality Procedures"},
+         {"Category Item", "Category ID", "Categories"},
+         {"Check List Completion", "Check List ID", "Audit Checklist"},
+         {"Meeting", "Previous Meeting", "Meeting"}},
+        {{"Flow Chart", "NoRef", "Flow Chart"}, {"Audit Checklist", "Procedure ID", "Quality Procedures"}},
+        {{"Flow Chart", "Procedure ID", "Quality Procedures"}},
+    };
+    // Read, yet no page goes by them: categories are ordered by their codes,
+    // a training level is shown by its number, a notice goes by mail.
+    const std::set<std::pair<QString, QString>> notFollowed = {
+        {QStringLiteral("Categories"), QStringLiteral("Parent Key")},
+        {QStringLiteral("Training"), QStringLiteral("Level ID")},
+        {QStringLiteral("Notification Log"), QStringLiteral("Item ID")}};
+    {
+        std::set<std::pair<QString, QString>> listed;
+        for (const auto& group : groups)
+            for (const Reference& r : group)
+                listed.insert({QLatin1String(r.table), QLatin1String(r.column)});
+        static const QRegularExpression names(QStringLiteral("(ID|Ref|Key|Previous Meeting)$"));
+        for (const auto& [table, column] : reads)
+            if (kinds.count(table + QLatin1Char('\n') + column) && table != QLatin1String("System Settings")
+                && column != QLatin1String("ID")
+                && column != QLatin1String("UserID") && names.match(column).hasMatch())
+                QVERIFY2(listed.count({table, column}) || notFollowed.count({table, column}),
+                         qPrintable(QStringLiteral("no case for the reference %1.%2").arg(bracket(table), bracket(column))));
+    }
+    const auto rowsIn = [this](const QString& table) {
+        sqlite3* rdb = nullptr;
+        sqlite3_open_v2(base_.toUtf8().constData(), &rdb, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(rdb, ("SELECT count(*) FROM " + bracket(table)).toUtf8().constData(), -1, &stmt, nullptr);
+        const int rows = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        sqlite3_close(rdb);
+        return rows;
+    };
+    qint32 nextKey = 900001;
+    for (const auto& group : groups) {
+        QStringList names;
+        QStringList keys;
+        QString sql;
+        for (const Reference& r : group) {
+            const QString table = QLatin1String(r.table);
+            const QString column = QLatin1String(r.column);
+            QVERIFY2(reads.count({table, column}) && tables.count(QLatin1String(r.to)),
+                     qPrintable(table + QLatin1Char('.') + column));
+            QVERIFY2(rowsIn(table) > 0, qPrintable(QStringLiteral("no row in ") + table));
+            const QString key = QString::number(nextKey++);
+            names << QStringLiteral("%1.%2 to a missing %3").arg(bracket(table), bracket(column), bracket(QLatin1String(r.to)));
+            // A step is named by its number with the step it leads from.
+            keys << (table == QLatin1String(r.to) ? key : bracket(table) + QLatin1Char('\n') + key);
+            // The first row that refers to a row, or the first row.
+            sql += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT rowid FROM %1 ORDER BY "
+                                  "coalesce(%2 NOT IN (0, ''), 0) DESC, rowid LIMIT 1); ")
+                       .arg(bracket(table), bracket(column), key);
+        }
+        faults_ << QStringLiteral("reference ") + names.join(QStringLiteral(", "));
+        cases_ << sql;
+        named_.resize(cases_.size() - 1);
+        named_ << keys;
+    }
+}
+
+// The table that refers to itself, looping.
+void TestPageFaults::addLoopCases()
+{
+    sqlite3* db = nullptr;
+    // A step that leads to itself.
+    {
+        sqlite3_open_v2(base_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT [ID] FROM [Flow Chart] WHERE rowid=(SELECT MIN(rowid) FROM [Flow Chart] WHERE "
+                               "[NextRef]<>0 AND [Start]=0)", -1, &stmt, nullptr);
+        const QString step = sqlite3_step(stmt) == SQLITE_ROW ? QString::number(sqlite3_column_int(stmt, 0)) : QString();
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        QVERIFY(!step.isEmpty());
+        faults_ << QStringLiteral("loop [Flow Chart].[NextRef] to its own step");
+        cases_ << QStringLiteral("UPDATE [Flow Chart] SET [NextRef]=[ID] WHERE [ID]=%1").arg(step);
+        named_.resize(cases_.size() - 1);
+        named_ << QStringList{step};
+    }
+    // A loop that leaves every step reachable: each end of the first chart
+    // leads back to its Start, and the chart has no end.
+    {
+        sqlite3_open_v2(base_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT s.[ID], (SELECT group_concat(e.[ID]) FROM [Flow Chart] e WHERE "
+                               "e.[Procedure ID]=s.[Procedure ID] AND e.[Start]=0 AND e.[NextRef]=0 AND e.[YesRef]=0 "
+                               "AND e.[NoRef]=0) FROM [Flow Chart] s WHERE s.[Start]<>0 ORDER BY s.[ID] LIMIT 1",
+                           -1, &stmt, nullptr);
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+        const QString start = found ? QString::number(sqlite3_column_int(stmt, 0)) : QString();
+        const QString ends = found ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))
+                                   : QString();
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        QVERIFY(!start.isEmpty() && !ends.isEmpty());
+        faults_ << QStringLiteral("loop [Flow Chart].[NextRef] from every end to its Start");
+        cases_ << QStringLiteral("UPDATE [Flow Chart] SET [NextRef]=%1 WHERE [ID] IN (%2)").arg(start, ends);
+        named_.resize(cases_.size() - 1);
+        named_ << QStringList{start};
+    }
+}
+
 void TestPageFaults::everyPageKeptOutIsNamed_data()
 {
     qInfo("%d faults, %d pages", int(cases_.size()), int(pages_.size()));
@@ -461,9 +685,33 @@ void TestPageFaults::everyPageKeptOutIsNamed_data()
     const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
     const int share = shard.value(0).toInt();
     const int shares = std::max(1, shard.value(1).toInt());
+    // VORN_FAULT_CASES="text" keeps the cases whose name holds the text.
+    const QString only = qEnvironmentVariable("VORN_FAULT_CASES");
     for (qsizetype i = 0; i < cases_.size(); ++i)
-        if (i % shares == share)
+        if (i % shares == share && faults_[i].contains(only))
             QTest::newRow(qPrintable(faults_[i])) << cases_[i] << named_.value(i);
+}
+
+// What a run of changes into `changes`, a copy of the published site, does
+// otherwise than the full run `full` into `published` did: the references
+// it names, the keys it leaves unnamed, the pages one keeps and the other
+// does not.
+QString TestPageFaults::runOfChangesFaults(const QString& database, const QString& changes, const QString& published,
+                                           const Published& full, const QStringList& missing) const
+{
+    const Published c = publishChangesInto(database, changes);
+    QStringList faults;
+    if (referenceLines(c) != referenceLines(full))
+        faults << QStringLiteral("names other references than the full run");
+    const QString references = unnamedReferences(c, missing);
+    if (!references.isEmpty())
+        faults << references;
+    for (const QString& page : pages_)
+        if (QFileInfo::exists(changes + QLatin1Char('/') + page) != QFileInfo::exists(published + QLatin1Char('/') + page))
+            faults << QStringLiteral("kept by one run and not the other: ") + page;
+    if (faults.isEmpty())
+        return {};
+    return QStringLiteral("run of changes: ") + faults.join(QLatin1Char('\n')) + QStringLiteral("\n---\n") + c.errors;
 }
 
 void TestPageFaults::everyPageKeptOutIsNamed()
@@ -486,6 +734,7 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     const QString record = QLatin1Char('/') + QString::fromLatin1(publish::WrittenRecordName);
     QVERIFY(QFile::copy(good_ + record, emptied + record));
     Published p = publishInto(database, emptied);
+    if (qEnvironmentVariableIsSet("TMPDEBUG")) for (const QString& l : p.lines) qInfo("E: %s", qPrintable(l));
     QStringList unnamed;
     bool notThere = false;
     for (const QString& page : std::as_const(pages_))
@@ -497,13 +746,30 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("emptied folder, unnamed: ") + unnamed.join(QLatin1Char(' '))
                                            + QStringLiteral("\n---\n") + p.errors));
     QVERIFY2(!notThere || p.status == publish::PublishedWithErrors, qPrintable(p.errors));
-    const QStringList seeded = publishtest::filesBelow(testsupport::BuildDir() + QStringLiteral("/site"));
-    QStringList madeUp;
-    for (const QString& file : publishtest::filesBelow(emptied))
-        if (!pages_.contains(file) && !seeded.contains(file))
-            madeUp << file;
+    const QStringList& seeded = seeded_;
+    // A chart that loops is drawn as far as it goes, in parts of its own
+    // steps that its good drawing may not have had.
+    const bool loops = QByteArray(QTest::currentDataTag()).startsWith("loop");
+    const QSet<qint32> steps = loops ? rowIds(database, QStringLiteral("Flow Chart")) : QSet<qint32>();
+    const auto madeUpIn = [&](const QString& folder) {
+        static const QRegularExpression part(QStringLiteral("^fcharts/(?:al|ch)(\\d+)\\.html$"));
+        QStringList found;
+        for (const QString& file : publishtest::filesBelow(folder)) {
+            const QRegularExpressionMatch m = part.match(file);
+            if (!pages_.contains(file) && !seeded.contains(file)
+                && !(loops && m.hasMatch() && steps.contains(m.captured(1).toInt())))
+                found << file;
+        }
+        return found;
+    };
+    QStringList madeUp = madeUpIn(emptied);
     QVERIFY2(madeUp.isEmpty(), qPrintable(QStringLiteral("emptied folder, pages the good run did not write: ")
                                           + madeUp.join(QLatin1Char(' '))));
+    // A page written links only to what is there, or to a page named as not
+    // written.
+    const QStringList dead = unnamedDeadLinks(p, emptied);
+    QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("emptied folder, dead links: ") + dead.join(QLatin1Char(' '))
+                                        + QStringLiteral("\n---\n") + p.errors));
     QString references = unnamedReferences(p, missing);
     QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("emptied folder: ") + references + QStringLiteral("\n---\n") + p.errors));
     // Nothing was there before the run: a page there now is one it wrote.
@@ -533,10 +799,7 @@ void TestPageFaults::everyPageKeptOutIsNamed()
         }
     }
     QVERIFY2(removed.isEmpty(), qPrintable(QStringLiteral("removed: ") + removed.join(QLatin1Char(' '))));
-    madeUp.clear();
-    for (const QString& file : publishtest::filesBelow(published))
-        if (!pages_.contains(file) && !seeded.contains(file))
-            madeUp << file;
+    madeUp = madeUpIn(published);
     QVERIFY2(madeUp.isEmpty(), qPrintable(QStringLiteral("published folder, pages the good run did not write: ")
                                           + madeUp.join(QLatin1Char(' '))));
     QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("published folder, unnamed: ") + stale.join(QLatin1Char(' '))
@@ -550,6 +813,15 @@ void TestPageFaults::everyPageKeptOutIsNamed()
         QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));
     references = unnamedReferences(p, missing);
     QVERIFY2(references.isEmpty(), qPrintable(QStringLiteral("published folder: ") + references + QStringLiteral("\n---\n") + p.errors));
+    // A run of changes after a fault in the rows (a reference, a loop, a
+    // view made a table, a key that is no number) keeps what the full run
+    // keeps, and names the references it names.
+    if (!missing.isEmpty() || QByteArray(QTest::currentDataTag()).contains("[ID]")) {
+        const QString changes = dir.filePath(QStringLiteral("changes"));
+        QVERIFY(copyPublished(good_, changes, pages_, earlier));
+        const QString disagree = runOfChangesFaults(database, changes, published, p, missing);
+        QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
+    }
     // A long title: the next run takes every page this one wrote for the
     // program's own.
     if (QByteArray(QTest::currentDataTag()).contains("70,000")) {

@@ -24,6 +24,19 @@
 using namespace vrn_pages;
 
 namespace {
+
+// The rows of the fixture that name rows that are not there, as every run
+// names them.
+const QStringList FixtureReferences = {
+    QStringLiteral("The row of [Category Item] ([Procedure ID] 77, [Category ID] 01) refers by [Procedure ID] to the "
+                   "row 77 of [Quality Procedures], which is not there: the pages show it as missing."),
+    QStringLiteral("The row of [Links] ([ID] 3) refers by [Procedure ID] to the row 3 of [Documents], which is not "
+                   "there: the pages show it as missing."),
+    QStringLiteral("The row of [Links] ([ID] 2) refers by [Related ID] to the row 99 of [Purpose Item], which is not "
+                   "there: the pages show it as missing."),
+    QStringLiteral("The row of [Ownership] ([ID] 3) refers by [Procedure ID] to the row 1 of [Documents], which is "
+                   "not there: the pages show it as missing."),
+};
 const QString Hostile = QStringLiteral("A<b>&\"x");
 const QString HostileText = QStringLiteral("A&lt;b&gt;&amp;&quot;x");
 } // namespace
@@ -346,7 +359,7 @@ void TestPages::processesFlagRewritesOnlyItsPages()
 {
     RegisterPublishSteps(vrn_main::Features());
     QVERIFY(publish::PublishQualitySystem(true, false));
-    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    QCOMPARE(publish::PublishRun.PublishErrors, FixtureReferences);
     makeSiteOld();
 
     publish::RepublishFlags.RepublishProcesses = true;
@@ -393,7 +406,7 @@ void TestPages::changedProcessRewritesItsPagesAndItsLinkers()
     publish::RepublishFlags.ChangedProcesses.insert(2);
     QVERIFY(publish::NeedToPublish());
     QVERIFY(publish::PublishQualitySystem(false, false));
-    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    QCOMPARE(publish::PublishRun.PublishErrors, FixtureReferences);
     QVERIFY(!publish::NeedToPublish());
     QVERIFY(!publish::PublishRun.ProcessesOnly);
 

@@ -275,8 +275,13 @@ void TestLinkCheck::initTestCase()
     exec(QStringLiteral("DELETE FROM [Meeting] WHERE [ID]=(SELECT MAX([ID]) FROM [Meeting])"));
 
     publishInto(site());
-    QVERIFY2(publish::PublishRun.PublishErrors.isEmpty(),
-             qPrintable(publish::PublishRun.PublishErrors.join(QLatin1Char('\n'))));
+    // The rows that still name the deleted items are named, and nothing else.
+    const QStringList& errors = publish::PublishRun.PublishErrors;
+    QVERIFY2(!errors.isEmpty() && std::all_of(errors.cbegin(), errors.cend(), [](const QString& line) {
+                 return (line.startsWith(QLatin1String("The row of [")) || line.startsWith(QLatin1String("Rows of [")))
+                        && line.contains(QLatin1String(", which is not there"));
+             }),
+             qPrintable(errors.join(QLatin1Char('\n'))));
     vrn_mail::NotifyOverDueAudits();
 }
 

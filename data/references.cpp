@@ -1,0 +1,109 @@
+#include "data/references.h"
+
+#include "data/dba.h"
+
+#include <QMap>
+
+namespace dba {
+
+namespace {
+
+// One referring column, towards the rows of one table: `when` limits the
+// rows (a column that refers to one table or another by a type letter),
+// `row` tells the referring row where [ID] is no key.
+struct Reference {
+    const char* table;
+    const char* column;
+    const char* to;
+    const char* key;
+    const char* when;
+    const char* row;
+};
+
+constexpr const char* ById = "'[ID] ' || r.[ID]";
+constexpr const char* ByResult = "'[Audit ID] ' || r.[Audit ID] || ', [Check List ID] ' || r.[Check List ID]";
+constexpr const char* ByFiling = "'[Procedure ID] ' || r.[Procedure ID] || ', [Category ID] ' || r.[Category ID]";
+
+// The flow chart's own references between its steps are the chart's: its
+// step that leads nowhere is named with the chart.
+constexpr Reference References[] = {
+    // An action from an audit carries the audit's number in [Agenda ID].
+    {"Actions", "Agenda ID", "Agenda", "ID", "r.[Audit]=0", ById},
+    {"Actions", "Agenda ID", "Audit", "ID", "r.[Audit]<>0", ById},
+    {"Actions", "Audit Issue ID", "Audit Issues", "ID", nullptr, ById},
+    {"Agenda", "Meeting ID", "Meeting", "ID", nullptr, ById},
+    {"Attendees", "Meeting ID", "Meeting", "ID", nullptr, ById},
+    {"Audit", "QP ID", "Quality Procedures", "ID", nullptr, ById},
+    {"Audit Checklist", "Procedure ID", "Quality Procedures", "ID", nullptr, ById},
+    {"Audit Issues", "Audit ID", "Audit", "ID", nullptr, ById},
+    {"Category Item", "Category ID", "Categories", "Cat ID", nullptr, ByFiling},
+    {"Category Item", "Procedure ID", "Quality Procedures", "ID", nullptr, ByFiling},
+    {"Check List Completion", "Audit ID", "Audit", "ID", nullptr, ByResult},
+    {"Check List Completion", "Check List ID", "Audit Checklist", "ID", nullptr, ByResult},
+    {"Flow Chart", "Procedure ID", "Quality Procedures", "ID", nullptr, ById},
+    {"Forms", "GroupID", "Groups", "ID", nullptr, ById},
+    {"Links", "Procedure ID", "Quality Procedures", "ID", "r.[Source Type]='P'", ById},
+    {"Links", "Procedure ID", "Documents", "ID", "r.[Source Type]='D'", ById},
+    {"Links", "Related ID", "Quality Procedures", "ID", "r.[Type]='P'", ById},
+    {"Links", "Related ID", "Documents", "ID", "r.[Type]='D'", ById},
+    {"Links", "Related ID", "Forms", "ID", "r.[Type]='R'", ById},
+    {"Links", "Related ID", "Purpose Item", "ID", "r.[Type]='S'", ById},
+    {"Meeting", "Previous Meeting", "Meeting", "ID", nullptr, ById},
+    {"Ownership", "Procedure ID", "Quality Procedures", "ID", "r.[Type]='P'", ById},
+    {"Ownership", "Procedure ID", "Documents", "ID", "r.[Type]='D'", ById},
+    {"Ownership", "Procedure ID", "Forms", "ID", "r.[Type]='R'", ById},
+    {"Purpose Item", "PurposeID", "Purpose", "ID", nullptr, ById},
+    {"Training", "QPID", "Quality Procedures", "ID", "r.[Type]='P'", ById},
+    {"Training", "QPID", "Documents", "ID", "r.[Type]='D'", ById},
+    {"Training", "QPID", "Forms", "ID", "r.[Type]='R'", ById},
+    {"Updates", "QP ID", "Quality Procedures", "ID", "r.[Type]='P'", ById},
+    {"Updates", "QP ID", "Documents", "ID", "r.[Type]='D'", ById},
+    {"Updates", "QP ID", "Forms", "ID", "r.[Type]='R'", ById},
+};
+
+// The rows named by each missing key: a few, and how many more.
+constexpr qsizetype RowsNamed = 5;
+
+QString bracketed(const char* name) { return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']'); }
+
+} // namespace
+
+QList<MissingReference> MissingReferences()
+{
+    QList<MissingReference> found;
+    for (const Reference& ref : References) {
+        const QString column = QStringLiteral("r.") + bracketed(ref.column);
+        // A zero or an empty text refers to nothing.
+        QString sql = QStringLiteral("SELECT %1, %2 FROM %3 AS r WHERE %2 IS NOT NULL AND %2 NOT IN (0, '') AND NOT "
+                                     "EXISTS (SELECT 1 FROM %4 AS t WHERE t.%5 = %2)")
+                          .arg(QLatin1String(ref.row), column, bracketed(ref.table), bracketed(ref.to),
+                               bracketed(ref.key));
+        if (ref.when)
+            sql += QStringLiteral(" AND ") + QLatin1String(ref.when);
+        sql += QStringLiteral(" ORDER BY %1, r.rowid").arg(column);
+        QMap<QString, MissingReference> byKey;
+        QStringList order;
+        try {
+            for (const RecordsetPtr rs = DBAConnection->OpenRecordset(sql); !rs->Eof(); rs->MoveNext()) {
+                const QString key = rs->Value(1).toString();
+                MissingReference& missing = byKey[key];
+                if (missing.table.isEmpty()) {
+                    missing = {QLatin1String(ref.table), QLatin1String(ref.column), QLatin1String(ref.to), key, {}, 0};
+                    order << key;
+                }
+                if (missing.rows.size() < RowsNamed)
+                    missing.rows << rs->Value(0).toString();
+                else
+                    ++missing.moreRows;
+            }
+        } catch (const platform::DbError&) {
+            DBAConnection->ErrorsClear();
+            continue;
+        }
+        for (const QString& key : std::as_const(order))
+            found << byKey.value(key);
+    }
+    return found;
+}
+
+} // namespace dba

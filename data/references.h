@@ -1,0 +1,27 @@
+#pragma once
+// The references between the template's tables that the published pages
+// follow, and the rows whose reference leads to no row. No relation is
+// enforced in the database, so such rows come from deletes that leave
+// what referred to the deleted row, and from edits made outside the
+// program.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dba {
+
+struct MissingReference {
+    QString table;  // the table that holds the reference
+    QString column; // its referring column
+    QString to;     // the table it refers to
+    QString key;    // the value that no row of `to` has
+    QStringList rows; // the referring rows, by [ID] or by the columns that tell them apart
+    qsizetype moreRows = 0; // rows left out of `rows`, which holds a few
+};
+
+// Every reference of a row to a row that is not there, in table order,
+// then by key. A reference whose tables cannot be read is left out: the
+// pages that read those tables name what they could not read.
+QList<MissingReference> MissingReferences();
+
+} // namespace dba
