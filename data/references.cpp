@@ -53,13 +53,11 @@ constexpr Reference References[] = {
     {"Ownership", "Procedure ID", "Documents", "ID", "r.[Type]='D'", ById},
     {"Ownership", "Procedure ID", "Forms", "ID", "r.[Type]='R'", ById},
     {"Purpose Item", "PurposeID", "Purpose", "ID", nullptr, ById},
-    {"Training", "QPID", "Quality Procedures", "ID", "r.[Type]='P'", ById},
-    {"Training", "QPID", "Documents", "ID", "r.[Type]='D'", ById},
-    {"Training", "QPID", "Forms", "ID", "r.[Type]='R'", ById},
-    {"Updates", "QP ID", "Quality Procedures", "ID", "r.[Type]='P'", ById},
-    {"Updates", "QP ID", "Documents", "ID", "r.[Type]='D'", ById},
-    {"Updates", "QP ID", "Forms", "ID", "r.[Type]='R'", ById},
 };
+// Not here: [Training] and [Updates], the history of who was trained on an
+// item and how it was amended. It outlives the item by design, no repair
+// removes it, and its pages show a deleted item without a link; naming it
+// would fail every run after any delete.
 
 // The rows named by each missing key: a few, and how many more.
 constexpr qsizetype RowsNamed = 5;

@@ -554,6 +554,8 @@ void TestPageFaults::addReferenceCases(const std::set<std::pair<QString, QString
         const char* table;
         const char* column;
         const char* to;
+        // History that outlives its item: shown without a link, not named.
+        bool named = true;
     };
     const std::vector<std::vector<Reference>> groups = {
         {{"Flow Chart", "NextRef", "Flow Chart"},
@@ -561,8 +563,7 @@ void TestPageFaults::addReferenceCases(const std::set<std::pair<QString, QString
          {"Agenda", "Meeting ID", "Meeting"},
          {"Links", "Related ID", "Quality Procedures"},
          {"Ownership", "Procedure ID", "Quality Procedures"},
-         {"Updates", "QP ID", "Quality Procedures"},
-         {"Training", "QPID", "Quality Procedures"},
+         {"Updates", "QP ID", "Quality Procedures", false},
          {"Category Item", "Procedure ID", "Quality Procedures"},
          {"Purpose Item", "PurposeID", "Purpose"},
          {"Actions", "Agenda ID", "Agenda"},
@@ -622,7 +623,8 @@ void TestPageFaults::addReferenceCases(const std::set<std::pair<QString, QString
             const QString key = QString::number(nextKey++);
             names << QStringLiteral("%1.%2 to a missing %3").arg(bracket(table), bracket(column), bracket(QLatin1String(r.to)));
             // A step is named by its number with the step it leads from.
-            keys << (table == QLatin1String(r.to) ? key : bracket(table) + QLatin1Char('\n') + key);
+            if (r.named)
+                keys << (table == QLatin1String(r.to) ? key : bracket(table) + QLatin1Char('\n') + key);
             // The first row that refers to a row, or the first row.
             sql += QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = (SELECT rowid FROM %1 ORDER BY "
                                   "coalesce(%2 NOT IN (0, ''), 0) DESC, rowid LIMIT 1); ")
