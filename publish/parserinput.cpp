@@ -550,7 +550,8 @@ void Balancer::closeImplied(const QString& name)
                 return;
         }
     };
-    if (closesParagraph(name))
+    // (A TABLE leaves a paragraph open: the pages are read in quirks mode.)
+    if (closesParagraph(name) && name != QLatin1String("table"))
         closeWithin({"p"}, false);
     // A table in a table's rows (not in a cell or caption) ends that table.
     if (name == QLatin1String("table")) {

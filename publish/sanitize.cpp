@@ -220,15 +220,13 @@ bool hidden(const GumboElement& e)
     return gumbo_get_attribute(&e.attributes, "hidden") != nullptr;
 }
 
-// Whether a browser shows the node in its parent: an OPTION shows its own
-// text only, a closed DETAILS its first SUMMARY only.
+// Whether a browser shows the node in its parent: a closed DETAILS shows its
+// first SUMMARY only.
 bool shownIn(const GumboNode& n, const GumboNode& parent)
 {
     if (parent.type != GUMBO_NODE_ELEMENT || parent.v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
         return true;
     const GumboElement& p = parent.v.element;
-    if (p.tag == GUMBO_TAG_OPTION)
-        return n.type != GUMBO_NODE_ELEMENT;
     if (p.tag != GUMBO_TAG_DETAILS || gumbo_get_attribute(&p.attributes, "open"))
         return true;
     for (unsigned i = 0; i < p.children.length; ++i) {
@@ -237,6 +235,43 @@ bool shownIn(const GumboNode& n, const GumboNode& parent)
             return c == &n;
     }
     return false;
+}
+
+// What a browser shows of an OPTION outside a select: its label, as one
+// plain line: the label attribute, or else the text of all it holds, hidden
+// or not, in any element but those whose text is never shown; blanks run
+// together.
+QString optionLabel(const GumboElement& option, QChar control)
+{
+    if (const GumboAttribute* label = gumbo_get_attribute(&option.attributes, "label"); label && *label->value)
+        return fromParser(label->value, control).simplified();
+    QString text;
+    std::vector<const GumboVector*> pending{&option.children};
+    std::vector<unsigned> next{0};
+    while (!pending.empty()) {
+        if (next.back() == pending.back()->length) {
+            pending.pop_back();
+            next.pop_back();
+            continue;
+        }
+        const auto* n = static_cast<const GumboNode*>(pending.back()->data[next.back()++]);
+        if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA)
+            text += fromParser(n->v.text.text, control);
+        else if (n->type == GUMBO_NODE_ELEMENT && n->v.element.tag_namespace == GUMBO_NAMESPACE_HTML
+                 && !droppedWhole().contains(tagName(n->v.element))) {
+            pending.push_back(&n->v.element.children);
+            next.push_back(0);
+        }
+    }
+    // (Blanks as HTML counts them: a no-break space stays.)
+    QString line;
+    for (const QChar c : text) {
+        if (!IsHtmlSpace(c))
+            line += c;
+        else if (!line.isEmpty() && !line.endsWith(QLatin1Char(' ')))
+            line += QLatin1Char(' ');
+    }
+    return line.endsWith(QLatin1Char(' ')) ? line.chopped(1) : line;
 }
 
 bool isRevisionMarker(const QString& comment)
@@ -272,8 +307,7 @@ bool parseFragment(const QString& html, Visit visit)
     const ParserText input = ParserInput(html);
     const auto parse = [&](const QString& text, bool budgeted, Piece piece) {
         const size_t budget = budgeted ? MemoryBesides + MemoryPerByte * size_t(text.size()) : 0;
-        const ParsedHtml parsed(text.toUtf8(), ParsedHtml::As::DivContent, budget);
-        // A fragment's nodes are the children of the HTML element.
+        const ParsedHtml parsed(text.toUtf8(), ParsedHtml::As::PageBody, budget);
         if (const GumboNode* root = parsed.root(); root && root->type == GUMBO_NODE_ELEMENT)
             visit(root->v.element.children, piece);
         return !parsed.exhausted();
@@ -444,6 +478,10 @@ private:
         QString name = tagName(e);
         if (droppedWhole().contains(name))
             return false;
+        if (e.tag == GUMBO_TAG_OPTION) {
+            option(e);
+            return false;
+        }
         if (!allowedElements().contains(name))
             return true; // its content without its tags
         // A paragraph that holds a block (the parser keeps one there in an
@@ -508,6 +546,26 @@ private:
         if (!between.empty())
             reopen_.emplace_back(&n, std::move(between));
         return true;
+    }
+
+    // An OPTION outside a select (a select goes whole) as a browser shows
+    // it: its label on a line of its own, not bold, whatever it holds.
+    void option(const GumboElement& e)
+    {
+        const bool block = fits(QStringLiteral("div"));
+        if (block) {
+            QString attributes = attributesOf(e, QStringLiteral("div"));
+            const qsizetype style = attributes.indexOf(QLatin1String(" style=\""));
+            if (style < 0)
+                attributes += QStringLiteral(" style=\"font-weight: normal\"");
+            else
+                attributes.insert(style + 8, QStringLiteral("font-weight: normal; "));
+            out += QStringLiteral("<DIV") + attributes + QLatin1Char('>');
+        }
+        text(optionLabel(e, control_));
+        if (block)
+            out += QStringLiteral("</DIV>");
+        afterPre_ = false;
     }
 
     // Marks the elements that hold a link whose address is kept, and those

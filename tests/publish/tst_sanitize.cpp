@@ -130,7 +130,18 @@ void TestSanitize::kept_data()
     QTest::newRow("FORM a block") << "<form>Step 1</form>Check the gauge" << "<DIV>Step 1</DIV>Check the gauge";
     QTest::newRow("XMP a preformatted block") << "<p>Title<xmp>literal <b>x</b></xmp>after" << "<P>Title</P><PRE>literal &lt;b&gt;x&lt;/b&gt;</PRE>after";
     QTest::newRow("LEGEND a block") << "<p>Total<legend>Contact</legend>Quality Office" << "<DIV>Total<DIV>Contact</DIV>Quality Office</DIV>";
-    QTest::newRow("OPTION a block of its own text") << "Pick<option>first <b>bold</b> text</option>after" << "Pick<DIV>first  text</DIV>after";
+    QTest::newRow("OPTION a plain line of its label") << "Pick<option>first <b>bold</b> text</option>after"
+                                                      << "Pick<DIV style=\"font-weight: normal\">first bold text</DIV>after";
+    QTest::newRow("OPTION in bold, with a label, with a style")
+        << "<b>x<option>o716</option><option label=\"Short\">long</option><option style=\"color:red\">r<br>\r\nr</option>"
+        << "<B>x<DIV style=\"font-weight: normal\">o716</DIV><DIV style=\"font-weight: normal\">Short</DIV>"
+           "<DIV style=\"font-weight: normal; color: red\">r r</DIV></B>";
+    QTest::newRow("OPTION holding what a table moves out of it")
+        << "<p><option>o1<font color=red>w835<table border=1><li>x</table>y"
+        << "<DIV><DIV style=\"font-weight: normal\">o1w835xy</DIV></DIV>";
+    QTest::newRow("TABLE in a paragraph stays in it")
+        << "<p>w764&lt;865<table border=1>842><img src=\"p.gif\"></table>w76</p>after"
+        << "<DIV>w764&lt;865842&gt;<IMG src=\"p.gif\"><TABLE border=\"1\"></TABLE>w76</DIV>after";
     QTest::newRow("OPTGROUP a bold block") << "Group<optgroup label=g>inside</optgroup>after" << "Group<DIV style=\"font-weight: bold\">inside</DIV>after";
     QTest::newRow("italic of CITE, VAR, DFN") << "<cite>Norm</cite> <var>n</var> <dfn>term</dfn>" << "<I>Norm</I> <I>n</I> <I>term</I>";
     QTest::newRow("a closed DETAILS shows its summary") << "<details><summary>More</summary>Folded text</details>after"
@@ -811,11 +822,14 @@ void TestSanitize::legacyParagraphsKeepWhatFollows()
         QVERIFY2(page.contains(QStringLiteral("Paragraph %1.").arg(k)), qPrintable(QString::number(k)));
     QVERIFY2(page.contains(QLatin1String("<TABLE border=\"1\"><TR><TD>")), qPrintable(page.right(2000)));
     QVERIFY(page.contains(QLatin1String("cell</TD></TR></TABLE>")));
-    QVERIFY(page.contains(QLatin1String("</TABLE><UL><LI>")));
+    // (The table stays in the paragraph before it, as browsers read the
+    // site's pages: the paragraph is written as a DIV.)
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("</TABLE>(</[A-Z]+>)*<UL><LI>"))));
     QVERIFY(page.contains(QLatin1String("item")));
     QVERIFY(page.contains(QLatin1String("<A href=\"http://example.com/x\">link</A>")));
     if (unit.startsWith(QLatin1String("<p>")))
-        QCOMPARE(page.count(QLatin1String("<P>")), head.isEmpty() ? count + 2 : count + 3);
+        QCOMPARE(page.count(QLatin1String("<P>")) + page.count(QLatin1String("<DIV>")),
+                 head.isEmpty() ? count + 2 : count + 3);
     QCOMPARE(SanitizeHtml(page), page);
 }
 

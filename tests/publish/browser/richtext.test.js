@@ -167,10 +167,6 @@ function quoted(text) {
 // they are told, not counted, and one of them that agrees fails the test, so
 // that the list only shrinks. Any other text that differs fails.
 const KNOWN = new Map([
-  ['generated #50 (seed 20261217)', 'an OPTION outside a select: Chromium shows its own text only'],
-  ['generated #111 (seed 20261217)', 'an OPTION outside a select: Chromium shows its own text only'],
-  ['generated #114 (seed 20261217)', 'an OPTION outside a select: Chromium shows its own text only'],
-  ['generated #176 (seed 20261217)', 'an OPTION outside a select: Chromium shows its own text only'],
   ['generated #219 (seed 20261217)', 'a link round 150 nested blockquotes stays open after them in Chromium'],
   ['generated #244 (seed 20261217)', 'Chromium does not reopen an S more than three deep in its formatting repair'],
 ]);
