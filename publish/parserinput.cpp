@@ -163,6 +163,14 @@ bool isHiddenRawText(const QString& name)
     return names.contains(name);
 }
 
+// A browser reads ISINDEX as an element it does not know, which holds what
+// follows it like any other; the parser would put a form with words of its
+// own in its place. It is given under a name the parser does not know either.
+QString isindexAsUnknown(const QString& name)
+{
+    return name == QLatin1String("isindex") ? QStringLiteral("x-isindex") : name;
+}
+
 class Balancer {
 public:
     Balancer(const QString& text) : s_(text) {}
@@ -314,8 +322,8 @@ void Balancer::skipRawText(const TagRead& t)
 
 void Balancer::start(const TagRead& t)
 {
-    QString name = t.name;
-    if (IsFrameTag(name) || name == QLatin1String("isindex"))
+    QString name = isindexAsUnknown(t.name);
+    if (IsFrameTag(name))
         return;
     // An INPUT in a SELECT ends it (another SELECT only that), and so does a
     // table's part in one in a table; a KEYGEN or TEXTAREA is no element
@@ -649,9 +657,10 @@ void Balancer::popTo(qsizetype k)
     }
 }
 
-void Balancer::end(const QString& endName)
+void Balancer::end(const QString& typedName)
 {
-    if (IsFrameTag(endName) || endName == QLatin1String("isindex") || isHiddenRawText(endName)
+    const QString endName = isindexAsUnknown(typedName);
+    if (IsFrameTag(endName) || isHiddenRawText(endName)
         || endName == QLatin1String("svg") || endName == QLatin1String("math"))
         return;
     if (endName == QLatin1String("br")) {

@@ -246,6 +246,12 @@ void TestSanitize::dropped_data()
                                   << "z";
     QTest::newRow("visibility hidden") << "<p style=\"visibility:hidden\">invisible</p>shown" << "shown";
     QTest::newRow("ISINDEX shows no words") << "a<isindex prompt=\"Find 1\">b" << "ab";
+    // (As an element it counts among those a link's repair passes: the S
+    // four up from the list is not opened again in it.)
+    QTest::newRow("ISINDEX an element that holds what follows")
+        << "<a href=\"qp1.html\"><s><sup><isindex><em><ol><a href=\"qp2.html\">text</a>"
+        << "<A href=\"qp1.html\"><S><SUP><EM></EM></SUP></S></A><EM><OL><A href=\"qp1.html\"></A>"
+           "<A href=\"qp2.html\">text</A></OL></EM>";
     QTest::newRow("attribute quote break-out") << "<B title='\"><script>alert(1)</script>'>b</B>"
                                                << "<B title=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">b</B>";
 }
@@ -438,7 +444,7 @@ struct ParserWork {
 ParserWork parserWork(const QString& typed)
 {
     parserSteps = 0;
-    const ParsedHtml parsed(ParserInput(typed).text.toUtf8(), ParsedHtml::As::DivContent);
+    const ParsedHtml parsed(ParserInput(typed).text.toUtf8(), ParsedHtml::As::PageBody);
     return {parserSteps, treeDepth(parsed.root()), parsed.taken()};
 }
 

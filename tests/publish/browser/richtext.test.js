@@ -168,7 +168,6 @@ function quoted(text) {
 // that the list only shrinks. Any other text that differs fails.
 const KNOWN = new Map([
   ['generated #219 (seed 20261217)', 'a link round 150 nested blockquotes stays open after them in Chromium'],
-  ['generated #244 (seed 20261217)', 'Chromium does not reopen an S more than three deep in its formatting repair'],
 ]);
 
 // Reads every text with `pages` at once, each taking the next text; a page
