@@ -184,7 +184,7 @@ private:
         QString name;
         bool given; // its start tag was given to the parser (or it opens again)
         qint64 id;
-        QString tag = {}; // a table's start tag, as given
+        QString tag = {}; // a table's or link's start tag, as given
     };
     // An entry of the parser's list of formatting elements: a marker where
     // the name is empty.
@@ -247,6 +247,18 @@ private:
     qint64 nextId_ = 0;
     qsizetype lastCut_ = 0;
     bool inForm_ = false; // a FORM's start tag was read, not its end tag
+    // A link that a link's start tag leaves in the browser's list of
+    // formatting elements (see keepLinkPast()): its start tag and entry,
+    // given again once the element it stands in is the last open.
+    struct KeptLink {
+        QString tag;
+        QString key;
+        qint64 within;
+    };
+    std::optional<KeptLink> linkKept_;
+    bool linkDue_ = false;
+    void keepLinkPast(qsizetype k, const Entry& entry);
+    void giveKeptLink();
 };
 
 QString Balancer::run()
@@ -254,6 +266,8 @@ QString Balancer::run()
     const qsizetype n = s_.size();
     out_.reserve(n);
     while (i_ < n) {
+        if (linkDue_)
+            giveKeptLink();
         const qsizetype lt = s_.indexOf(QLatin1Char('<'), i_);
         const qsizetype textEnd = lt < 0 ? n : lt;
         if (foreign_.empty() && textEnd > i_) {
@@ -407,7 +421,7 @@ void Balancer::start(const TagRead& t)
         give(t, name);
     else if (isBlockName(name))
         lineBreak();
-    if (given && name == QLatin1String("table"))
+    if (given && (name == QLatin1String("table") || name == QLatin1String("a")))
         open_.back().tag = out_.mid(tagAt);
     if (given && isMarkerName(name))
         formatting_.push_back({});
@@ -535,10 +549,46 @@ bool Balancer::adopt(const QString& name)
     const Open moved = open_[size_t(k)];
     openFormatting_.remove(moved.id);
     open_.erase(open_.begin() + k);
-    open_.insert(open_.begin() + block, {moved.name, true, ++nextId_});
+    open_.insert(open_.begin() + block, {moved.name, true, ++nextId_, moved.tag});
     openFormatting_.insert(nextId_);
     formatting_[size_t(e)].id = nextId_;
     return true;
+}
+
+// A link's start tag where a link is open with eight or more blocks (special
+// elements) opened in it: a browser's repair of the open link moves a copy
+// of it into each of eight of them in turn and then stops, and the last copy
+// stays open, and in its list, for what follows the new link. The parser
+// takes that copy out. So it is given the link's start tag again once
+// the eighth block holds nothing open, where the browser's copy is the
+// element text goes in, or is opened again for it.
+void Balancer::keepLinkPast(qsizetype k, const Entry& entry)
+{
+    linkKept_.reset();
+    qsizetype blocks = 0;
+    for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j) {
+        const Open& o = open_[size_t(j)];
+        if (!o.given)
+            continue;
+        if (isScopeBoundary(o.name))
+            return; // (out of reach: the browser only drops the link)
+        if (isSpecialName(o.name) && ++blocks == 8)
+            linkKept_ = KeptLink{open_[size_t(k)].tag, entry.key, o.id};
+    }
+}
+
+// Gives the kept link's start tag, where nothing stands between it and
+// the parser's list (no other link is there, no drawing open).
+void Balancer::giveKeptLink()
+{
+    linkDue_ = false;
+    const KeptLink kept = *std::exchange(linkKept_, std::nullopt);
+    if (kept.tag.isEmpty() || lastEntry(QStringLiteral("a")) >= 0 || !foreign_.empty() || given_ >= MaxDepth)
+        return;
+    out_ += kept.tag;
+    push(QStringLiteral("a"), true);
+    open_.back().tag = kept.tag;
+    formatting_.push_back({QStringLiteral("a"), kept.key, nextId_});
 }
 
 // The open elements that a start tag of the name closes in the parser.
@@ -587,11 +637,16 @@ void Balancer::closeImplied(const QString& name)
         const qsizetype e = lastEntry(name);
         if (e >= 0) {
             const qint64 id = formatting_[size_t(e)].id;
+            if (const qsizetype k = openAt(id); k >= 0 && name == QLatin1String("a"))
+                keepLinkPast(k, formatting_[size_t(e)]);
+            const qint64 lastId = nextId_;
             adopt(name);
-            if (const qsizetype j = lastEntry(name); j >= 0 && formatting_[size_t(j)].id == id)
+            // (Where the repair moved it into a block, it goes from there.)
+            const qint64 now = nextId_ != lastId ? nextId_ : id;
+            if (const qsizetype j = lastEntry(name); j >= 0 && formatting_[size_t(j)].id == now)
                 formatting_.erase(formatting_.begin() + j);
-            if (const qsizetype k = openAt(id); k >= 0) {
-                openFormatting_.remove(id);
+            if (const qsizetype k = openAt(now); k >= 0) {
+                openFormatting_.remove(now);
                 --openCount_[open_[size_t(k)].name];
                 open_.erase(open_.begin() + k);
                 --given_;
@@ -641,6 +696,8 @@ void Balancer::popTo(qsizetype k)
     while (qsizetype(open_.size()) > k) {
         const Open o = open_.back();
         open_.pop_back();
+        if (linkKept_ && (o.id == linkKept_->within || (!open_.empty() && open_.back().id == linkKept_->within)))
+            linkDue_ = true;
         --openCount_[o.name];
         if (!o.given)
             continue;

@@ -152,6 +152,16 @@ void TestSanitize::kept_data()
     QTest::newRow("STYLE in a SELECT is not raw text") << "<select><style></select>after" << "after";
     QTest::newRow("a TEXTAREA is no element in a SELECT") << "<select><textarea>t</textarea> after<option>o" << "";
     QTest::newRow("a table's part outside a table") << "<td>a<tr>b<caption>c" << "abc";
+    // A link in a link nine blocks down: a browser's repair stops after
+    // eight of them, its copy of the outer link open in the eighth, which
+    // holds the text after them ("e").
+    QTest::newRow("a link in a link nine blocks down")
+        << QStringLiteral("<a href=\"qp1.html\">") + QStringLiteral("<div>").repeated(9)
+               + QStringLiteral("<a href=\"qp2.html\">link</a>") + QStringLiteral("</div>").repeated(7) + QStringLiteral(" e")
+        << QStringLiteral("<A href=\"qp1.html\"></A><DIV>").repeated(8)
+               + QStringLiteral("<A href=\"qp1.html\"><DIV></DIV></A><DIV><A href=\"qp2.html\">link</A>"
+                                "<A href=\"qp1.html\"></A></DIV><A href=\"qp1.html\"></A><A href=\"qp1.html\"></A>")
+               + QStringLiteral("</DIV>").repeated(6) + QStringLiteral("<A href=\"qp1.html\"> e</A></DIV></DIV>");
 }
 
 void TestSanitize::kept()
