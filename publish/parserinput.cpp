@@ -257,7 +257,7 @@ private:
     };
     std::optional<KeptLink> linkKept_;
     bool linkDue_ = false;
-    void keepLinkPast(qsizetype k, const Entry& entry);
+    void keepLinkPast(const Entry& entry);
     void giveKeptLink();
 };
 
@@ -562,18 +562,25 @@ bool Balancer::adopt(const QString& name)
 // takes that copy out. So it is given the link's start tag again once
 // the eighth block holds nothing open, where the browser's copy is the
 // element text goes in, or is opened again for it.
-void Balancer::keepLinkPast(qsizetype k, const Entry& entry)
+void Balancer::keepLinkPast(const Entry& entry)
 {
+    // (Looked for however deep: a link's start tag finds one open link at
+    // most, which goes from the list.)
     linkKept_.reset();
-    qsizetype blocks = 0;
-    for (qsizetype j = k + 1; j < qsizetype(open_.size()); ++j) {
+    std::vector<qint64> blocks; // from the last open on
+    for (qsizetype j = qsizetype(open_.size()) - 1; j >= 0; --j) {
         const Open& o = open_[size_t(j)];
+        if (o.id == entry.id) {
+            if (blocks.size() >= 8)
+                linkKept_ = KeptLink{o.tag, entry.key, blocks[blocks.size() - 8]};
+            return;
+        }
         if (!o.given)
             continue;
         if (isScopeBoundary(o.name))
             return; // (out of reach: the browser only drops the link)
-        if (isSpecialName(o.name) && ++blocks == 8)
-            linkKept_ = KeptLink{open_[size_t(k)].tag, entry.key, o.id};
+        if (isSpecialName(o.name))
+            blocks.push_back(o.id);
     }
 }
 
@@ -618,12 +625,19 @@ void Balancer::closeImplied(const QString& name)
         if (k >= 0 && table >= 0 && !QStringList{"td", "th", "caption"}.contains(open_[size_t(k)].name))
             popTo(table);
     }
+    // A table's part closes the cell it stands in (not one round the table
+    // it stands in).
+    static const QSet<QString> closingCells =
+        NameSet({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+    if (closingCells.contains(name)) {
+        const qsizetype cell = nearestOf({"td", "th"});
+        if (cell >= 0 && cell > nearestOf({"table", "template"}))
+            popTo(cell);
+    }
     if (name == QLatin1String("li"))
         closeWithin({"li"}, true);
     else if (name == QLatin1String("dd") || name == QLatin1String("dt"))
         closeWithin({"dd", "dt"}, true);
-    else if (name == QLatin1String("td") || name == QLatin1String("th"))
-        closeWithin({"td", "th"}, false);
     else if (name == QLatin1String("tr"))
         closeWithin({"tr"}, false);
     else if (name == QLatin1String("tbody") || name == QLatin1String("thead") || name == QLatin1String("tfoot"))
@@ -637,8 +651,8 @@ void Balancer::closeImplied(const QString& name)
         const qsizetype e = lastEntry(name);
         if (e >= 0) {
             const qint64 id = formatting_[size_t(e)].id;
-            if (const qsizetype k = openAt(id); k >= 0 && name == QLatin1String("a"))
-                keepLinkPast(k, formatting_[size_t(e)]);
+            if (name == QLatin1String("a"))
+                keepLinkPast(formatting_[size_t(e)]);
             const qint64 lastId = nextId_;
             adopt(name);
             // (Where the repair moved it into a block, it goes from there.)

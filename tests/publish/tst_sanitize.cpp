@@ -715,6 +715,12 @@ void TestSanitize::longTextReadInPieces()
     const QString table = QStringLiteral("<table border=1>") + rows + QStringLiteral("</table>");
     QVERIFY(ParserInput(paragraphs).cuts.size() >= 2);
     QVERIFY(ParserInput(table).cuts.size() >= 2);
+    // (So is one whose rows and cells are not closed: each row closes the
+    // one before.)
+    QString unclosed = QStringLiteral("<table border=1>");
+    for (int k = 0; k < 5000; ++k)
+        unclosed += QStringLiteral("<tr><td><ul><li>item %1<td>three").arg(k);
+    QVERIFY(ParserInput(unclosed).cuts.size() >= 2);
     QCOMPARE(SanitizeHtml(paragraphs), paragraphsPage);
     QCOMPARE(SanitizeHtml(table), QStringLiteral("<TABLE border=\"1\">") + rowsPage + QStringLiteral("</TABLE>"));
 }
