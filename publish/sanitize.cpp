@@ -392,6 +392,10 @@ public:
             [&](const GumboNode& n) {
                 if (&n == keptOpen)
                     return;
+                if (!unwrappedBlocks_.empty() && unwrappedBlocks_.back() == &n) {
+                    unwrappedBlocks_.pop_back();
+                    lineBreak();
+                }
                 // Copies opened in it (see splitListItem()) close with it,
                 // from the first on. (One closed before its end, by a list
                 // item after it, still has what follows it opened again.)
@@ -519,6 +523,12 @@ private:
         if (!fits(name) || repeatsAncestor(name, attributes)) {
             reopen(closed);
             reopen(linkAround);
+            // A block whose tags cannot stand here (a heading in a heading)
+            // still keeps its words apart from those round it.
+            if (reach_ == Reach::Blocks && closesParagraph().contains(name)) {
+                lineBreak();
+                unwrappedBlocks_.push_back(&n);
+            }
             return true;
         }
         if (!closed.empty())
@@ -894,6 +904,28 @@ private:
     std::vector<QString> open_;             // their names
     std::vector<QString> openAttributes_;   // and attributes, as written
     bool afterPre_ = false;                 // right after a <PRE>
+    std::vector<const GumboNode*> unwrappedBlocks_; // blocks written without their tags, open
+
+    // A line break, where the line does not end already (after a block's
+    // tag or a break) and a break may stand.
+    void lineBreak()
+    {
+        if (out.isEmpty() || inTableRows())
+            return;
+        if (out.endsWith(QLatin1Char('>'))) {
+            const qsizetype lt = out.lastIndexOf(QLatin1Char('<'));
+            const qsizetype from = lt + (out[lt + 1] == QLatin1Char('/') ? 2 : 1);
+            qsizetype to = from;
+            while (to < out.size() && out[to].isLetterOrNumber())
+                ++to;
+            const QString tag = out.mid(from, to - from).toLower();
+            static const QSet<QString> cells = NameSet({"br", "td", "th", "tr", "caption"});
+            if (closesParagraph().contains(tag) || cells.contains(tag))
+                return;
+        }
+        out += QStringLiteral("<BR>");
+        afterPre_ = false;
+    }
     // The elements closed around a link in a link, to open again after it.
     std::vector<std::pair<const GumboNode*, std::vector<Open>>> reopen_;
     QSet<const GumboNode*> holdsLink_; // elements with a link in them, whose address is kept

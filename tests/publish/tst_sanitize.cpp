@@ -283,7 +283,9 @@ void TestSanitize::cleanedTwice_data()
     QTest::newRow("blank line after PRE") << "<pre>\r\n\r\nx" << "<PRE>\r\n\r\nx</PRE>";
     QTest::newRow("line break after PRE through a dropped element") << "<pre><q>&#10;x</q></pre>"
                                                                     << "<PRE>\r\n\r\nx</PRE>";
-    QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
+    QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>a<BR>b<BR></H1>";
+    QTest::newRow("heading in a link in a heading") << "<h3><a href=\"javascript:x(1)\">Stra\u00dfe 210<h3>&lt;724"
+                                                    << "<H3>Stra\u00dfe 210<BR>&lt;724<BR></H3>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
                                           << "<DIV>a<DIV>b</DIV><H3>c</H3></DIV>";
     QTest::newRow("list item in a list item") << "<li>a<marquee><li>b</li></marquee></li>" << "<LI>a</LI><LI>b</LI>";
