@@ -493,7 +493,11 @@ private:
         // may hold it.
         if (name == QLatin1String("p") && holdsBlock_.contains(&n))
             name = QStringLiteral("div");
-        const QString attributes = attributesOf(e, name);
+        QString attributes = attributesOf(e, name);
+        // The site's style sheet colours its own headings: one that stands
+        // in a colour the text sets takes that colour, as it would alone.
+        if ((name == QLatin1String("h1") || name == QLatin1String("h2")) && colouredWithin())
+            attributes = withDeclaration(attributes, QStringLiteral("color: inherit"));
         // A link that keeps no address is no link: its text is written
         // without its tags (which the site would colour as a link's).
         if (name == QLatin1String("a") && !attributes.contains(QLatin1String(" href=")))
@@ -558,19 +562,37 @@ private:
         return true;
     }
 
+    // The attributes with the style declaration first in their style (so
+    // that a declaration of their own wins over it), once.
+    static QString withDeclaration(QString attributes, const QString& declaration)
+    {
+        const qsizetype style = attributes.indexOf(QLatin1String(" style=\""));
+        if (style < 0)
+            return attributes + QStringLiteral(" style=\"") + declaration + QLatin1Char('"');
+        if (QStringView(attributes).mid(style + 8).startsWith(declaration))
+            return attributes; // (the page cleaned again)
+        return attributes.insert(style + 8, declaration + QStringLiteral("; "));
+    }
+
+    // Whether an element written open sets the colour of its text.
+    bool colouredWithin() const
+    {
+        for (const QString& a : openAttributes_)
+            if (a.contains(QLatin1String(" color=\"")) || a.contains(QLatin1String(" style=\"color:"))
+                || a.contains(QLatin1String("; color:")))
+                return true;
+        return false;
+    }
+
     // An OPTION outside a select (a select goes whole) as a browser shows
     // it: its label on a line of its own, not bold, whatever it holds.
     void option(const GumboElement& e)
     {
         const bool block = fits(QStringLiteral("div"));
         if (block) {
-            QString attributes = attributesOf(e, QStringLiteral("div"));
-            const qsizetype style = attributes.indexOf(QLatin1String(" style=\""));
-            if (style < 0)
-                attributes += QStringLiteral(" style=\"font-weight: normal\"");
-            else
-                attributes.insert(style + 8, QStringLiteral("font-weight: normal; "));
-            out += QStringLiteral("<DIV") + attributes + QLatin1Char('>');
+            out += QStringLiteral("<DIV")
+                   + withDeclaration(attributesOf(e, QStringLiteral("div")), QStringLiteral("font-weight: normal"))
+                   + QLatin1Char('>');
         }
         text(optionLabel(e, control_));
         if (block)

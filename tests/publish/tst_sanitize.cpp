@@ -284,6 +284,9 @@ void TestSanitize::cleanedTwice_data()
     QTest::newRow("line break after PRE through a dropped element") << "<pre><q>&#10;x</q></pre>"
                                                                     << "<PRE>\r\n\r\nx</PRE>";
     QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>a<BR>b<BR></H1>";
+    QTest::newRow("heading in a colour") << "<font color=red><h1>text</h1></font><span style=\"color:#c00000\"><h2 style=\"font-size:8pt\">x</h2>"
+                                         << "<FONT color=\"red\"><H1 style=\"color: inherit\">text</H1></FONT><SPAN style=\"color: #c00000\">"
+                                            "<H2 style=\"color: inherit; font-size: 8pt\">x</H2></SPAN>";
     QTest::newRow("heading in a link in a heading") << "<h3><a href=\"javascript:x(1)\">Stra\u00dfe 210<h3>&lt;724"
                                                     << "<H3>Stra\u00dfe 210<BR>&lt;724<BR></H3>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
