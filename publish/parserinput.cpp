@@ -784,7 +784,13 @@ void Balancer::pushForeign(const TagRead& t, bool html)
 {
     if (t.selfClosing || qsizetype(foreign_.size()) >= MaxForeignDepth)
         return;
-    const bool svg = t.name == QLatin1String("svg") || (t.name != QLatin1String("math") && !foreign_.empty() && foreign_.back().svg);
+    // In a drawing's own content an element is of the drawing's kind, a
+    // "math" in SVG or an "svg" in MathML too (but an SVG in MathML's
+    // annotation-xml); where HTML is read, "svg" begins SVG.
+    const ForeignOpen* in = foreign_.empty() ? nullptr : &foreign_.back();
+    const bool svg = !in || in->html || in->integration
+                         ? t.name == QLatin1String("svg")
+                         : in->svg || (in->name == QLatin1String("annotation-xml") && t.name == QLatin1String("svg"));
     foreign_.push_back({t.name, html, svg, !html && isIntegrationPoint(t, svg)});
 }
 

@@ -152,6 +152,12 @@ void TestSanitize::kept_data()
     QTest::newRow("STYLE in a SELECT is not raw text") << "<select><style></select>after" << "after";
     QTest::newRow("a TEXTAREA is no element in a SELECT") << "<select><textarea>t</textarea> after<option>o" << "";
     QTest::newRow("a table's part outside a table") << "<td>a<tr>b<caption>c" << "abc";
+    // An "svg" in MathML is MathML's, its TITLE no place for HTML: an image
+    // there ends the formula (in annotation-xml it would begin SVG).
+    QTest::newRow("an image in a TITLE of an svg in MathML")
+        << "a<math><svg><title><img src=\"p810.gif\">b" << "a<IMG src=\"p810.gif\">b";
+    QTest::newRow("an image in a TITLE of SVG in annotation-xml")
+        << "a<math><annotation-xml encoding=\"x\"><svg><title><img src=\"p812.gif\">b" << "a";
     // A link in a link nine blocks down: a browser's repair stops after
     // eight of them, its copy of the outer link open in the eighth, which
     // holds the text after them ("e").
