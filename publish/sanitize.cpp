@@ -858,13 +858,11 @@ private:
 
     void text(const QString& t)
     {
-        if (inTableRows()) {
-            // Only blanks stand between rows and cells; other text would be
-            // moved out of the table.
-            for (const QChar c : t)
-                if (!IsHtmlSpace(c) && !IsStrayControl(c.unicode()))
-                    return;
-        }
+        // Between rows and cells only blanks may stand; other text would be
+        // moved out of the table, and so would the page's break for a line
+        // end: nothing is written there.
+        if (inTableRows())
+            return;
         QString written;
         written.reserve(t.size());
         for (qsizetype i = 0; i < t.size(); ++i) {

@@ -290,6 +290,10 @@ void TestSanitize::cleanedTwice_data()
     QTest::newRow("line break after PRE through a dropped element") << "<pre><q>&#10;x</q></pre>"
                                                                     << "<PRE>\r\n\r\nx</PRE>";
     QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>a<BR>b<BR></H1>";
+    // (The page would write each line end as a break, which a browser moves
+    // out of the table, before it.)
+    QTest::newRow("line ends between a table's rows") << "a<table border=1>\r\n<tr><td>b</td></tr>\r\n</table>c"
+                                                      << "a<TABLE border=\"1\"><TR><TD>b</TD></TR></TABLE>c";
     QTest::newRow("heading in a colour") << "<font color=red><h1>text</h1></font><span style=\"color:#c00000\"><h2 style=\"font-size:8pt\">x</h2>"
                                          << "<FONT color=\"red\"><H1 style=\"color: inherit\">text</H1></FONT><SPAN style=\"color: #c00000\">"
                                             "<H2 style=\"color: inherit; font-size: 8pt\">x</H2></SPAN>";
