@@ -237,43 +237,6 @@ bool shownIn(const GumboNode& n, const GumboNode& parent)
     return false;
 }
 
-// What a browser shows of an OPTION outside a select: its label, as one
-// plain line: the label attribute, or else the text of all it holds, hidden
-// or not, in any element but those whose text is never shown; blanks run
-// together.
-QString optionLabel(const GumboElement& option, QChar control)
-{
-    if (const GumboAttribute* label = gumbo_get_attribute(&option.attributes, "label"); label && *label->value)
-        return fromParser(label->value, control).simplified();
-    QString text;
-    std::vector<const GumboVector*> pending{&option.children};
-    std::vector<unsigned> next{0};
-    while (!pending.empty()) {
-        if (next.back() == pending.back()->length) {
-            pending.pop_back();
-            next.pop_back();
-            continue;
-        }
-        const auto* n = static_cast<const GumboNode*>(pending.back()->data[next.back()++]);
-        if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA)
-            text += fromParser(n->v.text.text, control);
-        else if (n->type == GUMBO_NODE_ELEMENT && n->v.element.tag_namespace == GUMBO_NAMESPACE_HTML
-                 && !droppedWhole().contains(tagName(n->v.element))) {
-            pending.push_back(&n->v.element.children);
-            next.push_back(0);
-        }
-    }
-    // (Blanks as HTML counts them: a no-break space stays.)
-    QString line;
-    for (const QChar c : text) {
-        if (!IsHtmlSpace(c))
-            line += c;
-        else if (!line.isEmpty() && !line.endsWith(QLatin1Char(' ')))
-            line += QLatin1Char(' ');
-    }
-    return line.endsWith(QLatin1Char(' ')) ? line.chopped(1) : line;
-}
-
 bool isRevisionMarker(const QString& comment)
 {
     return comment == QLatin1String("vorn:ins") || comment == QLatin1String("vorn:/ins")
@@ -359,6 +322,34 @@ void walk(const GumboVector& top, Enter enter, Leave leave)
         if (enter(n) && (n.type == GUMBO_NODE_ELEMENT || n.type == GUMBO_NODE_TEMPLATE))
             frames.push_back({&n, &n.v.element.children, 0});
     }
+}
+
+// What a browser shows of an OPTION outside a select: its label, as one
+// plain line: the label attribute, or else the text of all it holds, hidden
+// or not, in any element but those whose text is never shown; blanks run
+// together (as HTML counts them: a no-break space stays).
+QString optionLabel(const GumboElement& option, QChar control)
+{
+    if (const GumboAttribute* label = gumbo_get_attribute(&option.attributes, "label"); label && *label->value)
+        return fromParser(label->value, control).simplified();
+    QString text;
+    walk(
+        option.children,
+        [&](const GumboNode& n) {
+            if (isTextNode(n))
+                text += fromParser(n.v.text.text, control);
+            return n.type == GUMBO_NODE_ELEMENT && n.v.element.tag_namespace == GUMBO_NAMESPACE_HTML
+                   && !droppedWhole().contains(tagName(n.v.element));
+        },
+        [](const GumboNode&) {});
+    QString line;
+    for (const QChar c : text) {
+        if (!IsHtmlSpace(c))
+            line += c;
+        else if (!line.isEmpty() && !line.endsWith(QLatin1Char(' ')))
+            line += QLatin1Char(' ');
+    }
+    return line.endsWith(QLatin1Char(' ')) ? line.chopped(1) : line;
 }
 
 enum class Reach { Blocks, Inline };
@@ -454,25 +445,9 @@ private:
         }
         if (n.parent && !shownIn(n, *n.parent))
             return false;
-        switch (n.type) {
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA:
-            text(fromParser(n.v.text.text, control_));
+        if (n.type != GUMBO_NODE_ELEMENT && n.type != GUMBO_NODE_TEMPLATE) {
+            leaf(n);
             return false;
-        case GUMBO_NODE_COMMENT: {
-            const QString comment = fromParser(n.v.text.text, control_);
-            if (isRevisionMarker(comment)) {
-                out += QStringLiteral("<!--") + comment + QStringLiteral("-->");
-                afterPre_ = false;
-            }
-            return false;
-        }
-        case GUMBO_NODE_DOCUMENT:
-            return false;
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-            break;
         }
         const GumboElement& e = n.v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
@@ -560,6 +535,21 @@ private:
         if (!between.empty())
             reopen_.emplace_back(&n, std::move(between));
         return true;
+    }
+
+    // Text, and the comments that mark revisions; nothing else that is not
+    // an element.
+    void leaf(const GumboNode& n)
+    {
+        if (isTextNode(n)) {
+            text(fromParser(n.v.text.text, control_));
+        } else if (n.type == GUMBO_NODE_COMMENT) {
+            const QString comment = fromParser(n.v.text.text, control_);
+            if (isRevisionMarker(comment)) {
+                out += QStringLiteral("<!--") + comment + QStringLiteral("-->");
+                afterPre_ = false;
+            }
+        }
     }
 
     // The attributes with the style declaration first in their style (so
