@@ -17,6 +17,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -1047,14 +1049,23 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
     }
     if (rows && *rows && !cacheKey.isEmpty() && notKeptScopes_ == 0) {
         // Bounded by a rough count of bytes: a result too big to keep
-        // is not kept, and a run that reads more starts afresh.
+        // is not kept, and a run that reads more starts afresh. Nor is one
+        // that holds a long text: each statement that read it would hold a
+        // copy of its own (a long rich text, read by every list of its
+        // table's rows, so many times its size), where reading it again
+        // costs little beside what is done with it.
         constexpr qsizetype MaxCachedBytes = qsizetype(96) << 20;
+        constexpr qsizetype MaxKeptText = qsizetype(256) << 10;
         qsizetype bytes = qsizetype(sizeof(CachedResult)) + cacheKey.size() * 2;
+        qsizetype longest = 0;
         for (const auto& row : *(*rows)->rows_)
-            for (const QVariant& v : row)
-                bytes += qsizetype(sizeof(QVariant))
-                         + (v.typeId() == QMetaType::QString ? 24 + 2 * static_cast<const QString*>(v.constData())->size() : 0);
-        if (bytes <= MaxCachedBytes / 3) {
+            for (const QVariant& v : row) {
+                const qsizetype text =
+                    v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : 0;
+                longest = std::max(longest, text);
+                bytes += qsizetype(sizeof(QVariant)) + (text ? 24 + 2 * text : 0);
+            }
+        if (bytes <= MaxCachedBytes / 3 && longest <= MaxKeptText) {
             if (cachedBytes_ + bytes > MaxCachedBytes)
                 forgetCachedResults();
             cachedBytes_ += bytes;

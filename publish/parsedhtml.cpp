@@ -78,9 +78,16 @@ GumboOutput* parseWithin(const GumboOptions& options, const char* text, size_t s
 
 } // namespace
 
+// What a page's body is read after. Without a doctype the parser reads in
+// quirks mode, as a browser reads the site's pages (whose doctype the parser
+// does not take for one of quirks mode).
+constexpr char PageBodyBefore[] = "<body>";
+
 ParsedHtml::ParsedHtml(QByteArray utf8, As as, size_t budget)
-    : text_(std::move(utf8)), memory_(std::make_unique<Memory>())
+    : text_(std::move(utf8)), memory_(std::make_unique<Memory>()), as_(as)
 {
+    if (as == As::PageBody)
+        text_.prepend(PageBodyBefore);
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &Memory::take;
     options.deallocator = &Memory::give;
@@ -98,6 +105,20 @@ ParsedHtml::ParsedHtml(QByteArray utf8, As as, size_t budget)
     memory_->giveUp = &giveUp;
     output_ = parseWithin(options, text_.constData(), size_t(text_.size()), giveUp);
     memory_->giveUp = nullptr;
+}
+
+const GumboNode* ParsedHtml::root() const
+{
+    const GumboNode* html = output_ ? output_->root : nullptr;
+    if (!html || as_ != As::PageBody || html->type != GUMBO_NODE_ELEMENT)
+        return html;
+    const GumboVector& children = html->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* c = static_cast<const GumboNode*>(children.data[i]);
+        if (c->type == GUMBO_NODE_ELEMENT && c->v.element.tag == GUMBO_TAG_BODY)
+            return c;
+    }
+    return nullptr;
 }
 
 bool ParsedHtml::exhausted() const

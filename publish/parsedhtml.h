@@ -14,6 +14,10 @@ public:
     enum class As {
         Document,   // a whole page
         DivContent, // the content of a DIV in a page's body
+        // The content of a page's body, read as the site's pages are read
+        // (their doctype puts a browser in quirks mode, where a TABLE does
+        // not end an open P).
+        PageBody,
     };
     // (The tree points into the text, which it keeps.) With a budget, the
     // parser gives up once the memory it has taken in all, freed or not,
@@ -23,9 +27,10 @@ public:
     ParsedHtml(const ParsedHtml&) = delete;
     ParsedHtml& operator=(const ParsedHtml&) = delete;
 
-    // The HTML element: for DIV content, its children are the fragment's.
-    // Null where the parser gave nothing.
-    const GumboNode* root() const { return output_ ? output_->root : nullptr; }
+    // The HTML element: for DIV content, its children are the fragment's;
+    // for a page's body, the BODY element. Null where the parser gave
+    // nothing.
+    const GumboNode* root() const;
     bool exhausted() const;
     // The memory the parser took, freed or not, in bytes.
     size_t taken() const;
@@ -35,6 +40,7 @@ private:
     QByteArray text_;
     std::unique_ptr<Memory> memory_;
     GumboOutput* output_ = nullptr;
+    As as_;
 };
 
 } // namespace publish

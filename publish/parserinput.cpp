@@ -163,6 +163,14 @@ bool isHiddenRawText(const QString& name)
     return names.contains(name);
 }
 
+// A browser reads ISINDEX as an element it does not know, which holds what
+// follows it like any other; the parser would put a form with words of its
+// own in its place. It is given under a name the parser does not know either.
+QString isindexAsUnknown(const QString& name)
+{
+    return name == QLatin1String("isindex") ? QStringLiteral("x-isindex") : name;
+}
+
 class Balancer {
 public:
     Balancer(const QString& text) : s_(text) {}
@@ -176,7 +184,7 @@ private:
         QString name;
         bool given; // its start tag was given to the parser (or it opens again)
         qint64 id;
-        QString tag = {}; // a table's start tag, as given
+        QString tag = {}; // a table's or link's start tag, as given
     };
     // An entry of the parser's list of formatting elements: a marker where
     // the name is empty.
@@ -239,6 +247,18 @@ private:
     qint64 nextId_ = 0;
     qsizetype lastCut_ = 0;
     bool inForm_ = false; // a FORM's start tag was read, not its end tag
+    // A link that a link's start tag leaves in the browser's list of
+    // formatting elements (see keepLinkPast()): its start tag and entry,
+    // given again once the element it stands in is the last open.
+    struct KeptLink {
+        QString tag;
+        QString key;
+        qint64 within;
+    };
+    std::optional<KeptLink> linkKept_;
+    bool linkDue_ = false;
+    void keepLinkPast(const Entry& entry);
+    void giveKeptLink();
 };
 
 QString Balancer::run()
@@ -246,6 +266,8 @@ QString Balancer::run()
     const qsizetype n = s_.size();
     out_.reserve(n);
     while (i_ < n) {
+        if (linkDue_)
+            giveKeptLink();
         const qsizetype lt = s_.indexOf(QLatin1Char('<'), i_);
         const qsizetype textEnd = lt < 0 ? n : lt;
         if (foreign_.empty() && textEnd > i_) {
@@ -314,8 +336,8 @@ void Balancer::skipRawText(const TagRead& t)
 
 void Balancer::start(const TagRead& t)
 {
-    QString name = t.name;
-    if (IsFrameTag(name) || name == QLatin1String("isindex"))
+    QString name = isindexAsUnknown(t.name);
+    if (IsFrameTag(name))
         return;
     // An INPUT in a SELECT ends it (another SELECT only that), and so does a
     // table's part in one in a table; a KEYGEN or TEXTAREA is no element
@@ -399,7 +421,7 @@ void Balancer::start(const TagRead& t)
         give(t, name);
     else if (isBlockName(name))
         lineBreak();
-    if (given && name == QLatin1String("table"))
+    if (given && (name == QLatin1String("table") || name == QLatin1String("a")))
         open_.back().tag = out_.mid(tagAt);
     if (given && isMarkerName(name))
         formatting_.push_back({});
@@ -527,10 +549,53 @@ bool Balancer::adopt(const QString& name)
     const Open moved = open_[size_t(k)];
     openFormatting_.remove(moved.id);
     open_.erase(open_.begin() + k);
-    open_.insert(open_.begin() + block, {moved.name, true, ++nextId_});
+    open_.insert(open_.begin() + block, {moved.name, true, ++nextId_, moved.tag});
     openFormatting_.insert(nextId_);
     formatting_[size_t(e)].id = nextId_;
     return true;
+}
+
+// A link's start tag where a link is open with eight or more blocks (special
+// elements) opened in it: a browser's repair of the open link moves a copy
+// of it into each of eight of them in turn and then stops, and the last copy
+// stays open, and in its list, for what follows the new link. The parser
+// takes that copy out. So it is given the link's start tag again once
+// the eighth block holds nothing open, where the browser's copy is the
+// element text goes in, or is opened again for it.
+void Balancer::keepLinkPast(const Entry& entry)
+{
+    // (Looked for however deep: a link's start tag finds one open link at
+    // most, which goes from the list.)
+    linkKept_.reset();
+    std::vector<qint64> blocks; // from the last open on
+    for (qsizetype j = qsizetype(open_.size()) - 1; j >= 0; --j) {
+        const Open& o = open_[size_t(j)];
+        if (o.id == entry.id) {
+            if (blocks.size() >= 8)
+                linkKept_ = KeptLink{o.tag, entry.key, blocks[blocks.size() - 8]};
+            return;
+        }
+        if (!o.given)
+            continue;
+        if (isScopeBoundary(o.name))
+            return; // (out of reach: the browser only drops the link)
+        if (isSpecialName(o.name))
+            blocks.push_back(o.id);
+    }
+}
+
+// Gives the kept link's start tag, where nothing stands between it and
+// the parser's list (no other link is there, no drawing open).
+void Balancer::giveKeptLink()
+{
+    linkDue_ = false;
+    const KeptLink kept = *std::exchange(linkKept_, std::nullopt);
+    if (kept.tag.isEmpty() || lastEntry(QStringLiteral("a")) >= 0 || !foreign_.empty() || given_ >= MaxDepth)
+        return;
+    out_ += kept.tag;
+    push(QStringLiteral("a"), true);
+    open_.back().tag = kept.tag;
+    formatting_.push_back({QStringLiteral("a"), kept.key, nextId_});
 }
 
 // The open elements that a start tag of the name closes in the parser.
@@ -550,7 +615,8 @@ void Balancer::closeImplied(const QString& name)
                 return;
         }
     };
-    if (closesParagraph(name))
+    // (A TABLE leaves a paragraph open: the pages are read in quirks mode.)
+    if (closesParagraph(name) && name != QLatin1String("table"))
         closeWithin({"p"}, false);
     // A table in a table's rows (not in a cell or caption) ends that table.
     if (name == QLatin1String("table")) {
@@ -559,12 +625,19 @@ void Balancer::closeImplied(const QString& name)
         if (k >= 0 && table >= 0 && !QStringList{"td", "th", "caption"}.contains(open_[size_t(k)].name))
             popTo(table);
     }
+    // A table's part closes the cell it stands in (not one round the table
+    // it stands in).
+    static const QSet<QString> closingCells =
+        NameSet({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+    if (closingCells.contains(name)) {
+        const qsizetype cell = nearestOf({"td", "th"});
+        if (cell >= 0 && cell > nearestOf({"table", "template"}))
+            popTo(cell);
+    }
     if (name == QLatin1String("li"))
         closeWithin({"li"}, true);
     else if (name == QLatin1String("dd") || name == QLatin1String("dt"))
         closeWithin({"dd", "dt"}, true);
-    else if (name == QLatin1String("td") || name == QLatin1String("th"))
-        closeWithin({"td", "th"}, false);
     else if (name == QLatin1String("tr"))
         closeWithin({"tr"}, false);
     else if (name == QLatin1String("tbody") || name == QLatin1String("thead") || name == QLatin1String("tfoot"))
@@ -578,11 +651,16 @@ void Balancer::closeImplied(const QString& name)
         const qsizetype e = lastEntry(name);
         if (e >= 0) {
             const qint64 id = formatting_[size_t(e)].id;
+            if (name == QLatin1String("a"))
+                keepLinkPast(formatting_[size_t(e)]);
+            const qint64 lastId = nextId_;
             adopt(name);
-            if (const qsizetype j = lastEntry(name); j >= 0 && formatting_[size_t(j)].id == id)
+            // (Where the repair moved it into a block, it goes from there.)
+            const qint64 now = nextId_ != lastId ? nextId_ : id;
+            if (const qsizetype j = lastEntry(name); j >= 0 && formatting_[size_t(j)].id == now)
                 formatting_.erase(formatting_.begin() + j);
-            if (const qsizetype k = openAt(id); k >= 0) {
-                openFormatting_.remove(id);
+            if (const qsizetype k = openAt(now); k >= 0) {
+                openFormatting_.remove(now);
                 --openCount_[open_[size_t(k)].name];
                 open_.erase(open_.begin() + k);
                 --given_;
@@ -632,6 +710,8 @@ void Balancer::popTo(qsizetype k)
     while (qsizetype(open_.size()) > k) {
         const Open o = open_.back();
         open_.pop_back();
+        if (linkKept_ && (o.id == linkKept_->within || (!open_.empty() && open_.back().id == linkKept_->within)))
+            linkDue_ = true;
         --openCount_[o.name];
         if (!o.given)
             continue;
@@ -648,9 +728,10 @@ void Balancer::popTo(qsizetype k)
     }
 }
 
-void Balancer::end(const QString& endName)
+void Balancer::end(const QString& typedName)
 {
-    if (IsFrameTag(endName) || endName == QLatin1String("isindex") || isHiddenRawText(endName)
+    const QString endName = isindexAsUnknown(typedName);
+    if (IsFrameTag(endName) || isHiddenRawText(endName)
         || endName == QLatin1String("svg") || endName == QLatin1String("math"))
         return;
     if (endName == QLatin1String("br")) {
@@ -703,7 +784,13 @@ void Balancer::pushForeign(const TagRead& t, bool html)
 {
     if (t.selfClosing || qsizetype(foreign_.size()) >= MaxForeignDepth)
         return;
-    const bool svg = t.name == QLatin1String("svg") || (t.name != QLatin1String("math") && !foreign_.empty() && foreign_.back().svg);
+    // In a drawing's own content an element is of the drawing's kind, a
+    // "math" in SVG or an "svg" in MathML too (but an SVG in MathML's
+    // annotation-xml); where HTML is read, "svg" begins SVG.
+    const ForeignOpen* in = foreign_.empty() ? nullptr : &foreign_.back();
+    const bool svg = !in || in->html || in->integration
+                         ? t.name == QLatin1String("svg")
+                         : in->svg || (in->name == QLatin1String("annotation-xml") && t.name == QLatin1String("svg"));
     foreign_.push_back({t.name, html, svg, !html && isIntegrationPoint(t, svg)});
 }
 

@@ -220,15 +220,13 @@ bool hidden(const GumboElement& e)
     return gumbo_get_attribute(&e.attributes, "hidden") != nullptr;
 }
 
-// Whether a browser shows the node in its parent: an OPTION shows its own
-// text only, a closed DETAILS its first SUMMARY only.
+// Whether a browser shows the node in its parent: a closed DETAILS shows its
+// first SUMMARY only.
 bool shownIn(const GumboNode& n, const GumboNode& parent)
 {
     if (parent.type != GUMBO_NODE_ELEMENT || parent.v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
         return true;
     const GumboElement& p = parent.v.element;
-    if (p.tag == GUMBO_TAG_OPTION)
-        return n.type != GUMBO_NODE_ELEMENT;
     if (p.tag != GUMBO_TAG_DETAILS || gumbo_get_attribute(&p.attributes, "open"))
         return true;
     for (unsigned i = 0; i < p.children.length; ++i) {
@@ -272,8 +270,7 @@ bool parseFragment(const QString& html, Visit visit)
     const ParserText input = ParserInput(html);
     const auto parse = [&](const QString& text, bool budgeted, Piece piece) {
         const size_t budget = budgeted ? MemoryBesides + MemoryPerByte * size_t(text.size()) : 0;
-        const ParsedHtml parsed(text.toUtf8(), ParsedHtml::As::DivContent, budget);
-        // A fragment's nodes are the children of the HTML element.
+        const ParsedHtml parsed(text.toUtf8(), ParsedHtml::As::PageBody, budget);
         if (const GumboNode* root = parsed.root(); root && root->type == GUMBO_NODE_ELEMENT)
             visit(root->v.element.children, piece);
         return !parsed.exhausted();
@@ -327,6 +324,34 @@ void walk(const GumboVector& top, Enter enter, Leave leave)
     }
 }
 
+// What a browser shows of an OPTION outside a select: its label, as one
+// plain line: the label attribute, or else the text of all it holds, hidden
+// or not, in any element but those whose text is never shown; blanks run
+// together (as HTML counts them: a no-break space stays).
+QString optionLabel(const GumboElement& option, QChar control)
+{
+    if (const GumboAttribute* label = gumbo_get_attribute(&option.attributes, "label"); label && *label->value)
+        return fromParser(label->value, control).simplified();
+    QString text;
+    walk(
+        option.children,
+        [&](const GumboNode& n) {
+            if (isTextNode(n))
+                text += fromParser(n.v.text.text, control);
+            return n.type == GUMBO_NODE_ELEMENT && n.v.element.tag_namespace == GUMBO_NAMESPACE_HTML
+                   && !droppedWhole().contains(tagName(n.v.element));
+        },
+        [](const GumboNode&) {});
+    QString line;
+    for (const QChar c : text) {
+        if (!IsHtmlSpace(c))
+            line += c;
+        else if (!line.isEmpty() && !line.endsWith(QLatin1Char(' ')))
+            line += QLatin1Char(' ');
+    }
+    return line.endsWith(QLatin1Char(' ')) ? line.chopped(1) : line;
+}
+
 enum class Reach { Blocks, Inline };
 
 class Writer {
@@ -358,6 +383,10 @@ public:
             [&](const GumboNode& n) {
                 if (&n == keptOpen)
                     return;
+                if (!unwrappedBlocks_.empty() && unwrappedBlocks_.back() == &n) {
+                    unwrappedBlocks_.pop_back();
+                    lineBreak();
+                }
                 // Copies opened in it (see splitListItem()) close with it,
                 // from the first on. (One closed before its end, by a list
                 // item after it, still has what follows it opened again.)
@@ -416,25 +445,9 @@ private:
         }
         if (n.parent && !shownIn(n, *n.parent))
             return false;
-        switch (n.type) {
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA:
-            text(fromParser(n.v.text.text, control_));
+        if (n.type != GUMBO_NODE_ELEMENT && n.type != GUMBO_NODE_TEMPLATE) {
+            leaf(n);
             return false;
-        case GUMBO_NODE_COMMENT: {
-            const QString comment = fromParser(n.v.text.text, control_);
-            if (isRevisionMarker(comment)) {
-                out += QStringLiteral("<!--") + comment + QStringLiteral("-->");
-                afterPre_ = false;
-            }
-            return false;
-        }
-        case GUMBO_NODE_DOCUMENT:
-            return false;
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-            break;
         }
         const GumboElement& e = n.v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
@@ -444,6 +457,10 @@ private:
         QString name = tagName(e);
         if (droppedWhole().contains(name))
             return false;
+        if (e.tag == GUMBO_TAG_OPTION) {
+            option(e);
+            return false;
+        }
         if (!allowedElements().contains(name))
             return true; // its content without its tags
         // A paragraph that holds a block (the parser keeps one there in an
@@ -451,7 +468,11 @@ private:
         // may hold it.
         if (name == QLatin1String("p") && holdsBlock_.contains(&n))
             name = QStringLiteral("div");
-        const QString attributes = attributesOf(e, name);
+        QString attributes = attributesOf(e, name);
+        // The site's style sheet colours its own headings: one that stands
+        // in a colour the text sets takes that colour, as it would alone.
+        if ((name == QLatin1String("h1") || name == QLatin1String("h2")) && colouredWithin())
+            attributes = withDeclaration(attributes, QStringLiteral("color: inherit"));
         // A link that keeps no address is no link: its text is written
         // without its tags (which the site would colour as a link's).
         if (name == QLatin1String("a") && !attributes.contains(QLatin1String(" href=")))
@@ -481,6 +502,12 @@ private:
         if (!fits(name) || repeatsAncestor(name, attributes)) {
             reopen(closed);
             reopen(linkAround);
+            // A block whose tags cannot stand here (a heading in a heading)
+            // still keeps its words apart from those round it.
+            if (reach_ == Reach::Blocks && closesParagraph().contains(name)) {
+                lineBreak();
+                unwrappedBlocks_.push_back(&n);
+            }
             return true;
         }
         if (!closed.empty())
@@ -508,6 +535,59 @@ private:
         if (!between.empty())
             reopen_.emplace_back(&n, std::move(between));
         return true;
+    }
+
+    // Text, and the comments that mark revisions; nothing else that is not
+    // an element.
+    void leaf(const GumboNode& n)
+    {
+        if (isTextNode(n)) {
+            text(fromParser(n.v.text.text, control_));
+        } else if (n.type == GUMBO_NODE_COMMENT) {
+            const QString comment = fromParser(n.v.text.text, control_);
+            if (isRevisionMarker(comment)) {
+                out += QStringLiteral("<!--") + comment + QStringLiteral("-->");
+                afterPre_ = false;
+            }
+        }
+    }
+
+    // The attributes with the style declaration first in their style (so
+    // that a declaration of their own wins over it), once.
+    static QString withDeclaration(QString attributes, const QString& declaration)
+    {
+        const qsizetype style = attributes.indexOf(QLatin1String(" style=\""));
+        if (style < 0)
+            return attributes + QStringLiteral(" style=\"") + declaration + QLatin1Char('"');
+        if (QStringView(attributes).mid(style + 8).startsWith(declaration))
+            return attributes; // (the page cleaned again)
+        return attributes.insert(style + 8, declaration + QStringLiteral("; "));
+    }
+
+    // Whether an element written open sets the colour of its text.
+    bool colouredWithin() const
+    {
+        for (const QString& a : openAttributes_)
+            if (a.contains(QLatin1String(" color=\"")) || a.contains(QLatin1String(" style=\"color:"))
+                || a.contains(QLatin1String("; color:")))
+                return true;
+        return false;
+    }
+
+    // An OPTION outside a select (a select goes whole) as a browser shows
+    // it: its label on a line of its own, not bold, whatever it holds.
+    void option(const GumboElement& e)
+    {
+        const bool block = fits(QStringLiteral("div"));
+        if (block) {
+            out += QStringLiteral("<DIV")
+                   + withDeclaration(attributesOf(e, QStringLiteral("div")), QStringLiteral("font-weight: normal"))
+                   + QLatin1Char('>');
+        }
+        text(optionLabel(e, control_));
+        if (block)
+            out += QStringLiteral("</DIV>");
+        afterPre_ = false;
     }
 
     // Marks the elements that hold a link whose address is kept, and those
@@ -768,13 +848,11 @@ private:
 
     void text(const QString& t)
     {
-        if (inTableRows()) {
-            // Only blanks stand between rows and cells; other text would be
-            // moved out of the table.
-            for (const QChar c : t)
-                if (!IsHtmlSpace(c) && !IsStrayControl(c.unicode()))
-                    return;
-        }
+        // Between rows and cells only blanks may stand; other text would be
+        // moved out of the table, and so would the page's break for a line
+        // end: nothing is written there.
+        if (inTableRows())
+            return;
         QString written;
         written.reserve(t.size());
         for (qsizetype i = 0; i < t.size(); ++i) {
@@ -836,6 +914,28 @@ private:
     std::vector<QString> open_;             // their names
     std::vector<QString> openAttributes_;   // and attributes, as written
     bool afterPre_ = false;                 // right after a <PRE>
+    std::vector<const GumboNode*> unwrappedBlocks_; // blocks written without their tags, open
+
+    // A line break, where the line does not end already (after a block's
+    // tag or a break) and a break may stand.
+    void lineBreak()
+    {
+        if (out.isEmpty() || inTableRows())
+            return;
+        if (out.endsWith(QLatin1Char('>'))) {
+            const qsizetype lt = out.lastIndexOf(QLatin1Char('<'));
+            const qsizetype from = lt + (out[lt + 1] == QLatin1Char('/') ? 2 : 1);
+            qsizetype to = from;
+            while (to < out.size() && out[to].isLetterOrNumber())
+                ++to;
+            const QString tag = out.mid(from, to - from).toLower();
+            static const QSet<QString> cells = NameSet({"br", "td", "th", "tr", "caption"});
+            if (closesParagraph().contains(tag) || cells.contains(tag))
+                return;
+        }
+        out += QStringLiteral("<BR>");
+        afterPre_ = false;
+    }
     // The elements closed around a link in a link, to open again after it.
     std::vector<std::pair<const GumboNode*, std::vector<Open>>> reopen_;
     QSet<const GumboNode*> holdsLink_; // elements with a link in them, whose address is kept

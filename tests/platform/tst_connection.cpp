@@ -357,6 +357,20 @@ void TestConnection::keptResultsServeRepeatedReads()
         db.file.exec(insertGroup(QStringLiteral("fresh")));
         QCOMPARE(firstValue(db.conn, fresh), 1);
         QCOMPARE(firstValue(db.conn, fresh), 1);
+
+        // A result that holds a long text is not kept (each statement
+        // would keep a copy of it): it is asked anew, a short one is kept.
+        const QString withText =
+            QStringLiteral("SELECT COUNT(*), ? FROM [Groups] WHERE [Group Name] = 'text';");
+        const QString longText(300 * 1024, QLatin1Char('x'));
+        const QString shortText(100, QLatin1Char('x'));
+        QCOMPARE(db.conn.OpenRecordset(withText, {longText})->Value(0).toInt(), 0);
+        QCOMPARE(db.conn.OpenRecordset(withText, {shortText})->Value(0).toInt(), 0);
+        db.file.exec(insertGroup(QStringLiteral("text")));
+        const auto again = db.conn.OpenRecordset(withText, {longText});
+        QCOMPARE(again->Value(0).toInt(), 1);
+        QCOMPARE(again->Value(1).toString(), longText);
+        QCOMPARE(db.conn.OpenRecordset(withText, {shortText})->Value(0).toInt(), 0);
     }
     QCOMPARE(firstValue(db.conn, count), 1);
 }

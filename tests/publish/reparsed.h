@@ -1,6 +1,6 @@
 #pragma once
 // What a page's HTML becomes when a browser reads it again: parsed as the
-// content of a DIV, with the parser the sanitizer uses.
+// content of a page's body, with the parser the sanitizer uses.
 #include "publish/parsedhtml.h"
 
 #include <QString>
@@ -9,6 +9,6 @@
 template <class Visit>
 void Reparsed(const QString& html, Visit visit)
 {
-    const publish::ParsedHtml parsed(html.toUtf8(), publish::ParsedHtml::As::DivContent);
+    const publish::ParsedHtml parsed(html.toUtf8(), publish::ParsedHtml::As::PageBody);
     visit(parsed.root());
 }

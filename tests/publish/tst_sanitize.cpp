@@ -130,7 +130,18 @@ void TestSanitize::kept_data()
     QTest::newRow("FORM a block") << "<form>Step 1</form>Check the gauge" << "<DIV>Step 1</DIV>Check the gauge";
     QTest::newRow("XMP a preformatted block") << "<p>Title<xmp>literal <b>x</b></xmp>after" << "<P>Title</P><PRE>literal &lt;b&gt;x&lt;/b&gt;</PRE>after";
     QTest::newRow("LEGEND a block") << "<p>Total<legend>Contact</legend>Quality Office" << "<DIV>Total<DIV>Contact</DIV>Quality Office</DIV>";
-    QTest::newRow("OPTION a block of its own text") << "Pick<option>first <b>bold</b> text</option>after" << "Pick<DIV>first  text</DIV>after";
+    QTest::newRow("OPTION a plain line of its label") << "Pick<option>first <b>bold</b> text</option>after"
+                                                      << "Pick<DIV style=\"font-weight: normal\">first bold text</DIV>after";
+    QTest::newRow("OPTION in bold, with a label, with a style")
+        << "<b>x<option>o716</option><option label=\"Short\">long</option><option style=\"color:red\">r<br>\r\nr</option>"
+        << "<B>x<DIV style=\"font-weight: normal\">o716</DIV><DIV style=\"font-weight: normal\">Short</DIV>"
+           "<DIV style=\"font-weight: normal; color: red\">r r</DIV></B>";
+    QTest::newRow("OPTION holding what a table moves out of it")
+        << "<p><option>o1<font color=red>w835<table border=1><li>x</table>y"
+        << "<DIV><DIV style=\"font-weight: normal\">o1w835xy</DIV></DIV>";
+    QTest::newRow("TABLE in a paragraph stays in it")
+        << "<p>w764&lt;865<table border=1>842><img src=\"p.gif\"></table>w76</p>after"
+        << "<DIV>w764&lt;865842&gt;<IMG src=\"p.gif\"><TABLE border=\"1\"></TABLE>w76</DIV>after";
     QTest::newRow("OPTGROUP a bold block") << "Group<optgroup label=g>inside</optgroup>after" << "Group<DIV style=\"font-weight: bold\">inside</DIV>after";
     QTest::newRow("italic of CITE, VAR, DFN") << "<cite>Norm</cite> <var>n</var> <dfn>term</dfn>" << "<I>Norm</I> <I>n</I> <I>term</I>";
     QTest::newRow("a closed DETAILS shows its summary") << "<details><summary>More</summary>Folded text</details>after"
@@ -141,6 +152,22 @@ void TestSanitize::kept_data()
     QTest::newRow("STYLE in a SELECT is not raw text") << "<select><style></select>after" << "after";
     QTest::newRow("a TEXTAREA is no element in a SELECT") << "<select><textarea>t</textarea> after<option>o" << "";
     QTest::newRow("a table's part outside a table") << "<td>a<tr>b<caption>c" << "abc";
+    // An "svg" in MathML is MathML's, its TITLE no place for HTML: an image
+    // there ends the formula (in annotation-xml it would begin SVG).
+    QTest::newRow("an image in a TITLE of an svg in MathML")
+        << "a<math><svg><title><img src=\"p810.gif\">b" << "a<IMG src=\"p810.gif\">b";
+    QTest::newRow("an image in a TITLE of SVG in annotation-xml")
+        << "a<math><annotation-xml encoding=\"x\"><svg><title><img src=\"p812.gif\">b" << "a";
+    // A link in a link nine blocks down: a browser's repair stops after
+    // eight of them, its copy of the outer link open in the eighth, which
+    // holds the text after them ("e").
+    QTest::newRow("a link in a link nine blocks down")
+        << QStringLiteral("<a href=\"qp1.html\">") + QStringLiteral("<div>").repeated(9)
+               + QStringLiteral("<a href=\"qp2.html\">link</a>") + QStringLiteral("</div>").repeated(7) + QStringLiteral(" e")
+        << QStringLiteral("<A href=\"qp1.html\"></A><DIV>").repeated(8)
+               + QStringLiteral("<A href=\"qp1.html\"><DIV></DIV></A><DIV><A href=\"qp2.html\">link</A>"
+                                "<A href=\"qp1.html\"></A></DIV><A href=\"qp1.html\"></A><A href=\"qp1.html\"></A>")
+               + QStringLiteral("</DIV>").repeated(6) + QStringLiteral("<A href=\"qp1.html\"> e</A></DIV></DIV>");
 }
 
 void TestSanitize::kept()
@@ -235,6 +262,12 @@ void TestSanitize::dropped_data()
                                   << "z";
     QTest::newRow("visibility hidden") << "<p style=\"visibility:hidden\">invisible</p>shown" << "shown";
     QTest::newRow("ISINDEX shows no words") << "a<isindex prompt=\"Find 1\">b" << "ab";
+    // (As an element it counts among those a link's repair passes: the S
+    // four up from the list is not opened again in it.)
+    QTest::newRow("ISINDEX an element that holds what follows")
+        << "<a href=\"qp1.html\"><s><sup><isindex><em><ol><a href=\"qp2.html\">text</a>"
+        << "<A href=\"qp1.html\"><S><SUP><EM></EM></SUP></S></A><EM><OL><A href=\"qp1.html\"></A>"
+           "<A href=\"qp2.html\">text</A></OL></EM>";
     QTest::newRow("attribute quote break-out") << "<B title='\"><script>alert(1)</script>'>b</B>"
                                                << "<B title=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">b</B>";
 }
@@ -256,7 +289,16 @@ void TestSanitize::cleanedTwice_data()
     QTest::newRow("blank line after PRE") << "<pre>\r\n\r\nx" << "<PRE>\r\n\r\nx</PRE>";
     QTest::newRow("line break after PRE through a dropped element") << "<pre><q>&#10;x</q></pre>"
                                                                     << "<PRE>\r\n\r\nx</PRE>";
-    QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>ab</H1>";
+    QTest::newRow("heading in a heading") << "<h1>a<q><h2>b</h2></q></h1>" << "<H1>a<BR>b<BR></H1>";
+    // (The page would write each line end as a break, which a browser moves
+    // out of the table, before it.)
+    QTest::newRow("line ends between a table's rows") << "a<table border=1>\r\n<tr><td>b</td></tr>\r\n</table>c"
+                                                      << "a<TABLE border=\"1\"><TR><TD>b</TD></TR></TABLE>c";
+    QTest::newRow("heading in a colour") << "<font color=red><h1>text</h1></font><span style=\"color:#c00000\"><h2 style=\"font-size:8pt\">x</h2>"
+                                         << "<FONT color=\"red\"><H1 style=\"color: inherit\">text</H1></FONT><SPAN style=\"color: #c00000\">"
+                                            "<H2 style=\"color: inherit; font-size: 8pt\">x</H2></SPAN>";
+    QTest::newRow("heading in a link in a heading") << "<h3><a href=\"javascript:x(1)\">Stra\u00dfe 210<h3>&lt;724"
+                                                    << "<H3>Stra\u00dfe 210<BR>&lt;724<BR></H3>";
     QTest::newRow("block in a paragraph") << "<p>a<marquee><div>b</div><h3>c</h3></marquee></p>"
                                           << "<DIV>a<DIV>b</DIV><H3>c</H3></DIV>";
     QTest::newRow("list item in a list item") << "<li>a<marquee><li>b</li></marquee></li>" << "<LI>a</LI><LI>b</LI>";
@@ -427,7 +469,7 @@ struct ParserWork {
 ParserWork parserWork(const QString& typed)
 {
     parserSteps = 0;
-    const ParsedHtml parsed(ParserInput(typed).text.toUtf8(), ParsedHtml::As::DivContent);
+    const ParsedHtml parsed(ParserInput(typed).text.toUtf8(), ParsedHtml::As::PageBody);
     return {parserSteps, treeDepth(parsed.root()), parsed.taken()};
 }
 
@@ -688,6 +730,12 @@ void TestSanitize::longTextReadInPieces()
     const QString table = QStringLiteral("<table border=1>") + rows + QStringLiteral("</table>");
     QVERIFY(ParserInput(paragraphs).cuts.size() >= 2);
     QVERIFY(ParserInput(table).cuts.size() >= 2);
+    // (So is one whose rows and cells are not closed: each row closes the
+    // one before.)
+    QString unclosed = QStringLiteral("<table border=1>");
+    for (int k = 0; k < 5000; ++k)
+        unclosed += QStringLiteral("<tr><td><ul><li>item %1<td>three").arg(k);
+    QVERIFY(ParserInput(unclosed).cuts.size() >= 2);
     QCOMPARE(SanitizeHtml(paragraphs), paragraphsPage);
     QCOMPARE(SanitizeHtml(table), QStringLiteral("<TABLE border=\"1\">") + rowsPage + QStringLiteral("</TABLE>"));
 }
@@ -811,11 +859,14 @@ void TestSanitize::legacyParagraphsKeepWhatFollows()
         QVERIFY2(page.contains(QStringLiteral("Paragraph %1.").arg(k)), qPrintable(QString::number(k)));
     QVERIFY2(page.contains(QLatin1String("<TABLE border=\"1\"><TR><TD>")), qPrintable(page.right(2000)));
     QVERIFY(page.contains(QLatin1String("cell</TD></TR></TABLE>")));
-    QVERIFY(page.contains(QLatin1String("</TABLE><UL><LI>")));
+    // (The table stays in the paragraph before it, as browsers read the
+    // site's pages: the paragraph is written as a DIV.)
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("</TABLE>(</[A-Z]+>)*<UL><LI>"))));
     QVERIFY(page.contains(QLatin1String("item")));
     QVERIFY(page.contains(QLatin1String("<A href=\"http://example.com/x\">link</A>")));
     if (unit.startsWith(QLatin1String("<p>")))
-        QCOMPARE(page.count(QLatin1String("<P>")), head.isEmpty() ? count + 2 : count + 3);
+        QCOMPARE(page.count(QLatin1String("<P>")) + page.count(QLatin1String("<DIV>")),
+                 head.isEmpty() ? count + 2 : count + 3);
     QCOMPARE(SanitizeHtml(page), page);
 }
 

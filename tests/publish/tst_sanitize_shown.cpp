@@ -79,8 +79,10 @@ bool keptAddress(const QString& href)
 }
 
 // The fragment read as a browser reads it in a page of the site: in the body
-// of a document with the pages' document type (an older one, so that tables
-// and paragraphs nest as older editors wrote them), where an HTML tag in SVG
+// of a document in quirks mode, as the pages' document type (an older one)
+// makes a browser read them, so that tables and paragraphs nest as older
+// editors wrote them (the parser reads that document type without quirks,
+// and a document without one with them), where an HTML tag in SVG
 // or MathML ends them. All the document shows counts, the body and what the
 // parser puts after it (it does, where it takes an SVG or MathML element for
 // the table's part of that name).
@@ -96,7 +98,7 @@ bool inTable(const GumboNode* n)
 Shown shown(const QString& html)
 {
     Shown s;
-    const QByteArray utf8 = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"><body>" + html.toUtf8();
+    const QByteArray utf8 = "<body>" + html.toUtf8();
     const publish::ParsedHtml parsed(utf8);
     const GumboNode* const top = parsed.root(); // the HTML element; its HEAD is not shown
     // The address of the link that each character and image of the text

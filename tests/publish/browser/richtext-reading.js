@@ -80,14 +80,20 @@ class Reading {
     this.lastLink = link;
   }
 
+  // The look of text in an element of the style: 'b', 'i', 's' flags, and
+  // its colour where set (not the body's, not a link's).
+  lookOf(style, at) {
+    const look = (parseInt(style.fontWeight, 10) >= 600 ? 'b' : '') + (style.fontStyle !== 'normal' ? 'i' : '')
+      + (at.struck ? 's' : '');
+    return { look, colour: at.anchor || style.color === this.bodyColour ? '' : style.color };
+  }
+
   readText(node, at) {
     if (!this.active || !node.parentElement || !node.parentElement.checkVisibility({ visibilityProperty: true }))
       return;
     const style = getComputedStyle(node.parentElement);
     const pre = /^(pre|pre-wrap|pre-line|break-spaces)$/.test(style.whiteSpace);
-    const look = (parseInt(style.fontWeight, 10) >= 600 ? 'b' : '') + (style.fontStyle !== 'normal' ? 'i' : '')
-      + (at.struck ? 's' : '');
-    const colour = at.anchor || style.color === this.bodyColour ? '' : style.color;
+    const { look, colour } = this.lookOf(style, at);
     // By UTF-16 unit, as the comparison counts them.
     for (const c of node.data.replace(UNSHOWN, '').split('')) {
       if (c === '\n') {
@@ -138,6 +144,12 @@ class Reading {
       return;
     }
     const inner = this.inner(node, style, at, counted);
+    // An OPTION outside a select (a select is not read) shows its label as
+    // a line of its own, in its own look, and nothing of what it holds.
+    if (node.tagName === 'OPTION') {
+      if (counted) this.readLabel(node, style, inner);
+      return;
+    }
     const block = !style.display.startsWith('inline') && style.display !== 'contents';
     if (block) this.separate('\n', inner);
     // A closed details shows its summary only (its other content is laid
@@ -150,6 +162,32 @@ class Reading {
     }
     if (block) this.separate('\n', inner);
     if (node === this.bounds.start) this.active = true;
+  }
+
+  // An option's label: its attribute, or the text of all it holds but what
+  // is not read (the text of a style, a drawing's own), blanks run together.
+  readLabel(option, style, at) {
+    let label = option.getAttribute('label') || '';
+    if (!label) {
+      const collect = (node) => {
+        for (let c = node.firstChild; c; c = c.nextSibling) {
+          if (c.nodeType === Node.TEXT_NODE) label += c.data;
+          else if (c.nodeType === Node.ELEMENT_NODE && c.namespaceURI === XHTML && !this.dropped.has(c.tagName)) collect(c);
+        }
+      };
+      collect(option);
+    }
+    const { look, colour } = this.lookOf(style, at);
+    this.separate('\n', at);
+    for (const c of label.replace(UNSHOWN, '').replace(/\s+/g, ' ').split('')) {
+      if (c === ' ') {
+        this.separate(' ', at);
+      } else {
+        this.add(c, look, at, colour);
+        this.mark(at.link);
+      }
+    }
+    this.separate('\n', at);
   }
 
   walk(node, at) {

@@ -162,19 +162,6 @@ function quoted(text) {
     : JSON.stringify(text);
 }
 
-// Texts of the default corpus whose page still differs from Chromium's
-// reading, each with the kind of difference, until the cleaner mends them:
-// they are told, not counted, and one of them that agrees fails the test, so
-// that the list only shrinks. Any other text that differs fails.
-const KNOWN = new Map([
-  ['generated #50 (seed 20261217)', 'an OPTION outside a select: Chromium shows its own text only'],
-  ['generated #111 (seed 20261217)', 'an OPTION outside a select: Chromium shows its own text only'],
-  ['generated #114 (seed 20261217)', 'an OPTION outside a select: Chromium shows its own text only'],
-  ['generated #176 (seed 20261217)', 'an OPTION outside a select: Chromium shows its own text only'],
-  ['generated #219 (seed 20261217)', 'a link round 150 nested blockquotes stays open after them in Chromium'],
-  ['generated #244 (seed 20261217)', 'Chromium does not reopen an S more than three deep in its formatting repair'],
-]);
-
 // Reads every text with `pages` at once, each taking the next text; a page
 // that fails (a renderer that crashed) is replaced. Returns the failures.
 async function judgeAll(pages, documents, corpus) {
@@ -191,13 +178,7 @@ async function judgeAll(pages, documents, corpus) {
         page = await page.context().newPage();
         page.on('dialog', (d) => d.dismiss().catch(() => {}));
       }
-      const known = KNOWN.get(corpus[k].name);
-      if (why && known) {
-        console.log(`KNOWN ${corpus[k].name} (${known}): ${why}`);
-      } else if (known) {
-        failed += 1;
-        console.log(`FAIL ${corpus[k].name}: the page now agrees (${known} no more); take it off the known list`);
-      } else if (why) {
+      if (why) {
         failed += 1;
         console.log(`FAIL ${corpus[k].name}: ${why}\n  text: ${quoted(corpus[k].text)}`);
       }
