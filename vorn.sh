@@ -49,7 +49,9 @@ test)
     install_missing
     build
     cd "$BUILD_DIR"
-    ctest --output-on-failure -j "$JOBS" --timeout 600
+    # Two tests a core: the tests spend much of their time waiting, not
+    # computing (for the disk to sync the pages they write, for a program).
+    ctest --output-on-failure -j "$((JOBS * 2))" --timeout 600
     ;;
 deps)
     install_missing

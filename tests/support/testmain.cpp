@@ -2,6 +2,7 @@
 // first argument with the remaining arguments (QTest's options). Without an
 // argument it lists its tests; an unknown name is a usage error.
 #include "testmain.h"
+#include "lockwait.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,5 +68,6 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i)
         args.push_back(argv[i]);
     args.push_back(nullptr);
+    testsupport::InstallLockWaitLayer();
     return test->second(argc - 1, args.data());
 }

@@ -29,10 +29,11 @@ bool Add(const char* file, Runner run);
 #define TESTMAIN_JOIN(a, b) TESTMAIN_JOIN2(a, b)
 
 // Every QTEST_*MAIN macro expands to this one. The class may be named with
-// its namespace, so the registration's own name comes from the line.
+// its namespace, and two tests compiled in one batch may register on the same
+// line: the registration takes its name from a counter.
 #undef QTEST_MAIN_WRAPPER
 #define QTEST_MAIN_WRAPPER(TestObject, ...)                                              \
-    [[maybe_unused]] static const bool TESTMAIN_JOIN(testmain_added_, __LINE__) =       \
+    [[maybe_unused]] static const bool TESTMAIN_JOIN(testmain_added_, __COUNTER__) =    \
         ::testmain::Add(                                                                 \
         __FILE__, [](int argc, char** argv) -> int {                                     \
             QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();           \

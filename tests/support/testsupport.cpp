@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "lockwait.h"
 #include "testmain.h"
 
 #include "data/dba.h"
@@ -287,6 +288,8 @@ SpoiltDatabase::SpoiltDatabase(const QString& fault, const QString& file)
         ok_ = db.open()
               && QSqlQuery(db).exec(fault == QLatin1String("locked") ? QStringLiteral("BEGIN EXCLUSIVE")
                                                                      : QStringLiteral("BEGIN IMMEDIATE"));
+        if (ok_)
+            held_ = std::make_unique<OwnLockHeld>();
         return;
     }
     before_ = FileDigest(file);
@@ -305,6 +308,7 @@ void SpoiltDatabase::releaseLock()
     }
     QSqlDatabase::removeDatabase(name_);
     name_.clear();
+    held_.reset();
 }
 
 SpoiltDatabase::~SpoiltDatabase() { releaseLock(); }

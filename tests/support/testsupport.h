@@ -70,6 +70,8 @@ QByteArray FileDigest(const QString& path);
 // "empty file", "locked" (another program holds it in an exclusive transaction until the object
 // goes) or "write-locked" (another user saving: it may be read, not written, until then). The
 // file's fingerprint is taken before the lock: closing any handle on the file would drop the lock.
+// While the lock holds, this thread's waits for it are counted, not slept (lockwait.h).
+class OwnLockHeld;
 class SpoiltDatabase {
 public:
     SpoiltDatabase(const QString& fault, const QString& file);
@@ -81,6 +83,7 @@ private:
     QString name_;
     QByteArray before_;
     bool ok_ = true;
+    std::unique_ptr<OwnLockHeld> held_;
 };
 
 // A copy of the template database in a temporary folder, opened as the shared

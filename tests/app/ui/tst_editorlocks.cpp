@@ -12,7 +12,9 @@
 // O.K. offers no change it makes (About), one that refuses what it entered and says why
 // (a new process without an approving owner), and one that hands its edits to the window
 // that opened it (the meeting wizard's agenda).
-// VORN_EDITOR_SHARE="k/n" runs the k-th of n shares of the commands.
+// The lock is held by the test's own thread, so the program's wait for it is
+// counted, not slept (support/lockwait.h): each save is checked to have
+// waited the whole of it before it said so.
 #include "app/ui/wiring.h"
 #include "changes/ui/frmSaveExit.h"
 #include "core/registry.h"
@@ -23,6 +25,8 @@
 #include "data/engine.h"
 #include "data/records.h"
 #include "data/systemsettings.h"
+#include "lockwait.h"
+#include "platform/database.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
 #include "users/rights.h"
@@ -610,6 +614,7 @@ private:
         QString held;
         QStringList stored;
         qsizetype told = 0;
+        qint64 waitedBefore = 0; // the lock waits counted before the save
         bool shownAgain = false;
         int depth = 0;
         bool closed = false;      // closed under the lock, not shown again
@@ -656,6 +661,7 @@ private:
         a->held = memory();
         a->stored = everyRow();
         a->told = prompter_.messages().size();
+        a->waitedBefore = testsupport::SkippedLockWaitMs();
         attempts_.push_back(a);
         lock_.emplace(QStringLiteral("write-locked"), databasePath);
         if (!lock_->ok())
@@ -704,6 +710,8 @@ private:
         if (!a.lockTold)
             a.t.faults << QStringLiteral("did not say that another user is writing: ")
                               + messages.join(QStringLiteral(" / "));
+        else if (testsupport::SkippedLockWaitMs() - a.waitedBefore < platform::LockWaitMilliseconds)
+            a.t.faults << QStringLiteral("said that another user is writing before the lock's wait ran out");
         lock_.reset();
     }
 
@@ -828,9 +836,6 @@ void TestEditorLocks::everyEditorKeepsItsEditsUnderALock()
     driver.processId = rawColumn(QStringLiteral("SELECT min([ID]) FROM [Quality Procedures]")).value(0);
     QVERIFY(!driver.processId.isEmpty());
 
-    const QStringList shard = qEnvironmentVariable("VORN_EDITOR_SHARE", QStringLiteral("0/1")).split(QLatin1Char('/'));
-    const int share = shard.value(0).toInt();
-    const int shares = std::max(1, shard.value(1).toInt());
     const std::vector<QString> items = vrn_main::Features().CommandItems();
     // VORN_EDITOR_COMMANDS="a,b" runs those commands alone, to look into one.
     const QStringList only = qEnvironmentVariable("VORN_EDITOR_COMMANDS").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -838,9 +843,7 @@ void TestEditorLocks::everyEditorKeepsItsEditsUnderALock()
     // Commands that leave the system rather than edit it.
     static const std::set<QString> leaving{QStringLiteral("mnuChangeDatabase")};
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (int(i % std::size_t(shares)) != share || leaving.count(items[i]))
-            continue;
-        if (!only.isEmpty() && !only.contains(items[i]))
+        if (leaving.count(items[i]) || (!only.isEmpty() && !only.contains(items[i])))
             continue;
         driver.command = items[i];
         qInfo().noquote() << "command" << items[i];
