@@ -63,54 +63,11 @@ QString databasePath;
 // The first column of every row, read beside the program's connection.
 QStringList rawColumn(const QString& sql) { return testsupport::RawColumn(databasePath, sql); }
 
-QStringList tables()
-{
-    return rawColumn(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' "
-                                    "ORDER BY name"));
-}
-
-QStringList columns(const QString& table)
-{
-    return rawColumn(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
-}
-
 // Every row of every table, as SQLite holds it.
-QStringList everyRow()
-{
-    QStringList rows;
-    for (const QString& table : tables()) {
-        QStringList quoted;
-        for (const QString& c : columns(table))
-            quoted << QStringLiteral("quote([%1])").arg(c);
-        for (const QString& row : rawColumn(QStringLiteral("SELECT %1 FROM [%2] ORDER BY rowid")
-                                                .arg(quoted.join(QStringLiteral(" || '|' || ")), table)))
-            rows << table + QLatin1Char(':') + row;
-    }
-    return rows;
-}
+QStringList everyRow() { return testsupport::EveryRow(databasePath); }
 
-// The tables that hold the text, once for each row that holds it. Its
-// letters are matched with anything between them, as a revision-marked text
-// keeps a typed word with its marks.
-QStringList rowsHolding(const QString& text)
-{
-    QString pattern = QStringLiteral("%");
-    for (const QChar c : text)
-        pattern += c + QStringLiteral("%");
-    QStringList rows;
-    for (const QString& table : tables()) {
-        QStringList tests;
-        for (const QString& c : columns(table))
-            tests << QStringLiteral("CAST([%1] AS TEXT) LIKE '%2'").arg(c, pattern);
-        const int n = rawColumn(QStringLiteral("SELECT count(*) FROM [%1] WHERE %2")
-                                    .arg(table, tests.join(QStringLiteral(" OR "))))
-                          .value(0)
-                          .toInt();
-        for (int i = 0; i < n; ++i)
-            rows << table;
-    }
-    return rows;
-}
+// The tables that hold the text, once for each row that holds it.
+QStringList rowsHolding(const QString& text) { return testsupport::RowsHolding(databasePath, text); }
 
 // What the program holds in memory of the shared rows: the settings row and
 // what start-up copied out of it, and the signed-in user.
