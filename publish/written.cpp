@@ -58,8 +58,12 @@ struct Record {
     };
     QHash<QByteArray, Note> added;
     QSet<QByteArray> dropped;
-    // The pages listed ahead in the file as last written.
-    size_t aheadSaved = 0;
+    // The notes made or changed since the record was last saved (a save
+    // looks at these alone), and the pages listed ahead now and in the file
+    // as last written.
+    std::vector<QByteArray> touched;
+    QSet<QByteArray> ahead;
+    qsizetype aheadSaved = 0;
 };
 
 // A record larger than this is no record of ours: the record of a site of
@@ -304,7 +308,10 @@ void settleAhead(Record& r, const std::vector<QByteArray>& ahead)
         const platform::ReadOutcome head = platform::ReadHeadBelow(r.base, relative, PageMarkBytes);
         if (head.kind == platform::EntryKind::File && head.error.isEmpty() && head.links == 1
             && CarriesPageMark(relative, head.bytes))
+        {
             r.added.insert(line, Record::Note{0, true, false});
+            r.touched.push_back(line);
+        }
     }
 }
 
@@ -392,14 +399,30 @@ bool names(const Record& r, const QByteArray& relative)
 void forgetSavedNotes(Record& r)
 {
     const bool running = PublishRun.PublishInProgress;
-    for (auto it = r.added.begin(); it != r.added.end();) {
+    for (const QByteArray& key : r.touched) {
+        const auto it = r.added.find(key);
+        if (it == r.added.end())
+            continue;
         it->unsaved = false;
         if (!running || it->run != PublishRun.RunNumber)
-            it = r.added.erase(it);
-        else
-            ++it;
+            r.added.erase(it);
     }
+    r.touched.clear();
     r.dropped.clear();
+}
+
+// Notes that the file `relative` was written, or is listed ahead.
+void note(Record& r, const QByteArray& relative, bool ahead)
+{
+    Record::Note& note = r.added[relative];
+    note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
+    note.unsaved = true;
+    note.ahead = ahead;
+    if (ahead)
+        r.ahead.insert(relative);
+    else
+        r.ahead.remove(relative);
+    r.touched.push_back(relative);
 }
 
 // Whether one of `marks` is in the head of a page: in its first line where
@@ -434,10 +457,7 @@ bool RecordWrittenFile(const QString& path)
     if (relative.isEmpty())
         return false;
     Record& r = recordFor(base);
-    Record::Note& note = r.added[relative];
-    note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
-    note.unsaved = true;
-    note.ahead = false;
+    note(r, relative, false);
     r.dropped.remove(relative);
     return true;
 }
@@ -455,8 +475,13 @@ bool WrittenInThisRun(const QString& path)
 void ForgetRunNotes()
 {
     Record& r = record();
+    // A page still listed ahead is no longer to be written.
+    for (const QByteArray& key : std::as_const(r.ahead))
+        r.added.remove(key);
+    r.ahead.clear();
     for (auto it = r.added.begin(); it != r.added.end();)
         it = it->unsaved ? std::next(it) : r.added.erase(it);
+    r.added.squeeze();
 }
 
 void RecordPagesAhead(const QStringList& paths)
@@ -475,7 +500,7 @@ void RecordPagesAhead(const QStringList& paths)
         // whatever lies there now is the writer's to judge.
         if (relative.isEmpty() || r.added.contains(relative) || names(r, relative))
             continue;
-        r.added.insert(relative, Record::Note{PublishRun.RunNumber, true, true});
+        note(r, relative, true);
         added = true;
     }
     if (added)
@@ -494,9 +519,13 @@ QStringList RecordedFiles()
         files << QString::fromUtf8(line);
         return true;
     });
-    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
-        if (it->unsaved && !it->ahead && !inText(r, it.key()))
-            files << QString::fromUtf8(it.key());
+    QSet<QByteArray> listed;
+    for (const QByteArray& key : r.touched)
+        if (const auto it = r.added.constFind(key); it != r.added.cend() && it->unsaved && !it->ahead
+                                                     && !inText(r, key) && !listed.contains(key)) {
+            listed.insert(key);
+            files << QString::fromUtf8(key);
+        }
     return files;
 }
 
@@ -511,28 +540,33 @@ void SaveWrittenRecord()
     if (!r.problem.isEmpty())
         return;
     std::vector<std::string_view> fresh;
-    std::vector<std::string_view> ahead;
-    bool changed = r.rewrite;
-    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it) {
-        if (it->ahead) {
-            ahead.push_back(viewOf(it.key()));
-            changed = changed || it->unsaved;
-        } else if (it->unsaved && !r.dropped.contains(it.key()) && !inText(r, it.key())) {
-            fresh.push_back(viewOf(it.key()));
-        }
+    bool changed = r.rewrite || r.ahead.size() != r.aheadSaved;
+    for (const QByteArray& key : r.touched) {
+        const auto it = r.added.constFind(key);
+        if (it == r.added.cend() || !it->unsaved)
+            continue;
+        if (it->ahead)
+            changed = true;
+        else if (!r.dropped.contains(key) && !inText(r, key))
+            fresh.push_back(viewOf(key));
     }
     std::vector<size_t> gone;
     for (const QByteArray& file : std::as_const(r.dropped))
         if (const qsizetype at = findLine(r, viewOf(file)); at >= 0)
             gone.push_back(size_t(at));
-    if (!changed && fresh.empty() && gone.empty() && ahead.size() == r.aheadSaved) {
+    if (!changed && fresh.empty() && gone.empty()) {
         forgetSavedNotes(r);
         return;
     }
-    // The new files are merged into the sorted ones, not sorted with them.
+    // The new files are merged into the sorted ones, not sorted with them;
+    // the pages listed ahead go in as they come.
     std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
     std::sort(gone.begin(), gone.end());
-    std::sort(ahead.begin(), ahead.end());
+    std::vector<std::string_view> ahead;
+    ahead.reserve(size_t(r.ahead.size()));
+    for (const QByteArray& key : std::as_const(r.ahead))
+        ahead.push_back(viewOf(key));
     std::vector<std::string_view> lines;
     lines.reserve(r.starts.size() + fresh.size());
     auto next = fresh.cbegin();
@@ -566,7 +600,7 @@ void SaveWrittenRecord()
     r.writeError = written.error;
     if (!written.error.isEmpty())
         return;
-    r.aheadSaved = ahead.size();
+    r.aheadSaved = r.ahead.size();
     fresh = {};
     ahead = {};
     take(r, std::move(made));
@@ -630,9 +664,13 @@ QString PageStartLine(QStringView body, bool writerMark)
     const QStringView open = u"<!--";
     const QStringView close = u"()-->";
     QSet<QStringView> seen;
-    for (qsizetype at = body.indexOf(open); at >= 0; at = body.indexOf(open, at + open.size())) {
+    // Every page passes through here whole: the comments are found by their
+    // "!", which is rare in a page, with the quick search for one character.
+    for (qsizetype bang = body.indexOf(u'!', 1); bang >= 0; bang = body.indexOf(u'!', bang + 1)) {
+        if (body[bang - 1] != u'<' || !body.sliced(bang + 1).startsWith(u"--"))
+            continue;
         // A name runs from the comment's start to its "()-->".
-        const qsizetype from = at + open.size();
+        const qsizetype from = bang + 3;
         qsizetype end = from;
         while (end < body.size() && end - from <= 64 && isMarkChar(body[end]))
             ++end;
@@ -650,12 +688,23 @@ std::function<QString(const QString&)> NumberedName(const QString& prefix, const
     return [prefix, suffix](const QString& name) -> QString {
         if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
             return {};
-        const QString number = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const QStringView number = QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - suffix.size());
         // The program writes numbers as QString::number does: no leading
-        // zero or plus sign, a minus only before a number other than 0.
-        bool ok = false;
-        const qint32 n = number.toInt(&ok);
-        return ok && QString::number(n) == number ? number : QString();
+        // zero or plus sign, a minus only before a number other than 0. The
+        // sweep asks this of every file of the record: the text is checked
+        // as it is, and only a number is copied.
+        const QStringView digits = number.startsWith(u'-') ? number.sliced(1) : number;
+        if (digits.isEmpty() || digits.size() > 10 || (digits.front() == u'0' && number.size() > 1))
+            return {};
+        qint64 value = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return {};
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > (digits.size() < number.size() ? qint64(1) << 31 : (qint64(1) << 31) - 1))
+            return {};
+        return number.toString();
     };
 }
 
@@ -736,9 +785,9 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
     forEachLine(r, look);
     // The files noted since the record was saved; those saved are among its lines.
     QList<QByteArray> unsaved;
-    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
-        if (it->unsaved && !inText(r, it.key()))
-            unsaved << it.key();
+    for (const QByteArray& key : r.touched)
+        if (const auto it = r.added.constFind(key); it != r.added.cend() && it->unsaved && !inText(r, key))
+            unsaved << key;
     for (const QByteArray& relative : std::as_const(unsaved)) {
         // The folder looked at before lay in the bytes of the last one.
         looked = false;
@@ -753,8 +802,9 @@ void FinishWrittenRecord()
     const QString base = GetFileName(OutputFolder);
     Record& r = base.isEmpty() ? record() : recordOf(base);
     // The pages listed ahead that the run did not write leave the record.
-    for (auto it = r.added.begin(); it != r.added.end();)
-        it = it->ahead ? r.added.erase(it) : std::next(it);
+    for (const QByteArray& key : std::as_const(r.ahead))
+        r.added.remove(key);
+    r.ahead.clear();
     SaveWrittenRecord();
     if (base.isEmpty())
         return;
