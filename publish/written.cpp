@@ -127,27 +127,28 @@ const QSet<QByteArray>& foldersWritten()
 // characters or anything that is not UTF-8.
 bool isRecordLine(QByteArrayView line)
 {
-    if (line.isEmpty() || line.front() == '/' || line.back() == '/')
-        return false;
+    // One pass over the bytes: a run reads every line of a site's record.
     bool ascii = true;
-    for (const char c : line) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || c == '\\')
+    qsizetype part = 0;
+    qsizetype lastSlash = -1;
+    const char* const d = line.data();
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i == n || d[i] == '/') {
+            const qsizetype length = i - part;
+            if (length == 0 || (d[part] == '.' && (length == 1 || (length == 2 && d[part + 1] == '.'))))
+                return false;
+            if (i < n)
+                lastSlash = i;
+            part = i + 1;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(d[i]);
+        if (u < 0x20 || u == 0x7f || u == '\\')
             return false;
         ascii = ascii && u < 0x80;
     }
-    qsizetype from = 0;
-    while (from <= line.size()) {
-        qsizetype to = line.indexOf('/', from);
-        if (to < 0)
-            to = line.size();
-        const QByteArrayView part = line.sliced(from, to - from);
-        if (part.isEmpty() || part == "." || part == "..")
-            return false;
-        from = to + 1;
-    }
-    const QByteArrayView folder = line.first(line.lastIndexOf('/') + 1);
-    if (!foldersWritten().contains(QByteArray::fromRawData(folder.data(), folder.size())))
+    if (!foldersWritten().contains(QByteArray::fromRawData(d, lastSlash + 1)))
         return false;
     return ascii || QString::fromUtf8(line).toUtf8() == line;
 }
