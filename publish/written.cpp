@@ -287,6 +287,7 @@ std::vector<QByteArray> takeLines(Record& r, QByteArray all, qsizetype firstLine
             r.starts.push_back(quint32(line.data() - all.constData()));
         r.finalEnd = all.size();
         r.file = std::move(all);
+        r.file.squeeze();
         return ahead;
     }
     std::sort(lines.begin(), lines.end());
