@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <utility>
@@ -469,9 +470,18 @@ QString HTML_Link(const QString& href, const QString& text, const QString& title
         address = address.toLower();
     if (absolute && !address.startsWith(QLatin1Char('#')))
         address = folder + address;
-    // The text is HTML; the tooltip, unless given, is what a reader sees of it.
-    const auto shown = [&text] {
-        return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('&')) ? HtmlToPlainLine(text) : text;
+    // The text is HTML; the tooltip, unless given, is what a reader sees of
+    // it. The same text recurs on page after page (a button's picture, on
+    // every slide), and reading it takes the HTML parser: each is read once.
+    const auto shown = [&text]() -> QString {
+        if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&')))
+            return text;
+        thread_local QHash<QString, QString> read;
+        if (const auto it = read.constFind(text); it != read.cend())
+            return *it;
+        if (read.size() >= 1024)
+            read.clear();
+        return read.insert(text, HtmlToPlainLine(text)).value();
     };
     PageText a;
     a.add("<A");

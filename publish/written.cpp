@@ -19,12 +19,19 @@ namespace publish {
 
 namespace {
 
-// The record of the output folder as last read or written (its lines after
-// the heading, and the file's size and time then), with the files noted
-// since and those that left it.
+// The record of the output folder as last read or written (the file's
+// bytes, and its size and time then), with the files noted since and those
+// that left it. A site's record names tens of thousands of files, and a run
+// saves it before each of its steps: its lines are kept sorted as the file's
+// own UTF-8 bytes, found by a binary search, and the new ones merged in.
 struct Record {
     QString base;
-    QByteArray text;
+    // The file as last read or written: the heading, the files written
+    // (sorted, each line starting at one of `starts`, up to `finalEnd`),
+    // then the pages listed ahead of writing them.
+    QByteArray file;
+    std::vector<quint32> starts;
+    qsizetype finalEnd = 0;
     bool looked = false;
     platform::EntryKind kind = platform::EntryKind::Missing;
     qint64 size = -1;
@@ -34,30 +41,38 @@ struct Record {
     QString problem;
     QString writeError;
     // The lines left out as read (no file the program writes), and whether
-    // the file differs from what was kept of it (left-out lines, CR ends).
+    // the file differs from what was kept of it (left-out lines, CR ends,
+    // lines out of order, pages listed ahead).
     qsizetype badLines = 0;
     bool rewrite = false;
-    // The files noted: the run that wrote each (0 outside a run), and
-    // whether the record on disk may still lack it. A run's notes are also
-    // its list of the pages it wrote, kept once for both.
-    // A page that the run in progress listed ahead of writing it is noted
-    // too, as `ahead` until it is written: one name for both.
+    // The files noted, by their paths below the output folder in UTF-8: the
+    // run that wrote each (0 outside a run), and whether the record on disk
+    // may still lack it. A run's notes are also its list of the pages it
+    // wrote, kept once for both. A page that the run in progress listed
+    // ahead of writing it is noted too, as `ahead` until it is written: the
+    // record holds it apart, as listed only, never as written.
     struct Note {
         quint64 run = 0;
         bool unsaved = true;
         bool ahead = false;
     };
-    QHash<QString, Note> added;
-    QSet<QString> dropped;
-    // The lines of `text` for look-ups, and the text they were taken from.
-    QSet<QByteArrayView> index;
-    const char* indexed = nullptr;
-    qsizetype indexedSize = -1;
+    QHash<QByteArray, Note> added;
+    QSet<QByteArray> dropped;
+    // The notes made or changed since the record was last saved (a save
+    // looks at these alone), and the pages listed ahead now and in the file
+    // as last written.
+    std::vector<QByteArray> touched;
+    QSet<QByteArray> ahead;
+    qsizetype aheadSaved = 0;
 };
 
 // A record larger than this is no record of ours: the record of a site of
 // 94,000 pages holds 2.5 MB.
 constexpr qint64 MaxRecordBytes = 32 * 1024 * 1024;
+
+// A page listed ahead of its writing stands on a line of its own that
+// begins with this (a line no path of the record has).
+constexpr char AheadMark = '\t';
 
 Record& record()
 {
@@ -112,24 +127,30 @@ const QSet<QByteArray>& foldersWritten()
 // characters or anything that is not UTF-8.
 bool isRecordLine(QByteArrayView line)
 {
-    if (line.isEmpty() || line.front() == '/' || line.back() == '/')
-        return false;
-    for (const char c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\')
+    // One pass over the bytes: a run reads every line of a site's record.
+    bool ascii = true;
+    qsizetype part = 0;
+    qsizetype lastSlash = -1;
+    const char* const d = line.data();
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i == n || d[i] == '/') {
+            const qsizetype length = i - part;
+            if (length == 0 || (d[part] == '.' && (length == 1 || (length == 2 && d[part + 1] == '.'))))
+                return false;
+            if (i < n)
+                lastSlash = i;
+            part = i + 1;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(d[i]);
+        if (u < 0x20 || u == 0x7f || u == '\\')
             return false;
-    qsizetype from = 0;
-    while (from <= line.size()) {
-        qsizetype to = line.indexOf('/', from);
-        if (to < 0)
-            to = line.size();
-        const QByteArrayView part = line.sliced(from, to - from);
-        if (part.isEmpty() || part == "." || part == "..")
-            return false;
-        from = to + 1;
+        ascii = ascii && u < 0x80;
     }
-    if (!foldersWritten().contains(line.first(line.lastIndexOf('/') + 1).toByteArray()))
+    if (!foldersWritten().contains(QByteArray::fromRawData(d, lastSlash + 1)))
         return false;
-    return QString::fromUtf8(line).toUtf8() == line;
+    return ascii || QString::fromUtf8(line).toUtf8() == line;
 }
 
 // The record's state for the output folder `base`: notes made for another
@@ -144,27 +165,156 @@ Record& recordFor(const QString& base)
     return r;
 }
 
-// Keeps of the record's text after its heading the lines that name files
-// the program writes, without CR ends.
-void takeLines(Record& r, QByteArrayView all)
+std::string_view viewOf(QByteArrayView bytes)
 {
-    r.text.reserve(all.size());
-    const char* from = all.data();
-    const char* const end = from + all.size();
+    return {bytes.data(), size_t(bytes.size())};
+}
+
+// The record's `i`th file written, without its line end.
+std::string_view lineAt(const Record& r, size_t i)
+{
+    const qsizetype from = r.starts[i];
+    const qsizetype to = i + 1 < r.starts.size() ? qsizetype(r.starts[i + 1]) : r.finalEnd;
+    return {r.file.constData() + from, size_t(to - from - 1)};
+}
+
+// Where the record's files written name `line`; -1 where they do not.
+qsizetype findLine(const Record& r, std::string_view line)
+{
+    size_t low = 0;
+    size_t high = r.starts.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (lineAt(r, middle) < line)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < r.starts.size() && lineAt(r, low) == line ? qsizetype(low) : -1;
+}
+
+bool inText(const Record& r, QByteArrayView line)
+{
+    return findLine(r, viewOf(line)) >= 0;
+}
+
+// Calls `each` with every file written of the record, in its order, as the
+// record's own UTF-8 bytes. `each` returns false to stop.
+template <class Each>
+void forEachLine(const Record& r, Each each)
+{
+    for (size_t i = 0; i < r.starts.size(); ++i) {
+        const std::string_view line = lineAt(r, i);
+        if (!each(QByteArrayView(line.data(), qsizetype(line.size()))))
+            return;
+    }
+}
+
+// The bytes of a record's file, and where its files written lie in them.
+struct RecordFile {
+    QByteArray file;
+    std::vector<quint32> starts;
+    qsizetype finalEnd = 0;
+};
+
+// The record's file made from its heading, the files written `lines` (in
+// order, each once) and the pages listed ahead `ahead`.
+RecordFile makeFile(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& ahead)
+{
+    const QByteArrayView heading(WrittenRecordHeading);
+    qsizetype size = heading.size() + 1;
+    for (const std::string_view line : lines)
+        size += qsizetype(line.size()) + 1;
+    RecordFile made;
+    made.finalEnd = size;
+    for (const std::string_view line : ahead)
+        size += qsizetype(line.size()) + 2;
+    made.file.reserve(size);
+    made.file.append(heading).append('\n');
+    made.starts.reserve(lines.size());
+    for (const std::string_view line : lines) {
+        made.starts.push_back(quint32(made.file.size()));
+        made.file.append(line.data(), qsizetype(line.size())).append('\n');
+    }
+    for (const std::string_view line : ahead)
+        made.file.append(AheadMark).append(line.data(), qsizetype(line.size())).append('\n');
+    return made;
+}
+
+void take(Record& r, RecordFile&& made)
+{
+    r.file = std::move(made.file);
+    r.starts = std::move(made.starts);
+    r.finalEnd = made.finalEnd;
+}
+
+// Takes the record's file `all` as read (its heading checked): the lines that
+// name files the program writes, without CR ends, in order; and returns the
+// pages listed ahead by a run that did not end.
+std::vector<QByteArray> takeLines(Record& r, QByteArray all, qsizetype firstLine)
+{
+    std::vector<std::string_view> lines;
+    std::vector<QByteArray> ahead;
+    bool clean = all.endsWith('\n');
+    const char* from = all.constData() + firstLine + 1;
+    const char* const end = all.constData() + all.size();
     while (from < end) {
         const char* stop = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
         if (!stop)
             stop = end;
         QByteArrayView line(from, stop - from);
-        if (line.endsWith('\r'))
+        if (line.endsWith('\r')) {
             line.chop(1);
-        if (isRecordLine(line))
-            r.text.append(line.data(), line.size()).append('\n');
-        else if (!line.isEmpty())
-            ++r.badLines;
+            clean = false;
+        }
+        if (isRecordLine(line)) {
+            clean = clean && (lines.empty() || lines.back() < viewOf(line));
+            lines.push_back(viewOf(line));
+        } else if (line.startsWith(AheadMark) && isRecordLine(line.sliced(1))) {
+            ahead.push_back(line.sliced(1).toByteArray());
+            clean = false;
+        } else {
+            r.badLines += line.isEmpty() ? 0 : 1;
+            clean = false;
+        }
         from = stop + 1;
     }
-    r.rewrite = r.text.size() != all.size();
+    if (clean && QByteArrayView(all).first(firstLine) == WrittenRecordHeading) {
+        // As the program writes it: kept as read, its lines where they lie.
+        r.starts.clear();
+        r.starts.reserve(lines.size());
+        for (const std::string_view line : lines)
+            r.starts.push_back(quint32(line.data() - all.constData()));
+        r.finalEnd = all.size();
+        r.file = std::move(all);
+        r.file.squeeze();
+        return ahead;
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    take(r, makeFile(lines, {}));
+    r.rewrite = true;
+    return ahead;
+}
+
+// The pages that a run stopped before its end listed ahead: each that lies
+// there as a page of the program's was written whole by it, and joins the
+// files written; the others (never written, or the user's) leave the record.
+// Read once, after such a run.
+void settleAhead(Record& r, const std::vector<QByteArray>& ahead)
+{
+    for (const QByteArray& line : ahead) {
+        if (inText(r, line) || r.added.contains(line))
+            continue;
+        const QString relative = QString::fromUtf8(line);
+        const platform::ReadOutcome head = platform::ReadHeadBelow(r.base, relative, PageMarkBytes);
+        if (head.kind == platform::EntryKind::File && head.error.isEmpty() && head.links == 1
+            && CarriesPageMark(relative, head.bytes))
+        {
+            r.added.insert(line, Record::Note{0, true, false});
+            r.touched.push_back(line);
+        }
+    }
 }
 
 // The record of the output folder `base`, read again only when the file
@@ -180,14 +330,16 @@ Record& recordOf(const QString& base)
     r.kind = file.kind;
     r.size = file.size;
     r.modifiedNs = file.modifiedNs;
-    r.text.clear();
-    r.indexed = nullptr;
+    r.file.clear();
+    r.starts.clear();
+    r.finalEnd = 0;
     r.problem.clear();
     r.badLines = 0;
     r.rewrite = false;
+    r.aheadSaved = 0;
     if (file.kind == platform::EntryKind::Missing)
         return r;
-    const platform::ReadOutcome read = platform::ReadBelow(base, QLatin1String(WrittenRecordName), MaxRecordBytes);
+    platform::ReadOutcome read = platform::ReadBelow(base, QLatin1String(WrittenRecordName), MaxRecordBytes);
     if (!read.error.isEmpty()) {
         r.problem = read.error;
         return r;
@@ -207,26 +359,9 @@ Record& recordOf(const QString& base)
                         .arg(QLatin1String(WrittenRecordHeading));
         return r;
     }
-    takeLines(r, QByteArrayView(read.bytes).sliced(firstLine + 1));
+    const std::vector<QByteArray> ahead = takeLines(r, std::move(read.bytes), firstLine);
+    settleAhead(r, ahead);
     return r;
-}
-
-// Calls `each` with every file of the record text, in its order, as the
-// record's own UTF-8 bytes: a site's record names tens of thousands of
-// files, and each run looks at them all. `each` returns false to stop.
-template <class Each>
-void forEachLine(const QByteArray& text, Each each)
-{
-    const char* from = text.constData();
-    const char* const end = from + text.size();
-    while (from < end) {
-        const char* line = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
-        if (!line)
-            line = end;
-        if (line > from && !each(QByteArrayView(from, line - from)))
-            return;
-        from = line + 1;
-    }
 }
 
 // The folder of a path below the output folder, with its closing "/".
@@ -240,68 +375,56 @@ QString folderOf(const QString& relative)
     return relative.left(relative.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The UTF-8 forms of `files`, kept in `store`, to be looked up by the
-// record's lines as they are.
-template <class Files>
-QSet<QByteArrayView> utf8Set(const Files& files, std::vector<QByteArray>& store)
-{
-    QSet<QByteArrayView> set;
-    set.reserve(files.size());
-    for (const QString& file : files) {
-        store.push_back(file.toUtf8());
-        set.insert(store.back());
-    }
-    return set;
-}
-
 // The path of a file below the output folder `base` that the record may
-// name; empty for any other.
-QString relativeTo(const QString& base, const QString& path)
+// name, in UTF-8; empty for any other.
+QByteArray relativeTo(const QString& base, const QString& path)
 {
     const QString file = QDir::fromNativeSeparators(path);
     if (base.isEmpty() || file.size() <= base.size() || !file.startsWith(base))
-        return QString();
-    const QString relative = file.mid(base.size());
-    return isRecordLine(relative.toUtf8()) ? relative : QString();
+        return QByteArray();
+    QByteArray relative = QStringView(file).sliced(base.size()).toUtf8();
+    return isRecordLine(relative) ? relative : QByteArray();
 }
 
-// Whether the record's text names `line`: a run asks for each page it writes.
-bool inText(Record& r, QByteArrayView line)
-{
-    if (r.indexed != r.text.constData() || r.indexedSize != r.text.size()) {
-        r.index.clear();
-        forEachLine(r.text, [&](QByteArrayView file) {
-            r.index.insert(file);
-            return true;
-        });
-        r.indexed = r.text.constData();
-        r.indexedSize = r.text.size();
-    }
-    return r.index.contains(line);
-}
-
-// Whether the record names the file at `relative` as the program's.
-bool names(Record& r, const QString& relative)
+// Whether the record names the file at `relative` as written by the program.
+bool names(const Record& r, const QByteArray& relative)
 {
     if (!r.problem.isEmpty() || r.dropped.contains(relative))
         return false;
-    if (r.added.contains(relative))
+    const auto note = r.added.constFind(relative);
+    if (note != r.added.cend() && !note->ahead)
         return true;
-    return inText(r, relative.toUtf8());
+    return inText(r, relative);
 }
 
 // The notes saved, and no longer a run's in progress, are let go.
 void forgetSavedNotes(Record& r)
 {
     const bool running = PublishRun.PublishInProgress;
-    for (auto it = r.added.begin(); it != r.added.end();) {
+    for (const QByteArray& key : r.touched) {
+        const auto it = r.added.find(key);
+        if (it == r.added.end())
+            continue;
         it->unsaved = false;
         if (!running || it->run != PublishRun.RunNumber)
-            it = r.added.erase(it);
-        else
-            ++it;
+            r.added.erase(it);
     }
+    r.touched.clear();
     r.dropped.clear();
+}
+
+// Notes that the file `relative` was written, or is listed ahead.
+void note(Record& r, const QByteArray& relative, bool ahead)
+{
+    Record::Note& note = r.added[relative];
+    note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
+    note.unsaved = true;
+    note.ahead = ahead;
+    if (ahead)
+        r.ahead.insert(relative);
+    else
+        r.ahead.remove(relative);
+    r.touched.push_back(relative);
 }
 
 // Whether one of `marks` is in the head of a page: in its first line where
@@ -332,14 +455,11 @@ bool isMarkChar(QChar c)
 bool RecordWrittenFile(const QString& path)
 {
     const QString base = GetFileName(OutputFolder);
-    const QString relative = relativeTo(base, path);
+    const QByteArray relative = relativeTo(base, path);
     if (relative.isEmpty())
         return false;
     Record& r = recordFor(base);
-    Record::Note& note = r.added[relative];
-    note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
-    note.unsaved = true;
-    note.ahead = false;
+    note(r, relative, false);
     r.dropped.remove(relative);
     return true;
 }
@@ -349,7 +469,7 @@ bool WrittenInThisRun(const QString& path)
     if (!PublishRun.PublishInProgress)
         return false;
     const Record& r = record();
-    const QString relative = relativeTo(r.base, path);
+    const QByteArray relative = relativeTo(r.base, path);
     const auto it = relative.isEmpty() ? r.added.cend() : r.added.constFind(relative);
     return it != r.added.cend() && it->run == PublishRun.RunNumber && !it->ahead;
 }
@@ -357,8 +477,13 @@ bool WrittenInThisRun(const QString& path)
 void ForgetRunNotes()
 {
     Record& r = record();
+    // A page still listed ahead is no longer to be written.
+    for (const QByteArray& key : std::as_const(r.ahead))
+        r.added.remove(key);
+    r.ahead.clear();
     for (auto it = r.added.begin(); it != r.added.end();)
         it = it->unsaved ? std::next(it) : r.added.erase(it);
+    r.added.squeeze();
 }
 
 void RecordPagesAhead(const QStringList& paths)
@@ -372,15 +497,12 @@ void RecordPagesAhead(const QStringList& paths)
         return;
     bool added = false;
     for (const QString& path : paths) {
-        const QString relative = relativeTo(base, path);
-        if (relative.isEmpty() || names(r, relative))
+        const QByteArray relative = relativeTo(base, path);
+        // A page listed ahead is no page of the program's until written:
+        // whatever lies there now is the writer's to judge.
+        if (relative.isEmpty() || r.added.contains(relative) || names(r, relative))
             continue;
-        // What lies there already is the writer's to judge: a file of the
-        // user's is not made the program's by being listed ahead.
-        if (platform::LookBelow(base, relative).kind != platform::EntryKind::Missing)
-            continue;
-        r.added.insert(relative, Record::Note{PublishRun.RunNumber, true, true});
-        r.dropped.remove(relative);
+        note(r, relative, true);
         added = true;
     }
     if (added)
@@ -394,19 +516,18 @@ QStringList RecordedFiles()
     if (base.isEmpty())
         return files;
     const Record& r = recordOf(base);
-    const auto notAhead = [&](const QString& file) {
-        const auto it = r.added.constFind(file);
-        return it == r.added.cend() || !it->ahead;
-    };
-    forEachLine(r.text, [&](QByteArrayView line) {
-        const QString file = QString::fromUtf8(line);
-        if (r.added.isEmpty() || notAhead(file))
-            files << file;
+    files.reserve(qsizetype(r.starts.size()));
+    forEachLine(r, [&](QByteArrayView line) {
+        files << QString::fromUtf8(line);
         return true;
     });
-    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
-        if (it->unsaved && notAhead(it.key()))
-            files << it.key();
+    QSet<QByteArray> listed;
+    for (const QByteArray& key : r.touched)
+        if (const auto it = r.added.constFind(key); it != r.added.cend() && it->unsaved && !it->ahead
+                                                     && !inText(r, key) && !listed.contains(key)) {
+            listed.insert(key);
+            files << QString::fromUtf8(key);
+        }
     return files;
 }
 
@@ -420,58 +541,57 @@ void SaveWrittenRecord()
     // is then never removed, which is the safe side.
     if (!r.problem.isEmpty())
         return;
-    QStringList unsaved;
-    for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
-        if (it->unsaved)
-            unsaved << it.key();
-    if (unsaved.isEmpty() && r.dropped.isEmpty() && !r.rewrite)
-        return;
-    std::vector<QByteArray> store;
-    store.reserve(size_t(unsaved.size() + r.dropped.size()));
-    QSet<QByteArrayView> missing = utf8Set(unsaved, store);
-    const QSet<QByteArrayView> dropped = utf8Set(r.dropped, store);
-    bool dropping = false;
-    forEachLine(r.text, [&](QByteArrayView file) {
-        missing.remove(file);
-        dropping = dropping || dropped.contains(file);
-        return !dropping && (!missing.isEmpty() || !dropped.isEmpty());
-    });
-    if (missing.isEmpty() && !dropping && !r.rewrite) {
+    std::vector<std::string_view> fresh;
+    bool changed = r.rewrite || r.ahead.size() != r.aheadSaved;
+    for (const QByteArray& key : r.touched) {
+        const auto it = r.added.constFind(key);
+        if (it == r.added.cend() || !it->unsaved)
+            continue;
+        if (it->ahead)
+            changed = true;
+        else if (!r.dropped.contains(key) && !inText(r, key))
+            fresh.push_back(viewOf(key));
+    }
+    std::vector<size_t> gone;
+    for (const QByteArray& file : std::as_const(r.dropped))
+        if (const qsizetype at = findLine(r, viewOf(file)); at >= 0)
+            gone.push_back(size_t(at));
+    if (!changed && fresh.empty() && gone.empty()) {
         forgetSavedNotes(r);
         return;
     }
+    // The new files are merged into the sorted ones, not sorted with them;
+    // the pages listed ahead go in as they come.
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    std::sort(gone.begin(), gone.end());
+    std::vector<std::string_view> ahead;
+    ahead.reserve(size_t(r.ahead.size()));
+    for (const QByteArray& key : std::as_const(r.ahead))
+        ahead.push_back(viewOf(key));
     std::vector<std::string_view> lines;
-    lines.reserve(size_t(std::count(r.text.cbegin(), r.text.cend(), '\n') + missing.size()));
-    forEachLine(r.text, [&](QByteArrayView file) {
-        if (!dropped.contains(file))
-            lines.emplace_back(file.data(), size_t(file.size()));
-        return true;
-    });
-    for (const QByteArrayView file : std::as_const(missing))
-        if (!dropped.contains(file))
-            lines.emplace_back(file.data(), size_t(file.size()));
-    std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    // The file's bytes are made once, the heading first: a site's record
-    // runs to megabytes, and a run saves it at every step.
-    const QByteArrayView heading(WrittenRecordHeading);
-    qsizetype size = heading.size() + 1;
-    for (const std::string_view line : lines)
-        size += qsizetype(line.size()) + 1;
-    QByteArray text;
-    text.reserve(size);
-    text.append(heading).append('\n');
-    for (const std::string_view line : lines)
-        text.append(line.data(), qsizetype(line.size())).append('\n');
+    lines.reserve(r.starts.size() + fresh.size());
+    auto next = fresh.cbegin();
+    auto skip = gone.cbegin();
+    for (size_t i = 0; i < r.starts.size(); ++i) {
+        if (skip != gone.cend() && *skip == i) {
+            ++skip;
+            continue;
+        }
+        const std::string_view line = lineAt(r, i);
+        while (next != fresh.cend() && *next < line)
+            lines.push_back(*next++);
+        lines.push_back(line);
+    }
+    lines.insert(lines.end(), next, fresh.cend());
+    RecordFile made = makeFile(lines, ahead);
     lines = {};
-    missing = {};
-    store = {};
     // A record that cannot be written leaves the one before it: what it would
     // have added is then never removed, which is the safe side.
     // Only a record is replaced: a file of that name put there since it was
     // read (that does not begin with the heading, as read) is left as it is.
     const platform::WriteOutcome written = platform::WriteBelow(
-        base, QLatin1String(WrittenRecordName), text,
+        base, QLatin1String(WrittenRecordName), made.file,
         [](const platform::FoundEntry& found) {
             if (found.kind != platform::EntryKind::File)
                 return false;
@@ -482,10 +602,11 @@ void SaveWrittenRecord()
     r.writeError = written.error;
     if (!written.error.isEmpty())
         return;
+    r.aheadSaved = r.ahead.size();
+    fresh = {};
+    ahead = {};
+    take(r, std::move(made));
     forgetSavedNotes(r);
-    r.text = std::move(text);
-    r.text.remove(0, heading.size() + 1);
-    r.indexed = nullptr;
     r.rewrite = false;
     const platform::EntryInfo file = platform::LookBelow(base, QLatin1String(WrittenRecordName));
     r.kind = file.kind;
@@ -496,7 +617,7 @@ void SaveWrittenRecord()
 bool InWrittenRecord(const QString& path)
 {
     const QString base = GetFileName(OutputFolder);
-    const QString relative = relativeTo(base, path);
+    const QByteArray relative = relativeTo(base, path);
     if (relative.isEmpty())
         return false;
     return names(recordOf(base), relative);
@@ -545,9 +666,13 @@ QString PageStartLine(QStringView body, bool writerMark)
     const QStringView open = u"<!--";
     const QStringView close = u"()-->";
     QSet<QStringView> seen;
-    for (qsizetype at = body.indexOf(open); at >= 0; at = body.indexOf(open, at + open.size())) {
+    // Every page passes through here whole: the comments are found by their
+    // "!", which is rare in a page, with the quick search for one character.
+    for (qsizetype bang = body.indexOf(u'!', 1); bang >= 0; bang = body.indexOf(u'!', bang + 1)) {
+        if (body[bang - 1] != u'<' || !body.sliced(bang + 1).startsWith(u"--"))
+            continue;
         // A name runs from the comment's start to its "()-->".
-        const qsizetype from = at + open.size();
+        const qsizetype from = bang + 3;
         qsizetype end = from;
         while (end < body.size() && end - from <= 64 && isMarkChar(body[end]))
             ++end;
@@ -565,12 +690,23 @@ std::function<QString(const QString&)> NumberedName(const QString& prefix, const
     return [prefix, suffix](const QString& name) -> QString {
         if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
             return {};
-        const QString number = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const QStringView number = QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - suffix.size());
         // The program writes numbers as QString::number does: no leading
-        // zero or plus sign, a minus only before a number other than 0.
-        bool ok = false;
-        const qint32 n = number.toInt(&ok);
-        return ok && QString::number(n) == number ? number : QString();
+        // zero or plus sign, a minus only before a number other than 0. The
+        // sweep asks this of every file of the record: the text is checked
+        // as it is, and only a number is copied.
+        const QStringView digits = number.startsWith(u'-') ? number.sliced(1) : number;
+        if (digits.isEmpty() || digits.size() > 10 || (digits.front() == u'0' && number.size() > 1))
+            return {};
+        qint64 value = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return {};
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > (digits.size() < number.size() ? qint64(1) << 31 : (qint64(1) << 31) - 1))
+            return {};
+        return number.toString();
     };
 }
 
@@ -582,7 +718,7 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
         return removed;
     Record& r = recordOf(base);
     // Without a record that could be read nothing is known to be the program's.
-    if (!r.problem.isEmpty() || (r.text.isEmpty() && r.added.isEmpty()))
+    if (!r.problem.isEmpty() || (r.starts.empty() && r.added.isEmpty()))
         return removed;
     std::vector<PageFamily> all;
     for (const auto& [owner, list] : families())
@@ -627,31 +763,37 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
         }
         if (!claimed)
             return true;
-        const QString relative = QString::fromUtf8(line);
-        if (r.dropped.contains(relative))
+        const QByteArray bytes = line.toByteArray();
+        if (r.dropped.contains(bytes))
             return true;
+        const QString relative = QString::fromUtf8(bytes);
         // Looked at and removed relative to its folder, which is opened
         // without following a link: nothing outside the output folder.
         switch (platform::RemoveBelowIf(base, relative, PageMarkBytes,
                                         [&](const QByteArray& head) { return marked(head, marks); })) {
         case platform::RemoveOutcome::Removed:
             removed << relative;
-            r.dropped.insert(relative);
+            r.dropped.insert(bytes);
             break;
         case platform::RemoveOutcome::NotOurs:
             // Gone, or taken over by the user: no longer the program's to touch.
-            r.dropped.insert(relative);
+            r.dropped.insert(bytes);
             break;
         case platform::RemoveOutcome::Kept:
             break;
         }
         return true;
     };
-    forEachLine(r.text, look);
-    for (const QString& relative : r.added.keys()) {
+    forEachLine(r, look);
+    // The files noted since the record was saved; those saved are among its lines.
+    QList<QByteArray> unsaved;
+    for (const QByteArray& key : r.touched)
+        if (const auto it = r.added.constFind(key); it != r.added.cend() && it->unsaved && !inText(r, key))
+            unsaved << key;
+    for (const QByteArray& relative : std::as_const(unsaved)) {
         // The folder looked at before lay in the bytes of the last one.
         looked = false;
-        look(relative.toUtf8());
+        look(relative);
     }
     SaveWrittenRecord();
     return removed;
@@ -661,15 +803,10 @@ void FinishWrittenRecord()
 {
     const QString base = GetFileName(OutputFolder);
     Record& r = base.isEmpty() ? record() : recordOf(base);
-    // The pages listed ahead that the run did not write are not the program's.
-    for (auto it = r.added.begin(); it != r.added.end();) {
-        if (it->ahead) {
-            r.dropped.insert(it.key());
-            it = r.added.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // The pages listed ahead that the run did not write leave the record.
+    for (const QByteArray& key : std::as_const(r.ahead))
+        r.added.remove(key);
+    r.ahead.clear();
     SaveWrittenRecord();
     if (base.isEmpty())
         return;
@@ -702,14 +839,14 @@ void FinishWrittenRecord()
                 names.emplace();
                 if (folder.isEmpty())
                     names->insert(QLatin1String(WrittenRecordName));
-                forEachLine(r.text, [&](QByteArrayView line) {
+                const auto take = [&](QByteArrayView line) {
                     if (folderOf(line) == folderBytes)
                         names->insert(QString::fromUtf8(line.sliced(folderBytes.size())));
                     return true;
-                });
+                };
+                forEachLine(r, take);
                 for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
-                    if (folderOf(it.key()) == folder)
-                        names->insert(it.key().mid(folder.size()));
+                    take(it.key());
             }
             return names->contains(name);
         });

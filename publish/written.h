@@ -5,7 +5,8 @@
 // with the site when the folder is moved or another database publishes into
 // it: a first line that names the form (WrittenRecordHeading), then one file
 // a line, as its path below the output folder with "/" separators, in the
-// letter case it was written with. A folder without a record (a site
+// letter case it was written with; then the pages a run listed ahead of
+// writing them, each on a line that begins with a tab. A folder without a record (a site
 // published by an older version) starts one with the next run; nothing that
 // the record does not name is ever removed.
 #include <QByteArray>
@@ -33,11 +34,13 @@ bool InWrittenRecord(const QString& path);
 // Whether the run in progress noted the file at `path` as written.
 bool WrittenInThisRun(const QString& path);
 
-// Before a run writes its pages, adds those of `paths` (full paths below the
-// output folder) where nothing lies yet and that the record does not name
-// to the record on disk, in one write: a run stopped before its end leaves
-// the pages it wrote named there, for the next run to update and the sweep
-// to remove. Those the run then does not write leave the record at its end.
+// Before a run writes its pages, lists those of `paths` (full paths below
+// the output folder) that the record does not name in the record on disk,
+// in one write, as listed ahead: a run stopped before its end, or whose disk
+// filled up, leaves the pages it wrote named there, for the next run to
+// take as written where they carry the program's mark (and then update, and
+// the sweep remove). A page listed ahead is named as written only once
+// written; those the run then does not write leave the record at its end.
 void RecordPagesAhead(const QStringList& paths);
 // Lets go of the notes of a run that ended, once they are in the record.
 void ForgetRunNotes();

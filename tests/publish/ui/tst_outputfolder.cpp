@@ -29,9 +29,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -96,14 +98,16 @@ QByteArray treeDigest(const QString& root)
     return hash.result();
 }
 
-// The files the record of a site names, in its order.
-QStringList recordedFiles(const QString& site)
+// The files the record of a site names as written, in its order; with
+// `ahead`, those it lists as about to be written instead (on lines that
+// begin with a tab).
+QStringList recordedFiles(const QString& site, bool ahead = false)
 {
     QStringList files;
     const QList<QByteArray> lines = readAll(site + QLatin1Char('/') + QLatin1String(publish::WrittenRecordName)).split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i)
-        if (!lines[i].isEmpty())
-            files << QString::fromUtf8(lines[i]);
+        if (!lines[i].isEmpty() && lines[i].startsWith('\t') == ahead)
+            files << QString::fromUtf8(lines[i].mid(ahead ? 1 : 0));
     return files;
 }
 
@@ -180,6 +184,7 @@ private slots:
     void misfitsInTheOutputFolder();
     void usersFilesAtPagesPlaces();
     void olderSitesMarkedPagesAreUpdated();
+    void stoppedRunLeavesItsPagesRecorded_data();
     void stoppedRunLeavesItsPagesRecorded();
     void aLinkIsNoPage_data();
     void aLinkIsNoPage();
@@ -492,8 +497,48 @@ void TestOutputFolder::olderSitesMarkedPagesAreUpdated()
 // within the step of the process pages), into a folder whose pages were
 // all taken away and whose record names the skeleton's files alone: every
 // page it wrote is in the record it left, and the next run updates them.
+void TestOutputFolder::stoppedRunLeavesItsPagesRecorded_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("stopped after a step") << false;
+    QTest::newRow("disk full within a step") << true;
+}
+
+namespace {
+
+// Fills the disk, for this process, once the slides' step has written its
+// first slide: the step has listed its pages in the record by then, and no
+// file can be written from there on (the record neither).
+class DiskFilling : public vrn_main::StatusView {
+public:
+    DiskFilling() { vrn_main::InstallStatusView(this); }
+    ~DiskFilling() override { vrn_main::InstallStatusView(nullptr); }
+    void SetBusy(bool) override {}
+    void ShowStatus(const QString& text, qint32) override
+    {
+        if (text != QLatin1String("Creating Slides...") || ++slides_ != 3)
+            return;
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    void ShowProgressWindow(const QString&, const QString&, qint32, qint32) override {}
+    void HideProgressWindow() override {}
+    void SetProgressCaption(const QString&) override {}
+    void SetProgressValue(qint32) override {}
+
+private:
+    int slides_ = 0;
+};
+
+} // namespace
+
+// A run that stops before its end, or whose disk fills up, leaves every page
+// it wrote named in the record, and names no page it did not write as
+// written; the next run writes them anew and keeps exactly its files there.
 void TestOutputFolder::stoppedRunLeavesItsPagesRecorded()
 {
+    QFETCH(bool, diskFull);
     QVERIFY(copyTree(baseSite_, site()));
     const QString database = work_.filePath(QStringLiteral("stopped.db"));
     openCopy(base_, database);
@@ -511,17 +556,23 @@ void TestOutputFolder::stoppedRunLeavesItsPagesRecorded()
     const pid_t child = ::fork();
     if (child == 0) {
         // The run of another program: a connection of its own, and an end
-        // with no word once the process pages are written.
+        // with no word once the process pages are written, or a disk that
+        // fills up.
         if (!dba::OpenConnection(QStringLiteral("DBQ=") + database, QString()))
             std::_Exit(2);
         vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
-        const auto write = vrn_main::Features().PublishStep(stepCaption);
-        vrn_main::Features().SetPublishStep(stepCaption, [write] {
-            write();
-            std::_Exit(0);
-        });
+        std::optional<DiskFilling> filling;
+        if (diskFull) {
+            filling.emplace();
+        } else {
+            const auto write = vrn_main::Features().PublishStep(stepCaption);
+            vrn_main::Features().SetPublishStep(stepCaption, [write] {
+                write();
+                std::_Exit(0);
+            });
+        }
         publish::PublishQualitySystem(true, false);
-        std::_Exit(3);
+        std::_Exit(diskFull ? 0 : 3);
     }
     QVERIFY(child > 0);
     int status = -1;
@@ -531,19 +582,34 @@ void TestOutputFolder::stoppedRunLeavesItsPagesRecorded()
     }
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
 
+    // Every file there is named, as written or as listed ahead; every file
+    // named as written is there.
     const QStringList left = recordedFiles(site());
+    const QStringList ahead = recordedFiles(site(), true);
+    const QStringList files = filesBelow(site());
+    const QSet<QString> there(files.cbegin(), files.cend());
     QStringList unrecorded;
-    for (const QString& file : filesBelow(site()))
-        if (file != QLatin1String(publish::WrittenRecordName) && !left.contains(file))
+    for (const QString& file : there)
+        if (file != QLatin1String(publish::WrittenRecordName) && !left.contains(file) && !ahead.contains(file))
             unrecorded << file;
     QVERIFY2(unrecorded.isEmpty(), qPrintable(unrecorded.join(QStringLiteral(", "))));
+    QStringList notThere;
+    for (const QString& file : left)
+        if (!there.contains(file))
+            notThere << file;
+    QVERIFY2(notThere.isEmpty(), qPrintable(QString::number(notThere.size()) + QStringLiteral(" named as written, not there: ")
+                                             + notThere.mid(0, 10).join(QStringLiteral(", "))));
     const QString processPage = publish::GetFileName(publish::ProcessPage, busyProcess());
     QVERIFY(QFileInfo::exists(processPage));
-    QVERIFY(left.size() > kept.size() + 20);
+    QVERIFY(left.size() + ahead.size() > kept.size() + 20);
+    if (diskFull) {
+        // Listed, and not all written.
+        QVERIFY(std::any_of(ahead.cbegin(), ahead.cend(), [&](const QString& file) { return !there.contains(file); }));
+    }
 
     // Each changed a little since: the next run writes them all anew.
     QMap<QString, QByteArray> changed;
-    for (const QString& file : left)
+    for (const QString& file : left + ahead)
         if (!kept.contains(file) && QFileInfo::exists(site() + QLatin1Char('/') + file)) {
             const QString path = site() + QLatin1Char('/') + file;
             changed.insert(path, readAll(path) + "<!-- stopped -->\r\n");
@@ -553,6 +619,10 @@ void TestOutputFolder::stoppedRunLeavesItsPagesRecorded()
     QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
     for (auto it = changed.cbegin(); it != changed.cend(); ++it)
         QVERIFY2(readAll(it.key()) != it.value(), qPrintable(it.key()));
+    QStringList recorded = recordedFiles(site());
+    recorded.sort();
+    QCOMPARE(recorded, filesBelow(site()));
+    QCOMPARE(recordedFiles(site(), true), QStringList());
 }
 
 void TestOutputFolder::aLinkIsNoPage_data()
