@@ -1,6 +1,7 @@
 #include "pages/updates.h"
 
 #include "core/helpers.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "mail/notices.h"
 #include "pages/common.h"
@@ -10,6 +11,7 @@
 #include "publish/layout.h"
 #include "publish/outfolder.h"
 #include "publish/page.h"
+#include "publish/runsets.h"
 #include "publish/storedtext.h"
 #include "publish/tables.h"
 
@@ -62,25 +64,23 @@ QString revisionLink(const QString& below, qint32 revision, const QString& page,
 
 // The cells of one entry after its row opening.
 void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
-                const vrn_mail::NotifiedCells& notified)
+                const vrn_mail::NotifiedCells& notified, const QSet<qint32>& processesWithPages)
 {
     const QString id = QString::number(u.QPID);
     QString idCell;
     QString revisionCell = QString::number(u.Revision);
     qint32 messageType = -1;
     if (u.Type.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0) {
-        dba::QualityProceduresRecord p;
-        p.ID = u.QPID;
-        const bool found = dba::GetQualityProcedures(p);
-        // An entry whose process is gone is not linked: its page is gone too.
-        if (!found || p.Draft)
+        // An entry whose process is gone (or a draft) is not linked: its page is gone too.
+        const bool linked = processesWithPages.contains(u.QPID);
+        if (!linked)
             idCell = HtmlEscape(QStringLiteral("QP ") + id);
         else
             idCell = HTML_Link(vrn_main::GetRelativePath(GetFileName(ProcessPage, u.QPID), page),
                                QStringLiteral("QP") + id, QString(), QString(), QString(), false);
         // The old versions go with the process's page.
         const QString old = GetFileName(OldProcessPage, u.QPID, u.Revision - 1);
-        if (found && !p.Draft && IsOutputFile(old))
+        if (linked && IsOutputFile(old))
             revisionCell = HTML_Link(vrn_main::GetRelativePath(old, page),
                                      QLatin1Char(' ') + QString::number(u.Revision), QString(), QString(),
                                      QString(), false);
@@ -211,11 +211,14 @@ qint32 HTML_Updates(qint32 itemId, qint32 kind, const QString& year, const QStri
             for (const dba::UpdatesRecord& u : rows)
                 ids << u.ID;
             const vrn_mail::NotifiedCells notified(ids);
+            // Read once for the page, not a row for each entry.
+            const RunIdSet processesWithPages =
+                RunIds(QStringLiteral("SELECT [ID] FROM [Quality Procedures] WHERE [Draft]=0"));
             QElapsedTimer sinceEvents;
             sinceEvents.start();
             for (const dba::UpdatesRecord& u : rows) {
                 b.raw(HTML_TrForAltRow());
-                entryCells(b, u, page, notified);
+                entryCells(b, u, page, notified, *processesWithPages);
                 b.line("  </TR>");
                 // The window stays painted on the long list of every entry.
                 if (QCoreApplication::instance() && sinceEvents.elapsed() >= 25) {
@@ -271,28 +274,28 @@ void HTML_UpdateSummary()
     const QString page = GetFileName(AmendmentLogPage);
     MeanToWrite(page, GetFileName(AmendmentLogPage, -1, 0, true));
     declareMonthPages();
-    // Only what the month cells need of each entry: the log is long, and its
-    // details are read by the month pages.
-    struct Entry {
-        QDate date;
-        bool process;
-        qint32 qpId;
-    };
-    std::vector<Entry> rows;
-    dba::RecordsetPtr rs;
-    if (dba::OpenUpdates(rs, QStringLiteral("[Date], [Type], [QP ID]"), QString(), QStringLiteral("Date DESC")) > 0)
-        for (; !rs->Eof(); rs->MoveNext())
-            rows.push_back({dba::ToDateTime(rs->Value(0), QStringLiteral("Date")).date(),
-                            dba::NullToStr(rs->Value(1)).compare(QLatin1String("P"), Qt::CaseInsensitive) == 0,
-                            dba::ToLong(rs->Value(2), QStringLiteral("QP ID"))});
-
-    // In a run of changes, the months that list a changed process.
-    QSet<int> dueMonths;
+    // One row for each month that has entries (their dates are stored as
+    // "yyyy-mm-dd ..."), newest first, rather than every entry of the long
+    // log; in a run of changes, whether the month lists a changed process.
     const auto& only = PublishRun.ProcessesOnly;
-    if (only)
-        for (const Entry& u : rows)
-            if (u.process && only->contains(u.qpId))
-                dueMonths.insert(u.date.year() * 100 + u.date.month());
+    const QString due = only ? QStringLiteral("MAX(UPPER([Type])='P' AND [QP ID] IN (") + IdList(*only)
+                                   + QStringLiteral("))")
+                             : QStringLiteral("0");
+    std::vector<QDate> months;
+    QSet<int> dueMonths;
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT substr([Date], 1, 7), ") + due
+        + QStringLiteral(" FROM [Updates] WHERE [Date] IS NOT NULL GROUP BY 1 ORDER BY 1 DESC"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const QDate first = QDate::fromString(dba::NullToStr(rs->Value(0)) + QStringLiteral("-01"),
+                                              QStringLiteral("yyyy-MM-dd"));
+        // A date that cannot be read gives no month.
+        if (!first.isValid())
+            continue;
+        months.push_back(first);
+        if (dba::ToLong(rs->Value(1), QStringLiteral("Due")) != 0)
+            dueMonths.insert(first.year() * 100 + first.month());
+    }
 
     PageText b;
     b.line("<!--HTML_UpdateSummary()-->");
@@ -315,8 +318,7 @@ void HTML_UpdateSummary()
             ++counter;
         }
     };
-    for (const Entry& u : rows) {
-        const QDate d = u.date;
+    for (const QDate& d : months) {
         if (!open || d.year() != blockYear) {
             if (open) {
                 writeCells();
