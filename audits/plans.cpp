@@ -536,6 +536,15 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
                     auditsOfMonth.insert(a.ID, a);
                 }
         }
+        // Whether each process is approved or a draft, in one read rather than
+        // a process read for each line; a process not found is neither.
+        QHash<qint32, std::pair<bool, bool>> processFlags;
+        if (const platform::RecordsetPtr flags = dba::DBAConnection->OpenRecordset(
+                QStringLiteral("SELECT [ID], [Approved], [Draft] FROM [Quality Procedures]")))
+            for (; !flags->Eof(); flags->MoveNext())
+                processFlags.insert(dba::ToLong(flags->Value(0), QStringLiteral("ID")),
+                                    {dba::ToBoolean(flags->Value(1), QStringLiteral("Approved")),
+                                     dba::ToBoolean(flags->Value(2), QStringLiteral("Draft"))});
         dba::RecordsetPtr rs;
         const qint32 listed = dba::OpenQP_IJ_Audits(rs, QStringLiteral("*"), inMonth, QStringLiteral("[Audit Date], AuditID"));
         if (listed <= 0) {
@@ -552,9 +561,7 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
             qint32 done = 0;
             for (; !rs->Eof(); rs->MoveNext()) {
                 const dba::QP_IJ_AuditsRecord row = dba::FetchQP_IJ_Audits(rs);
-                dba::QualityProceduresRecord process;
-                process.ID = row.ID;
-                dba::GetQualityProcedures(process);
+                const auto [approved, draft] = processFlags.value(row.ID, {false, false});
                 dba::AuditRecord audit;
                 audit.ID = row.AuditID;
                 if (const auto known = auditsOfMonth.constFind(row.AuditID); known != auditsOfMonth.cend())
@@ -563,7 +570,7 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
                     dba::GetAudit(audit);
                 body.line("  <TR>");
                 const QString status = icons.name(audit.Status);
-                if (audit.Auditor != QLatin1String("?") && process.Approved && audit.AuditComplete)
+                if (audit.Auditor != QLatin1String("?") && approved && audit.AuditComplete)
                     body.line("   <TD>%1 %2</TD>",
                               raw(LinkFrom(publish::GetFileName(publish::AuditResultsPage, audit.ID), base,
                                        icons.image(audit.Status, "border=0 ", base),
@@ -580,7 +587,7 @@ qint32 HTML_AuditPlanForMonth(const QDate& month)
                     body.line("   <TD>%1%2</TD>",
                               raw(icons.image(audit.Status, "title=\"This audit has not been approved yet\" ", base)),
                               status);
-                if (process.Draft)
+                if (draft)
                     body.line("   <TD>%1</TD>", row.ID).line("   <TD>%1</TD>", row.AuditID);
                 else
                     body.line("   <TD>%1</TD>", raw(LinkFrom(publish::GetFileName(publish::ProcessPage, row.ID), base,

@@ -17,9 +17,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <vector>
 
 namespace vrn_pages {
@@ -64,7 +66,8 @@ QString revisionLink(const QString& below, qint32 revision, const QString& page,
 
 // The cells of one entry after its row opening.
 void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
-                const vrn_mail::NotifiedCells& notified, const QSet<qint32>& processesWithPages)
+                const vrn_mail::NotifiedCells& notified, const QSet<qint32>& processesWithPages,
+                const QHash<qint32, QString>& documentPages)
 {
     const QString id = QString::number(u.QPID);
     QString idCell;
@@ -86,9 +89,7 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
                                      QString(), false);
         messageType = 2;
     } else if (u.Type.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
-        dba::DocumentsRecord d;
-        d.ID = u.QPID;
-        const QString name = dba::GetDocuments(d) ? PublishedDocumentPageName(d) : QString();
+        const QString name = documentPages.value(u.QPID);
         if (name.isEmpty())
             idCell = HtmlEscape(QStringLiteral("D") + id);
         else
@@ -126,6 +127,25 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
     b.line("   <TD vAlign=top>%1</TD>", raw(StoredHtml(u"Updates", u"Details", u.Details)));
     if (messageType >= 0)
         b.raw(notified.Cell(u.ID, messageType, page));
+}
+
+// The published page names of the documents that the entries name, in one
+// read rather than a document read for each entry.
+QHash<qint32, QString> documentPagesOf(const std::vector<dba::UpdatesRecord>& rows)
+{
+    QSet<qint32> ids;
+    for (const dba::UpdatesRecord& u : rows)
+        if (u.Type.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+            ids.insert(u.QPID);
+    QHash<qint32, QString> names;
+    dba::RecordsetPtr rs;
+    if (!ids.isEmpty()
+        && dba::OpenDocuments(rs, QStringLiteral("*"), QStringLiteral("[ID] IN (") + IdList(ids) + QLatin1Char(')')) > 0)
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const dba::DocumentsRecord d = dba::FetchDocuments(rs);
+            names.insert(d.ID, PublishedDocumentPageName(d));
+        }
+    return names;
 }
 
 QString historyFramePath(qint32 itemId, qint32 kind)
@@ -214,11 +234,12 @@ qint32 HTML_Updates(qint32 itemId, qint32 kind, const QString& year, const QStri
             // Read once for the page, not a row for each entry.
             const RunIdSet processesWithPages =
                 RunIds(QStringLiteral("SELECT [ID] FROM [Quality Procedures] WHERE [Draft]=0"));
+            const QHash<qint32, QString> documentPages = documentPagesOf(rows);
             QElapsedTimer sinceEvents;
             sinceEvents.start();
             for (const dba::UpdatesRecord& u : rows) {
                 b.raw(HTML_TrForAltRow());
-                entryCells(b, u, page, notified, *processesWithPages);
+                entryCells(b, u, page, notified, *processesWithPages, documentPages);
                 b.line("  </TR>");
                 // The window stays painted on the long list of every entry.
                 if (QCoreApplication::instance() && sinceEvents.elapsed() >= 25) {
