@@ -7,6 +7,7 @@
 // summary of changes, a new document's title, an action's date and outcome);
 // the next O.K., the fault gone, stores what was typed once.
 #include "../../quality/ui/editorfixture.h"
+#include "noteditors.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmOptions.h"
 #include "app/ui/wiring.h"
@@ -587,16 +588,6 @@ const std::vector<Editor>& editors()
     return list;
 }
 
-// Windows with an O.K. that keep nothing typed, and why.
-const std::map<QString, QString>& notEditors()
-{
-    static const std::map<QString, QString> windows{
-        {QStringLiteral("publish::frmPublish"), QStringLiteral("its O.K. starts a publish run")},
-        {QStringLiteral("vrn_changes::frmApprovalList"), QStringLiteral("the completion list: its boxes choose what it lists")},
-    };
-    return windows;
-}
-
 // Whether the window takes typing and keeps it with an O.K. or Save.
 bool isEditor(QWidget* w)
 {
@@ -855,7 +846,7 @@ void TestEditorFaults::everyEditorTheMenusOpenIsTried()
     QStringList found;
     for (const auto& [window, command] : v.editors) {
         found << window;
-        if (!tried.count(window) && !notEditors().count(window))
+        if (!tried.count(window) && !NotEditors().count(window))
             missing << QStringLiteral("%1 (opened by %2)").arg(window, command);
     }
     qInfo().noquote() << "editors the menus open:" << found.join(QStringLiteral(", "));

@@ -26,6 +26,7 @@
 #include "data/records.h"
 #include "data/systemsettings.h"
 #include "lockwait.h"
+#include "noteditors.h"
 #include "platform/database.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -373,17 +374,6 @@ bool opensAnEditor(const QPushButton* b)
     return text == QLatin1String("Add") || text == QLatin1String("First") || text.startsWith(QLatin1String("If "));
 }
 
-// Windows with an O.K. button that are no editors, and why.
-const std::map<QString, QString>& notEditors()
-{
-    static const std::map<QString, QString> windows{
-        {QStringLiteral("publish::frmPublish"), QStringLiteral("its O.K. starts a publish run; it stores nothing typed")},
-        {QStringLiteral("vrn_changes::frmApprovalList"),
-         QStringLiteral("the completion list: its O.K. closes it, its boxes choose what it lists")},
-    };
-    return windows;
-}
-
 // The outcome of one editor under the lock.
 struct Tried {
     QString command;
@@ -550,7 +540,7 @@ private:
             return;
         const QString name = className(w);
         QPushButton* save = saveButton(w);
-        if (!save || notEditors().count(name)) {
+        if (!save || NotEditors().count(name)) {
             others << command + QStringLiteral(": ") + name;
             return;
         }
