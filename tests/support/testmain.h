@@ -1,4 +1,8 @@
-#pragma once
+// A guard macro, not #pragma once: the precompiled header reaches this file
+// by its absolute path and the sources by a relative one, and GCC does not
+// always see the two as one file once a cached precompiled header is used.
+#ifndef VORN_TESTS_TESTMAIN_H
+#define VORN_TESTS_TESTMAIN_H
 // The test classes of one folder are linked into one program, so that the
 // program's libraries are linked once a folder instead of once a test. Every
 // test source is compiled with this header included first: a test file ends
@@ -69,3 +73,5 @@ bool Add(const char* file, Runner run);
         TESTMAIN_WAIT((expr) == (expected));                                             \
         QCOMPARE(expr, expected);                                                        \
     } while (false)
+
+#endif // VORN_TESTS_TESTMAIN_H
