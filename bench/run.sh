@@ -64,48 +64,7 @@ site="$work/site"
 
 "$BUILD_DIR/vorn_gendb" "$BUILD_DIR/VORN.STR" "$work/bench.db" --site "$site" "${gen[@]}"
 
-# A home of its own for each run: the data source, the start-up flags and a
-# fresh copy of the database.
-fresh_home() {
-    local home="$work/home"
-    rm -rf "$home"
-    mkdir -p "$home/.config/VORN"
-    cp "$work/bench.db" "$home/VORN.MDB"
-    printf '[VORN]\nDriver=SQLite3\nDatabase=%s\n' "$home/VORN.MDB" >"$home/.odbc.ini"
-    printf '[Installation]\nCompanySettingsOK=True\nDatabaseOK=True\nPublishOK=True\n' \
-        >"$home/.config/VORN/VORN.ini"
-    echo "$home"
-}
-
-# Runs the driver in a home; prints its "<action> <ms> ms <kb> KB" line. The
-# locale is fixed, so that every run formats its dates alike. QPA names the
-# window system (offscreen unless set); TRACE, when set, is the file that
-# strace counts the run's system calls into.
-drive() {
-    local home=$1
-    shift
-    local trace=()
-    # (A sanitized build's leak check cannot run under a tracer.)
-    [ -n "${TRACE:-}" ] && trace=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -c -o "$TRACE")
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" ODBCINI="$home/.odbc.ini" \
-        QT_QPA_PLATFORM="${QPA:-offscreen}" LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8 \
-        "${trace[@]}" "$BUILD_DIR/vorn_bench" "$@" | grep -E '^[a-z]+ [0-9]+ ms'
-}
-
-# A home whose database (as the full publish left it) publishes into the
-# folder given.
-home_for() {
-    local home
-    home=$(fresh_home)
-    cp "$work/published.db" "$home/VORN.MDB"
-    sqlite3 "$home/VORN.MDB" "UPDATE [System Settings] SET [OnLine Files] = '$1'"
-    echo "$home"
-}
-
-# The calls that strace counted in its table (file $1): "<all> <openat>".
-calls_of() {
-    awk '$NF == "total" { all = $4 } $NF == "openat" { open = $4 } END { print all + 0, open + 0 }' "$1"
-}
+source bench/lib.sh
 
 ms_now() { date +%s%3N; }
 
@@ -172,10 +131,7 @@ one_kb=0
 for _ in $(seq "$changes_runs"); do
     cp -r "$site" "$work/published"
     [ "$own_files" -gt 0 ] && cp -r "$work/own/." "$work/published/documents/"
-    home=$(fresh_home)
-    cp "$work/published.db" "$home/VORN.MDB"
-    sqlite3 "$home/VORN.MDB" "UPDATE [System Settings] SET [OnLine Files] = '$work/published'"
-    read -r _ ms _ kb _ < <(drive "$home" one "$(sqlite3 "$work/bench.db" 'SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Approved]=1')")
+    read -r _ ms _ kb _ < <(drive "$(home_for "$work/published")" one "$(sqlite3 "$work/bench.db" 'SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Approved]=1')")
     one_all+=("$ms")
     [ "$kb" -gt "$one_kb" ] && one_kb=$kb
     rm -rf "$work/published"

@@ -460,8 +460,10 @@ void TestSendmail::programThatTookTheNotice()
     QFile got(QFileInfo(mailer).dir().filePath(QStringLiteral("got")));
     QVERIFY(got.open(QIODevice::ReadOnly));
     QCOMPARE(HeaderLine(got.readAll(), "To"), QStringLiteral("<ann@example.com>"));
+    // A child in the background notes itself when it gets to run, which may
+    // be after the program's end.
+    QTRY_COMPARE_WITH_TIMEOUT(programPids().size(), 1 + leftRunning, testmain::HangMs);
     const QList<qint64> pids = programPids();
-    QCOMPARE(pids.size(), 1 + leftRunning);
     QTRY_VERIFY(!ProcessRuns(pids[0]));
     int running = 0;
     for (const qint64 pid : pids.mid(1)) {
