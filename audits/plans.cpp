@@ -431,8 +431,11 @@ void PublishAuditPlan2(const QString& auditor)
         QHash<qint32, platform::Recordset::Rows> auditsOf;
         {
             QString criteria = window.criteria();
+            // An auditor's audits are found by the auditor first: by the
+            // window alone the database would look at every audit of the
+            // window again for each of the auditors.
             if (!overall)
-                criteria += QStringLiteral(" AND (Auditor = ?)");
+                criteria += QStringLiteral(" AND [ID] IN (SELECT [ID] FROM [Audit] WHERE Auditor = ?)");
             dba::RecordsetPtr rs;
             if (dba::Open(dba::AuditTable(), rs, QStringLiteral("*"), criteria,
                           QStringLiteral("[QP ID], [Audit Date], [ID]"), values)
