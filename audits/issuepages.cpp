@@ -82,14 +82,11 @@ using IssueActions = QHash<qint32, std::vector<dba::Actions_IJ_GroupsRecord>>;
 // for each issue.
 IssueActions actionsOf(const QSet<qint32>& ids)
 {
-    constexpr qsizetype Slice = 500;
     IssueActions actions;
-    QStringList slice;
-    const auto read = [&] {
+    vrn_pages::InSlices(vrn_pages::IdTerms(ids), 500, [&](const QStringList& slice) {
         dba::RecordsetPtr rs;
         const QString criteria = QStringLiteral("([Audit Issue Id] IN (") + slice.join(QLatin1Char(','))
                                  + QStringLiteral(")) And (Audit<>False)");
-        slice.clear();
         if (dba::OpenActions_IJ_Groups(rs, QStringLiteral("*"), criteria,
                                        QStringLiteral("[Person Actioned], [Completion Date] Desc, [ID]"))
             > 0)
@@ -97,14 +94,7 @@ IssueActions actionsOf(const QSet<qint32>& ids)
                 dba::Actions_IJ_GroupsRecord action = dba::FetchActions_IJ_Groups(rs);
                 actions[action.AuditIssueID].push_back(std::move(action));
             }
-    };
-    for (const qint32 id : ids) {
-        slice << QString::number(id);
-        if (slice.size() == Slice)
-            read();
-    }
-    if (!slice.isEmpty())
-        read();
+    });
     return actions;
 }
 

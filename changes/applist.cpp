@@ -31,18 +31,18 @@ namespace {
 // one read for each; an entry that cannot be read whole counts as none.
 QHash<qint32, dba::UpdatesRecord> summaries(const std::vector<OutstandingApproval>& rows, const QString& letter)
 {
-    constexpr qsizetype Slice = 100;
     QHash<qint32, qint32> revisionOf;
     for (const OutstandingApproval& a : rows)
         revisionOf.insert(a.id, a.revision);
+    QStringList terms;
+    for (auto it = revisionOf.cbegin(); it != revisionOf.cend(); ++it)
+        terms << QStringLiteral("([QP ID]=%1 AND Revision=%2)").arg(it.key()).arg(it.value());
     QHash<qint32, dba::UpdatesRecord> found;
     QSet<qint32> seen;
-    QStringList slice;
-    const auto read = [&] {
+    vrn_pages::InSlices(terms, 100, [&](const QStringList& slice) {
         dba::RecordsetPtr rs;
-        const QString criteria = QStringLiteral("Type='%1' AND (").arg(letter) + slice.join(QStringLiteral(" OR "))
-                                 + QLatin1Char(')');
-        slice.clear();
+        const QString criteria =
+            QStringLiteral("Type='%1' AND (").arg(letter) + slice.join(QStringLiteral(" OR ")) + QLatin1Char(')');
         if (dba::OpenUpdates(rs, QStringLiteral("*"), criteria, QStringLiteral("[ID]")) > 0)
             for (; !rs->Eof(); rs->MoveNext()) {
                 const quint64 told = dba::DbMessagesShown();
@@ -54,14 +54,7 @@ QHash<qint32, dba::UpdatesRecord> summaries(const std::vector<OutstandingApprova
                 if (dba::DbMessagesShown() == told)
                     found.insert(u.QPID, std::move(u));
             }
-    };
-    for (auto it = revisionOf.cbegin(); it != revisionOf.cend(); ++it) {
-        slice << QStringLiteral("([QP ID]=%1 AND Revision=%2)").arg(it.key()).arg(it.value());
-        if (slice.size() == Slice)
-            read();
-    }
-    if (!slice.isEmpty())
-        read();
+    });
     return found;
 }
 

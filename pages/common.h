@@ -34,6 +34,12 @@ QString PurposeTitles(qint32 itemId, const QString& sourceType);
 
 // The SQL list of these numbers, "0" (no row's key) when there are none.
 QString IdList(const QSet<qint32>& ids);
+// Calls `read` with the terms a few hundred at a time (`size` at most), so
+// that no statement that lists them grows past what the engine takes.
+void InSlices(const QStringList& terms, qsizetype size, const std::function<void(const QStringList& slice)>& read);
+// The SQL texts of these numbers, one a term.
+QStringList IdTerms(const QSet<qint32>& ids);
+
 // The rows whose [ID] is one of `ids` (and that meet `criteria`, when
 // given), read through a family's Open and Fetch in a statement for every
 // few hundred of them: for a page whose many lines each name a row, rather
@@ -44,15 +50,11 @@ QHash<qint32, R> RowsById(qint32 (*open)(dba::RecordsetPtr&, const QString&, con
                           R (*fetch)(const dba::RecordsetPtr&), const QSet<qint32>& ids,
                           const QString& criteria = QString())
 {
-    // In slices, so that no statement grows past what the engine takes.
-    constexpr qsizetype Slice = 500;
     QHash<qint32, R> rows;
-    QStringList slice;
-    const auto read = [&] {
+    InSlices(IdTerms(ids), 500, [&](const QStringList& slice) {
         dba::RecordsetPtr rs;
         const QString where = QStringLiteral("[ID] IN (") + slice.join(QLatin1Char(',')) + QLatin1Char(')')
                               + (criteria.isEmpty() ? QString() : QStringLiteral(" AND (") + criteria + QLatin1Char(')'));
-        slice.clear();
         if (open(rs, QStringLiteral("*"), where, QString()) > 0)
             for (; !rs->Eof(); rs->MoveNext()) {
                 const quint64 told = dba::DbMessagesShown();
@@ -60,14 +62,7 @@ QHash<qint32, R> RowsById(qint32 (*open)(dba::RecordsetPtr&, const QString&, con
                 if (dba::DbMessagesShown() == told)
                     rows.insert(row.ID, std::move(row));
             }
-    };
-    for (const qint32 id : ids) {
-        slice << QString::number(id);
-        if (slice.size() == Slice)
-            read();
-    }
-    if (!slice.isEmpty())
-        read();
+    });
     return rows;
 }
 
