@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces shared by the page generators of processes and documents.
 #include "data/dba.h"
+#include "platform/database.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -51,6 +52,10 @@ QHash<qint32, R> RowsById(qint32 (*open)(dba::RecordsetPtr&, const QString&, con
                           const QString& criteria = QString())
 {
     QHash<qint32, R> rows;
+    // The page keeps the rows it needs; kept by the connection too, each
+    // page's own list of rows would stay beside the others' until the run
+    // writes.
+    platform::ResultsNotKept once(dba::DBAConnection.get());
     InSlices(IdTerms(ids), 500, [&](const QStringList& slice) {
         dba::RecordsetPtr rs;
         const QString where = QStringLiteral("[ID] IN (") + slice.join(QLatin1Char(',')) + QLatin1Char(')')
