@@ -11,10 +11,16 @@
 #include "data/user.h"
 #include "mail/notices.h"
 #include "mail/queue.h"
+#include "pages/common.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/tables.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <vector>
 
 namespace vrn_audits {
 
@@ -39,9 +45,9 @@ qint32 countAudits(const QString& auditor, const QString& condition)
 }
 
 // Who was told about the overdue audit, as a cell on a line of its own.
-QString sentCell(qint32 auditId, const QString& page)
+QString sentCell(const vrn_mail::NotifiedCells& notified, qint32 auditId, const QString& page)
 {
-    QString cell = vrn_mail::GetNotifiedStr(auditId, vrn_mail::AuditsOverdue, page);
+    QString cell = notified.Cell(auditId, vrn_mail::AuditsOverdue, page);
     if (!cell.endsWith(publish::CrLf))
         cell += publish::CrLf;
     return QStringLiteral("   ") + cell;
@@ -123,18 +129,27 @@ void HTML_OverDueAudits()
                 .raw(publish::TdHead(QStringLiteral("Title"), 3, -1))
                 .raw(publish::TdHead(QStringLiteral("Sent"), 2, -1))
                 .line("  </TR>");
-            qint32 done = 0;
+            // The audits' processes and notices in a few reads, not two for each line.
+            std::vector<dba::QP_IJ_AuditsRecord> rows;
+            QSet<qint32> processIds;
+            QList<qint32> auditIds;
             for (; !rs->Eof(); rs->MoveNext()) {
-                const dba::QP_IJ_AuditsRecord row = dba::FetchQP_IJ_Audits(rs);
+                rows.push_back(dba::FetchQP_IJ_Audits(rs));
+                processIds.insert(rows.back().ID);
+                auditIds << rows.back().AuditID;
+            }
+            const QHash<qint32, dba::QualityProceduresRecord> processes =
+                vrn_pages::RowsById(&dba::OpenQualityProcedures, &dba::FetchQualityProcedures, processIds);
+            const vrn_mail::NotifiedCells notified(auditIds);
+            qint32 done = 0;
+            for (const dba::QP_IJ_AuditsRecord& row : rows) {
                 if (done % 2 == 0)
                     body.line("  <TR class=\"EvenRow\">");
                 else
                     body.line("  <TR class=\"OddRow\">");
                 body.line("   <TD>%1</TD>", row.Auditor).line("   <TD>%1</TD>", vrn_main::BoxDateText(row.AuditDate));
-                dba::QualityProceduresRecord process;
-                process.ID = row.ID;
-                dba::GetQualityProcedures(process);
-                if (process.Draft)
+                // A process that cannot be read is no draft.
+                if (const auto process = processes.constFind(row.ID); process != processes.cend() && process->Draft)
                     body.line("   <TD align=center>%1</TD>", row.ID).line("   <TD align=center>%1</TD>", row.AuditID);
                 else
                     body.line("   <TD align=center>%1</TD>",
@@ -144,7 +159,7 @@ void HTML_OverDueAudits()
                               raw(LinkFrom(publish::GetFileName(publish::AuditFormPage, row.ID), base,
                                        QString::number(row.AuditID))));
                 body.line("   <TD>%1</TD>", row.Title)
-                    .raw(sentCell(row.AuditID, path))
+                    .raw(sentCell(notified, row.AuditID, path))
                     .line("  </TR>");
                 vrn_main::UpdateStatus(QStringLiteral("Publishing Overdue Audits..."), ++done, total, true);
             }

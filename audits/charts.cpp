@@ -16,11 +16,14 @@
 #include "publish/tables.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace vrn_audits {
 
@@ -219,19 +222,26 @@ void HTML_ChartIndex()
         dba::RecordsetPtr rs;
         const qint32 n = dba::OpenAuditChecklist(rs, QStringLiteral("*"), QStringLiteral("[Measurement Name]<>''"),
                                                  QStringLiteral("[ID]"));
-        qint32 k = 1;
+        // The items' processes in a few reads, not one for each item.
+        std::vector<dba::AuditChecklistRecord> items;
+        QSet<qint32> processIds;
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const dba::AuditChecklistRecord item = dba::FetchAuditChecklist(rs);
-            dba::QualityProceduresRecord process;
-            process.ID = item.ProcedureID;
+            items.push_back(dba::FetchAuditChecklist(rs));
+            processIds.insert(items.back().ProcedureID);
+        }
+        const QHash<qint32, dba::QualityProceduresRecord> processes =
+            vrn_pages::RowsById(&dba::OpenQualityProcedures, &dba::FetchQualityProcedures, processIds);
+        qint32 k = 1;
+        for (const dba::AuditChecklistRecord& item : items) {
             // An item whose process is not there keeps its chart, unlisted:
             // the run names the reference.
-            const bool live = dba::GetQualityProcedures(process);
+            const auto process = processes.constFind(item.ProcedureID);
+            const bool live = process != processes.cend();
             // A run of changes draws again only the charts of the processes due.
             const auto& only = publish::PublishRun.ProcessesOnly;
             if (!only || only->contains(item.ProcedureID))
                 HTML_Chart(item.ID);
-            if (live && !process.Draft) {
+            if (live && !process->Draft) {
                 b.raw(HTML_TrForAltRow());
                 dba::GroupsRecord ksf;
                 ksf.ID = item.KSF;
@@ -246,7 +256,7 @@ void HTML_ChartIndex()
                 b.line("   <TD align=center>%1</TD>", item.ProcedureID)
                     .line("   <TD>%1</TD>",
                           raw(HTML_Link(relative(GetFileName(ItemChartPage, item.ID, 0, true), path),
-                                        HtmlEscape(process.Title), QStringLiteral("Click here to go to ") + process.Title,
+                                        HtmlEscape(process->Title), QStringLiteral("Click here to go to ") + process->Title,
                                         QString(), QStringLiteral("_parent"), false)))
                     .line("   <TD>%1</TD>", item.MeasurementName)
                     .line("  </TR>");

@@ -6,6 +6,7 @@
 #include "core/registry.h"
 #include "data/auditviews.h"
 #include "data/dba.h"
+#include "pages/common.h"
 #include "pages/gone.h"
 #include "platform/prompter.h"
 #include "publish/html.h"
@@ -14,6 +15,8 @@
 #include "publish/storedtext.h"
 #include "publish/tables.h"
 
+#include <QHash>
+#include <QSet>
 #include <map>
 #include <stdexcept>
 
@@ -45,29 +48,54 @@ std::map<qint32, dba::GroupsRecord> statusIcons()
 }
 
 // The cell that names an issue's audit: its status icon, number and auditor,
-// linked to its results page. An issue whose audit is gone keeps its number.
-QString auditCell(qint32 auditId, const std::map<qint32, dba::GroupsRecord>& icons, const QString& base)
+// linked to its results page. An issue whose audit is gone (or cannot be
+// read) keeps its number.
+QString auditCell(qint32 auditId, const QHash<qint32, dba::AuditRecord>& audits,
+                  const std::map<qint32, dba::GroupsRecord>& icons, const QString& base)
 {
-    dba::AuditRecord audit;
-    audit.ID = auditId;
-    const bool found = auditId != 0 && dba::GetAudit(audit);
+    const auto known = audits.constFind(auditId);
+    const bool found = auditId != 0 && known != audits.cend();
     QString icon;
     if (found) {
         // A status whose picture's file is missing is named instead.
-        const auto it = icons.find(audit.Status);
+        const auto it = icons.find(known->Status);
         const QString picture = it != icons.end() ? GroupPictureAddress(it->second.GraphicFile, base) : QString();
         if (!picture.isEmpty())
             icon = fragment("<IMG border=0 SRC=\"%1\"><Br>", url(picture));
         else if (it != icons.end() && !it->second.GraphicFile.isEmpty())
             icon = fragment("%1<Br>", it->second.GroupName);
     }
-    const QString text = fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? audit.Auditor : QString());
+    const QString text =
+        fragment("%1<small>%2<BR>%3</small>", raw(icon), auditId, found ? known->Auditor : QString());
     // An audit without a row, not complete or of a deleted process has no
     // results page.
     if (!found || !vrn_pages::AuditHasResultsPage(auditId))
         return text;
     return HTML_Link(issueRelative(GetFileName(AuditResultsPage, auditId), base), text,
                      QStringLiteral("Click here to go to Audit Record: %1").arg(auditId), QString(), QString(), false);
+}
+
+using IssueActions = QHash<qint32, std::vector<dba::Actions_IJ_GroupsRecord>>;
+
+// The actions raised against the issues `ids`, each issue's in the order its
+// table lists them, in a read for every few hundred issues rather than one
+// for each issue.
+IssueActions actionsOf(const QSet<qint32>& ids)
+{
+    IssueActions actions;
+    vrn_pages::InSlices(vrn_pages::IdTerms(ids), 500, [&](const QStringList& slice) {
+        dba::RecordsetPtr rs;
+        const QString criteria = QStringLiteral("([Audit Issue Id] IN (") + slice.join(QLatin1Char(','))
+                                 + QStringLiteral(")) And (Audit<>False)");
+        if (dba::OpenActions_IJ_Groups(rs, QStringLiteral("*"), criteria,
+                                       QStringLiteral("[Person Actioned], [Completion Date] Desc, [ID]"))
+            > 0)
+            for (; !rs->Eof(); rs->MoveNext()) {
+                dba::Actions_IJ_GroupsRecord action = dba::FetchActions_IJ_Groups(rs);
+                actions[action.AuditIssueID].push_back(std::move(action));
+            }
+    });
+    return actions;
 }
 
 } // namespace
@@ -109,23 +137,19 @@ QString HTML_AuditIssuesSummary(const QString& basePath, bool cleared)
     return b.html();
 }
 
-QString HTML_ActionsForItem(qint32 itemId, qint32 kind)
+QString HTML_ActionsForItem(const std::vector<dba::Actions_IJ_GroupsRecord>& actions)
 {
-    Q_UNUSED(kind);
     const QString base = GetFileName(DocumentsFolder);
     PageText b;
     b.line("<!--HTML_ActionsForItem()-->");
     AltRowToggle = true;
-    dba::RecordsetPtr rs;
-    const qint32 n = dba::OpenActions_IJ_Groups(rs, QStringLiteral("*"),
-                                                QStringLiteral("([Audit Issue Id]=%1) And (Audit<>False)").arg(itemId),
-                                                QStringLiteral("[Person Actioned], [Completion Date] Desc"));
+    const qint32 n = qint32(actions.size());
     if (n <= 0 || !IssueActionRow())
         return b.html();
     b.line(" <TABLE Border=0 Class=\"coloured\" width=100%>");
     qint32 k = 1;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        b.raw(IssueActionRow()(dba::FetchActions_IJ_Groups(rs), base));
+    for (const dba::Actions_IJ_GroupsRecord& action : actions) {
+        b.raw(IssueActionRow()(action, base));
         vrn_main::UpdateStatus(QStringLiteral("Publishing Action Points..."), ++k, n, true);
     }
     b.line(" </TABLE>");
@@ -155,10 +179,27 @@ void HTML_AuditIssues(bool cleared)
                 .raw(HTML_AuditIssuesSummary(base, cleared));
         } else {
             b.raw(HTML_AuditIssuesSummary(base, cleared));
+            // The issues' audits and actions in a few reads, not two for each issue.
+            std::vector<dba::AuditIssues_IJ_GroupsRecord> issues;
+            QSet<qint32> auditIds;
+            QSet<qint32> issueIds;
+            for (; !rs->Eof(); rs->MoveNext()) {
+                issues.push_back(dba::FetchAuditIssues_IJ_Groups(rs));
+                auditIds.insert(issues.back().AuditID);
+                issueIds.insert(issues.back().ID);
+            }
+            auditIds.remove(0);
+            const QHash<qint32, dba::AuditRecord> audits =
+                vrn_pages::RowsById(&dba::OpenAudit, &dba::FetchAudit, auditIds);
+            const IssueActions actions = actionsOf(issueIds);
+            const auto actionsOfIssue = [&actions](qint32 id) -> const std::vector<dba::Actions_IJ_GroupsRecord>& {
+                static const std::vector<dba::Actions_IJ_GroupsRecord> none;
+                const auto found = actions.constFind(id);
+                return found == actions.cend() ? none : *found;
+            };
             bool open = false;
             QString previous;
-            for (; !rs->Eof(); rs->MoveNext()) {
-                const dba::AuditIssues_IJ_GroupsRecord issue = dba::FetchAuditIssues_IJ_Groups(rs);
+            for (const dba::AuditIssues_IJ_GroupsRecord& issue : issues) {
                 // Types of the same name share one group, under the first one's icon.
                 if (!open || issue.GroupName.compare(previous, Qt::CaseInsensitive) != 0) {
                     if (open)
@@ -177,11 +218,11 @@ void HTML_AuditIssues(bool cleared)
                     open = true;
                 }
                 b.line("  <TR>")
-                    .line("<TD align=center>%1</TD>", raw(auditCell(issue.AuditID, icons, base)))
+                    .line("<TD align=center>%1</TD>", raw(auditCell(issue.AuditID, audits, icons, base)))
                     .line("   <TD>%1</TD>", raw(multiLine(issue.Details)))
                     .line("  </TR>")
                     .line("  <TR>")
-                    .line("   <TD Colspan=2>%1</TD>", raw(HTML_ActionsForItem(issue.ID, 1)))
+                    .line("   <TD Colspan=2>%1</TD>", raw(HTML_ActionsForItem(actionsOfIssue(issue.ID))))
                     .line("  </TR>");
             }
             if (open)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace vrn_main {
 class Registry;
@@ -24,8 +25,8 @@ void HTML_AuditIssues(bool cleared);
 // The count of issues of each issue type in that state, icons relative to
 // `basePath`.
 QString HTML_AuditIssuesSummary(const QString& basePath, bool cleared);
-// The actions raised against one audit issue (kind 1, the only kind there is).
-QString HTML_ActionsForItem(qint32 itemId, qint32 kind);
+// The table of the actions raised against one audit issue.
+QString HTML_ActionsForItem(const std::vector<dba::Actions_IJ_GroupsRecord>& actions);
 
 // Joins the issue pages and the measurement charts to the publish run, and
 // the chart writer to the windows' chart buttons.

@@ -333,28 +333,30 @@ Window planWindow(const QString& openAudits, const QVariantList& values)
     return window;
 }
 
-std::vector<dba::QualityProceduresRecord> plannedProcesses()
+using Planned = std::shared_ptr<const std::vector<dba::QualityProceduresRecord>>;
+
+Planned plannedProcesses()
 {
     // Every page of the plan lists the same processes: while the connection
     // answers with the rows it read for the last page, their records are the
-    // ones made then.
+    // ones made then, shared rather than copied for each page.
     static struct {
         dba::RecordsetPtr rows;
-        std::vector<dba::QualityProceduresRecord> records;
+        Planned records;
     } made;
-    std::vector<dba::QualityProceduresRecord> processes;
     dba::RecordsetPtr rs;
     if (dba::OpenQualityProcedures(rs, QStringLiteral("*"),
                                    QStringLiteral("([Audit Frequency] > 0) And (Approved <> False)"))
-        > 0) {
-        if (made.rows && made.rows->SameRows(*rs))
-            return made.records;
-        for (; !rs->Eof(); rs->MoveNext())
-            processes.push_back(dba::FetchQualityProcedures(rs));
-        made.rows = rs;
-        made.records = processes;
-    }
-    return processes;
+        <= 0)
+        return std::make_shared<const std::vector<dba::QualityProceduresRecord>>();
+    if (made.rows && made.records && made.rows->SameRows(*rs))
+        return made.records;
+    std::vector<dba::QualityProceduresRecord> processes;
+    for (; !rs->Eof(); rs->MoveNext())
+        processes.push_back(dba::FetchQualityProcedures(rs));
+    made.rows = rs;
+    made.records = std::make_shared<const std::vector<dba::QualityProceduresRecord>>(std::move(processes));
+    return made.records;
 }
 
 } // namespace
@@ -363,7 +365,7 @@ void ScheduleNextAudits()
 {
     try {
         const Window window = planWindow(QStringLiteral("([Audit Complete] = False)"), {});
-        scheduleAll(plannedProcesses(), window, dba::Today().date(), true);
+        scheduleAll(*plannedProcesses(), window, dba::Today().date(), true);
     } catch (const std::exception& e) {
         ShowPageError("ScheduleNextAudits", QString::fromLocal8Bit(e.what()));
     }
@@ -398,7 +400,8 @@ void PublishAuditPlan2(const QString& auditor)
 
         const QDate today = dba::Today().date();
         const Window window = planWindow(openAudits, values);
-        const std::vector<dba::QualityProceduresRecord> processes = plannedProcesses();
+        const Planned planned = plannedProcesses();
+        const std::vector<dba::QualityProceduresRecord>& processes = *planned;
         // The next audits are made before any page of the plan is written, so
         // that the month pages and their links show them. A publish run has
         // made them before its first section (ScheduleNextAudits).
@@ -431,8 +434,11 @@ void PublishAuditPlan2(const QString& auditor)
         QHash<qint32, platform::Recordset::Rows> auditsOf;
         {
             QString criteria = window.criteria();
+            // An auditor's audits are found by the auditor first: by the
+            // window alone the database would look at every audit of the
+            // window again for each of the auditors.
             if (!overall)
-                criteria += QStringLiteral(" AND (Auditor = ?)");
+                criteria += QStringLiteral(" AND [ID] IN (SELECT [ID] FROM [Audit] WHERE Auditor = ?)");
             dba::RecordsetPtr rs;
             if (dba::Open(dba::AuditTable(), rs, QStringLiteral("*"), criteria,
                           QStringLiteral("[QP ID], [Audit Date], [ID]"), values)

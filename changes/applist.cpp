@@ -14,20 +14,57 @@
 #include "publish/page.h"
 #include "publish/tables.h"
 
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <vector>
+
 namespace vrn_changes {
 
 using namespace publish;
 
 namespace {
 
+// The amendment-log entries of the items' current revisions (of type
+// `letter`), by item: an item's first entry of its revision, as a read of
+// that entry alone finds it. Read for a hundred items at a time rather than
+// one read for each; an entry that cannot be read whole counts as none.
+QHash<qint32, dba::UpdatesRecord> summaries(const std::vector<OutstandingApproval>& rows, const QString& letter)
+{
+    QHash<qint32, qint32> revisionOf;
+    for (const OutstandingApproval& a : rows)
+        revisionOf.insert(a.id, a.revision);
+    QStringList terms;
+    for (auto it = revisionOf.cbegin(); it != revisionOf.cend(); ++it)
+        terms << QStringLiteral("([QP ID]=%1 AND Revision=%2)").arg(it.key()).arg(it.value());
+    QHash<qint32, dba::UpdatesRecord> found;
+    QSet<qint32> seen;
+    vrn_pages::InSlices(terms, 100, [&](const QStringList& slice) {
+        dba::RecordsetPtr rs;
+        const QString criteria =
+            QStringLiteral("Type='%1' AND (").arg(letter) + slice.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        if (dba::OpenUpdates(rs, QStringLiteral("*"), criteria, QStringLiteral("[ID]")) > 0)
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const quint64 told = dba::DbMessagesShown();
+                dba::UpdatesRecord u = dba::FetchUpdates(rs);
+                // Only the first entry of an item's revision counts.
+                if (seen.contains(u.QPID) || revisionOf.value(u.QPID, -1) != u.Revision)
+                    continue;
+                seen.insert(u.QPID);
+                if (dba::DbMessagesShown() == told)
+                    found.insert(u.QPID, std::move(u));
+            }
+    });
+    return found;
+}
+
 // The summary of the item's current revision from the amendment log; empty
 // when there is none.
-QString changeSummary(const OutstandingApproval& a, const QString& letter, bool& found)
+QString changeSummary(const QHash<qint32, dba::UpdatesRecord>& summaries, qint32 id, bool& found)
 {
-    dba::UpdatesRecord u;
-    found = dba::GetUpdates(
-        u, QStringLiteral("[QP ID]=%1 AND Type='%2' AND Revision=%3").arg(a.id).arg(letter).arg(a.revision));
-    return found ? StoredHtml(u"Updates", u"Details", u.Details) : QString();
+    const auto u = summaries.constFind(id);
+    found = u != summaries.cend();
+    return found ? StoredHtml(u"Updates", u"Details", u->Details) : QString();
 }
 
 void header(PageText& b, const char* heading, const char* idCaption, const char* changesCaption)
@@ -50,6 +87,7 @@ void processes(PageText& b, const QString& page)
         b.add("<Br><HR>There are no Quality Processes currently awaiting approval.");
     } else {
         header(b, " <H2>Quality Processes</H2>", "QP ID", "Changes to Process");
+        const QHash<qint32, dba::UpdatesRecord> logged = summaries(rows, QStringLiteral("P"));
         AltRowToggle = true;
         for (const OutstandingApproval& a : rows) {
             b.raw(HTML_TrForAltRow());
@@ -58,7 +96,7 @@ void processes(PageText& b, const QString& page)
                                  QString::number(a.id), QString(), QString(), QString(), false)));
             b.line("   <TD vAlign=top>%1</TD>", a.title);
             bool found = false;
-            const QString summary = changeSummary(a, QStringLiteral("P"), found);
+            const QString summary = changeSummary(logged, a.id, found);
             if (found)
                 b.line("   <TD vAlign=TOP  WIDTH=50% align=left>%1</TD>", raw(summary));
             else
@@ -80,6 +118,7 @@ void documents(PageText& b, const QString& page)
         return;
     }
     header(b, " <H2>Quality Documents</H2>", "Doc ID", "Changes to Document");
+    const QHash<qint32, dba::UpdatesRecord> logged = summaries(rows, QStringLiteral("D"));
     for (const OutstandingApproval& a : rows) {
         b.line("  <TR>");
         dba::DocumentsRecord d;
@@ -94,7 +133,7 @@ void documents(PageText& b, const QString& page)
                                  QString::number(a.id), QString(), QString(), QString(), false)));
         b.line("   <TD vAlign=top>%1</TD>", a.title);
         bool found = false;
-        const QString summary = changeSummary(a, QStringLiteral("D"), found);
+        const QString summary = changeSummary(logged, a.id, found);
         if (found)
             b.line("   <TD vAlign=top>%1</TD>", raw(summary));
         else

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QVarLengthArray>
+#include <utility>
 
 namespace vrn_main {
 
@@ -83,7 +84,9 @@ QString FixPath(const QString& path)
 
 namespace {
 
-QString relativePath(const QString& target, const QString& base);
+// `under`, when given, tells whether the target lay below the output folder
+// (else the target is given back as it is).
+QString relativePath(const QString& target, const QString& base, bool* under = nullptr);
 
 } // namespace
 
@@ -100,11 +103,36 @@ QString GetRelativePath(const QString& target, const QString& base)
     struct Kept {
         QString folder;
         QHash<QString, QString> paths;
+        // The answer for a target's folder, with a mark in place of its file.
+        QHash<QString, std::pair<QString, bool>> folders;
     };
     static Kept kept;
     if (kept.folder != Company.SysSettings.OnLineFiles) {
         kept.paths.clear();
+        kept.folders.clear();
         kept.folder = Company.SysSettings.OnLineFiles;
+    }
+    // Likewise the target's file name matters only where the base holds it
+    // (a name may match a folder of the base's path); elsewhere every file of
+    // a folder gets its folder's answer with its own name, as lower case as
+    // the rest. A page links thousands of files, each once.
+    const qsizetype fileCut = std::max(target.lastIndexOf(QLatin1Char('/')), target.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QStringView file = QStringView(target).mid(fileCut);
+    if (fileCut > 0 && !file.isEmpty() && !file.back().isSpace() && !base.contains(file, Qt::CaseInsensitive)) {
+        constexpr QChar mark(1);
+        QString key = target.left(fileCut);
+        key += QChar(0);
+        key += QStringView(base).left(cut);
+        auto found = kept.folders.constFind(key);
+        if (found == kept.folders.cend()) {
+            if (kept.folders.size() >= 4096)
+                kept.folders.clear();
+            bool under = false;
+            QString path = relativePath(target.left(fileCut) + mark, base, &under);
+            path.chop(1);
+            found = kept.folders.insert(key, {path, under});
+        }
+        return found->second ? found->first + file.toString().toLower() : target;
     }
     QString key = target;
     key += QChar(0);
@@ -139,8 +167,10 @@ QVarLengthArray<QStringView, 16> parts(QStringView path)
     }
 }
 
-QString relativePath(const QString& target, const QString& base)
+QString relativePath(const QString& target, const QString& base, bool* under)
 {
+    if (under)
+        *under = false;
     // Without an output folder nothing lies under it.
     if (Company.SysSettings.OnLineFiles.trimmed().isEmpty())
         return target;
@@ -157,6 +187,8 @@ QString relativePath(const QString& target, const QString& base)
     b.remove(root);
     if (t.size() == fixedSize)
         return target;
+    if (under)
+        *under = true;
     if (t.endsWith(QLatin1Char('\\')))
         t.chop(1);
     if (b.endsWith(QLatin1Char('\\')))

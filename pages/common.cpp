@@ -76,6 +76,21 @@ QString PurposeTitles(qint32 itemId, const QString& sourceType)
     return b.html();
 }
 
+void InSlices(const QStringList& terms, qsizetype size, const std::function<void(const QStringList& slice)>& read)
+{
+    for (qsizetype from = 0; from < terms.size(); from += size)
+        read(terms.mid(from, size));
+}
+
+QStringList IdTerms(const QSet<qint32>& ids)
+{
+    QStringList terms;
+    terms.reserve(ids.size());
+    for (const qint32 id : ids)
+        terms << QString::number(id);
+    return terms;
+}
+
 QString IdList(const QSet<qint32>& ids)
 {
     QStringList list;

@@ -432,20 +432,25 @@ void HTML_FlowChartIndex()
             dba::DBAConnection->ErrorsClear();
         }
         AltRowToggle = true;
+        // The charts' processes in a few reads, not one for each chart.
+        QSet<qint32> processIds;
+        for (const dba::FlowChartRecord& start : starts)
+            processIds.insert(start.ProcedureID);
+        const QHash<qint32, dba::QualityProceduresRecord> processes =
+            RowsById(&dba::OpenQualityProcedures, &dba::FetchQualityProcedures, processIds);
         qint32 count = 1;
         for (const dba::FlowChartRecord& start : starts) {
-            dba::QualityProceduresRecord process;
-            process.ID = start.ProcedureID;
+            const auto process = processes.constFind(start.ProcedureID);
             // The flow chart of a process that is not there is drawn, not
             // listed: the run names the reference.
-            const bool listed = dba::GetQualityProcedures(process) && !process.Draft;
+            const bool listed = process != processes.cend() && !process->Draft;
             if (listed) {
                 b.rawLine(HTML_TrForAltRow());
                 b.line("   <TD align=center>%1</TD>",
                        raw(HTML_Link(paths.page(ProcessPage, start.ProcedureID), QString::number(start.ProcedureID),
                                      QStringLiteral("Click here to go to the Process record"), QString(), QString(),
                                      false)));
-                b.line("   <TD>%1</TD>", raw(HTML_Link(paths.page(FlowChartPage, start.ID), HtmlEscape(process.Title),
+                b.line("   <TD>%1</TD>", raw(HTML_Link(paths.page(FlowChartPage, start.ID), HtmlEscape(process->Title),
                                                        QStringLiteral("Click here to view the Flow Chart"), QString(),
                                                        QString(), false)));
                 b.line("   <TD>%1</TD>", start.Text);

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vrn_pages {
@@ -217,17 +218,22 @@ ChartSteps chartSteps(Unread& unread)
 {
     QHash<qint32, ChartStep> steps;
     QList<qint32> queue;
-    // The steps of charts that could not be read, by their process.
-    QHash<qint32, QList<qint32>> byProcess;
+    // Each step with its process, as read: looked through only when a chart
+    // could not be read.
+    std::vector<std::pair<qint32, qint32>> stepProcess;
     QSet<qint32> unsure;
     try {
         platform::ResultsNotKept once(dba::DBAConnection.get());
         const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
             QStringLiteral("SELECT [ID], [Start], [NextRef], [YesRef], [NoRef], [Procedure ID] FROM [Flow Chart]"));
+        if (rs) {
+            steps.reserve(rs->RecordCount());
+            stepProcess.reserve(std::size_t(rs->RecordCount()));
+        }
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const qint32 id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
             const qint32 process = dba::ToKey(rs->Value(5), QStringLiteral("Procedure ID"));
-            byProcess[process] << id;
+            stepProcess.emplace_back(id, process);
             try {
                 steps.insert(id, {dba::ToLong(rs->Value(2), QStringLiteral("NextRef")),
                                   dba::ToLong(rs->Value(3), QStringLiteral("YesRef")),
@@ -260,12 +266,14 @@ ChartSteps chartSteps(Unread& unread)
                 queue << to;
             }
     }
+    // Every step of a chart that could not be read whole.
     auto unsureSteps = std::make_shared<QSet<qint32>>();
-    for (const qint32 process : std::as_const(unsure))
-        for (const qint32 step : byProcess.value(process)) {
-            reached->insert(step);
-            unsureSteps->insert(step);
-        }
+    if (!unsure.isEmpty())
+        for (const auto& [step, process] : stepProcess)
+            if (unsure.contains(process)) {
+                reached->insert(step);
+                unsureSteps->insert(step);
+            }
     return {all, reached, unsureSteps};
 }
 

@@ -10,6 +10,8 @@
 #include "publish/page.h"
 #include "publish/tables.h"
 
+#include <QHash>
+#include <QSet>
 #include <exception>
 #include <initializer_list>
 #include <vector>
@@ -25,17 +27,13 @@ QString draftCriteria()
     return vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=False");
 }
 
-// The process filed under a category or linked to a clause, when the setting
-// lets the index list it.
-bool readListed(qint32 processId, dba::QualityProceduresRecord& p)
+// The processes filed under a category or linked to a clause, by [ID], that
+// the setting lets an index list: one read for the index, not one a line.
+using Listed = QHash<qint32, dba::QualityProceduresRecord>;
+
+Listed readListed(const QSet<qint32>& ids)
 {
-    if (processId <= 0)
-        return false;
-    p = {};
-    p.ID = processId;
-    if (vrn_main::Company.IncludeDraftItems)
-        return dba::GetQualityProcedures(p);
-    return dba::GetQualityProcedures(p, QStringLiteral("[Draft]=False AND [ID]=") + QString::number(processId));
+    return RowsById(&dba::OpenQualityProcedures, &dba::FetchQualityProcedures, ids, draftCriteria());
 }
 
 struct HeadCell {
@@ -174,9 +172,14 @@ void HTML_QPIndexByCat()
         meanIndex(ProcessIndexByCategory);
         std::vector<dba::Cat_OLJ_ItemRecord> rows;
         dba::RecordsetPtr rs;
+        QSet<qint32> ids;
         if (dba::OpenCat_OLJ_Item(rs, QStringLiteral("*")) > 0)
-            for (; !rs->Eof(); rs->MoveNext())
+            for (; !rs->Eof(); rs->MoveNext()) {
                 rows.push_back(dba::FetchCat_OLJ_Item(rs));
+                if (rows.back().ProcedureID > 0)
+                    ids.insert(rows.back().ProcedureID);
+            }
+        const Listed listed = readListed(ids);
         PageText b;
         b.line("<!--HTML_QPIndexByCat()-->");
         b.line("<H1>Quality Processes / Procedures By Category</H1>");
@@ -209,8 +212,7 @@ void HTML_QPIndexByCat()
                 b.line(" %1</B>", row.Description);
                 headerPending = true;
             }
-            dba::QualityProceduresRecord p;
-            if (readListed(row.ProcedureID, p)) {
+            if (const auto p = listed.constFind(row.ProcedureID); p != listed.cend()) {
                 if (headerPending) {
                     b.line(" <DIV Align=\"right\"><Small>");
                     b.line(" <TABLE border=0 width=95% Class=\"Border\">");
@@ -223,7 +225,7 @@ void HTML_QPIndexByCat()
                     headerPending = false;
                     tableOpen = true;
                 }
-                processRow(b, p, page, Index::ByCategory);
+                processRow(b, *p, page, Index::ByCategory);
             }
             showProgress(++counter, qint32(rows.size()));
         }
@@ -248,6 +250,11 @@ void HTML_QPsByQualStd()
             > 0)
             for (; !rs->Eof(); rs->MoveNext())
                 links.push_back(dba::FetchLinks(rs));
+        QSet<qint32> ids;
+        for (const dba::LinksRecord& link : links)
+            if (link.ProcedureID > 0)
+                ids.insert(link.ProcedureID);
+        const Listed listed = readListed(ids);
         b.line("<!--HTML_QPsByQualStd()-->");
         b.line("<H1>Quality Processes / Procedures By Standard Clause</H1>");
         if (links.empty())
@@ -259,10 +266,10 @@ void HTML_QPsByQualStd()
         for (const dba::LinksRecord& link : links) {
             dba::PurposeItemRecord clause;
             clause.ID = link.RelatedID;
-            dba::QualityProceduresRecord p;
+            const auto p = listed.constFind(link.ProcedureID);
             // A link to a clause that no longer exists lists nothing, as one
             // to a process that no longer exists; drafts are never listed.
-            if (link.RelatedID > 0 && dba::GetPurposeItem(clause) && readListed(link.ProcedureID, p) && !p.Draft) {
+            if (link.RelatedID > 0 && dba::GetPurposeItem(clause) && p != listed.cend() && !p->Draft) {
                 if (link.RelatedID != openClause) {
                     if (tableOpen) {
                         b.line(" </TABLE>");
@@ -278,7 +285,7 @@ void HTML_QPsByQualStd()
                     tableOpen = true;
                     openClause = link.RelatedID;
                 }
-                processRow(b, p, page, Index::ByStandard);
+                processRow(b, *p, page, Index::ByStandard);
             }
             showProgress(++counter, qint32(links.size()));
         }

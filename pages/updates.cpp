@@ -4,6 +4,7 @@
 #include "data/dba.h"
 #include "data/records.h"
 #include "mail/notices.h"
+#include "platform/files.h"
 #include "pages/common.h"
 #include "pages/documents.h"
 #include "publish/flags.h"
@@ -15,13 +16,16 @@
 #include "publish/storedtext.h"
 #include "publish/tables.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 namespace vrn_pages {
@@ -58,6 +62,30 @@ bool existsBelowOutput(const QString& below)
     return IsOutputFile(GetFileName(OutputFolder) + below);
 }
 
+// Whether the old version's page `below` (a path below the output folder) is
+// there. In a run the names that old versions take in its folder are listed
+// once, and a name is looked at on disk only when the listing holds it: the
+// log asks for every entry, and most have no old version.
+bool oldVersionThere(const QString& below)
+{
+    if (!PublishRun.PublishInProgress)
+        return existsBelowOutput(below);
+    static struct {
+        quint64 run = 0;
+        QString base;
+        QHash<QString, QSet<QByteArray>> names;
+    } listed;
+    const QString base = GetFileName(OutputFolder);
+    if (listed.run != PublishRun.RunNumber || listed.base != base)
+        listed = {PublishRun.RunNumber, base, {}};
+    const qsizetype slash = below.lastIndexOf(QLatin1Char('/'));
+    const QString folder = below.left(std::max<qsizetype>(slash, 0));
+    auto names = listed.names.find(folder);
+    if (names == listed.names.end())
+        names = listed.names.insert(folder, platform::NamesBelow(base, folder, QByteArrayLiteral("old_")));
+    return names->contains(QFile::encodeName(below.mid(slash + 1))) && existsBelowOutput(below);
+}
+
 QString revisionLink(const QString& below, qint32 revision, const QString& page, const QString& title)
 {
     return HTML_Link(vrn_main::GetRelativePath(GetFileName(OutputFolder) + below, page),
@@ -83,7 +111,7 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
                                QStringLiteral("QP") + id, QString(), QString(), QString(), false);
         // The old versions go with the process's page.
         const QString old = GetFileName(OldProcessPage, u.QPID, u.Revision - 1);
-        if (linked && IsOutputFile(old))
+        if (linked && oldVersionThere(OutputRelative(old)))
             revisionCell = HTML_Link(vrn_main::GetRelativePath(old, page),
                                      QLatin1Char(' ') + QString::number(u.Revision), QString(), QString(),
                                      QString(), false);
@@ -98,7 +126,7 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
         const QString old = QStringLiteral("documents/old_doc") + id + QLatin1Char('_')
                             + QString::number(u.Revision) + QStringLiteral(".html");
         // The old versions go with the document's page.
-        if (!name.isEmpty() && existsBelowOutput(old))
+        if (!name.isEmpty() && oldVersionThere(old))
             revisionCell = revisionLink(old, u.Revision, page, QStringLiteral("Click here to view this version of the document"));
         messageType = 3;
     } else if (u.Type.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
@@ -118,7 +146,7 @@ void entryCells(PageText& b, const dba::UpdatesRecord& u, const QString& page,
         idCell = HtmlEscape(QStringLiteral("X") + id);
         const QString old = QStringLiteral("documents/old_x") + id + QLatin1Char('_')
                             + QString::number(u.Revision) + QStringLiteral(".html");
-        if (existsBelowOutput(old))
+        if (oldVersionThere(old))
             revisionCell = revisionLink(old, u.Revision, page, QStringLiteral("Click here to view this version of the document"));
     }
     b.line("   <TD vAlign=top Align=center>%1</TD>", raw(idCell));
@@ -297,25 +325,32 @@ void HTML_UpdateSummary()
     declareMonthPages();
     // One row for each month that has entries (their dates are stored as
     // "yyyy-mm-dd ..."), newest first, rather than every entry of the long
-    // log; in a run of changes, whether the month lists a changed process.
+    // log, found in the index of the dates alone; in a run of changes, the
+    // months that list a changed process, found by its entries.
     const auto& only = PublishRun.ProcessesOnly;
-    const QString due = only ? QStringLiteral("MAX(UPPER([Type])='P' AND [QP ID] IN (") + IdList(*only)
-                                   + QStringLiteral("))")
-                             : QStringLiteral("0");
+    const QString month = QStringLiteral("substr([Date], 1, 7)");
+    const auto firstOf = [](const QVariant& value) {
+        return QDate::fromString(dba::NullToStr(value) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    };
     std::vector<QDate> months;
-    QSet<int> dueMonths;
     const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
-        QStringLiteral("SELECT substr([Date], 1, 7), ") + due
+        QStringLiteral("SELECT ") + month
         + QStringLiteral(" FROM [Updates] WHERE [Date] IS NOT NULL GROUP BY 1 ORDER BY 1 DESC"));
     for (; rs && !rs->Eof(); rs->MoveNext()) {
-        const QDate first = QDate::fromString(dba::NullToStr(rs->Value(0)) + QStringLiteral("-01"),
-                                              QStringLiteral("yyyy-MM-dd"));
+        const QDate first = firstOf(rs->Value(0));
         // A date that cannot be read gives no month.
-        if (!first.isValid())
-            continue;
-        months.push_back(first);
-        if (dba::ToLong(rs->Value(1), QStringLiteral("Due")) != 0)
-            dueMonths.insert(first.year() * 100 + first.month());
+        if (first.isValid())
+            months.push_back(first);
+    }
+    QSet<int> dueMonths;
+    if (only) {
+        const dba::RecordsetPtr due = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT DISTINCT ") + month
+            + QStringLiteral(" FROM [Updates] WHERE [Date] IS NOT NULL AND UPPER([Type])='P' AND [QP ID] IN (")
+            + IdList(*only) + QLatin1Char(')'));
+        for (; due && !due->Eof(); due->MoveNext())
+            if (const QDate first = firstOf(due->Value(0)); first.isValid())
+                dueMonths.insert(first.year() * 100 + first.month());
     }
 
     PageText b;

@@ -503,6 +503,33 @@ QStringList RemoveAbandonedPartsBelow(const QString& root, const QString& relati
     return removeParts(dir.fd, relative.isEmpty() ? QString() : relative + QLatin1Char('/'), written);
 }
 
+QSet<QByteArray> NamesBelow(const QString& root, const QString& relative, const QByteArray& prefix)
+{
+    QSet<QByteArray> names;
+    QString error;
+    bool missing = false;
+    QByteArray folder, name;
+    if (!relative.isEmpty() && !split(relative, folder, name))
+        return names;
+    const Folder dir = openFolder(root, QFile::encodeName(relative), false, error, missing);
+    if (!dir.ok())
+        return names;
+    const int listed = ::dup(dir.fd);
+    DIR* d = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!d) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    // The copy shares its place in the listing with the held folder's.
+    ::rewinddir(d);
+    while (const dirent* e = ::readdir(d))
+        if (std::strncmp(e->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
+            names.insert(QByteArray(e->d_name));
+    ::closedir(d);
+    return names;
+}
+
 QString EntryKindText(EntryKind kind)
 {
     switch (kind) {

@@ -3,6 +3,7 @@
 // that others write in too (the published site).
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -180,6 +181,13 @@ struct FileCounts {
     quint64 written = 0;
 };
 FileCounts CountFiles();
+
+// The names in the folder `relative` below `root` (opened without following
+// a link) that begin with `prefix`, in one listing of the folder: for a
+// caller that would otherwise look for many names that are mostly not
+// there. What each name is, is not looked at. Empty where the folder cannot
+// be opened.
+QSet<QByteArray> NamesBelow(const QString& root, const QString& relative, const QByteArray& prefix);
 
 // RemoveAbandonedParts for the folder `relative` below `root`, opened
 // without following a link. Returns the paths removed, below `root`.

@@ -194,25 +194,46 @@ QString UrlEscape(const QString& address)
 
 namespace detail {
 
-QString fill(const QString& markup, std::initializer_list<QString> pieces)
+namespace {
+
+// fill() over the markup's characters, as a view of Latin-1 or of UTF-16.
+template <class View>
+void fillFrom(QString& out, View markup, std::initializer_list<QString> pieces)
 {
-    if (pieces.size() == 0)
-        return markup;
-    QString out;
-    out.reserve(markup.size());
-    for (qsizetype i = 0; i < markup.size(); ++i) {
-        const QChar c = markup[i];
-        if (c == QLatin1Char('%') && i + 1 < markup.size()) {
-            const int n = markup[i + 1].unicode() - '0';
-            if (n >= 1 && n <= 9 && std::size_t(n) <= pieces.size()) {
-                out += *(pieces.begin() + (n - 1));
-                ++i;
-                continue;
-            }
-        }
-        out += c;
+    // A text of its own is made at its size; a page's text grows as appending does.
+    if (out.isEmpty()) {
+        qsizetype room = markup.size();
+        for (const QString& p : pieces)
+            room += p.size();
+        out.reserve(room);
     }
-    return out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + 1 < markup.size(); ++i) {
+        if (markup[i] != QLatin1Char('%'))
+            continue;
+        const int n = QChar(markup[i + 1]).unicode() - '0';
+        if (n >= 1 && n <= 9 && std::size_t(n) <= pieces.size()) {
+            out.append(markup.mid(from, i - from));
+            out.append(*(pieces.begin() + (n - 1)));
+            ++i;
+            from = i + 1;
+        }
+    }
+    out.append(markup.mid(from));
+}
+
+} // namespace
+
+void fill(QString& out, const char* markup, qsizetype size, std::initializer_list<QString> pieces)
+{
+    // The literals are ASCII but for a few, which are read as UTF-8.
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(markup[i]) >= 0x80) {
+            const QString text = QString::fromUtf8(markup, size);
+            fillFrom(out, QStringView(text), pieces);
+            return;
+        }
+    fillFrom(out, QLatin1StringView(markup, size), pieces);
 }
 
 } // namespace detail

@@ -74,9 +74,10 @@ QString piece(N number)
 {
     return QString::number(number);
 }
-// The markup with %1 to %9 replaced by the pieces in one pass, so that a
-// piece is never read as markup; without pieces the markup as it is.
-QString fill(const QString& markup, std::initializer_list<QString> pieces);
+// Appends to `out` the markup (`size` bytes of UTF-8) with %1 to %9 replaced
+// by the pieces in one pass, so that a piece is never read as markup;
+// without pieces the markup as it is.
+void fill(QString& out, const char* markup, qsizetype size, std::initializer_list<QString> pieces);
 } // namespace detail
 
 // The system's own markup (a literal) with its arguments: plain text is
@@ -84,7 +85,9 @@ QString fill(const QString& markup, std::initializer_list<QString> pieces);
 template <std::size_t N, class... Args>
 Html fragment(const char (&markup)[N], const Args&... args)
 {
-    return {detail::fill(QString::fromUtf8(markup, N - 1), {detail::piece(args)...})};
+    Html h;
+    detail::fill(h.html, markup, N - 1, {detail::piece(args)...});
+    return h;
 }
 
 // The text of a page, built line by line. Only a literal is taken as markup;
@@ -99,7 +102,7 @@ public:
     template <std::size_t N, class... Args>
     PageText& add(const char (&markup)[N], const Args&... args)
     {
-        text_ += fragment(markup, args...).html;
+        detail::fill(text_, markup, N - 1, {detail::piece(args)...});
         return *this;
     }
     // The same, then CR LF.
