@@ -347,6 +347,9 @@ void runSections(bool all)
         const QSet<qint32>* due = whole ? nullptr : ProcessesDueIn(section.flag);
         if (!whole && (!due || due->isEmpty()))
             continue;
+        // A section keeps the rows it reads until its pages are written: the
+        // next reads other rows, mostly, and a run's would not fit together.
+        platform::QueryCache rows(dba::DBAConnection.get());
         PublishRun.ProcessesOnly.reset();
         PublishRun.DocumentsOnly.reset();
         if (due) {
@@ -474,11 +477,10 @@ bool PublishQualitySystem(bool all, bool notify)
         // the pages that show them due in this run.
         if (all || RepublishFlags.RepublishAuditPlan)
             runRegisteredStep(QStringLiteral("Scheduling audits"));
-        runSections(all);
-        // The rows the sections kept serve the sections; the steps after
-        // them read other tables, and would otherwise hold the sections' rows
-        // beside their own until the end of the run.
+        // Each section keeps its own rows (runSections), and the steps after
+        // them theirs.
         cache.reset();
+        runSections(all);
         cache.emplace(dba::DBAConnection.get());
         runStep(QStringLiteral("Pages of the run"), [] { NamePagesNotWrittenInRun(); });
         // Every run, whatever failed before, so that no page of a deleted
