@@ -337,7 +337,7 @@ struct InProgress {
     }
 };
 
-void runSections(bool all)
+void runSections(bool all, platform::QueryCache& rows)
 {
     auto& flags = RepublishFlags;
     for (const Section& section : sections()) {
@@ -347,9 +347,6 @@ void runSections(bool all)
         const QSet<qint32>* due = whole ? nullptr : ProcessesDueIn(section.flag);
         if (!whole && (!due || due->isEmpty()))
             continue;
-        // A section keeps the rows it reads until its pages are written: the
-        // next reads other rows, mostly, and a run's would not fit together.
-        platform::QueryCache rows(dba::DBAConnection.get());
         PublishRun.ProcessesOnly.reset();
         PublishRun.DocumentsOnly.reset();
         if (due) {
@@ -371,6 +368,9 @@ void runSections(bool all)
         }
         if (section.clearsFlag)
             *section.flag = false;
+        // The rows a section read once go with it; those that the sections
+        // look up again and again stay.
+        rows.KeepOnlyReadAgain();
     }
     PublishRun.ProcessesOnly.reset();
     PublishRun.DocumentsOnly.reset();
@@ -477,10 +477,11 @@ bool PublishQualitySystem(bool all, bool notify)
         // the pages that show them due in this run.
         if (all || RepublishFlags.RepublishAuditPlan)
             runRegisteredStep(QStringLiteral("Scheduling audits"));
-        // Each section keeps its own rows (runSections), and the steps after
-        // them theirs.
+        runSections(all, *cache);
+        // The rows the sections kept serve the sections; the steps after
+        // them read other tables, and would otherwise hold the sections' rows
+        // beside their own until the end of the run.
         cache.reset();
-        runSections(all);
         cache.emplace(dba::DBAConnection.get());
         runStep(QStringLiteral("Pages of the run"), [] { NamePagesNotWrittenInRun(); });
         // Every run, whatever failed before, so that no page of a deleted
