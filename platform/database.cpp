@@ -968,8 +968,9 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
         cacheKey = jetSql;
         for (const QVariant& v : values)
             cacheKey += QChar(0) + QString::number(v.typeId()) + QChar(1) + v.toString();
-        const auto hit = cached_.constFind(cacheKey);
-        if (hit != cached_.cend()) {
+        const auto hit = cached_.find(cacheKey);
+        if (hit != cached_.end()) {
+            hit->readAgain = true;
             if (rows)
                 *rows = std::make_shared<Recordset>(hit->header, hit->rows);
             return 0;
@@ -1069,7 +1070,7 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
             if (cachedBytes_ + bytes > MaxCachedBytes)
                 forgetCachedResults();
             cachedBytes_ += bytes;
-            cached_.insert(cacheKey, CachedResult{header, (*rows)->rows_});
+            cached_.insert(cacheKey, CachedResult{header, (*rows)->rows_, bytes, false});
         }
     }
     return affected < 0 ? 0 : affected;
@@ -1080,6 +1081,20 @@ void Connection::forgetCachedResults()
     ++changes_;
     cached_.clear();
     cachedBytes_ = 0;
+}
+
+void Connection::keepOnlyReadAgain()
+{
+    // The database did not change: what stays is as good as before.
+    for (auto it = cached_.begin(); it != cached_.end();) {
+        if (it->readAgain) {
+            it->readAgain = false;
+            ++it;
+        } else {
+            cachedBytes_ -= it->bytes;
+            it = cached_.erase(it);
+        }
+    }
 }
 
 // --------------------------------------------------------------- QueryCache
@@ -1094,6 +1109,12 @@ QueryCache::~QueryCache()
 {
     if (conn_ && --conn_->cacheScopes_ == 0)
         conn_->forgetCachedResults();
+}
+
+void QueryCache::KeepOnlyReadAgain()
+{
+    if (conn_)
+        conn_->keepOnlyReadAgain();
 }
 
 ResultsNotKept::ResultsNotKept(Connection* connection) : conn_(connection)

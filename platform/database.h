@@ -179,8 +179,11 @@ private:
     struct CachedResult {
         std::shared_ptr<const Recordset::Header> header;
         std::shared_ptr<const Recordset::Rows> rows;
+        qsizetype bytes = 0;
+        bool readAgain = false; // asked for since it was kept, or since the last KeepOnlyReadAgain
     };
     void forgetCachedResults();
+    void keepOnlyReadAgain();
     void dropTransaction();
     // SQLite statements run straight on the driver's handle, each prepared
     // once and kept for the next run with other values.
@@ -229,6 +232,11 @@ public:
     ~QueryCache();
     QueryCache(const QueryCache&) = delete;
     QueryCache& operator=(const QueryCache&) = delete;
+
+    // Lets go of the results kept that were not asked for again since they
+    // were read (or since the last call): a part of a run that is done
+    // leaves the rows that others look up again, not those it read once.
+    void KeepOnlyReadAgain();
 
 private:
     Connection* conn_;

@@ -8,6 +8,7 @@
 #include "publish/runsets.h"
 #include "publish/sanitize.h"
 #include "publish/written.h"
+#include "platform/database.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -288,6 +289,9 @@ bool MeanToWriteItems(const ItemPages& pages)
 {
     if (!PublishRun.PublishInProgress || !dba::DBAConnection)
         return true;
+    // Whole columns read once for the step's page names: kept, they would
+    // only crowd out the rows the generators look up again.
+    platform::ResultsNotKept once(dba::DBAConnection.get());
     const auto due = [&](qint32 id) { return !pages.only || !*pages.only || (*pages.only)->contains(id); };
     bool told = false;
     // A row whose number cannot be read has no page of its own to declare:

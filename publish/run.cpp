@@ -337,7 +337,7 @@ struct InProgress {
     }
 };
 
-void runSections(bool all)
+void runSections(bool all, platform::QueryCache& rows)
 {
     auto& flags = RepublishFlags;
     for (const Section& section : sections()) {
@@ -368,6 +368,9 @@ void runSections(bool all)
         }
         if (section.clearsFlag)
             *section.flag = false;
+        // The rows a section read once go with it; those that the sections
+        // look up again and again stay.
+        rows.KeepOnlyReadAgain();
     }
     PublishRun.ProcessesOnly.reset();
     PublishRun.DocumentsOnly.reset();
@@ -474,7 +477,7 @@ bool PublishQualitySystem(bool all, bool notify)
         // the pages that show them due in this run.
         if (all || RepublishFlags.RepublishAuditPlan)
             runRegisteredStep(QStringLiteral("Scheduling audits"));
-        runSections(all);
+        runSections(all, *cache);
         // The rows the sections kept serve the sections; the steps after
         // them read other tables, and would otherwise hold the sections' rows
         // beside their own until the end of the run.

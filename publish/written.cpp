@@ -4,6 +4,7 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/seed.h"
+#include "publish/writtennotes.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -51,18 +52,12 @@ struct Record {
     // wrote, kept once for both. A page that the run in progress listed
     // ahead of writing it is noted too, as `ahead` until it is written: the
     // record holds it apart, as listed only, never as written.
-    struct Note {
-        quint64 run = 0;
-        bool unsaved = true;
-        bool ahead = false;
-    };
-    QHash<QByteArray, Note> added;
+    WrittenNotes added;
     QSet<QByteArray> dropped;
     // The notes made or changed since the record was last saved (a save
-    // looks at these alone), and the pages listed ahead now and in the file
-    // as last written.
-    std::vector<QByteArray> touched;
-    QSet<QByteArray> ahead;
+    // looks at these alone), and the number of pages listed ahead in the
+    // file as last written.
+    std::vector<WrittenNotes::Id> touched;
     qsizetype aheadSaved = 0;
 };
 
@@ -311,8 +306,9 @@ void settleAhead(Record& r, const std::vector<QByteArray>& ahead)
         if (head.kind == platform::EntryKind::File && head.error.isEmpty() && head.links == 1
             && CarriesPageMark(relative, head.bytes))
         {
-            r.added.insert(line, Record::Note{0, true, false});
-            r.touched.push_back(line);
+            const WrittenNotes::Id id = r.added.take(line);
+            r.added[id] = WrittenNotes::Note{0, true, false};
+            r.touched.push_back(id);
         }
     }
 }
@@ -391,8 +387,8 @@ bool names(const Record& r, const QByteArray& relative)
 {
     if (!r.problem.isEmpty() || r.dropped.contains(relative))
         return false;
-    const auto note = r.added.constFind(relative);
-    if (note != r.added.cend() && !note->ahead)
+    const WrittenNotes::Note* note = r.added.find(relative);
+    if (note && !note->ahead)
         return true;
     return inText(r, relative);
 }
@@ -401,30 +397,29 @@ bool names(const Record& r, const QByteArray& relative)
 void forgetSavedNotes(Record& r)
 {
     const bool running = PublishRun.PublishInProgress;
-    for (const QByteArray& key : r.touched) {
-        const auto it = r.added.find(key);
-        if (it == r.added.end())
+    for (const WrittenNotes::Id id : r.touched) {
+        if (!r.added.live(id))
             continue;
-        it->unsaved = false;
-        if (!running || it->run != PublishRun.RunNumber)
-            r.added.erase(it);
+        WrittenNotes::Note& note = r.added[id];
+        note.unsaved = false;
+        if (!running || note.run != PublishRun.RunNumber)
+            r.added.erase(id);
     }
-    r.touched.clear();
+    r.touched = {};
     r.dropped.clear();
+    if (r.added.mostlyErased())
+        r.added.squeeze();
 }
 
 // Notes that the file `relative` was written, or is listed ahead.
 void note(Record& r, const QByteArray& relative, bool ahead)
 {
-    Record::Note& note = r.added[relative];
+    const WrittenNotes::Id id = r.added.take(relative);
+    WrittenNotes::Note& note = r.added[id];
     note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
     note.unsaved = true;
     note.ahead = ahead;
-    if (ahead)
-        r.ahead.insert(relative);
-    else
-        r.ahead.remove(relative);
-    r.touched.push_back(relative);
+    r.touched.push_back(id);
 }
 
 // Whether one of `marks` is in the head of a page: in its first line where
@@ -470,20 +465,22 @@ bool WrittenInThisRun(const QString& path)
         return false;
     const Record& r = record();
     const QByteArray relative = relativeTo(r.base, path);
-    const auto it = relative.isEmpty() ? r.added.cend() : r.added.constFind(relative);
-    return it != r.added.cend() && it->run == PublishRun.RunNumber && !it->ahead;
+    const WrittenNotes::Note* note = relative.isEmpty() ? nullptr : r.added.find(relative);
+    return note && note->run == PublishRun.RunNumber && !note->ahead;
 }
 
 void ForgetRunNotes()
 {
     Record& r = record();
     // A page still listed ahead is no longer to be written.
-    for (const QByteArray& key : std::as_const(r.ahead))
-        r.added.remove(key);
-    r.ahead.clear();
-    for (auto it = r.added.begin(); it != r.added.end();)
-        it = it->unsaved ? std::next(it) : r.added.erase(it);
+    r.added.forEach([&](WrittenNotes::Id id, const WrittenNotes::Note& note) {
+        if (note.ahead || !note.unsaved)
+            r.added.erase(id);
+    });
     r.added.squeeze();
+    // Those left are unsaved: the next save looks at them.
+    r.touched.clear();
+    r.added.forEach([&](WrittenNotes::Id id, const WrittenNotes::Note&) { r.touched.push_back(id); });
 }
 
 void RecordPagesAhead(const QStringList& paths)
@@ -521,12 +518,12 @@ QStringList RecordedFiles()
         files << QString::fromUtf8(line);
         return true;
     });
-    QSet<QByteArray> listed;
-    for (const QByteArray& key : r.touched)
-        if (const auto it = r.added.constFind(key); it != r.added.cend() && it->unsaved && !it->ahead
-                                                     && !inText(r, key) && !listed.contains(key)) {
-            listed.insert(key);
-            files << QString::fromUtf8(key);
+    QSet<WrittenNotes::Id> listed;
+    for (const WrittenNotes::Id id : r.touched)
+        if (r.added.live(id) && r.added[id].unsaved && !r.added[id].ahead && !inText(r, r.added.key(id))
+            && !listed.contains(id)) {
+            listed.insert(id);
+            files << QString::fromUtf8(r.added.key(id));
         }
     return files;
 }
@@ -541,15 +538,21 @@ void SaveWrittenRecord()
     // is then never removed, which is the safe side.
     if (!r.problem.isEmpty())
         return;
+    // The pages listed ahead go in as they come.
+    std::vector<std::string_view> ahead;
+    r.added.forEach([&](WrittenNotes::Id id, const WrittenNotes::Note& note) {
+        if (note.ahead)
+            ahead.push_back(viewOf(r.added.key(id)));
+    });
     std::vector<std::string_view> fresh;
-    bool changed = r.rewrite || r.ahead.size() != r.aheadSaved;
-    for (const QByteArray& key : r.touched) {
-        const auto it = r.added.constFind(key);
-        if (it == r.added.cend() || !it->unsaved)
+    bool changed = r.rewrite || qsizetype(ahead.size()) != r.aheadSaved;
+    for (const WrittenNotes::Id id : r.touched) {
+        if (!r.added.live(id) || !r.added[id].unsaved)
             continue;
-        if (it->ahead)
+        const QByteArrayView key = r.added.key(id);
+        if (r.added[id].ahead)
             changed = true;
-        else if (!r.dropped.contains(key) && !inText(r, key))
+        else if (!r.dropped.contains(QByteArray::fromRawData(key.data(), key.size())) && !inText(r, key))
             fresh.push_back(viewOf(key));
     }
     std::vector<size_t> gone;
@@ -560,15 +563,10 @@ void SaveWrittenRecord()
         forgetSavedNotes(r);
         return;
     }
-    // The new files are merged into the sorted ones, not sorted with them;
-    // the pages listed ahead go in as they come.
+    // The new files are merged into the sorted ones, not sorted with them.
     std::sort(fresh.begin(), fresh.end());
     fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
     std::sort(gone.begin(), gone.end());
-    std::vector<std::string_view> ahead;
-    ahead.reserve(size_t(r.ahead.size()));
-    for (const QByteArray& key : std::as_const(r.ahead))
-        ahead.push_back(viewOf(key));
     std::vector<std::string_view> lines;
     lines.reserve(r.starts.size() + fresh.size());
     auto next = fresh.cbegin();
@@ -602,7 +600,7 @@ void SaveWrittenRecord()
     r.writeError = written.error;
     if (!written.error.isEmpty())
         return;
-    r.aheadSaved = r.ahead.size();
+    r.aheadSaved = qsizetype(ahead.size());
     fresh = {};
     ahead = {};
     take(r, std::move(made));
@@ -786,14 +784,15 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
     };
     forEachLine(r, look);
     // The files noted since the record was saved; those saved are among its lines.
-    QList<QByteArray> unsaved;
-    for (const QByteArray& key : r.touched)
-        if (const auto it = r.added.constFind(key); it != r.added.cend() && it->unsaved && !inText(r, key))
-            unsaved << key;
-    for (const QByteArray& relative : std::as_const(unsaved)) {
+    // (Nothing is noted meanwhile: the paths stay where they are.)
+    std::vector<WrittenNotes::Id> unsaved;
+    for (const WrittenNotes::Id id : r.touched)
+        if (r.added.live(id) && r.added[id].unsaved && !inText(r, r.added.key(id)))
+            unsaved.push_back(id);
+    for (const WrittenNotes::Id id : unsaved) {
         // The folder looked at before lay in the bytes of the last one.
         looked = false;
-        look(relative);
+        look(r.added.key(id));
     }
     SaveWrittenRecord();
     return removed;
@@ -804,9 +803,10 @@ void FinishWrittenRecord()
     const QString base = GetFileName(OutputFolder);
     Record& r = base.isEmpty() ? record() : recordOf(base);
     // The pages listed ahead that the run did not write leave the record.
-    for (const QByteArray& key : std::as_const(r.ahead))
-        r.added.remove(key);
-    r.ahead.clear();
+    r.added.forEach([&](WrittenNotes::Id id, const WrittenNotes::Note& note) {
+        if (note.ahead)
+            r.added.erase(id);
+    });
     SaveWrittenRecord();
     if (base.isEmpty())
         return;
@@ -845,8 +845,7 @@ void FinishWrittenRecord()
                     return true;
                 };
                 forEachLine(r, take);
-                for (auto it = r.added.cbegin(); it != r.added.cend(); ++it)
-                    take(it.key());
+                r.added.forEach([&](WrittenNotes::Id id, const WrittenNotes::Note&) { take(r.added.key(id)); });
             }
             return names->contains(name);
         });

@@ -103,6 +103,7 @@ private slots:
     void failedCommitIsReported();
     void keptResultsServeRepeatedReads();
     void ownWritesAndTransactionsForgetKeptResults();
+    void keptResultsReadOnceAreLetGo();
     void columnsFoundByNameInAnyOrder();
     void keptStatementFollowsAViewMadeAgain();
     void readsAnswerAsTheDriverDoes_data();
@@ -373,6 +374,42 @@ void TestConnection::keptResultsServeRepeatedReads()
         QCOMPARE(db.conn.OpenRecordset(withText, {shortText})->Value(0).toInt(), 0);
     }
     QCOMPARE(firstValue(db.conn, count), 1);
+}
+
+// A part of a run that is done lets go of the results nobody asked for
+// again, and keeps the rest as they were; each must be asked again before
+// the next such call to stay.
+void TestConnection::keptResultsReadOnceAreLetGo()
+{
+    Fixture db(false, driver_);
+    const QString again = QStringLiteral("SELECT COUNT(*) FROM [Groups] WHERE [Group Name] = 'again';");
+    const QString once = QStringLiteral("SELECT COUNT(*) FROM [Groups] WHERE [Group Name] = 'once';");
+    platform::QueryCache cache(&db.conn);
+    const auto first = db.conn.OpenRecordset(again);
+    QCOMPARE(firstValue(db.conn, again), 0);
+    QCOMPARE(firstValue(db.conn, once), 0);
+    db.file.exec(insertGroup(QStringLiteral("again")));
+    db.file.exec(insertGroup(QStringLiteral("once")));
+    const quint64 changes = db.conn.ChangeCount();
+
+    cache.KeepOnlyReadAgain();
+    QVERIFY(db.conn.OpenRecordset(again)->SameRows(*first));
+    QCOMPARE(firstValue(db.conn, again), 0);
+    QCOMPARE(firstValue(db.conn, once), 1);
+    // Nothing was written: what the connection returned still holds.
+    QCOMPARE(db.conn.ChangeCount(), changes);
+
+    // Asked again since the last call, both stay; not asked, both go.
+    QCOMPARE(firstValue(db.conn, once), 1);
+    cache.KeepOnlyReadAgain();
+    db.file.exec(insertGroup(QStringLiteral("again")));
+    db.file.exec(insertGroup(QStringLiteral("once")));
+    QCOMPARE(firstValue(db.conn, again), 0);
+    QCOMPARE(firstValue(db.conn, once), 1);
+    cache.KeepOnlyReadAgain();
+    cache.KeepOnlyReadAgain();
+    QCOMPARE(firstValue(db.conn, again), 2);
+    QCOMPARE(firstValue(db.conn, once), 2);
 }
 
 void TestConnection::ownWritesAndTransactionsForgetKeptResults()
