@@ -83,7 +83,7 @@ using IssueActions = QHash<qint32, std::vector<dba::Actions_IJ_GroupsRecord>>;
 IssueActions actionsOf(const QSet<qint32>& ids)
 {
     IssueActions actions;
-    vrn_pages::InSlices(vrn_pages::IdTerms(ids), 500, [&](const QStringList& slice) {
+    vrn_pages::InSlices(vrn_pages::IdTerms(ids), vrn_pages::KeysAStatement, [&](const QStringList& slice) {
         dba::RecordsetPtr rs;
         const QString criteria = QStringLiteral("([Audit Issue Id] IN (") + slice.join(QLatin1Char(','))
                                  + QStringLiteral(")) And (Audit<>False)");

@@ -93,10 +93,7 @@ QStringList IdTerms(const QSet<qint32>& ids)
 
 QString IdList(const QSet<qint32>& ids)
 {
-    QStringList list;
-    for (const qint32 id : ids)
-        list << QString::number(id);
-    return list.isEmpty() ? QStringLiteral("0") : list.join(QLatin1Char(','));
+    return ids.isEmpty() ? QStringLiteral("0") : IdTerms(ids).join(QLatin1Char(','));
 }
 
 QString LinkingToProcesses(const QString& sourceType, const QSet<qint32>& processes)

@@ -35,6 +35,8 @@ QString PurposeTitles(qint32 itemId, const QString& sourceType);
 
 // The SQL list of these numbers, "0" (no row's key) when there are none.
 QString IdList(const QSet<qint32>& ids);
+// How many keys one statement lists, where a page reads its rows by key.
+inline constexpr qsizetype KeysAStatement = 500;
 // Calls `read` with the terms a few hundred at a time (`size` at most), so
 // that no statement that lists them grows past what the engine takes.
 void InSlices(const QStringList& terms, qsizetype size, const std::function<void(const QStringList& slice)>& read);
@@ -56,7 +58,7 @@ QHash<qint32, R> RowsById(qint32 (*open)(dba::RecordsetPtr&, const QString&, con
     // page's own list of rows would stay beside the others' until the run
     // writes.
     platform::ResultsNotKept once(dba::DBAConnection.get());
-    InSlices(IdTerms(ids), 500, [&](const QStringList& slice) {
+    InSlices(IdTerms(ids), KeysAStatement, [&](const QStringList& slice) {
         dba::RecordsetPtr rs;
         const QString where = QStringLiteral("[ID] IN (") + slice.join(QLatin1Char(',')) + QLatin1Char(')')
                               + (criteria.isEmpty() ? QString() : QStringLiteral(" AND (") + criteria + QLatin1Char(')'));

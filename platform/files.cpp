@@ -434,32 +434,56 @@ const QRegularExpression& partForm()
     return form;
 }
 
-// Removes the abandoned new files in the open folder `dir`.
-QStringList removeParts(int dir, const QString& shownFolder, const std::function<bool(const QString& name)>& written)
+// Calls `each` with the name of every entry of the open folder `dir`, in one
+// listing; false where it cannot be listed. Only the names are read: the
+// folder may hold many files of the user's.
+bool eachName(int dir, const std::function<void(const char* name)>& each)
 {
-    QStringList removed;
     const int listed = ::dup(dir);
     DIR* d = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!d) {
         if (listed >= 0)
             ::close(listed);
-        return removed;
+        return false;
     }
     // The copy shares its place in the listing with `dir`, which a
     // HeldFolders may have listed before.
     ::rewinddir(d);
+    while (const dirent* e = ::readdir(d))
+        each(e->d_name);
+    ::closedir(d);
+    return true;
+}
+
+// The folder `relative` below `root` (the root itself when empty), opened
+// for reading without following a link; not ok where `relative` is no path
+// below the root or the folder cannot be opened.
+Folder existingFolderBelow(const QString& root, const QString& relative)
+{
+    QByteArray folder, name;
+    if (!relative.isEmpty() && !split(relative, folder, name))
+        return Folder();
+    QString error;
+    bool missing = false;
+    return openFolder(root, QFile::encodeName(relative), false, error, missing);
+}
+
+// Removes the abandoned new files in the open folder `dir`.
+QStringList removeParts(int dir, const QString& shownFolder, const std::function<bool(const QString& name)>& written)
+{
+    QStringList removed;
     const qint64 before = QDateTime::currentSecsSinceEpoch() - AbandonedPartSeconds;
     QStringList due;
-    // Only the names are read here: the folder may hold many files of the user's.
-    while (const dirent* e = ::readdir(d)) {
-        const qsizetype length = qsizetype(std::strlen(e->d_name));
-        if (length < 8 || std::strcmp(e->d_name + length - 5, ".part") != 0)
-            continue;
-        const QString name = QFile::decodeName(QByteArray(e->d_name, length));
+    const bool listed = eachName(dir, [&due](const char* entry) {
+        const qsizetype length = qsizetype(std::strlen(entry));
+        if (length < 8 || std::strcmp(entry + length - 5, ".part") != 0)
+            return;
+        const QString name = QFile::decodeName(QByteArray(entry, length));
         if (partForm().match(name).hasMatch())
             due << name;
-    }
-    ::closedir(d);
+    });
+    if (!listed)
+        return removed;
     for (const QString& name : due) {
         if (!written(partForm().match(name).captured(1)))
             continue;
@@ -492,12 +516,7 @@ QStringList RemoveAbandonedParts(const QString& folder, const std::function<bool
 QStringList RemoveAbandonedPartsBelow(const QString& root, const QString& relative,
                                       const std::function<bool(const QString& name)>& written)
 {
-    QString error;
-    bool missing = false;
-    QByteArray folder, name;
-    if (!relative.isEmpty() && !split(relative, folder, name))
-        return {};
-    const Folder dir = openFolder(root, QFile::encodeName(relative), false, error, missing);
+    const Folder dir = existingFolderBelow(root, relative);
     if (!dir.ok())
         return {};
     return removeParts(dir.fd, relative.isEmpty() ? QString() : relative + QLatin1Char('/'), written);
@@ -506,27 +525,12 @@ QStringList RemoveAbandonedPartsBelow(const QString& root, const QString& relati
 QSet<QByteArray> NamesBelow(const QString& root, const QString& relative, const QByteArray& prefix)
 {
     QSet<QByteArray> names;
-    QString error;
-    bool missing = false;
-    QByteArray folder, name;
-    if (!relative.isEmpty() && !split(relative, folder, name))
-        return names;
-    const Folder dir = openFolder(root, QFile::encodeName(relative), false, error, missing);
-    if (!dir.ok())
-        return names;
-    const int listed = ::dup(dir.fd);
-    DIR* d = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!d) {
-        if (listed >= 0)
-            ::close(listed);
-        return names;
-    }
-    // The copy shares its place in the listing with the held folder's.
-    ::rewinddir(d);
-    while (const dirent* e = ::readdir(d))
-        if (std::strncmp(e->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
-            names.insert(QByteArray(e->d_name));
-    ::closedir(d);
+    const Folder dir = existingFolderBelow(root, relative);
+    if (dir.ok())
+        eachName(dir.fd, [&](const char* entry) {
+            if (std::strncmp(entry, prefix.constData(), std::size_t(prefix.size())) == 0)
+                names.insert(QByteArray(entry));
+        });
     return names;
 }
 
