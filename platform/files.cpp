@@ -116,6 +116,11 @@ struct HeldFolders::State {
     QString root;
     int rootFd = -1;
     QHash<QByteArray, int> folders;
+    // Found gone by a write since the last check, and the folders let go
+    // since the hold began: these are made anew where missing, as the run
+    // made them at its start.
+    std::vector<FolderGone> gone;
+    QSet<QByteArray> remake;
 };
 
 namespace {
@@ -196,8 +201,9 @@ Folder openFolder(const QString& root, const QByteArray& folder, bool create, QS
                 continue;
             }
         }
+        const bool make = create || (held && held->remake.contains(way));
         int fd = openCounted(dir, part.constData(), FolderFlags);
-        if (fd < 0 && errno == ENOENT && create && (::mkdirat(dir, part.constData(), 0777) == 0 || errno == EEXIST))
+        if (fd < 0 && errno == ENOENT && make && (::mkdirat(dir, part.constData(), 0777) == 0 || errno == EEXIST))
             fd = openCounted(dir, part.constData(), FolderFlags);
         if (fd < 0) {
             error = folderError(dir, part, way, errno, missing);
@@ -213,6 +219,86 @@ Folder openFolder(const QString& root, const QByteArray& folder, bool create, QS
         out.owned = std::move(chain);
     out.fd = dir;
     return out;
+}
+
+// Whether the open folder `held` is the one at `name` in `dir`, looked at
+// without following a link; what lies there in `now`.
+bool stillThere(int held, int dir, const char* name, FolderGone& now)
+{
+    struct stat mine {};
+    struct stat there {};
+    const bool opened = ::fstat(held, &mine) == 0;
+    const bool found = ::fstatat(dir, name, &there, AT_SYMLINK_NOFOLLOW) == 0;
+    now.now = found ? kindOf(there.st_mode) : EntryKind::Missing;
+    now.removed = opened && mine.st_nlink == 0;
+    return opened && found && S_ISDIR(there.st_mode) && there.st_dev == mine.st_dev && there.st_ino == mine.st_ino;
+}
+
+// Lets go of the held folder `key` ("" for the root): what reaches it next
+// opens it at its path, and with `remake` makes it where it is missing.
+void letGo(HeldFolders::State& held, const QByteArray& key, bool remake)
+{
+    if (key.isEmpty())
+        ::close(std::exchange(held.rootFd, -1));
+    else
+        ::close(held.folders.take(key));
+    if (remake)
+        held.remake.insert(key);
+}
+
+// The held folders of `held` that no longer lie at their path, let go (the
+// topmost of each gone branch told); one look at each folder.
+std::vector<FolderGone> checkHeld(HeldFolders::State& held, bool reopened)
+{
+    std::vector<FolderGone> gone;
+    if (held.rootFd >= 0) {
+        // The root is the user's choice, reached as given: through a link too.
+        struct stat mine {};
+        struct stat there {};
+        FolderGone root;
+        const QByteArray path = QFile::encodeName(held.root);
+        if (::fstat(held.rootFd, &mine) != 0 || ::stat(path.constData(), &there) != 0 || !S_ISDIR(there.st_mode)
+            || there.st_dev != mine.st_dev || there.st_ino != mine.st_ino) {
+            root.now = ::lstat(path.constData(), &there) == 0 ? kindOf(there.st_mode) : EntryKind::Missing;
+            root.removed = mine.st_nlink == 0;
+            root.reopened = reopened;
+            gone.push_back(root);
+            for (const QByteArray& key : held.folders.keys())
+                letGo(held, key, reopened);
+            letGo(held, QByteArray(), reopened);
+            return gone;
+        }
+    }
+    QList<QByteArray> keys = held.folders.keys();
+    // A folder before those below it.
+    std::sort(keys.begin(), keys.end());
+    QList<QByteArray> left;
+    for (const QByteArray& key : std::as_const(keys)) {
+        const bool below = std::any_of(left.cbegin(), left.cend(), [&](const QByteArray& g) {
+            return key.startsWith(g) && key.at(g.size()) == '/';
+        });
+        const qsizetype slash = key.lastIndexOf('/');
+        const QByteArray parent = slash < 0 ? QByteArray() : key.left(slash);
+        const int dir = parent.isEmpty() ? held.rootFd : held.folders.value(parent, -1);
+        FolderGone seen;
+        if (below || dir < 0 || !stillThere(held.folders.value(key), dir, key.constData() + slash + 1, seen)) {
+            if (!below && dir >= 0) {
+                seen.relative = QFile::decodeName(key);
+                seen.reopened = reopened;
+                gone.push_back(seen);
+            }
+            left << key;
+        }
+    }
+    for (const QByteArray& key : std::as_const(left))
+        letGo(held, key, reopened);
+    return gone;
+}
+
+std::function<void(const QString&, const QString&)>& writtenHook()
+{
+    static std::function<void(const QString&, const QString&)> hook;
+    return hook;
 }
 
 // The folder of `relative` below `root` and the file's name in it.
@@ -591,8 +677,10 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
                       [&](const FoundEntry& found) { return mayReplace && mayReplace(found.kind); });
 }
 
-WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
-                        const std::function<bool(const FoundEntry& found)>& mayReplace)
+namespace {
+
+WriteOutcome writeBelow(const QString& root, const QString& relative, const QByteArray& bytes,
+                        const std::function<bool(const FoundEntry& found)>& mayReplace, bool mayRetry)
 {
     WriteOutcome out;
     Place p = placeOf(root, relative, false);
@@ -638,6 +726,17 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
         fd.reset(openCounted(dir, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     } while (!fd.ok() && errno == EEXIST);
     if (!fd.ok()) {
+        // No new file goes into a folder that was removed: a held one that
+        // went is let go, and the file goes to its path, made anew.
+        HeldFolders::State* held = heldNow ? heldNow->stateFor(root) : nullptr;
+        if (errno == ENOENT && held && mayRetry) {
+            std::vector<FolderGone> gone = checkHeld(*held, true);
+            if (!gone.empty()) {
+                held->gone.insert(held->gone.end(), gone.begin(), gone.end());
+                return writeBelow(root, relative, bytes, mayReplace, false);
+            }
+            errno = ENOENT;
+        }
         out.error = lastError();
         return out;
     }
@@ -659,7 +758,17 @@ WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByt
     if (::renameat(dir, part.constData(), dir, p.name.constData()) != 0)
         return discard();
     ++written;
+    if (writtenHook())
+        writtenHook()(root, relative);
     return out;
+}
+
+} // namespace
+
+WriteOutcome WriteBelow(const QString& root, const QString& relative, const QByteArray& bytes,
+                        const std::function<bool(const FoundEntry& found)>& mayReplace)
+{
+    return writeBelow(root, relative, bytes, mayReplace, true);
 }
 
 ReadOutcome ReadBelow(const QString& root, const QString& relative, qint64 limit)
@@ -772,6 +881,22 @@ HeldFolders::State* HeldFolders::stateFor(const QString& root)
     if (root == state_->root)
         return state_.get();
     return outer_ ? outer_->stateFor(root) : nullptr;
+}
+
+std::vector<FolderGone> CheckHeldFolders(const QString& root)
+{
+    HeldFolders::State* held = heldNow ? heldNow->stateFor(root) : nullptr;
+    if (!held)
+        return {};
+    std::vector<FolderGone> gone = std::exchange(held->gone, {});
+    const std::vector<FolderGone> found = checkHeld(*held, false);
+    gone.insert(gone.end(), found.begin(), found.end());
+    return gone;
+}
+
+void SetWrittenHook(std::function<void(const QString& root, const QString& relative)> hook)
+{
+    writtenHook() = std::move(hook);
 }
 
 FileCounts CountFiles()

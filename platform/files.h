@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -155,8 +156,10 @@ QString SetFileTimeBelow(const QString& root, const QString& relative, const QDa
 // until it goes: a publish run holds the output folder's. A folder moved or
 // swapped for another while held is still the one that was opened and
 // checked: its files are reached through it, never through what took its
-// place. It serves the thread that made it; one for another root may be
-// made inside it.
+// place, until CheckHeldFolders finds it gone from its path and lets it go.
+// A write that finds its held folder removed (no new file can go in) does
+// that check at once, and writes at the folder's path, made anew. It serves
+// the thread that made it; one for another root may be made inside it.
 class HeldFolders {
 public:
     explicit HeldFolders(const QString& root);
@@ -172,6 +175,29 @@ private:
     std::unique_ptr<State> state_;
     HeldFolders* outer_;
 };
+
+// A held folder that no longer lies at its path.
+struct FolderGone {
+    QString relative;                   // its path below the root ("a/b"); empty for the root itself
+    EntryKind now = EntryKind::Missing; // what lies at its path now
+    bool removed = false;               // the folder held has no name left: removed, not moved
+    // It was found gone by a write into it, and its path was opened (made)
+    // anew then: what was written there since lies at its path.
+    bool reopened = false;
+};
+
+// Compares each folder held for `root` with what lies at its path now, one
+// look at each: those moved, removed or replaced (by a link, another folder,
+// a file) since they were opened are let go, so that whatever reaches them
+// from now on goes to their path; with them those found gone by a write
+// since the last check. Only the topmost of a gone branch is told: the
+// folders below it went with it. Nothing where `root` is not held.
+std::vector<FolderGone> CheckHeldFolders(const QString& root);
+
+// For tests: called after every file that WriteBelow put in place, with its
+// root and its path below it, so that a test can act at a chosen moment of
+// a run. Null to end.
+void SetWrittenHook(std::function<void(const QString& root, const QString& relative)> hook);
 
 // What the functions here did in the file system since the program started,
 // on all threads: files and folders opened, and files written (renamed into

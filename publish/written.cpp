@@ -798,6 +798,71 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
     return removed;
 }
 
+namespace {
+
+// What became of a folder the run held, for its messages.
+QString goneText(const platform::FolderGone& gone)
+{
+    const QString what = gone.removed ? QStringLiteral("removed") : QStringLiteral("moved away");
+    if (gone.now == platform::EntryKind::Missing)
+        return what;
+    return what + QStringLiteral(", and ") + platform::EntryKindText(gone.now) + QStringLiteral(" put in its place");
+}
+
+// The folders of the output folder that were moved, removed or replaced
+// while the run held them, checked once each: what the run wrote into them
+// does not lie at its path. Each is named with the files the run wrote
+// there; those, and the record's other files below it, leave the record,
+// but for those at their path in a folder the run made anew and wrote on in.
+void settleGoneFolders(Record& r, const QString& base)
+{
+    for (const platform::FolderGone& gone : platform::CheckHeldFolders(base)) {
+        const QByteArray prefix = gone.relative.isEmpty() ? QByteArray() : gone.relative.toUtf8() + '/';
+        QStringList astray;
+        qsizetype earlier = 0;
+        const auto settle = [&](QByteArrayView line) {
+            if (!line.startsWith(prefix))
+                return true;
+            const QByteArray bytes = line.toByteArray();
+            if (r.dropped.contains(bytes))
+                return true;
+            const QString relative = QString::fromUtf8(bytes);
+            if (gone.reopened && platform::LookBelow(base, relative).kind == platform::EntryKind::File)
+                return true;
+            r.dropped.insert(bytes);
+            const WrittenNotes::Note* note = r.added.find(bytes);
+            if (note && !note->ahead && note->run == PublishRun.RunNumber)
+                astray << relative;
+            else
+                ++earlier;
+            return true;
+        };
+        forEachLine(r, settle);
+        std::vector<WrittenNotes::Id> unsaved;
+        for (const WrittenNotes::Id id : r.touched)
+            if (r.added.live(id) && !r.added[id].ahead && !inText(r, r.added.key(id)))
+                unsaved.push_back(id);
+        for (const WrittenNotes::Id id : unsaved)
+            settle(r.added.key(id));
+        astray.sort();
+        astray.removeDuplicates();
+        const QString folder = QDir::toNativeSeparators(gone.relative.isEmpty() ? base : base + gone.relative);
+        const QString how = goneText(gone);
+        AddPublishError(QStringLiteral("The folder \"%1\" was %2 while the run wrote into it: %3 file(s) that the "
+                                       "run wrote there and %4 that earlier runs wrote there are not in the output "
+                                       "folder, and left its record. The next run writes them again.")
+                            .arg(folder, how)
+                            .arg(astray.size())
+                            .arg(earlier));
+        for (const QString& file : std::as_const(astray))
+            AddPublishError(QStringLiteral("The file \"%1\" is not in the output folder: the run wrote it into the "
+                                           "folder \"%2\", which was %3.")
+                                .arg(QDir::toNativeSeparators(base + file), folder, how));
+    }
+}
+
+} // namespace
+
 void FinishWrittenRecord()
 {
     const QString base = GetFileName(OutputFolder);
@@ -807,6 +872,9 @@ void FinishWrittenRecord()
         if (note.ahead)
             r.added.erase(id);
     });
+    // Before the record is saved: it names only files at their path.
+    if (!base.isEmpty())
+        settleGoneFolders(r, base);
     SaveWrittenRecord();
     if (base.isEmpty())
         return;

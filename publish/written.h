@@ -121,10 +121,15 @@ std::function<QString(const QString&)> NumberedName(const QString& prefix, const
 // the record that are there and stay because their items could not be read.
 QStringList RemoveRecordedPagesWithoutItems(QStringList* kept = nullptr);
 
-// Saves the record, then removes the new files that a stopped run left
-// beside the files of the record (platform::RemoveAbandonedParts), in the
-// folders the program writes only. A record that could not be read or
-// written, or held lines that were left out, is named among the run's errors.
+// Checks once each folder of the output folder that the run holds: one
+// moved, removed or replaced meanwhile is named, with each file the run
+// wrote into it that is not at its path, and the record's files below it
+// leave the record, but for those at their path in a folder the run made
+// anew (platform::HeldFolders). Then saves the record, and removes the new
+// files that a stopped run left beside the files of the record
+// (platform::RemoveAbandonedParts), in the folders the program writes only.
+// A record that could not be read or written, or held lines that were left
+// out, is named among the run's errors.
 void FinishWrittenRecord();
 
 } // namespace publish

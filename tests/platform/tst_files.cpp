@@ -46,6 +46,10 @@ private slots:
     void onlyTheProgramsOwnFileIsDated();
     void heldFoldersAreOpenedOnce();
     void heldFolderSwappedForALink();
+    void heldFolderGoneFromItsPath_data();
+    void heldFolderGoneFromItsPath();
+    void writeIntoRemovedHeldFolder_data();
+    void writeIntoRemovedHeldFolder();
 };
 
 void TestFiles::newFileTakesTheUmask()
@@ -362,6 +366,139 @@ void TestFiles::heldFolderSwappedForALink()
     const platform::WriteOutcome refused = write("third");
     QVERIFY2(refused.error.contains(QStringLiteral("symbolic link")), qPrintable(refused.error));
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+namespace {
+
+// What is done to the held folders "a/b" (and "a/c") of a root.
+enum class Gone { Untouched, Moved, Removed, Link, Folder, ParentMoved, RootMoved };
+
+bool act(Gone gone, const QString& root, const QString& away)
+{
+    const QString b = root + QStringLiteral("/a/b");
+    switch (gone) {
+    case Gone::Untouched:
+        return true;
+    case Gone::Moved:
+        return QDir().rename(b, away);
+    case Gone::Removed:
+        return QDir(b).removeRecursively();
+    case Gone::Link:
+        return QDir().rename(b, away) && QFile::link(away, b);
+    case Gone::Folder:
+        return QDir().rename(b, away) && QDir().mkpath(b);
+    case Gone::ParentMoved:
+        return QDir().rename(root + QStringLiteral("/a"), away);
+    case Gone::RootMoved:
+        return QDir().rename(root, away);
+    }
+    return false;
+}
+
+// The names in a folder, hidden ones too.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Gone)
+Q_DECLARE_METATYPE(platform::EntryKind)
+
+void TestFiles::heldFolderGoneFromItsPath_data()
+{
+    QTest::addColumn<Gone>("gone");
+    QTest::addColumn<QString>("told"); // the folder told gone, "-" for none
+    QTest::addColumn<platform::EntryKind>("now");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("untouched") << Gone::Untouched << QStringLiteral("-") << platform::EntryKind::Missing << false;
+    QTest::newRow("moved") << Gone::Moved << QStringLiteral("a/b") << platform::EntryKind::Missing << false;
+    QTest::newRow("removed") << Gone::Removed << QStringLiteral("a/b") << platform::EntryKind::Missing << true;
+    QTest::newRow("link") << Gone::Link << QStringLiteral("a/b") << platform::EntryKind::Link << false;
+    QTest::newRow("folder") << Gone::Folder << QStringLiteral("a/b") << platform::EntryKind::Folder << false;
+    QTest::newRow("parent moved") << Gone::ParentMoved << QStringLiteral("a") << platform::EntryKind::Missing << false;
+    QTest::newRow("root moved") << Gone::RootMoved << QString() << platform::EntryKind::Missing << false;
+}
+
+// A held folder moved, removed or replaced is told by the check, once, with
+// what lies at its path now; from then on its files are reached at its path,
+// never in the folder that went or through what took its place.
+void TestFiles::heldFolderGoneFromItsPath()
+{
+    QFETCH(Gone, gone);
+    QFETCH(QString, told);
+    QFETCH(platform::EntryKind, now);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString away = dir.filePath(QStringLiteral("away"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/a/b")) && QDir().mkpath(root + QStringLiteral("/a/c")));
+    const auto write = [&](const QString& relative) {
+        return platform::WriteBelow(root, relative, "page", [](platform::EntryKind) { return true; }).error;
+    };
+    platform::HeldFolders held(root);
+    QCOMPARE(write(QStringLiteral("a/b/one.html")), QString());
+    QCOMPARE(write(QStringLiteral("a/c/one.html")), QString());
+    QVERIFY(act(gone, root, away));
+    const std::vector<platform::FolderGone> found = platform::CheckHeldFolders(root);
+    if (told == QLatin1String("-")) {
+        QCOMPARE(found.size(), size_t(0));
+    } else {
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found[0].relative, told);
+        QCOMPARE(found[0].now, now);
+        QCOMPARE(found[0].removed, removed);
+        QVERIFY(!found[0].reopened);
+    }
+    // One check tells it: the folder was let go.
+    QCOMPARE(platform::CheckHeldFolders(root).size(), size_t(0));
+
+    // Written at its path where a folder is there, else refused.
+    const QStringList before = namesIn(away);
+    const QString error = write(QStringLiteral("a/b/two.html"));
+    const QString atPath = root + QStringLiteral("/a/b/two.html");
+    const bool folderThere = QFileInfo(root + QStringLiteral("/a/b")).isDir()
+                             && !QFileInfo(root + QStringLiteral("/a/b")).isSymLink();
+    QCOMPARE(error.isEmpty(), folderThere);
+    QCOMPARE(QFileInfo(atPath).isFile(), folderThere);
+    QCOMPARE(namesIn(away), before);
+    if (gone == Gone::Moved || gone == Gone::Link || gone == Gone::Folder)
+        QCOMPARE(namesIn(away), QStringList{QStringLiteral("one.html")});
+}
+
+void TestFiles::writeIntoRemovedHeldFolder_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("its folder") << QStringLiteral("a/b");
+    QTest::newRow("the folder above") << QStringLiteral("a");
+}
+
+// A write into a held folder that was removed finds it gone at once: the
+// folder is made anew at its path and the file written there, and the check
+// tells the folder once, as found by a write.
+void TestFiles::writeIntoRemovedHeldFolder()
+{
+    QFETCH(QString, removed);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/a/b")));
+    const auto write = [&](const QString& relative) {
+        return platform::WriteBelow(root, relative, "page", [](platform::EntryKind) { return true; }).error;
+    };
+    platform::HeldFolders held(root);
+    QCOMPARE(write(QStringLiteral("a/b/one.html")), QString());
+    QVERIFY(QDir(root + QLatin1Char('/') + removed).removeRecursively());
+    QCOMPARE(write(QStringLiteral("a/b/two.html")), QString());
+    QCOMPARE(write(QStringLiteral("a/b/three.html")), QString());
+    QCOMPARE(namesIn(root + QStringLiteral("/a/b")), (QStringList{QStringLiteral("three.html"), QStringLiteral("two.html")}));
+    const std::vector<platform::FolderGone> found = platform::CheckHeldFolders(root);
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found[0].relative, removed);
+    QVERIFY(found[0].removed);
+    QVERIFY(found[0].reopened);
+    // The folder made anew is held, and stays where it is.
+    QCOMPARE(platform::CheckHeldFolders(root).size(), size_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

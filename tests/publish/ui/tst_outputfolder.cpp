@@ -193,6 +193,8 @@ private slots:
     void failedReadsRemoveNoPage();
     void onlyTheProgramsOwnFilesChange();
     void opensPerFileWritten();
+    void folderGoneDuringRun_data();
+    void folderGoneDuringRun();
     void cleanup();
 
 private:
@@ -922,6 +924,155 @@ void TestOutputFolder::opensPerFileWritten()
                             .arg(again.opened - full.opened)
                             .arg(files)
                             .arg(again.written - full.written)));
+}
+
+namespace {
+
+// What happens to a folder of the site during a run.
+enum FolderFate { MovedAway, Removed, LinkInItsPlace, FolderInItsPlace };
+
+} // namespace
+
+void TestOutputFolder::folderGoneDuringRun_data()
+{
+    QTest::addColumn<int>("fate");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("moved away") << int(MovedAway) << QStringLiteral("moved away");
+    QTest::newRow("removed") << int(Removed) << QStringLiteral("removed");
+    QTest::newRow("a link in its place") << int(LinkInItsPlace)
+                                         << QStringLiteral("moved away, and a symbolic link put in its place");
+    QTest::newRow("a folder in its place") << int(FolderInItsPlace)
+                                           << QStringLiteral("moved away, and a folder put in its place");
+}
+
+// The folder of the most pages is moved away, removed, or replaced by a
+// link to where it went or by an empty folder, once the run has written two
+// thirds of its files into it. The run names the folder and every file it
+// wrote there that is not at its path, writes nothing outside the site once
+// it noticed, and its record names only files at their path; the next run
+// restores the site.
+void TestOutputFolder::folderGoneDuringRun()
+{
+    QFETCH(int, fate);
+    QFETCH(QString, told);
+    QVERIFY(copyTree(baseSite_, site()));
+    openCopy(base_, work_.filePath(QStringLiteral("gone.db")));
+    QMap<QString, QStringList> pagesIn;
+    const QStringList pageFolders = publish::OutputLayoutFolders();
+    for (const QString& file : recordedFiles(site()))
+        if (pageFolders.contains(file.section(QLatin1Char('/'), 0, 0)))
+            pagesIn[file.section(QLatin1Char('/'), 0, 0)] << file;
+    QVERIFY(!pagesIn.isEmpty());
+    const auto most = std::max_element(pagesIn.cbegin(), pagesIn.cend(),
+                                       [](const QStringList& a, const QStringList& b) { return a.size() < b.size(); });
+    const QString name = most.key();
+    const QString folder = site() + QLatin1Char('/') + name;
+    // Each changed a little since its last run: the run writes them all anew.
+    for (const QString& file : *most)
+        QVERIFY(testsupport::WriteFile(site() + QLatin1Char('/') + file,
+                                       readAll(site() + QLatin1Char('/') + file) + "<!-- older -->\r\n"));
+    const QString outside = work_.filePath(QStringLiteral("outside"));
+    const QString away = outside + QLatin1Char('/') + name;
+    QVERIFY(QDir().mkpath(outside));
+
+    // The writes of the run, counted: those into the folder before it went,
+    // those that landed where it went, and the last save of the record.
+    const QString prefix = name + QLatin1Char('/');
+    // Two thirds into the folder's writes: some of its pages are written
+    // twice in a run, and some of those before are not written again.
+    const qsizetype actAt = std::max<qsizetype>(2, most->size() * 2 / 3);
+    QStringList before;
+    QSet<QString> after;
+    QStringList landedAway;
+    qsizetype writes = 0;
+    qsizetype lastAway = -1;
+    qsizetype lastRecord = -1;
+    bool acted = false;
+    bool done = false;
+    platform::SetWrittenHook([&](const QString&, const QString& relative) {
+        ++writes;
+        if (relative == QLatin1String(publish::WrittenRecordName))
+            lastRecord = writes;
+        if (!relative.startsWith(prefix))
+            return;
+        if (acted) {
+            after.insert(relative);
+            if (QFileInfo::exists(outside + QLatin1Char('/') + relative)) {
+                landedAway << relative;
+                lastAway = writes;
+            }
+            return;
+        }
+        before << relative;
+        if (before.size() < actAt)
+            return;
+        acted = true;
+        switch (FolderFate(fate)) {
+        case MovedAway:
+            done = QDir().rename(folder, away);
+            break;
+        case Removed:
+            done = QDir(folder).removeRecursively();
+            break;
+        case LinkInItsPlace:
+            done = QDir().rename(folder, away) && QFile::link(away, folder);
+            break;
+        case FolderInItsPlace:
+            done = QDir().rename(folder, away) && QDir().mkpath(folder);
+            break;
+        }
+    });
+    const QStringList errors = publishAllFromDialog();
+    platform::SetWrittenHook(nullptr);
+    QVERIFY(acted && done);
+
+    // The folder is named, with every file the run wrote into it that is
+    // not at its path: those in the folder that went, or removed with it.
+    const QString folderLine = QStringLiteral("The folder \"%1\" was %2 while the run wrote into it")
+                                   .arg(QDir::toNativeSeparators(folder), told);
+    QVERIFY2(std::any_of(errors.cbegin(), errors.cend(), [&](const QString& e) { return e.startsWith(folderLine); }),
+             qPrintable(errors.mid(0, 10).join(QLatin1Char('\n'))));
+    static const QRegularExpression astray(QStringLiteral("^The file \"(.*)\" is not in the output folder"));
+    QStringList named;
+    for (const QString& line : errors)
+        if (const QRegularExpressionMatch m = astray.match(line); m.hasMatch())
+            named << QDir::fromNativeSeparators(m.captured(1)).mid(site().size() + 1);
+    for (const QString& file : std::as_const(before))
+        QVERIFY2(named.contains(file) || (fate == Removed && after.contains(file)), qPrintable(file));
+    for (const QString& file : std::as_const(landedAway))
+        QVERIFY2(named.contains(file), qPrintable(file));
+    for (const QString& file : std::as_const(named)) {
+        QVERIFY2(platform::LookBelow(site(), file).kind != platform::EntryKind::File, qPrintable(file));
+        QCOMPARE(QFileInfo::exists(outside + QLatin1Char('/') + file), fate != Removed);
+    }
+    if (fate == Removed) {
+        // Those written again since lie at their path, in the folder made anew.
+        QSet<QString> lost(before.cbegin(), before.cend());
+        lost.subtract(after);
+        QVERIFY(!lost.isEmpty());
+        QCOMPARE(QSet<QString>(named.cbegin(), named.cend()), lost);
+    } else {
+        QVERIFY(landedAway.size() > 2);
+    }
+    // Nothing went outside once the run noticed: before its record's last save.
+    QVERIFY(lastRecord > 0);
+    QVERIFY2(lastAway < lastRecord, qPrintable(QStringLiteral("%1 %2").arg(lastAway).arg(lastRecord)));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             fate == Removed ? QStringList() : QStringList{name});
+    // The record names files at their path alone.
+    const QStringList recorded = recordedFiles(site());
+    for (const QString& file : recorded)
+        QVERIFY2(platform::LookBelow(site(), file).kind == platform::EntryKind::File, qPrintable(file));
+    QVERIFY(recorded.size() > 100);
+
+    // The next run writes the folder's pages at their path again.
+    if (fate == LinkInItsPlace)
+        return;
+    QCOMPARE(publishAllFromDialog(), QStringList());
+    QStringList again = recordedFiles(site());
+    again.sort();
+    QCOMPARE(again, filesBelow(site()));
+    QVERIFY(again.size() > recorded.size());
 }
 
 void TestOutputFolder::cleanup()
