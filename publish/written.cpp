@@ -848,6 +848,14 @@ void settleGoneFolders(Record& r, const QString& base)
         astray.removeDuplicates();
         const QString folder = QDir::toNativeSeparators(gone.relative.isEmpty() ? base : base + gone.relative);
         const QString how = goneText(gone);
+        // Made anew, with every file of the site in it again: nothing is
+        // missing, and the run ends as a good one.
+        if (astray.isEmpty() && earlier == 0) {
+            AddPublishNotice(QStringLiteral("The folder \"%1\" was %2 while the run wrote into it; no file of the "
+                                            "site is missing from it.")
+                                 .arg(folder, how));
+            continue;
+        }
         AddPublishError(QStringLiteral("The folder \"%1\" was %2 while the run wrote into it: %3 file(s) that the "
                                        "run wrote there and %4 that earlier runs wrote there are not in the output "
                                        "folder, and left its record. The next run writes them again.")

@@ -937,12 +937,14 @@ void TestOutputFolder::folderGoneDuringRun_data()
 {
     QTest::addColumn<int>("fate");
     QTest::addColumn<QString>("told");
-    QTest::newRow("moved away") << int(MovedAway) << QStringLiteral("moved away");
-    QTest::newRow("removed") << int(Removed) << QStringLiteral("removed");
+    QTest::addColumn<bool>("first"); // at its first file written, else two thirds into them
+    QTest::newRow("moved away") << int(MovedAway) << QStringLiteral("moved away") << false;
+    QTest::newRow("removed") << int(Removed) << QStringLiteral("removed") << false;
+    QTest::newRow("removed at its first file") << int(Removed) << QStringLiteral("removed") << true;
     QTest::newRow("a link in its place") << int(LinkInItsPlace)
-                                         << QStringLiteral("moved away, and a symbolic link put in its place");
+                                         << QStringLiteral("moved away, and a symbolic link put in its place") << false;
     QTest::newRow("a folder in its place") << int(FolderInItsPlace)
-                                           << QStringLiteral("moved away, and a folder put in its place");
+                                           << QStringLiteral("moved away, and a folder put in its place") << false;
 }
 
 // The folder of the most pages is moved away, removed, or replaced by a
@@ -955,6 +957,7 @@ void TestOutputFolder::folderGoneDuringRun()
 {
     QFETCH(int, fate);
     QFETCH(QString, told);
+    QFETCH(bool, first);
     QVERIFY(copyTree(baseSite_, site()));
     openCopy(base_, work_.filePath(QStringLiteral("gone.db")));
     QMap<QString, QStringList> pagesIn;
@@ -980,7 +983,7 @@ void TestOutputFolder::folderGoneDuringRun()
     const QString prefix = name + QLatin1Char('/');
     // Two thirds into the folder's writes: some of its pages are written
     // twice in a run, and some of those before are not written again.
-    const qsizetype actAt = std::max<qsizetype>(2, most->size() * 2 / 3);
+    const qsizetype actAt = first ? 1 : std::max<qsizetype>(2, most->size() * 2 / 3);
     QStringList before;
     QSet<QString> after;
     QStringList landedAway;
@@ -1028,10 +1031,14 @@ void TestOutputFolder::folderGoneDuringRun()
 
     // The folder is named, with every file the run wrote into it that is
     // not at its path: those in the folder that went, or removed with it.
+    // Where none is missing (all written again in the folder made anew) it
+    // is told, and the run ends as a good one.
     const QString folderLine = QStringLiteral("The folder \"%1\" was %2 while the run wrote into it")
                                    .arg(QDir::toNativeSeparators(folder), told);
-    QVERIFY2(std::any_of(errors.cbegin(), errors.cend(), [&](const QString& e) { return e.startsWith(folderLine); }),
-             qPrintable(errors.mid(0, 10).join(QLatin1Char('\n'))));
+    const auto tells = [&](const QStringList& lines) {
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& e) { return e.startsWith(folderLine); });
+    };
+    const QStringList notices = publish::PublishRun.PublishNotices;
     static const QRegularExpression astray(QStringLiteral("^The file \"(.*)\" is not in the output folder"));
     QStringList named;
     for (const QString& line : errors)
@@ -1049,10 +1056,15 @@ void TestOutputFolder::folderGoneDuringRun()
         // Those written again since lie at their path, in the folder made anew.
         QSet<QString> lost(before.cbegin(), before.cend());
         lost.subtract(after);
-        QVERIFY(!lost.isEmpty());
+        QVERIFY(first || !lost.isEmpty());
         QCOMPARE(QSet<QString>(named.cbegin(), named.cend()), lost);
+        QVERIFY2(tells(errors) == !lost.isEmpty(), qPrintable(errors.mid(0, 10).join(QLatin1Char('\n'))));
+        QCOMPARE(tells(notices), lost.isEmpty());
+        if (lost.isEmpty())
+            QCOMPARE(errors, QStringList());
     } else {
         QVERIFY(landedAway.size() > 2);
+        QVERIFY2(tells(errors), qPrintable(errors.mid(0, 10).join(QLatin1Char('\n'))));
     }
     // Nothing went outside once the run noticed: before its record's last save.
     QVERIFY(lastRecord > 0);
@@ -1072,7 +1084,7 @@ void TestOutputFolder::folderGoneDuringRun()
     QStringList again = recordedFiles(site());
     again.sort();
     QCOMPARE(again, filesBelow(site()));
-    QVERIFY(again.size() > recorded.size());
+    QCOMPARE(again.size() > recorded.size(), !named.isEmpty());
 }
 
 void TestOutputFolder::cleanup()
