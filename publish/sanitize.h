@@ -3,8 +3,13 @@
 // bodies, agenda items) made safe for a page: parsed as a browser would parse
 // it and rebuilt from an allow-list of formatting elements and harmless
 // attributes. Scripts, event attributes, names and ids, styles that place an
-// element, addresses that run code or reach another machine and the elements
-// that embed, submit or restyle are dropped.
+// element, the elements that embed, submit or restyle, and addresses that
+// run code or reach another machine other than on the web are dropped. A
+// link or image keeps an address that is relative to the page, or on a web
+// server ("http:", "https:"; a link's "mailto:" too): texts show pictures
+// from the intranet's servers. One that names no scheme ("//host/x", also
+// with back-slashes) or "file:" goes: on a page read from a file share it
+// would be fetched from another machine with the reader's credentials.
 //
 // The result is stable: cleaning it again gives it back unchanged. Texts of
 // any size and shape are cleaned in time linear in their size, into a text
@@ -40,5 +45,17 @@ QString SanitizeInlineHtml(const QString& html, bool* shownPlain = nullptr);
 // blank, character references read. For lists and captions that cannot show
 // markup.
 QString HtmlToPlainLine(const QString& html);
+
+// The work of the cleanings on this thread so far, counted (for tests that
+// judge how it grows with the text): the memory the parser took in all, and
+// in its largest reading (what it holds at once at most: one reading is
+// freed before the next), and the characters it was given, retries and
+// plain paragraphs among them.
+struct CleaningCounts {
+    quint64 parserMemory = 0;
+    size_t largestParse = 0;
+    quint64 charactersParsed = 0;
+};
+CleaningCounts& ThisThreadsCleaning();
 
 } // namespace publish
