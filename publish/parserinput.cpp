@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -81,8 +82,8 @@ bool closesParagraph(const QString& name)
     static const QSet<QString> names =
         NameSet({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
                  "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
-                 "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table", "hr",
-                 "li", "dd", "dt", "xmp", "plaintext"});
+                 "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table",
+                 "hr", "li", "dd", "dt", "xmp", "plaintext"});
     return names.contains(name);
 }
 
@@ -625,8 +626,16 @@ void Balancer::closeImplied(const QString& name)
         }
     };
     // (A TABLE leaves a paragraph open: the pages are read in quirks mode.)
-    if (closesParagraph(name) && name != QLatin1String("table"))
+    if (closesParagraph(name) && name != QLatin1String("table")) {
+        // DIALOG and SEARCH, newer than the parser, close a paragraph in a
+        // browser: the parser is told.
+        const qsizetype p = nearestOf({"p"});
+        const bool given = p >= 0 && open_[size_t(p)].given;
         closeWithin({"p"}, false);
+        if (given && qsizetype(open_.size()) <= p
+            && (name == QLatin1String("dialog") || name == QLatin1String("search")))
+            out_ += QStringLiteral("</p>");
+    }
     // A table in a table's rows (not in a cell or caption) ends that table.
     if (name == QLatin1String("table")) {
         const qsizetype k = nearestOf({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
@@ -1023,23 +1032,26 @@ bool strikes(const TagRead& t)
 
 } // namespace
 
-QString PlainParagraphs(const QString& s, qsizetype from)
+PlainParagraphsReader::PlainParagraphsReader(const QString& parserText, qsizetype from)
+    : s_(parserText), from_(from)
 {
+}
+
+QString PlainParagraphsReader::next(qsizetype size)
+{
+    const QString& s = s_;
     QString out = QStringLiteral("<p>");
     const auto paragraph = [&] {
         if (!out.endsWith(QLatin1String("<p>")))
             out += QStringLiteral("<p>");
     };
-    // The elements open that strike their text, by name (an end tag of the
-    // name closes the last of them), as many as a tag's reach.
-    std::vector<QString> struck;
-    for (qsizetype i = 0; i < s.size();) {
-        const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
-        const QStringView text = QStringView(s).mid(i, (lt < 0 ? s.size() : lt) - i);
-        if (i >= from && !text.isEmpty()) {
-            if (struck.empty())
+    while (i_ < s.size()) {
+        const qsizetype lt = s.indexOf(QLatin1Char('<'), i_);
+        const QStringView text = QStringView(s).mid(i_, (lt < 0 ? s.size() : lt) - i_);
+        if (i_ >= from_ && !text.isEmpty()) {
+            if (struck_.empty()) {
                 out += text;
-            else {
+            } else {
                 out += QStringLiteral("<s>");
                 out += text;
                 out += QStringLiteral("</s>");
@@ -1048,29 +1060,39 @@ QString PlainParagraphs(const QString& s, qsizetype from)
         if (lt < 0)
             break;
         if (QStringView(s).mid(lt, 4) == QLatin1String("<!--")) {
-            i = CommentEnd(s, lt);
-            if (lt >= from)
-                out += QStringView(s).mid(lt, i - lt);
+            i_ = CommentEnd(s, lt);
+            if (lt >= from_)
+                out += QStringView(s).mid(lt, i_ - lt);
             continue;
         }
         const bool endTag = lt + 1 < s.size() && s[lt + 1] == QLatin1Char('/');
         const TagRead t = ReadTag(s, lt + (endTag ? 2 : 1));
         if (t.end < 0)
             break;
-        i = t.end;
-        if ((isBlockName(t.name) || t.name == QLatin1String("br")) && lt >= from)
-            paragraph();
+        i_ = t.end;
         if (endTag) {
-            const auto last = std::find(struck.crbegin(), struck.crend(), t.name);
-            if (last != struck.crend())
-                struck.erase(std::prev(last.base()), struck.end());
+            const auto last = std::find(struck_.crbegin(), struck_.crend(), t.name);
+            if (last != struck_.crend())
+                struck_.erase(std::prev(last.base()), struck_.end());
         } else if (hidesContent(t)) {
-            i = hiddenContentEnd(s, t);
-        } else if (!t.selfClosing && !isVoidName(t.name) && qsizetype(struck.size()) < MaxReach && strikes(t)) {
-            struck.push_back(t.name);
+            i_ = hiddenContentEnd(s, t);
+        } else if (!t.selfClosing && !isVoidName(t.name) && qsizetype(struck_.size()) < MaxReach && strikes(t)) {
+            struck_.push_back(t.name);
+        }
+        if ((isBlockName(t.name) || t.name == QLatin1String("br")) && lt >= from_) {
+            if (out.size() >= size)
+                return out; // (the next part begins with this paragraph)
+            paragraph();
         }
     }
+    i_ = s.size();
     return out;
+}
+
+QString PlainParagraphs(const QString& parserText, qsizetype from)
+{
+    PlainParagraphsReader reader(parserText, from);
+    return reader.next(std::numeric_limits<qsizetype>::max());
 }
 
 } // namespace publish

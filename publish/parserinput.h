@@ -49,6 +49,25 @@ ParserText ParserInput(const QString& typed);
 // it.
 QString PlainParagraphs(const QString& parserText, qsizetype from = 0);
 
+// The same, a part at a time: each part whole paragraphs, nothing open
+// from one to the next.
+class PlainParagraphsReader {
+public:
+    // (The text is kept by reference.)
+    PlainParagraphsReader(const QString& parserText, qsizetype from);
+    bool atEnd() const { return i_ >= s_.size(); }
+    // The next paragraphs, `size` characters of them or a paragraph more.
+    QString next(qsizetype size);
+
+private:
+    const QString& s_;
+    qsizetype from_;
+    qsizetype i_ = 0;
+    // The elements open that strike their text, by name (an end tag of the
+    // name closes the last of them), as many as a tag's reach.
+    std::vector<QString> struck_;
+};
+
 // The parser reads a text in pieces of about this many characters at least
 // (see ParserText::cuts), so that its memory is that of one piece's tree.
 constexpr qsizetype PieceSize = 64 * 1024;

@@ -25,7 +25,7 @@ namespace {
 // parser must read whole adds a bounded amount for each of its characters to
 // what it takes besides (its strings: see parseFragment()).
 constexpr size_t MemoryBesides = 16 << 20;
-constexpr size_t MemoryPerCharacter = 8;
+constexpr size_t MemoryPerCharacter = 6;
 
 // The formatting users type, and how each is written back.
 const QSet<QString>& allowedElements()
@@ -34,7 +34,7 @@ const QSet<QString>& allowedElements()
         NameSet({"b",  "i",  "u",     "em",      "strong", "p",  "br", "div", "span", "font",       "ul",
                  "ol", "li", "table", "caption", "tr",     "td", "th", "h1",  "h2",   "h3",         "h4",
                  "h5", "h6", "hr",    "small",   "sub",    "sup", "pre", "blockquote", "a", "img",
-                 "s",  "strike", "del", "ins",   "code",   "tt", "big"});
+                 "s",  "strike", "del", "ins",   "code",   "tt", "big", "ruby", "rt"});
     return names;
 }
 
@@ -43,7 +43,7 @@ const QSet<QString>& looks()
 {
     static const QSet<QString> names =
         NameSet({"b", "i", "u", "em", "strong", "font", "span", "small", "sub", "sup", "div", "s", "strike", "del",
-                 "ins", "code", "tt", "big", "blockquote"});
+                 "ins", "code", "tt", "big", "blockquote", "ruby", "rt"});
     return names;
 }
 
@@ -52,7 +52,7 @@ const QSet<QString>& inlineElements()
 {
     static const QSet<QString> names =
         NameSet({"b", "i", "u", "em", "strong", "br", "span", "font", "small", "sub", "sup", "img", "s", "strike",
-                 "del", "ins", "code", "tt", "big"});
+                 "del", "ins", "code", "tt", "big", "ruby", "rt"});
     return names;
 }
 
@@ -283,7 +283,7 @@ struct Piece {
 // What it holds besides the parser's memory, for each character of a long
 // text: the text as typed and as the parser is given it (two bytes each),
 // that as UTF-8 (one to three), the page (two, a few times over where it
-// is grown) and the plain paragraphs.
+// is grown) and a part of the plain paragraphs.
 template <class Visit>
 bool parseFragment(const QString& html, Visit visit)
 {
@@ -322,15 +322,9 @@ bool parseFragment(const QString& html, Visit visit)
         if (cut < to) {
             // (Plain paragraphs hold nothing open from one to the next: read
             // a piece at a time, each from a paragraph's start.)
-            const QString plain = PlainParagraphs(input.text, cut);
-            for (qsizetype at = 0; at < plain.size();) {
-                qsizetype end = at + PieceSize >= plain.size() ? plain.size()
-                                                               : plain.indexOf(QLatin1String("<p>"), at + PieceSize);
-                if (end < 0)
-                    end = plain.size();
-                parse(QStringView(plain).mid(at, end - at), false, {input.control});
-                at = end;
-            }
+            PlainParagraphsReader plain(input.text, cut);
+            while (!plain.atEnd())
+                parse(plain.next(PieceSize), false, {input.control});
             return true;
         }
     }

@@ -142,8 +142,8 @@ void TestSanitize::kept_data()
     QTest::newRow("MAIN a block") << "<p>X1 <main>Y1</main> Z1</p><main>ALPHA</main>BETA"
                                   << "<P>X1 </P><DIV>Y1</DIV> Z1<P></P><DIV>ALPHA</DIV>BETA";
     QTest::newRow("SEARCH and an open DIALOG blocks, in a paragraph too")
-        << "<p>a<search>b</search>c</p><dialog open>Note</dialog>after"
-        << "<DIV>a<DIV>b</DIV>c</DIV><DIV>Note</DIV>after";
+        << "<p>a<search>b</search>c</p><dialog open>Note</dialog>after<p>d<dialog>e</dialog>f"
+        << "<P>a</P><DIV>b</DIV>c<P></P><DIV>Note</DIV>after<P>d</P>f";
     QTest::newRow("strike-through by its line property")
         << "<span style=\"text-decoration-line: line-through\">old</span>"
         << "<SPAN style=\"text-decoration-line: line-through\">old</SPAN>";
@@ -285,7 +285,7 @@ void TestSanitize::dropped_data()
     QTest::newRow("a closed DIALOG") << "a <dialog>hidden</dialog>b <dialog style=\"display:block\">c</dialog>"
                                      << "a b <DIV>c</DIV>";
     QTest::newRow("RP in ruby, DATALIST") << "<ruby>A<rp>(</rp><rt>a</rt><rp>)</rp></ruby> <datalist><option>x</datalist>b"
-                                          << "Aa b";
+                                          << "<RUBY>A<RT>a</RT></RUBY> b";
     QTest::newRow("a control character in a revision mark")
         << QString::fromUtf16(u"a<!--vorn:\u0001del-->b<!--vorn:/del-->c") << "ab<!--vorn:/del-->c";
     QTest::newRow("ISINDEX shows no words") << "a<isindex prompt=\"Find 1\">b" << "ab";
@@ -922,7 +922,7 @@ void TestSanitize::memoryForEachCharacter()
     const QByteArray figures = QByteArray::number(counts.largestParse) + " bytes at once, for "
                                + QByteArray::number(typed.size()) + " characters";
     // (16 MB besides: what any text may take.)
-    QVERIFY2(counts.largestParse <= (16u << 20) + 8u * size_t(typed.size()), figures.constData());
+    QVERIFY2(counts.largestParse <= (16u << 20) + 6u * size_t(typed.size()), figures.constData());
     if (inPieces)
         QVERIFY2(perCharacter < 4, figures.constData());
     QVERIFY2(page.size() <= 4 * typed.size(), qPrintable(QString::number(page.size())));

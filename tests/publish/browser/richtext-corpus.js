@@ -90,7 +90,8 @@ function generated(random) {
 
 // Long texts: a long procedure (a table of many rows, then sections of
 // paragraphs, lists and links), generated texts one after another, a text
-// that crosses the cleaner's budget and paragraphs in a section, read in
+// that crosses the cleaner's budget (`beyondBudget`: the rest is shown
+// plain, its struck text struck) and paragraphs in a section, read in
 // pieces.
 function longTexts(random) {
   const rows = [];
@@ -118,15 +119,16 @@ function longTexts(random) {
   for (let n = 0; n < 3000; ++n) {
     paragraphs.push(`<p class=MsoNormal>Paragraph p${n} of the <b>procedure</b>, see <a href="qp${n}.html">step ${n}</a>.</p>\r\n`);
   }
-  return [`<table border=1>${rows.join('')}</table>${sections.join('')}`, hostile, crossing,
-    `<div class=WordSection1>${paragraphs.join('')}</div>after the section`];
+  return [{ text: `<table border=1>${rows.join('')}</table>${sections.join('')}` }, { text: hostile },
+    { text: crossing, beyondBudget: true },
+    { text: `<div class=WordSection1>${paragraphs.join('')}</div>after the section` }];
 }
 
 function generatedCorpus(seed, count) {
   const random = seeded(seed);
   const texts = [];
   for (let n = 0; n < count; ++n) texts.push({ name: `generated #${n} (seed ${seed})`, text: generated(random) });
-  if (count > 0) longTexts(random).forEach((text, n) => texts.push({ name: `long #${n} (seed ${seed})`, text }));
+  if (count > 0) longTexts(random).forEach((t, n) => texts.push({ name: `long #${n} (seed ${seed})`, ...t }));
   return texts;
 }
 
