@@ -27,12 +27,14 @@ namespace publish {
 // among them), unless it is one that only ever holds code or embeds (SCRIPT,
 // STYLE, IFRAME, OBJECT, ...) or a control whose own text is not shown as
 // text (INPUT, SELECT, TEXTAREA, BUTTON), which goes whole. What a browser
-// shows of the result is what it shows of the typed text, less these. The revision markers of the stored form
-// (<!--vorn:ins--> and the rest) are kept so that the marks can be rendered
-// after the text was made safe; every other comment goes. Control characters
-// other than tab, LF and CR go. Where the parser would work beyond its
-// budget on the text, the rest of it is shown as plain paragraphs, every
-// word kept, and `shownPlain` (where given) is set: the caller names the
+// shows of the result is what it shows of the typed text, less these. The
+// revision markers of the stored form (<!--vorn:ins--> and the rest, as
+// typed) are kept so that the marks can be rendered after the text was made
+// safe; every other comment goes. Control characters other than tab, LF and
+// CR go. Where the parser would work beyond its budget on the text (a fixed
+// amount of memory, and a few bytes for each character), the rest of it is
+// shown as plain paragraphs, every word kept that a browser shows, struck
+// text struck, and `shownPlain` (where given) is set: the caller names the
 // item once in the run's messages.
 QString SanitizeHtml(const QString& html, bool* shownPlain = nullptr);
 
