@@ -91,9 +91,8 @@ const QSet<QString>& plainAttributes()
 // box, so none can cover the page.
 const QSet<QString>& styleProperties()
 {
-    static const QSet<QString> names = NameSet(
-        {"color", "background-color", "font-weight", "font-style", "font-size", "text-decoration", "text-decoration-line",
-                 "text-align"});
+    static const QSet<QString> names = NameSet({"color", "background-color", "font-weight", "font-style", "font-size",
+                                                "text-decoration", "text-decoration-line", "text-align"});
     return names;
 }
 
