@@ -214,6 +214,7 @@ private:
     bool endsForeignInTable(const QString& name, bool startTag) const;
     void pushForeign(const TagRead& t, bool html);
     qsizetype openIndex(const QString& name, bool toSpecial) const;
+    qsizetype tableEndIndex(const QString& name, qsizetype found) const;
     void push(const QString& name, bool given);
     void cutHere();
     // Where a block's tag goes: a line break, unless one was just given.
@@ -746,6 +747,25 @@ void Balancer::popTo(qsizetype k)
     }
 }
 
+// Where the end tag of a table, its body or a row reaches: past the cell or
+// caption it stands in (which it closes), to the nearest of its name in the
+// nearest table. Else `found`.
+qsizetype Balancer::tableEndIndex(const QString& name, qsizetype found) const
+{
+    static const QSet<QString> names = NameSet({"table", "tbody", "tfoot", "thead", "tr"});
+    if (found >= 0 || !names.contains(name) || !isOpen(name))
+        return found;
+    const qsizetype top = qsizetype(open_.size()) - 1;
+    for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
+        const QString& o = open_[size_t(k)].name;
+        if (o == name)
+            return k;
+        if (o == QLatin1String("table") || o == QLatin1String("template"))
+            return -1;
+    }
+    return -1;
+}
+
 void Balancer::end(const QString& typedName)
 {
     const QString endName = isindexAsUnknown(typedName);
@@ -763,7 +783,7 @@ void Balancer::end(const QString& typedName)
         out_ += QStringLiteral("</") + name + QLatin1Char('>');
         return;
     }
-    const qsizetype k = openIndex(name, !isSpecialName(name));
+    const qsizetype k = tableEndIndex(name, openIndex(name, !isSpecialName(name)));
     if (k < 0) {
         out_ += QStringLiteral("</") + name + QLatin1Char('>'); // the parser's to judge
         return;

@@ -798,6 +798,10 @@ void TestSanitize::longTextReadInPieces()
     QVERIFY(ParserInput(item).cuts.size() >= 2);
     QCOMPARE(SanitizeHtml(item), QStringLiteral("<UL><LI><BLOCKQUOTE>") + paragraphsPage
                                      + QStringLiteral("</BLOCKQUOTE></LI></UL>after"));
+    // A table whose cells its end closes holds nothing open after it.
+    const QString afterTable = QStringLiteral("<table><tr><td>a<td>b</table>") + paragraphs;
+    QVERIFY(ParserInput(afterTable).cuts.size() >= 2);
+    QCOMPARE(SanitizeHtml(afterTable), QStringLiteral("<TABLE><TR><TD>a</TD><TD>b</TD></TR></TABLE>") + paragraphsPage);
     // What a browser moves out of a long table goes before the table, where
     // it stands in the table.
     QString fostered = QStringLiteral("<table>");
