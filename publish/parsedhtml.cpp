@@ -25,13 +25,13 @@ struct ParsedHtml::Memory {
     static void* take(void* userdata, size_t size)
     {
         auto* m = static_cast<Memory*>(userdata);
-        m->taken += sizeof(Block) + size;
         // Beyond the budget the parse is left where it stands: the parser
         // is plain C and holds nothing but memory, all of it on our list.
-        if (m->budget && m->taken > m->budget) {
+        if (m->budget && m->taken + sizeof(Block) + size > m->budget) {
             m->exhausted = true;
             std::longjmp(*m->giveUp, 1);
         }
+        m->taken += sizeof(Block) + size;
         // The parser reads some of its new memory before writing it (seen
         // with long runs of reopened formatting): zeroed memory makes what
         // it reads, and so the page, the same on every run.

@@ -20,8 +20,8 @@ public:
         PageBody,
     };
     // (The tree points into the text, which it keeps.) With a budget, the
-    // parser gives up once the memory it has taken in all, freed or not,
-    // passes it: root() is then null and exhausted() true.
+    // parser gives up where the memory it has taken in all, freed or not,
+    // would pass it: root() is then null and exhausted() true.
     explicit ParsedHtml(QByteArray utf8, As as = As::Document, size_t budget = 0);
     ~ParsedHtml();
     ParsedHtml(const ParsedHtml&) = delete;

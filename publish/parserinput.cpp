@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,9 +33,9 @@ namespace {
 // parser keeps its own, opened again before text and most tags. What it
 // counts open is so at least what the parser keeps open, give or take the
 // few elements the parser adds itself, and it bounds:
-// - the stack: a start tag beyond MaxLooksDepth open elements given goes
-//   (its end tag too), unless it is one of a table, list, link, paragraph or
-//   heading, which goes only beyond MaxDepth; a block's tag that goes leaves
+// - the stack: a start tag beyond MaxGivenLooksDepth open elements given
+//   goes (its end tag too), unless it is one of a table, list, link,
+//   paragraph or heading, which goes only beyond MaxGivenDepth; a block's tag that goes leaves
 //   a line break;
 // - the list: a formatting start tag that would put more than MaxFormatting
 //   entries after its last marker goes (links do not count: one closes
@@ -51,13 +52,8 @@ namespace {
 // here and not given at all (nothing of a drawing is shown), ending where a
 // browser ends them.
 
-constexpr qsizetype MaxDepth = 400;
-constexpr qsizetype MaxLooksDepth = 256;
 constexpr qsizetype MaxForeignDepth = 512;
 constexpr qsizetype MaxListEntries = 512;
-// The parser reads a text in pieces of about this many characters at least
-// (see ParserText::cuts), so that its memory is that of one piece's tree.
-constexpr qsizetype PieceSize = 64 * 1024;
 // How far down the open elements a tag looks for the one it closes: past
 // so many the text was nested beyond the bounds anyway, and the tag is the
 // parser's to judge.
@@ -86,8 +82,8 @@ bool closesParagraph(const QString& name)
     static const QSet<QString> names =
         NameSet({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
                  "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
-                 "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table", "hr",
-                 "li", "dd", "dt", "xmp", "plaintext"});
+                 "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table",
+                 "hr", "li", "dd", "dt", "xmp", "plaintext"});
     return names.contains(name);
 }
 
@@ -184,7 +180,10 @@ private:
         QString name;
         bool given; // its start tag was given to the parser (or it opens again)
         qint64 id;
-        QString tag = {}; // a table's or link's start tag, as given
+        QString tag = {}; // a link's start tag, as given
+        // Where its start tag stands in what the parser is given (from -1:
+        // it has none there of its own).
+        qsizetype tagFrom = -1, tagTo = -1;
     };
     // An entry of the parser's list of formatting elements: a marker where
     // the name is empty.
@@ -215,6 +214,7 @@ private:
     bool endsForeignInTable(const QString& name, bool startTag) const;
     void pushForeign(const TagRead& t, bool html);
     qsizetype openIndex(const QString& name, bool toSpecial) const;
+    qsizetype tableEndIndex(const QString& name, qsizetype found) const;
     void push(const QString& name, bool given);
     void cutHere();
     // Where a block's tag goes: a line break, unless one was just given.
@@ -412,7 +412,7 @@ void Balancer::start(const TagRead& t)
         give(t, name);
         return;
     }
-    const qsizetype room = isStructureName(name) ? MaxDepth : MaxLooksDepth;
+    const qsizetype room = isStructureName(name) ? MaxGivenDepth : MaxGivenLooksDepth;
     const bool given = given_ < room && formattingAllowed(t)
                        && !(isMarkerName(name) && qsizetype(formatting_.size()) >= MaxListEntries);
     push(name, given);
@@ -421,7 +421,11 @@ void Balancer::start(const TagRead& t)
         give(t, name);
     else if (isBlockName(name))
         lineBreak();
-    if (given && (name == QLatin1String("table") || name == QLatin1String("a")))
+    if (given) {
+        open_.back().tagFrom = tagAt;
+        open_.back().tagTo = out_.size();
+    }
+    if (given && name == QLatin1String("a"))
         open_.back().tag = out_.mid(tagAt);
     if (given && isMarkerName(name))
         formatting_.push_back({});
@@ -429,21 +433,28 @@ void Balancer::start(const TagRead& t)
         formatting_.back().id = open_.back().id;
 }
 
-// Where nothing the parser reads on is open, or only a table and its body,
-// and the last cut is PieceSize behind: a cut, before the tag to come.
+// Where the last cut is PieceSize behind and what the parser reads on in
+// is only the elements open, read as in a page's body (no table, control,
+// TEMPLATE, drawing or formatting, nothing in its list): a cut, before the
+// tag to come, read after their start tags as given.
 void Balancer::cutHere()
 {
-    if (out_.size() - lastCut_ < PieceSize || !foreign_.empty() || !formatting_.empty() || open_.size() > 2)
+    if (out_.size() - lastCut_ < PieceSize || !foreign_.empty() || !formatting_.empty() || linkKept_
+        || qsizetype(open_.size()) > MaxReach)
         return;
-    static const QSet<QString> bodies = NameSet({"tbody", "thead", "tfoot"});
-    QString context;
-    if (!open_.empty()) {
-        if (open_[0].name != QLatin1String("table") || !open_[0].given
-            || (open_.size() == 2 && (!bodies.contains(open_[1].name) || !open_[1].given)))
+    static const QSet<QString> readOwnWay =
+        NameSet({"caption", "col", "colgroup", "table", "tbody", "td", "tfoot", "th", "thead", "tr", "select",
+                 "option", "optgroup", "template", "frameset", "plaintext", "button"});
+    ParserText::Cut cut{out_.size(), QString(), 0};
+    for (const Open& o : open_) {
+        if (!o.given)
+            continue;
+        if (o.tagFrom < 0 || IsFormattingName(o.name) || isMarkerName(o.name) || readOwnWay.contains(o.name))
             return;
-        context = open_[0].tag + (open_.size() == 2 ? QLatin1Char('<') + open_[1].name + QLatin1Char('>') : QString());
+        cut.context += QStringView(out_).mid(o.tagFrom, o.tagTo - o.tagFrom);
+        ++cut.depth;
     }
-    cuts.push_back({out_.size(), context});
+    cuts.push_back(std::move(cut));
     lastCut_ = out_.size();
 }
 
@@ -590,7 +601,7 @@ void Balancer::giveKeptLink()
 {
     linkDue_ = false;
     const KeptLink kept = *std::exchange(linkKept_, std::nullopt);
-    if (kept.tag.isEmpty() || lastEntry(QStringLiteral("a")) >= 0 || !foreign_.empty() || given_ >= MaxDepth)
+    if (kept.tag.isEmpty() || lastEntry(QStringLiteral("a")) >= 0 || !foreign_.empty() || given_ >= MaxGivenDepth)
         return;
     out_ += kept.tag;
     push(QStringLiteral("a"), true);
@@ -616,8 +627,16 @@ void Balancer::closeImplied(const QString& name)
         }
     };
     // (A TABLE leaves a paragraph open: the pages are read in quirks mode.)
-    if (closesParagraph(name) && name != QLatin1String("table"))
+    if (closesParagraph(name) && name != QLatin1String("table")) {
+        // DIALOG and SEARCH, newer than the parser, close a paragraph in a
+        // browser: the parser is told.
+        const qsizetype p = nearestOf({"p"});
+        const bool given = p >= 0 && open_[size_t(p)].given;
         closeWithin({"p"}, false);
+        if (given && qsizetype(open_.size()) <= p
+            && (name == QLatin1String("dialog") || name == QLatin1String("search")))
+            out_ += QStringLiteral("</p>");
+    }
     // A table in a table's rows (not in a cell or caption) ends that table.
     if (name == QLatin1String("table")) {
         const qsizetype k = nearestOf({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
@@ -728,6 +747,25 @@ void Balancer::popTo(qsizetype k)
     }
 }
 
+// Where the end tag of a table, its body or a row reaches: past the cell or
+// caption it stands in (which it closes), to the nearest of its name in the
+// nearest table. Else `found`.
+qsizetype Balancer::tableEndIndex(const QString& name, qsizetype found) const
+{
+    static const QSet<QString> names = NameSet({"table", "tbody", "tfoot", "thead", "tr"});
+    if (found >= 0 || !names.contains(name) || !isOpen(name))
+        return found;
+    const qsizetype top = qsizetype(open_.size()) - 1;
+    for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
+        const QString& o = open_[size_t(k)].name;
+        if (o == name)
+            return k;
+        if (o == QLatin1String("table") || o == QLatin1String("template"))
+            return -1;
+    }
+    return -1;
+}
+
 void Balancer::end(const QString& typedName)
 {
     const QString endName = isindexAsUnknown(typedName);
@@ -745,7 +783,7 @@ void Balancer::end(const QString& typedName)
         out_ += QStringLiteral("</") + name + QLatin1Char('>');
         return;
     }
-    const qsizetype k = openIndex(name, !isSpecialName(name));
+    const qsizetype k = tableEndIndex(name, openIndex(name, !isSpecialName(name)));
     if (k < 0) {
         out_ += QStringLiteral("</") + name + QLatin1Char('>'); // the parser's to judge
         return;
@@ -852,9 +890,16 @@ void Balancer::foreignEnd(const QString& name)
     // opened again in that one): the drawing goes on.
     if (std::any_of(foreign_.cbegin(), foreign_.cend(), [](const ForeignOpen& f) { return f.integration; }))
         return;
-    // An HTML element's end tag: where it closes one, the drawing in it ends.
+    // An HTML element's end tag: where it closes one round the drawing, the
+    // drawing in it ends. A table's part's reaches past the cell or caption
+    // the drawing is in, and closes it: counted as closing wherever one of
+    // its name is open.
+    static const QSet<QString> tableParts =
+        NameSet({"caption", "table", "tbody", "td", "tfoot", "th", "thead", "tr"});
     const qsizetype e = IsFormattingName(name) ? lastEntry(name) : -1;
-    if (e >= 0 ? openFormatting_.contains(formatting_[size_t(e)].id) : openIndex(name, !isSpecialName(name)) >= 0)
+    if (tableParts.contains(name) ? isOpen(name)
+        : e >= 0              ? openFormatting_.contains(formatting_[size_t(e)].id)
+                              : openIndex(name, !isSpecialName(name)) >= 0)
         foreign_.clear();
     end(name);
 }
@@ -923,32 +968,151 @@ ParserText ParserInput(const QString& typed)
     return input;
 }
 
-QString PlainParagraphs(const QString& s)
+namespace {
+
+// The declared value of a style property, in lower case; empty where none.
+QString styleValue(const TagRead& t, QLatin1StringView property)
 {
-    QString out = QStringLiteral("<p>");
-    const auto paragraph = [&] {
-        if (!out.endsWith(QLatin1String("<p>")))
-            out += QStringLiteral("<p>");
+    QString value;
+    for (const QString& declaration : t.attribute(QLatin1String("style")).split(QLatin1Char(';'))) {
+        const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+        if (colon >= 0 && declaration.left(colon).trimmed().compare(property, Qt::CaseInsensitive) == 0)
+            value = declaration.mid(colon + 1).toLower().remove(QLatin1String("!important")).trimmed();
+    }
+    return value;
+}
+
+// Whether a browser hides the element's content, or the cleaner drops it
+// whole (see SanitizeHtml()), as far as its start tag tells.
+bool hidesContent(const TagRead& t)
+{
+    static const QSet<QString> dropped =
+        NameSet({"template", "select", "button", "datalist", "object", "applet", "meter", "progress", "video",
+                 "audio", "rp", "svg", "math"});
+    const QString visibility = styleValue(t, QLatin1String("visibility"));
+    if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
+        return true;
+    if (const QString display = styleValue(t, QLatin1String("display")); !display.isEmpty())
+        return display == QLatin1String("none");
+    return dropped.contains(t.name) || t.has(QLatin1String("hidden"))
+           || (t.name == QLatin1String("dialog") && !t.has(QLatin1String("open")));
+}
+
+// Where what a hidden element holds ends, from after its start tag: after
+// its end tag (those of its name in it counted), or, for one whose end tag
+// may be left out, before the tag that would close it; the text's end where
+// nothing does.
+qsizetype hiddenContentEnd(const QString& s, const TagRead& hidden)
+{
+    if (hidden.selfClosing || isVoidName(hidden.name))
+        return hidden.end;
+    const QString& name = hidden.name;
+    const auto closedBy = [&](const QString& start) {
+        if (name == QLatin1String("p"))
+            return closesParagraph(start);
+        if (name == QLatin1String("li"))
+            return start == QLatin1String("li");
+        if (name == QLatin1String("dd") || name == QLatin1String("dt"))
+            return start == QLatin1String("dd") || start == QLatin1String("dt");
+        if (name == QLatin1String("rp") || name == QLatin1String("rt"))
+            return start == QLatin1String("rp") || start == QLatin1String("rt");
+        return false;
     };
-    for (qsizetype i = 0; i < s.size();) {
+    qsizetype depth = 0;
+    for (qsizetype i = hidden.end; i < s.size();) {
         const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
-        out += QStringView(s).mid(i, (lt < 0 ? s.size() : lt) - i);
         if (lt < 0)
             break;
         if (QStringView(s).mid(lt, 4) == QLatin1String("<!--")) {
             i = CommentEnd(s, lt);
-            out += QStringView(s).mid(lt, i - lt);
             continue;
         }
         const bool endTag = lt + 1 < s.size() && s[lt + 1] == QLatin1Char('/');
         const TagRead t = ReadTag(s, lt + (endTag ? 2 : 1));
         if (t.end < 0)
             break;
-        if (isBlockName(t.name) || t.name == QLatin1String("br"))
-            paragraph();
+        if (endTag && t.name == name && depth-- == 0)
+            return t.end;
+        if (!endTag && depth == 0 && closedBy(t.name))
+            return lt;
+        if (!endTag && t.name == name && !t.selfClosing)
+            ++depth;
         i = t.end;
     }
+    return s.size();
+}
+
+// Whether the element strikes its text through.
+bool strikes(const TagRead& t)
+{
+    return t.name == QLatin1String("s") || t.name == QLatin1String("strike") || t.name == QLatin1String("del")
+           || styleValue(t, QLatin1String("text-decoration")).contains(QLatin1String("line-through"))
+           || styleValue(t, QLatin1String("text-decoration-line")).contains(QLatin1String("line-through"));
+}
+
+} // namespace
+
+PlainParagraphsReader::PlainParagraphsReader(const QString& parserText, qsizetype from)
+    : s_(parserText), from_(from)
+{
+}
+
+QString PlainParagraphsReader::next(qsizetype size)
+{
+    const QString& s = s_;
+    QString out = QStringLiteral("<p>");
+    const auto paragraph = [&] {
+        if (!out.endsWith(QLatin1String("<p>")))
+            out += QStringLiteral("<p>");
+    };
+    while (i_ < s.size()) {
+        const qsizetype lt = s.indexOf(QLatin1Char('<'), i_);
+        const QStringView text = QStringView(s).mid(i_, (lt < 0 ? s.size() : lt) - i_);
+        if (i_ >= from_ && !text.isEmpty()) {
+            if (struck_.empty()) {
+                out += text;
+            } else {
+                out += QStringLiteral("<s>");
+                out += text;
+                out += QStringLiteral("</s>");
+            }
+        }
+        if (lt < 0)
+            break;
+        if (QStringView(s).mid(lt, 4) == QLatin1String("<!--")) {
+            i_ = CommentEnd(s, lt);
+            if (lt >= from_)
+                out += QStringView(s).mid(lt, i_ - lt);
+            continue;
+        }
+        const bool endTag = lt + 1 < s.size() && s[lt + 1] == QLatin1Char('/');
+        const TagRead t = ReadTag(s, lt + (endTag ? 2 : 1));
+        if (t.end < 0)
+            break;
+        i_ = t.end;
+        if (endTag) {
+            const auto last = std::find(struck_.crbegin(), struck_.crend(), t.name);
+            if (last != struck_.crend())
+                struck_.erase(std::prev(last.base()), struck_.end());
+        } else if (hidesContent(t)) {
+            i_ = hiddenContentEnd(s, t);
+        } else if (!t.selfClosing && !isVoidName(t.name) && qsizetype(struck_.size()) < MaxReach && strikes(t)) {
+            struck_.push_back(t.name);
+        }
+        if ((isBlockName(t.name) || t.name == QLatin1String("br")) && lt >= from_) {
+            if (out.size() >= size)
+                return out; // (the next part begins with this paragraph)
+            paragraph();
+        }
+    }
+    i_ = s.size();
     return out;
+}
+
+QString PlainParagraphs(const QString& parserText, qsizetype from)
+{
+    PlainParagraphsReader reader(parserText, from);
+    return reader.next(std::numeric_limits<qsizetype>::max());
 }
 
 } // namespace publish

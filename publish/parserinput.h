@@ -21,11 +21,14 @@ struct ParserText {
     // cut without cutting a tag.
     std::vector<qsizetype> tags;
     // Where the parser may read the text in pieces, each in memory of its
-    // own, some way apart: before each, nothing is open, or only a table
-    // (with its body), whose tags (`context`) the piece is read after.
+    // own, some way apart, so that each reads as it does in the whole: before
+    // each, nothing is open but elements read as in a page's body (no table,
+    // no formatting), whose start tags (`context`, `depth` of them, each in
+    // the one before) the piece is read after.
     struct Cut {
         qsizetype at;
         QString context;
+        qsizetype depth = 0;
     };
     std::vector<Cut> cuts;
 };
@@ -37,13 +40,56 @@ struct ParserText {
 // and the look of what is nested beyond the bounds.
 ParserText ParserInput(const QString& typed);
 
-// A piece of such a text as plain paragraphs: its text and comments, a
-// paragraph where a block or a line break began or ended, no other tag. What
-// is left of a text where the parser would work too hard on it.
-QString PlainParagraphs(const QString& parserText);
+// Such a text from `from` on as plain paragraphs: its text and comments, a
+// paragraph where a block or a line break began or ended, no other tag; but
+// struck text stays struck (in an S of its own in each paragraph), and what a
+// browser hides or the cleaner drops whole (HIDDEN, "display: none", a
+// TEMPLATE, a SELECT's options, a BUTTON's text) goes, read from the start of
+// the text. What is left of a text where the parser would work too hard on
+// it.
+QString PlainParagraphs(const QString& parserText, qsizetype from = 0);
+
+// The same, a part at a time: each part whole paragraphs, nothing open
+// from one to the next.
+class PlainParagraphsReader {
+public:
+    // (The text is kept by reference.)
+    PlainParagraphsReader(const QString& parserText, qsizetype from);
+    bool atEnd() const { return i_ >= s_.size(); }
+    // The next paragraphs, `size` characters of them or a paragraph more.
+    QString next(qsizetype size);
+
+private:
+    const QString& s_;
+    qsizetype from_;
+    qsizetype i_ = 0;
+    // The elements open that strike their text, by name (an end tag of the
+    // name closes the last of them), as many as a tag's reach.
+    std::vector<QString> struck_;
+};
+
+// The parser reads a text in pieces of about this many characters at least
+// (see ParserText::cuts), so that its memory is that of one piece's tree.
+constexpr qsizetype PieceSize = 64 * 1024;
 
 // Formatting elements (B, FONT and the like, links not counted) that the
 // parser is given open at once at most; a further one gives up its tags.
 constexpr qsizetype MaxFormatting = 12;
+
+// Open elements the parser is given at most: a start tag beyond
+// MaxGivenLooksDepth goes, unless it is one of a table, list, link,
+// paragraph or heading, which goes only beyond MaxGivenDepth.
+constexpr qsizetype MaxGivenDepth = 400;
+constexpr qsizetype MaxGivenLooksDepth = 256;
+// Elements the cleaner writes inside each other at most; deeper ones give up
+// their tags and keep their text. Far more than any typed text needs, short
+// of the depth below which a browser stops nesting (512) with room for the
+// page around the text, and short of what the parser is given, so that the
+// page read again keeps every tag. Elements that only set the look of their
+// text stop at MaxWrittenLooksDepth, leaving room below them for the tables,
+// lists and links they hold.
+constexpr qsizetype MaxWrittenDepth = 350;
+constexpr qsizetype MaxWrittenLooksDepth = 200;
+static_assert(MaxWrittenDepth < MaxGivenDepth && MaxWrittenLooksDepth < MaxGivenLooksDepth);
 
 } // namespace publish

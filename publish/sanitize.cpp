@@ -18,20 +18,14 @@ namespace publish {
 
 namespace {
 
-// Elements written inside each other at most; deeper ones give up their tags
-// and keep their text. Far more than any typed text needs, short of the
-// depth below which a browser stops nesting (512) with room for the page
-// around the text, and short of what the parser is given of a text (see
-// parserinput.cpp), so that the page read again keeps every tag.
-constexpr qsizetype MaxDepth = 350;
-// Elements that set only the look of their text (see looks()) are written
-// inside each other at most this deep, leaving room below them for the
-// tables, lists and links they hold.
-constexpr qsizetype MaxLooksDepth = 200;
-// The memory the parser may take, in all, for each byte of its text, and
-// besides: several times what ordinary texts take.
-constexpr size_t MemoryPerByte = 200;
-constexpr size_t MemoryBesides = 1 << 20;
+// The memory the parser may take, in all, for a piece of text: a fixed
+// amount, far more than texts of ordinary size take even where their
+// formatting opens again in every paragraph (twelve elements at most, see
+// MaxFormatting), and a little for each character, so that a long text the
+// parser must read whole adds a bounded amount for each of its characters to
+// what it takes besides (its strings: see parseFragment()).
+constexpr size_t MemoryBesides = 16 << 20;
+constexpr size_t MemoryPerCharacter = 6;
 
 // The formatting users type, and how each is written back.
 const QSet<QString>& allowedElements()
@@ -40,7 +34,7 @@ const QSet<QString>& allowedElements()
         NameSet({"b",  "i",  "u",     "em",      "strong", "p",  "br", "div", "span", "font",       "ul",
                  "ol", "li", "table", "caption", "tr",     "td", "th", "h1",  "h2",   "h3",         "h4",
                  "h5", "h6", "hr",    "small",   "sub",    "sup", "pre", "blockquote", "a", "img",
-                 "s",  "strike", "del", "ins",   "code",   "tt", "big"});
+                 "s",  "strike", "del", "ins",   "code",   "tt", "big", "ruby", "rt"});
     return names;
 }
 
@@ -49,7 +43,7 @@ const QSet<QString>& looks()
 {
     static const QSet<QString> names =
         NameSet({"b", "i", "u", "em", "strong", "font", "span", "small", "sub", "sup", "div", "s", "strike", "del",
-                 "ins", "code", "tt", "big", "blockquote"});
+                 "ins", "code", "tt", "big", "blockquote", "ruby", "rt"});
     return names;
 }
 
@@ -58,7 +52,7 @@ const QSet<QString>& inlineElements()
 {
     static const QSet<QString> names =
         NameSet({"b", "i", "u", "em", "strong", "br", "span", "font", "small", "sub", "sup", "img", "s", "strike",
-                 "del", "ins", "code", "tt", "big"});
+                 "del", "ins", "code", "tt", "big", "ruby", "rt"});
     return names;
 }
 
@@ -97,8 +91,8 @@ const QSet<QString>& plainAttributes()
 // box, so none can cover the page.
 const QSet<QString>& styleProperties()
 {
-    static const QSet<QString> names = NameSet(
-        {"color", "background-color", "font-weight", "font-style", "font-size", "text-decoration", "text-align"});
+    static const QSet<QString> names = NameSet({"color", "background-color", "font-weight", "font-style", "font-size",
+                                                "text-decoration", "text-decoration-line", "text-align"});
     return names;
 }
 
@@ -179,7 +173,8 @@ QString tagName(const GumboElement& e)
     case GUMBO_TAG_SUMMARY:
     case GUMBO_TAG_LEGEND:
     case GUMBO_TAG_OPTION:
-    case GUMBO_TAG_OPTGROUP: return QStringLiteral("div");
+    case GUMBO_TAG_OPTGROUP:
+    case GUMBO_TAG_MAIN: return QStringLiteral("div");
     case GUMBO_TAG_LISTING: return QStringLiteral("pre");
     case GUMBO_TAG_CITE:
     case GUMBO_TAG_VAR:
@@ -187,10 +182,29 @@ QString tagName(const GumboElement& e)
     case GUMBO_TAG_UNKNOWN: {
         GumboStringPiece piece = e.original_tag;
         gumbo_tag_from_original_text(&piece);
-        return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+        const QString name = QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+        // Blocks newer than the parser, which it reads as elements it does
+        // not know (and so leaves in a paragraph: see fits()).
+        if (name == QLatin1String("search") || name == QLatin1String("dialog"))
+            return QStringLiteral("div");
+        return name;
     }
     default: return QString::fromUtf8(gumbo_normalized_tagname(e.tag));
     }
+}
+
+// Elements a browser does not show unless their style says otherwise: a
+// DATALIST, the RP of ruby (the brackets shown only where ruby is not), a
+// DIALOG that is not open.
+bool hiddenByDefault(const GumboElement& e)
+{
+    if (e.tag == GUMBO_TAG_DATALIST || e.tag == GUMBO_TAG_RP)
+        return true;
+    if (e.tag != GUMBO_TAG_UNKNOWN || gumbo_get_attribute(&e.attributes, "open"))
+        return false;
+    GumboStringPiece piece = e.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    return piece.length == 6 && qstrnicmp(piece.data, "dialog", 6) == 0;
 }
 
 // Whether a browser hides the element and its content: it has the HIDDEN
@@ -217,7 +231,7 @@ bool hidden(const GumboElement& e)
         return true;
     if (!display.isEmpty())
         return display == QLatin1String("none");
-    return gumbo_get_attribute(&e.attributes, "hidden") != nullptr;
+    return gumbo_get_attribute(&e.attributes, "hidden") != nullptr || hiddenByDefault(e);
 }
 
 // Whether a browser shows the node in its parent: a closed DETAILS shows its
@@ -253,46 +267,63 @@ bool isTextNode(const GumboNode& n)
 // How a piece of the text stands to the pieces round it (see
 // ParserText::cuts).
 struct Piece {
-    QChar control;          // stood for control characters (see fromParser())
-    bool inTable = false;   // read in the table the piece before left open
-    bool tableOn = false;   // the piece after is read in the table left open
+    QChar control;            // stood for control characters (see fromParser())
+    qsizetype readIn = 0;     // the elements the piece before left open, which it is read in
+    qsizetype leftOpen = 0;   // those the piece after is read in, left open
 };
 
 // The fragment's nodes, parsed as the content of a DIV in a page body, piece
 // by piece, each in memory of its own. Where the parser would take more
 // memory than the budget for a piece's size, it is given the piece up to a
 // tag before its middle, in turn, until it does not; the rest of the text is
-// given as plain paragraphs, which it reads in linear work.
-// True where the rest was given as plain paragraphs.
+// given as plain paragraphs, which it reads in linear work, a piece at a
+// time. True where the rest was given as plain paragraphs.
+//
+// What it holds besides the parser's memory, for each character of a long
+// text: the text as typed and as the parser is given it (two bytes each),
+// that as UTF-8 (one to three), the page (two, a few times over where it
+// is grown) and a part of the plain paragraphs.
 template <class Visit>
 bool parseFragment(const QString& html, Visit visit)
 {
     const ParserText input = ParserInput(html);
-    const auto parse = [&](const QString& text, bool budgeted, Piece piece) {
-        const size_t budget = budgeted ? MemoryBesides + MemoryPerByte * size_t(text.size()) : 0;
+    const auto parse = [&](QStringView text, bool budgeted, Piece piece) {
+        const size_t budget = budgeted ? MemoryBesides + MemoryPerCharacter * size_t(text.size()) : 0;
         const ParsedHtml parsed(text.toUtf8(), ParsedHtml::As::PageBody, budget);
+        CleaningCounts& counts = ThisThreadsCleaning();
+        counts.parserMemory += parsed.taken();
+        counts.largestParse = std::max(counts.largestParse, parsed.taken());
+        counts.charactersParsed += quint64(text.size());
         if (const GumboNode* root = parsed.root(); root && root->type == GUMBO_NODE_ELEMENT)
             visit(root->v.element.children, piece);
         return !parsed.exhausted();
     };
-    std::vector<ParserText::Cut> cuts{{0, QString()}};
+    std::vector<ParserText::Cut> cuts{{0, QString(), 0}};
     cuts.insert(cuts.end(), input.cuts.cbegin(), input.cuts.cend());
     const qsizetype n = input.text.size();
     for (size_t k = 0; k < cuts.size(); ++k) {
         const qsizetype from = cuts[k].at, to = k + 1 < cuts.size() ? cuts[k + 1].at : n;
-        const QString& context = cuts[k].context;
-        Piece piece{input.control, !context.isEmpty(), k + 1 < cuts.size() && !cuts[k + 1].context.isEmpty()};
+        Piece piece{input.control, cuts[k].depth, k + 1 < cuts.size() ? cuts[k + 1].depth : 0};
         qsizetype cut = to;
-        while (!parse(from == 0 && cut == n ? input.text : context + input.text.mid(from, cut - from),
-                      true, piece)) {
+        const auto pieceText = [&] {
+            QString text = cuts[k].context;
+            text += QStringView(input.text).mid(from, cut - from);
+            return text;
+        };
+        while (!parse(cuts[k].context.isEmpty() ? QStringView(input.text).mid(from, cut - from) : pieceText(), true,
+                      piece)) {
             const auto before = std::upper_bound(input.tags.cbegin(), input.tags.cend(), from + (cut - from) / 2);
             cut = before == input.tags.cbegin() ? from : std::max(from, *std::prev(before));
-            piece.tableOn = false;
+            piece.leftOpen = 0;
             if (cut == from)
                 break;
         }
         if (cut < to) {
-            parse(PlainParagraphs(input.text.mid(cut)), false, {input.control});
+            // (Plain paragraphs hold nothing open from one to the next: read
+            // a piece at a time, each from a paragraph's start.)
+            PlainParagraphsReader plain(input.text, cut);
+            while (!plain.atEnd())
+                parse(plain.next(PieceSize), false, {input.control});
             return true;
         }
     }
@@ -367,21 +398,16 @@ public:
         holdsLink_.clear();
         holdsBlock_.clear();
         reopen_.clear();
-        inTable_ = piece.inTable && open_.size() == 1 && open_[0] == QLatin1String("table");
-        if (!inTable_)
-            closeDownTo(0);
+        continueIn(nodes, piece.readIn);
         if (reach_ == Reach::Blocks)
             markHolders(nodes);
-        // The table the next piece is read in: the last node.
-        const GumboNode* last = nodes.length ? static_cast<const GumboNode*>(nodes.data[nodes.length - 1]) : nullptr;
-        const GumboNode* keptOpen = piece.tableOn && last && last->type == GUMBO_NODE_ELEMENT
-                                            && last->v.element.tag == GUMBO_TAG_TABLE
-                                        ? last
-                                        : nullptr;
+        // The elements the next piece is read in: the last nodes, each in
+        // the one before.
+        const std::vector<const GumboNode*> keptOpen = chainOf(nodes, piece.leftOpen, false);
         walk(
             nodes, [this](const GumboNode& n) { return enter(n); },
             [&](const GumboNode& n) {
-                if (&n == keptOpen)
+                if (std::find(keptOpen.cbegin(), keptOpen.cend(), &n) != keptOpen.cend())
                     return;
                 if (!unwrappedBlocks_.empty() && unwrappedBlocks_.back() == &n) {
                     unwrappedBlocks_.pop_back();
@@ -401,10 +427,15 @@ public:
                 }
             });
         // What was opened again after the last element closes here, as a
-        // parser reading the page would close it; but a table that the next
-        // piece is read in stays open.
-        const bool tableOn = piece.tableOn && open_.size() == 1 && open_[0] == QLatin1String("table");
-        closeDownTo(tableOn ? 1 : 0);
+        // parser reading the page would close it; but the elements the next
+        // piece is read in stay open.
+        qsizetype keep = qsizetype(written_.size());
+        while (keep > 0 && std::find(keptOpen.cbegin(), keptOpen.cend(), written_[size_t(keep - 1)]) == keptOpen.cend())
+            --keep;
+        closeDownTo(keep);
+        leftOpen_.clear();
+        for (const GumboNode* k : keptOpen)
+            leftOpen_.push_back({k, k->v.element.tag});
     }
 
 private:
@@ -434,15 +465,9 @@ private:
 
     bool enter(const GumboNode& n)
     {
-        // A piece read in a table the piece before left open: its first
-        // node is that table, whose tags are written already.
-        if (std::exchange(inTable_, false)) {
-            if (n.type == GUMBO_NODE_ELEMENT && n.v.element.tag == GUMBO_TAG_TABLE) {
-                written_[0] = &n;
-                return true;
-            }
-            closeDownTo(0);
-        }
+        // An element the piece before left open: written already.
+        if (continued_.contains(&n))
+            return true;
         if (n.parent && !shownIn(n, *n.parent))
             return false;
         if (n.type != GUMBO_NODE_ELEMENT && n.type != GUMBO_NODE_TEMPLATE) {
@@ -544,7 +569,8 @@ private:
         if (isTextNode(n)) {
             text(fromParser(n.v.text.text, control_));
         } else if (n.type == GUMBO_NODE_COMMENT) {
-            const QString comment = fromParser(n.v.text.text, control_);
+            // Read as typed: a control character in it is no part of a mark.
+            const QString comment = fromParser(n.v.text.text, QChar());
             if (isRevisionMarker(comment)) {
                 out += QStringLiteral("<!--") + comment + QStringLiteral("-->");
                 afterPre_ = false;
@@ -763,7 +789,7 @@ private:
 
     // Whether the element's tags can be written here so that a parser reads
     // them back as this same tree: nothing it would close, move or nest
-    // otherwise, and nothing beyond MaxDepth.
+    // otherwise, and nothing beyond MaxWrittenDepth.
     bool fits(const QString& name) const
     {
         if (reach_ == Reach::Inline && !inlineElements().contains(name))
@@ -780,10 +806,10 @@ private:
         if (IsFormattingName(name) && name != QLatin1String("a") && openFormatting() >= MaxFormatting)
             return false;
         // A table takes its row and cell with it. Elements that only set the
-        // look of their text stop short of MaxDepth, leaving room below them
+        // look of their text stop short of MaxWrittenDepth, leaving room below them
         // for the tables, lists and links they hold.
         const qsizetype room = name == QLatin1String("table") ? 3 : isVoid(name) ? 0 : 1;
-        if (qsizetype(open_.size()) + room > (looks().contains(name) ? MaxLooksDepth : MaxDepth))
+        if (qsizetype(open_.size()) + room > (looks().contains(name) ? MaxWrittenLooksDepth : MaxWrittenDepth))
             return false;
         if (closesParagraph().contains(name) && openWithin(QStringLiteral("p"), {"table", "td", "th", "caption"}))
             return false;
@@ -909,7 +935,63 @@ private:
 
     Reach reach_;
     QChar control_; // stood for control characters (see fromParser())
-    bool inTable_ = false; // the next node entered is the table left open (see Piece)
+    // The elements left open for the next piece (see Piece), with their
+    // tags: known only by address once their piece is freed.
+    struct LeftOpen {
+        const GumboNode* node;
+        GumboTag tag;
+    };
+    std::vector<LeftOpen> leftOpen_;
+    QSet<const GumboNode*> continued_; // those elements again, in the piece read in them
+
+    // The first (or last) element of the nodes, the first (or last) of its
+    // children and so on, `depth` of them; none where one is missing.
+    static std::vector<const GumboNode*> chainOf(const GumboVector& nodes, qsizetype depth, bool first)
+    {
+        std::vector<const GumboNode*> chain;
+        const GumboVector* in = &nodes;
+        while (qsizetype(chain.size()) < depth) {
+            if (!in->length)
+                return {};
+            const auto* n = static_cast<const GumboNode*>(in->data[first ? 0 : in->length - 1]);
+            if (n->type != GUMBO_NODE_ELEMENT)
+                return {};
+            chain.push_back(n);
+            in = &n->v.element.children;
+        }
+        return chain;
+    }
+
+    // Goes on in the elements the piece before left open, now the first of
+    // the nodes: what was written of them stands for them; where the nodes
+    // do not begin with them, what was open closes.
+    void continueIn(const GumboVector& nodes, qsizetype depth)
+    {
+        continued_.clear();
+        const std::vector<const GumboNode*> chain = chainOf(nodes, depth, true);
+        bool same = !chain.empty() && chain.size() == leftOpen_.size();
+        for (size_t j = 0; same && j < chain.size(); ++j)
+            same = chain[j]->v.element.tag == leftOpen_[j].tag;
+        if (!same) {
+            closeDownTo(0);
+            unwrappedBlocks_.clear();
+            leftOpen_.clear();
+            return;
+        }
+        const auto now = [&](const GumboNode* was) -> const GumboNode* {
+            for (size_t j = 0; j < chain.size(); ++j)
+                if (leftOpen_[j].node == was)
+                    return chain[j];
+            return nullptr; // (a copy: it closes with what it is in)
+        };
+        for (const GumboNode*& w : written_)
+            w = now(w);
+        for (const GumboNode*& b : unwrappedBlocks_)
+            b = now(b);
+        std::erase(unwrappedBlocks_, nullptr);
+        continued_ = QSet<const GumboNode*>(chain.cbegin(), chain.cend());
+        leftOpen_.clear();
+    }
     std::vector<const GumboNode*> written_; // elements whose tags were written, still open
     std::vector<QString> open_;             // their names
     std::vector<QString> openAttributes_;   // and attributes, as written
@@ -958,6 +1040,12 @@ QString sanitize(const QString& html, Reach reach, bool* shownPlain)
 }
 
 } // namespace
+
+CleaningCounts& ThisThreadsCleaning()
+{
+    thread_local CleaningCounts counts;
+    return counts;
+}
 
 QString SanitizeHtml(const QString& html, bool* shownPlain)
 {

@@ -11,8 +11,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <ctime>
-
 using namespace publish;
 
 namespace {
@@ -65,6 +63,10 @@ private slots:
     void parserSearchesCounted();
     void longTextReadInPieces();
     void beyondTheBudget();
+    void formattingReopenedInEachParagraph();
+    void plainRestAsShown();
+    void memoryForEachCharacter_data();
+    void memoryForEachCharacter();
     void parsedTreeFreedAtAnyDepth();
     void drawingCellsNotReadAsTableCells();
     void drawingElementsOfEveryName();
@@ -98,6 +100,8 @@ void TestSanitize::kept_data()
     QTest::newRow("relative link") << "<a href=\"../process/qp3.html#x\">p</a>"
                                    << "<A href=\"../process/qp3.html#x\">p</A>";
     QTest::newRow("relative image") << "<IMG SRC=\"pics/a.gif\" alt=\"A\">" << "<IMG src=\"pics/a.gif\" alt=\"A\">";
+    QTest::newRow("image on a web server") << "<IMG SRC=\"https://intranet/logo.gif\">"
+                                           << "<IMG src=\"https://intranet/logo.gif\">";
     QTest::newRow("harmless style") << "<P style=\"color: red\">p</P>" << "<P style=\"color: red\">p</P>";
     QTest::newRow("text styles kept, written in one form")
         << "<SPAN STYLE=\"Font-Weight:bold;font-style : italic;font-size:12pt;text-decoration:underline;"
@@ -127,6 +131,22 @@ void TestSanitize::kept_data()
     QTest::newRow("</br> ends MathML") << "<p>Formula <math><mi>x</mi></br>The limit is 5 bar.<p>Next" << "<P>Formula <BR>The limit is 5 bar.</P><P>Next</P>";
     QTest::newRow("</p> ends SVG") << "<div>a<svg><g></p>b</div>" << "<DIV>a<P></P>b</DIV>";
     QTest::newRow("a heading's end tag ends SVG in a heading") << "<h2>a<svg></h3>b" << "<H2>a</H2>b";
+    QTest::newRow("a table's end tag ends SVG in a cell") << "<table><tr><td><svg></table>after"
+                                                          << "<TABLE><TR><TD></TD></TR></TABLE>after";
+    QTest::newRow("a row's end tag ends MathML in a cell") << "<table><tr><td>a<math><mi>x</tr></table>after"
+                                                           << "<TABLE><TR><TD>a</TD></TR></TABLE>after";
+    QTest::newRow("a table's end tag ends SVG in a caption") << "<table><caption><svg><g></table>after"
+                                                             << "<TABLE><CAPTION></CAPTION></TABLE>after";
+    QTest::newRow("a list item's end tag ends SVG in it") << "<ul><li>a<svg></li><li>b</ul>after"
+                                                          << "<UL><LI>a</LI><LI>b</LI></UL>after";
+    QTest::newRow("MAIN a block") << "<p>X1 <main>Y1</main> Z1</p><main>ALPHA</main>BETA"
+                                  << "<P>X1 </P><DIV>Y1</DIV> Z1<P></P><DIV>ALPHA</DIV>BETA";
+    QTest::newRow("SEARCH and an open DIALOG blocks, in a paragraph too")
+        << "<p>a<search>b</search>c</p><dialog open>Note</dialog>after<p>d<dialog>e</dialog>f"
+        << "<P>a</P><DIV>b</DIV>c<P></P><DIV>Note</DIV>after<P>d</P>f";
+    QTest::newRow("strike-through by its line property")
+        << "<span style=\"text-decoration-line: line-through\">old</span>"
+        << "<SPAN style=\"text-decoration-line: line-through\">old</SPAN>";
     QTest::newRow("FORM a block") << "<form>Step 1</form>Check the gauge" << "<DIV>Step 1</DIV>Check the gauge";
     QTest::newRow("XMP a preformatted block") << "<p>Title<xmp>literal <b>x</b></xmp>after" << "<P>Title</P><PRE>literal &lt;b&gt;x&lt;/b&gt;</PRE>after";
     QTest::newRow("LEGEND a block") << "<p>Total<legend>Contact</legend>Quality Office" << "<DIV>Total<DIV>Contact</DIV>Quality Office</DIV>";
@@ -246,6 +266,7 @@ void TestSanitize::dropped_data()
         << "<P style=\"color:re\\64;font-size:1/**/2px;color:'red';text-align:{center}\">p</P>" << "<P>p</P>";
     QTest::newRow("scheme-relative address") << "<A HREF=\"//host/share/x\">a</A><IMG SRC=\"//host/x.gif\">"
                                              << "a<IMG>";
+    QTest::newRow("file address") << "<A HREF=\"file://host/share/x\">a</A><IMG SRC=\"FILE:///C:/x.gif\">" << "a<IMG>";
     QTest::newRow("scheme-relative address, back-slashes") << "<A HREF=\" \\\\host\\x\">a</A><IMG SRC=\"/\\host/x\">"
                                                            << "a<IMG>";
     QTest::newRow("control characters in an address") << "<A HREF=\"java\u0085script:alert(1)\">a</A>" << "a";
@@ -261,6 +282,12 @@ void TestSanitize::dropped_data()
                                      "<b style=\"DISPLAY: None !important\">y</b>z"
                                   << "z";
     QTest::newRow("visibility hidden") << "<p style=\"visibility:hidden\">invisible</p>shown" << "shown";
+    QTest::newRow("a closed DIALOG") << "a <dialog>hidden</dialog>b <dialog style=\"display:block\">c</dialog>"
+                                     << "a b <DIV>c</DIV>";
+    QTest::newRow("RP in ruby, DATALIST") << "<ruby>A<rp>(</rp><rt>a</rt><rp>)</rp></ruby> <datalist><option>x</datalist>b"
+                                          << "<RUBY>A<RT>a</RT></RUBY> b";
+    QTest::newRow("a control character in a revision mark")
+        << QString::fromUtf16(u"a<!--vorn:\u0001del-->b<!--vorn:/del-->c") << "ab<!--vorn:/del-->c";
     QTest::newRow("ISINDEX shows no words") << "a<isindex prompt=\"Find 1\">b" << "ab";
     // (As an element it counts among those a link's repair passes: the S
     // four up from the list is not opened again in it.)
@@ -419,6 +446,33 @@ QString formattingTags(int count)
     return s;
 }
 
+// The words of a page as a browser reads it again, each with whether it is
+// struck through (in an S, STRIKE or DEL, or a style that strikes).
+QList<std::pair<QString, bool>> wordsStruck(const QString& html)
+{
+    QList<std::pair<QString, bool>> words;
+    Reparsed(html, [&](const GumboNode* root) {
+        std::vector<std::pair<const GumboNode*, bool>> todo{{root, false}};
+        while (!todo.empty()) {
+            const auto [n, struck] = todo.back();
+            todo.pop_back();
+            if (n->type == GUMBO_NODE_ELEMENT) {
+                const GumboElement& e = n->v.element;
+                const GumboAttribute* style = gumbo_get_attribute(&e.attributes, "style");
+                const bool strikes = struck || e.tag == GUMBO_TAG_S || e.tag == GUMBO_TAG_STRIKE
+                                     || e.tag == GUMBO_TAG_DEL
+                                     || (style && QByteArray(style->value).contains("line-through"));
+                for (unsigned i = e.children.length; i > 0; --i)
+                    todo.push_back({static_cast<const GumboNode*>(e.children.data[i - 1]), strikes});
+            } else if (n->type == GUMBO_NODE_TEXT) {
+                for (const QString& w : QString::fromUtf8(n->v.text.text).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    words.append({w, struck});
+            }
+        }
+    });
+    return words;
+}
+
 // The parser's searches of its stack and of its list of formatting
 // elements, counted. It looks its elements up through this function of its
 // interface (exported by the test program, its definition here is the one the
@@ -473,28 +527,21 @@ ParserWork parserWork(const QString& typed)
     return {parserSteps, treeDepth(parsed.root()), parsed.taken()};
 }
 
-// The processor time this thread has used, in microseconds: what cleaning
-// costs, however busy the machine is.
-qint64 threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
+// What cleaning the text costs, counted: the parser's searches, the memory
+// it takes in all and the characters it is given.
+struct CleaningWork {
+    unsigned long long steps = 0;
+    unsigned long long memory = 0;
+    unsigned long long characters = 0;
+};
 
-// The least time of `runs` trials of `times` cleanings of the text (the
-// least is the one that other work on the machine disturbed least).
-qint64 cleaningTime(const QString& typed, int times, int runs, QString* page)
+CleaningWork cleaningWork(const QString& typed, QString* page)
 {
-    qint64 least = -1;
-    for (int k = 0; k < runs; ++k) {
-        const qint64 start = threadMicroseconds();
-        for (int t = 0; t < times; ++t)
-            *page = SanitizeHtml(typed);
-        const qint64 took = threadMicroseconds() - start;
-        least = least < 0 ? took : std::min(least, took);
-    }
-    return std::max<qint64>(least, 1);
+    const CleaningCounts before = ThisThreadsCleaning();
+    parserSteps = 0;
+    *page = SanitizeHtml(typed);
+    const CleaningCounts& after = ThisThreadsCleaning();
+    return {parserSteps, after.parserMemory - before.parserMemory, after.charactersParsed - before.charactersParsed};
 }
 
 } // namespace
@@ -691,15 +738,24 @@ void TestSanitize::largeShapes()
     QVERIFY2(largeWork.steps <= 6 * smallWork.steps + 2 * qulonglong(large.size()), work.constData());
     QVERIFY2(largeWork.memory <= 6 * smallWork.memory + 16 * size_t(large.size()), work.constData());
     QVERIFY2(largeWork.depth <= 1024, qPrintable(QString::number(largeWork.depth)));
-    // The cleaner's own work, as the ratio of the processor time the two
-    // take (each the least of a few trials, over some milliseconds).
+    // The cleaner's work, counted the same way: the parser's searches and
+    // memory over every reading it is given (pieces, retries past its
+    // budget, plain paragraphs) and the characters it is given.
     QString page;
-    const int times = int(std::clamp<qint64>(2000 / cleaningTime(small, 1, 1, &page), 1, 100));
-    const qint64 smallTime = cleaningTime(small, times, 3, &page);
-    const qint64 largeTime = cleaningTime(large, times, 2, &page);
-    const QByteArray measured =
-        QByteArray::number(smallTime) + " us, then " + QByteArray::number(largeTime) + " us";
-    QVERIFY2(largeTime <= 9 * smallTime, measured.constData());
+    const CleaningWork smallCleaning = cleaningWork(small, &page);
+    const CleaningWork largeCleaning = cleaningWork(large, &page);
+    const QByteArray cleaning = QByteArray::number(smallCleaning.steps) + " steps, "
+                                + QByteArray::number(smallCleaning.memory) + " bytes, "
+                                + QByteArray::number(smallCleaning.characters) + " characters, then "
+                                + QByteArray::number(largeCleaning.steps) + ", "
+                                + QByteArray::number(largeCleaning.memory) + ", "
+                                + QByteArray::number(largeCleaning.characters);
+    QVERIFY2(largeCleaning.steps <= 6 * smallCleaning.steps + 2 * qulonglong(large.size()), cleaning.constData());
+    QVERIFY2(largeCleaning.memory <= 6 * smallCleaning.memory + 16 * qulonglong(large.size()), cleaning.constData());
+    // (Past the budget, the parser is given the text again up to its half,
+    // its quarter and so on, then the rest as plain paragraphs: each
+    // character a few times at most.)
+    QVERIFY2(largeCleaning.characters <= 4 * qulonglong(large.size()), cleaning.constData());
     QVERIFY2(page.size() <= 10 * large.size(),
              qPrintable(QStringLiteral("%1 characters from %2").arg(page.size()).arg(large.size())));
     QCOMPARE(SanitizeHtml(page), page);
@@ -712,9 +768,10 @@ void TestSanitize::parserSearchesCounted()
     QVERIFY(parserWork(QStringLiteral("<b><i>x</b>y")).steps > 0);
 }
 
-// A long text is read in pieces, each in memory of its own (a table's rows
-// among them), and the page is the one a single reading would give: each
-// paragraph as it is alone, and one table.
+// A long text is read in pieces, each in memory of its own, also where an
+// element is open round all of it, and the page is the one a single reading
+// would give: each paragraph as it is alone. A table is read whole (what a
+// browser moves out of it goes before all of it), and so is its page.
 void TestSanitize::longTextReadInPieces()
 {
     const QString paragraph = QStringLiteral("<p>The <b>gauge</b> is read at <a href=\"qp%1.html\">step %1</a>.</p>\r\n");
@@ -729,15 +786,33 @@ void TestSanitize::longTextReadInPieces()
     }
     const QString table = QStringLiteral("<table border=1>") + rows + QStringLiteral("</table>");
     QVERIFY(ParserInput(paragraphs).cuts.size() >= 2);
-    QVERIFY(ParserInput(table).cuts.size() >= 2);
-    // (So is one whose rows and cells are not closed: each row closes the
-    // one before.)
-    QString unclosed = QStringLiteral("<table border=1>");
-    for (int k = 0; k < 5000; ++k)
-        unclosed += QStringLiteral("<tr><td><ul><li>item %1<td>three").arg(k);
-    QVERIFY(ParserInput(unclosed).cuts.size() >= 2);
+    QVERIFY(ParserInput(table).cuts.empty());
     QCOMPARE(SanitizeHtml(paragraphs), paragraphsPage);
     QCOMPARE(SanitizeHtml(table), QStringLiteral("<TABLE border=\"1\">") + rowsPage + QStringLiteral("</TABLE>"));
+    // In the section a word processor writes round its text, in a paragraph
+    // the section's blocks close, in a list item: each piece is read in them.
+    const QString section = QStringLiteral("<div class=WordSection1><p>Scope") + paragraphs + QStringLiteral("</div>after");
+    QVERIFY(ParserInput(section).cuts.size() >= 2);
+    QCOMPARE(SanitizeHtml(section), QStringLiteral("<DIV><P>Scope</P>") + paragraphsPage + QStringLiteral("</DIV>after"));
+    const QString item = QStringLiteral("<ul><li><blockquote>") + paragraphs + QStringLiteral("</ul>after");
+    QVERIFY(ParserInput(item).cuts.size() >= 2);
+    QCOMPARE(SanitizeHtml(item), QStringLiteral("<UL><LI><BLOCKQUOTE>") + paragraphsPage
+                                     + QStringLiteral("</BLOCKQUOTE></LI></UL>after"));
+    // A table whose cells its end closes holds nothing open after it.
+    const QString afterTable = QStringLiteral("<table><tr><td>a<td>b</table>") + paragraphs;
+    QVERIFY(ParserInput(afterTable).cuts.size() >= 2);
+    QCOMPARE(SanitizeHtml(afterTable), QStringLiteral("<TABLE><TR><TD>a</TD><TD>b</TD></TR></TABLE>") + paragraphsPage);
+    // What a browser moves out of a long table goes before the table, where
+    // it stands in the table.
+    QString fostered = QStringLiteral("<table>");
+    for (int k = 0; k < 2898; ++k)
+        fostered += QStringLiteral("<tr><td>row %1</td></tr>").arg(k);
+    fostered += QStringLiteral("<div>FOSTER</div><tr><td>last</td></tr></table>");
+    const QString fosteredPage = SanitizeHtml(fostered);
+    QVERIFY2(fosteredPage.startsWith(QLatin1String("<DIV>FOSTER</DIV><TABLE><TR><TD>row 0</TD>")),
+             qPrintable(fosteredPage.left(200)));
+    QCOMPARE(fosteredPage.count(QLatin1String("<TABLE>")), 1);
+    QVERIFY(fosteredPage.endsWith(QLatin1String("<TD>last</TD></TR></TABLE>")));
 }
 
 // The parser's reading, however deep it nests, is freed without a stack
@@ -753,12 +828,108 @@ void TestSanitize::beyondTheBudget()
     const ParsedHtml beyond(text, ParsedHtml::As::DivContent, 4096);
     QVERIFY(beyond.exhausted());
     QVERIFY(!beyond.root());
-    QVERIFY(beyond.taken() > 4096);
+    QVERIFY(beyond.taken() <= 4096);
     QCOMPARE(PlainParagraphs(QStringLiteral("<b title=\"a>b\">a</b>b<div>c</div><!--vorn:ins-->d<br>e</p>f&amp;g")),
              QStringLiteral("<p>ab<p>c<p><!--vorn:ins-->d<p>e<p>f&amp;g"));
     bool plain = true;
     QCOMPARE(SanitizeHtml(QStringLiteral("<b>a</b>"), &plain), QStringLiteral("<B>a</B>"));
     QVERIFY(!plain);
+}
+
+// Formatting left open is opened again in every paragraph (twelve elements
+// at most): the budget holds that for texts of ordinary size, however many
+// attributes the elements carry.
+void TestSanitize::formattingReopenedInEachParagraph()
+{
+    QString struck = QStringLiteral("<p><s><b><i><u><em><strong>");
+    for (int k = 0; k < 2000; ++k)
+        struck += QStringLiteral("<p>%1").arg(k);
+    bool plain = true;
+    const QString page = SanitizeHtml(struck, &plain);
+    QVERIFY(!plain);
+    const QList<std::pair<QString, bool>> words = wordsStruck(page);
+    QCOMPARE(words.size(), 2000);
+    for (int k = 0; k < 2000; ++k)
+        QVERIFY2(words[k] == std::make_pair(QString::number(k), true), qPrintable(words[k].first));
+    QString attributes;
+    for (int a = 0; a < 32; ++a)
+        attributes += QStringLiteral(" a%1=v").arg(a);
+    QString many = QStringLiteral("<p>");
+    for (const char* tag : {"b", "i", "u", "s", "em", "strong", "font", "big", "small", "tt", "code", "strike"})
+        many += QLatin1Char('<') + QLatin1String(tag) + attributes + QLatin1Char('>');
+    for (int k = 0; k < 100; ++k)
+        many += QStringLiteral("<p>%1").arg(k);
+    SanitizeHtml(many, &plain);
+    QVERIFY(!plain);
+}
+
+// Past the budget the rest is plain, as a browser shows it: struck text
+// struck, what it hides hidden, a button's text gone.
+void TestSanitize::plainRestAsShown()
+{
+    // (Twelve formatting elements opened again in each of so many paragraphs
+    // take more than the budget: the budget runs out in the struck text.)
+    QString crossing = QStringLiteral("<p>Before <s>struck <b><i><u><em><strong><big><small><tt><code><font color=red><strike>");
+    for (int k = 0; k < 30000; ++k)
+        crossing += QStringLiteral("<p>%1").arg(k);
+    crossing += QStringLiteral("</strike></font></code></tt></small></big></strong></em></u></i></b></s>"
+                               "<p>after <span hidden>hidden</span><div style=\"display: none\">none</div>"
+                               "<template>template</template><select><option>option</select>"
+                               "<button>button</button>word <del>deleted</del> "
+                               "<span style=\"text-decoration-line: line-through\">line</span> end");
+    bool plain = false;
+    const QString page = SanitizeHtml(crossing, &plain);
+    QVERIFY(plain);
+    const QList<std::pair<QString, bool>> words = wordsStruck(page);
+    QStringList expected{"Before", "struck"};
+    for (int k = 0; k < 30000; ++k)
+        expected << QString::number(k);
+    expected << "after" << "word" << "deleted" << "line" << "end";
+    QStringList shown;
+    for (const auto& [word, struckThrough] : words) {
+        shown << word;
+        const bool expectStruck = word != QLatin1String("Before") && word != QLatin1String("after")
+                                  && word != QLatin1String("word") && word != QLatin1String("end");
+        QVERIFY2(struckThrough == expectStruck, qPrintable(word));
+    }
+    QCOMPARE(shown, expected);
+    QCOMPARE(SanitizeHtml(page), page);
+}
+
+void TestSanitize::memoryForEachCharacter_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("inPieces");
+    QTest::newRow("paragraphs") << "" << "<p>The <b>gauge</b> is read at <a href=\"qp%1.html\">step %1</a>.</p>" << true;
+    QTest::newRow("paragraphs in a section") << "<div class=WordSection1>"
+                                             << "<p class=MsoNormal><span lang=DE>Paragraph %1.</span></p>" << true;
+    QTest::newRow("bold opened again in each paragraph") << "" << "<p><b>x" << false;
+    QTest::newRow("twelve formatting elements open across paragraphs")
+        << "<p><s><b><i><u><em><strong><big><small><tt><code><font><strike>" << "<p>%1" << false;
+    QTest::newRow("table rows") << "<table border=1>" << "<tr><td>row %1<td><font color=red>cell</font>" << false;
+}
+
+// What cleaning a long text holds at once for each character (the parser's
+// largest reading, counted where it takes its memory), and that the text is
+// read in pieces wherever it can be.
+void TestSanitize::memoryForEachCharacter()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, unit);
+    QFETCH(bool, inPieces);
+    const QString typed = repeatedText(head, unit, QString(), 1024 * 1024);
+    ThisThreadsCleaning() = {};
+    QString page = SanitizeHtml(typed);
+    const CleaningCounts counts = ThisThreadsCleaning();
+    const double perCharacter = double(counts.largestParse) / double(typed.size());
+    const QByteArray figures = QByteArray::number(counts.largestParse) + " bytes at once, for "
+                               + QByteArray::number(typed.size()) + " characters";
+    // (16 MB besides: what any text may take.)
+    QVERIFY2(counts.largestParse <= (16u << 20) + 6u * size_t(typed.size()), figures.constData());
+    if (inPieces)
+        QVERIFY2(perCharacter < 4, figures.constData());
+    QVERIFY2(page.size() <= 4 * typed.size(), qPrintable(QString::number(page.size())));
 }
 
 void TestSanitize::parsedTreeFreedAtAnyDepth()

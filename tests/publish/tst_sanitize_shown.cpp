@@ -1200,11 +1200,14 @@ namespace {
 
 // Whether the parser reads the typed text as a page at all: it stops the
 // program (an assertion of its own) on a CDATA section at an HTML point of
-// SVG or MathML in a table's rows. A text with a section is read in a child
-// process first.
+// SVG or MathML in a table's rows. A text with a section, a drawing and a
+// table (or a TEMPLATE, which may be read as one) is read in a child process
+// first (a child for each text with a section made the test slow on a busy
+// machine).
 bool judgeReads(const QString& typed)
 {
-    if (!typed.contains(QLatin1String("<![CDATA["), Qt::CaseInsensitive))
+    const auto holds = [&](const char* s) { return typed.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (!holds("<![CDATA[") || !(holds("<svg") || holds("<math")) || !(holds("<table") || holds("<template")))
         return true;
     const pid_t child = fork();
     if (child == 0) {

@@ -88,9 +88,11 @@ function generated(random) {
   return s;
 }
 
-// Two long texts, read by the cleaner in pieces: a long procedure (a table of
-// many rows, then sections of paragraphs, lists and links) and generated
-// texts one after another.
+// Long texts: a long procedure (a table of many rows, then sections of
+// paragraphs, lists and links), generated texts one after another, a text
+// that crosses the cleaner's budget (`beyondBudget`: the rest is shown
+// plain, its struck text struck) and paragraphs in a section, read in
+// pieces.
 function longTexts(random) {
   const rows = [];
   for (let n = 0; n < 900; ++n) {
@@ -104,14 +106,29 @@ function longTexts(random) {
   }
   let hostile = '';
   while (hostile.length < 150000) hostile += generated(random);
-  return [`<table border=1>${rows.join('')}</table>${sections.join('')}`, hostile];
+  // Twelve formatting elements opened again in each of so many paragraphs
+  // that the cleaner's budget runs out in the struck text; what follows it
+  // holds what a browser hides.
+  let crossing = '<p>Before <s>struck <b><i><u><em><strong><big><small><tt><code><font color=red><strike>';
+  for (let n = 0; n < 30000; ++n) crossing += `<p>${n}`;
+  crossing += '</strike></font></code></tt></small></big></strong></em></u></i></b></s><p>after <span hidden>hidden</span>'
+    + '<div style="display: none">none</div><template>template</template><select><option>option</select>'
+    + '<button>button</button>word <del>deleted</del> end';
+  // A word processor's section round many paragraphs.
+  const paragraphs = [];
+  for (let n = 0; n < 3000; ++n) {
+    paragraphs.push(`<p class=MsoNormal>Paragraph p${n} of the <b>procedure</b>, see <a href="qp${n}.html">step ${n}</a>.</p>\r\n`);
+  }
+  return [{ text: `<table border=1>${rows.join('')}</table>${sections.join('')}` }, { text: hostile },
+    { text: crossing, beyondBudget: true },
+    { text: `<div class=WordSection1>${paragraphs.join('')}</div>after the section` }];
 }
 
 function generatedCorpus(seed, count) {
   const random = seeded(seed);
   const texts = [];
   for (let n = 0; n < count; ++n) texts.push({ name: `generated #${n} (seed ${seed})`, text: generated(random) });
-  if (count > 0) longTexts(random).forEach((text, n) => texts.push({ name: `long #${n} (seed ${seed})`, text }));
+  if (count > 0) longTexts(random).forEach((t, n) => texts.push({ name: `long #${n} (seed ${seed})`, ...t }));
   return texts;
 }
 

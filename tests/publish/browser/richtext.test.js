@@ -89,7 +89,9 @@ function firstDifference(a, b) {
 }
 
 // Why the page's reading differs from the text's own, or '' where it does not.
-function difference(alone, page) {
+// Of a text beyond the cleaner's budget, whose rest is shown plain by design,
+// only strike-through is looked at.
+function difference(alone, page, beyondBudget) {
   if (page.problem) return page.problem;
   const a = tokens(alone);
   const p = tokens(page);
@@ -120,13 +122,14 @@ function difference(alone, page) {
   }
   // Look: bold, italic and strike-through the same; a colour the text
   // sets kept.
+  const look = (l) => (beyondBudget ? (l && l.includes('s') ? 's' : '') : l);
   for (let c = 0, w = 0, inWord = 0; c < a.looks.length; ++c) {
-    if (a.depths[c] <= LOOK_DEPTH && a.looks[c] !== p.looks[c]) {
+    if (a.depths[c] <= LOOK_DEPTH && look(a.looks[c]) !== look(p.looks[c])) {
       const names = (l) => (l ? [...l].map((f) => ({ b: 'bold', i: 'italic', s: 'struck' })[f]).join('+') : 'plain');
       return `the look of word ${w + 1} ${JSON.stringify(a.words[w])} differs: ${names(a.looks[c])} alone, `
         + `${names(p.looks[c])} in the page`;
     }
-    if (a.depths[c] <= LOOK_DEPTH && a.colours[c] && a.colours[c] !== p.colours[c]) {
+    if (!beyondBudget && a.depths[c] <= LOOK_DEPTH && a.colours[c] && a.colours[c] !== p.colours[c]) {
       return `the colour of word ${w + 1} ${JSON.stringify(a.words[w])} differs: ${a.colours[c]} alone, `
         + `${p.colours[c] || 'the page\'s own'} in the page`;
     }
@@ -141,16 +144,16 @@ function difference(alone, page) {
 // Why text k's page differs from the text alone, or '' where it does not.
 // The text alone is read as the cleaner must show it at least, and where the
 // page differs from that, as Chromium shows it at most.
-async function judge(page, documents, k, legacy) {
+async function judge(page, documents, k, legacy, beyondBudget) {
   const published = path.join(documents, `rt${k}.html`);
   if (!fs.existsSync(published)) return 'the publish run wrote no page for it';
   await page.goto(pathToFileURL(published).href, { waitUntil: 'load' });
   const shown = await page.evaluate(readingScript('page', false));
   await page.goto(pathToFileURL(path.join(documents, `alone${k}.html`)).href, { waitUntil: 'load' });
   const least = await page.evaluate(readingScript('alone', false));
-  const strict = difference(least, shown);
+  const strict = difference(least, shown, beyondBudget);
   const most = strict || !/\S/.test(least.text) ? await page.evaluate(readingScript('alone', true)) : least;
-  if (strict && difference(most, shown)) return strict;
+  if (strict && difference(most, shown, beyondBudget)) return strict;
   // A legacy text shows words alone: none would mean that the reading fails,
   // and the page agrees with it for nothing.
   if (legacy && !/\S/.test(most.text)) return 'Chromium shows no word of it alone: the reading itself fails';
@@ -172,7 +175,7 @@ async function judgeAll(pages, documents, corpus) {
     for (let k = next++; k < corpus.length; k = next++) {
       let why;
       try {
-        why = await judge(page, documents, k, corpus[k].legacy);
+        why = await judge(page, documents, k, corpus[k].legacy, corpus[k].beyondBudget);
       } catch (e) {
         why = `Chromium could not read it: ${String(e && e.message || e).split('\n')[0]}`;
         page = await page.context().newPage();
