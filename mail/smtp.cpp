@@ -201,6 +201,12 @@ void SmtpClient::onClock()
     }
     if (now < endBy_)
         return;
+    // Every notice is settled: only the goodbye is left.
+    if (await_ == Await::Quit) {
+        finish();
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
+        return;
+    }
     brokenOff_ = true;
     vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Broken off: ") + endByCause_);
     finish(endByCause_);
