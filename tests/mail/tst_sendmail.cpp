@@ -511,8 +511,8 @@ void TestSendmail::programThatTookTheNotice_data()
     // is moved on past it then): the program ended within it.
     QTest::newRow("stops the run, which is continued after the limit")
         << QStringLiteral("p=$$\n"
-                          "(while [ \"$(sed 's/.*) //' /proc/$p/stat 2>/dev/null | cut -c1)\" = S ] "
-                          "|| [ \"$(sed 's/.*) //' /proc/$p/stat 2>/dev/null | cut -c1)\" = R ]; do sleep 0.01; done\n"
+                          "(while s=$(sed 's/.*) //' /proc/$p/stat 2>/dev/null | cut -c1); [ -n \"$s\" ] && [ \"$s\" != Z ]\n"
+                          " do sleep 0.01; done\n"
                           " touch \"$(dirname \"$0\")/late\"; kill -CONT $PPID) >/dev/null 2>&1 &\n"
                           "kill -STOP $PPID\nexit 0")
         << 0;
