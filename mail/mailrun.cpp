@@ -1,5 +1,7 @@
 #include "mail/mailrun.h"
 
+#include "platform/clock.h"
+
 #include <algorithm>
 
 namespace vrn_mail {
@@ -20,21 +22,28 @@ QString RunLimitCause(int runMs)
 
 MailRun::MailRun(bool quiet, const MailLimits& limits)
     : quiet_(quiet), limits_(limits),
-      deadline_(quiet ? QDeadlineTimer(limits.runMs) : QDeadlineTimer(QDeadlineTimer::Forever))
+      deadline_(quiet ? platform::SteadyMs() + limits.runMs : NoDeadline)
 {
 }
 
 qint64 MailRun::RemainingMs(qint64 ceiling) const
 {
-    if (deadline_.isForever())
+    if (deadline_ == NoDeadline)
         return ceiling;
-    return std::clamp<qint64>(deadline_.remainingTime(), 0, ceiling);
+    return std::clamp<qint64>(deadline_ - platform::SteadyMs(), 0, ceiling);
 }
 
 void UnsentNotices::NoteUnsent(qint32 id, const QString& cause)
 {
     if (!causes.contains(id))
         causes.insert(id, cause);
+}
+
+void UnsentNotices::NotePerhapsDelivered(qint32 id, const QString& cause)
+{
+    NoteUnsent(id, cause);
+    if (!perhapsDelivered.contains(id))
+        perhapsDelivered << id;
 }
 
 void UnsentNotices::NoteNotOffered(qint32 id, qint32 at, const QString& cause)
@@ -51,6 +60,8 @@ void UnsentNotices::Add(const UnsentNotices& other)
 {
     for (auto it = other.causes.cbegin(); it != other.causes.cend(); ++it)
         NoteUnsent(it.key(), it.value());
+    for (const qint32 id : other.perhapsDelivered)
+        NotePerhapsDelivered(id, other.Cause(id));
     for (const qint32 id : other.notOffered)
         NoteNotOffered(id, other.stoppedAt, other.stopCause);
 }

@@ -2,10 +2,11 @@
 // One sending of the queue: how long it may take, and why each notice it
 // was to send and did not was not sent. Every sending makes its own, so
 // nothing of one sending is left for the next.
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <limits>
 
 namespace vrn_mail {
 
@@ -13,7 +14,10 @@ namespace vrn_mail {
 // them so that they need not wait minutes.
 struct MailLimits {
     // The whole of a quiet run's mail, so that a scheduled run is over well
-    // before the next one.
+    // before the next one. A notice that has gone out whole to the mail
+    // server when it is up still has its answer awaited as long as SMTP
+    // gives it (SmtpClient::EndOfDataAnswerMs): breaking off then could see
+    // it delivered and sent again.
     int runMs = 5 * 60 * 1000;
     // One message handed to the mail program: long enough for a program
     // that relays at once; one that hangs must not hold the run for ever.
@@ -35,12 +39,16 @@ QString RunLimitCause(int runMs);
 // or the mail program could not be reached, no sender, the run's limit).
 struct UnsentNotices {
     QHash<qint32, QString> causes;
+    // Notices the server may have taken without saying so: not sent again by
+    // themselves.
+    QList<qint32> perhapsDelivered;
     QList<qint32> notOffered;
     qint32 stoppedAt = 0;
     QString stopCause;
 
     // The first cause noted for a notice stays.
     void NoteUnsent(qint32 id, const QString& cause);
+    void NotePerhapsDelivered(qint32 id, const QString& cause);
     // The sending stopped before `id`: at the notice `at`, or, when `at` is
     // 0, for `cause`. The first reason noted stays.
     void NoteNotOffered(qint32 id, qint32 at, const QString& cause = QString());
@@ -49,17 +57,20 @@ struct UnsentNotices {
     QString NotOfferedReason() const;
     QString Cause(qint32 id) const { return causes.value(id); }
     bool Offered(qint32 id) const { return !notOffered.contains(id) || causes.contains(id); }
+    bool PerhapsDelivered(qint32 id) const { return perhapsDelivered.contains(id); }
 };
 
 class MailRun {
 public:
-    // A quiet run's mail ends within the limits' runMs; any other has no
-    // deadline of its own.
+    // A quiet run's mail ends within the limits' runMs, on the steady clock
+    // (platform::SteadyMs); any other has no deadline of its own.
     explicit MailRun(bool quiet, const MailLimits& limits = MailLimits());
 
     bool Quiet() const { return quiet_; }
     const MailLimits& Limits() const { return limits_; }
-    const QDeadlineTimer& Deadline() const { return deadline_; }
+    // The steady clock's time of the deadline; NoDeadline for none.
+    static constexpr qint64 NoDeadline = std::numeric_limits<qint64>::max();
+    qint64 DeadlineMs() const { return deadline_; }
     // Milliseconds left before the deadline (0 once it has passed); a
     // sending without deadline has the `ceiling` (never more).
     qint64 RemainingMs(qint64 ceiling) const;
@@ -71,7 +82,7 @@ public:
 private:
     bool quiet_;
     MailLimits limits_;
-    QDeadlineTimer deadline_;
+    qint64 deadline_;
     UnsentNotices unsent_;
 };
 

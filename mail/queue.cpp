@@ -185,6 +185,12 @@ void reportUnsent(const std::vector<dba::NotificationLogRecord>& before, const M
         if (dba::GetNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) && row.Success)
             continue;
         const QString notice = QStringLiteral("%1 to %2 (\"%3\")").arg(row.ID).arg(row.Recipient, GetEmailSubject(row));
+        if (unsent.PerhapsDelivered(row.ID)) {
+            publish::AddPublishError(QStringLiteral("The notice %1 may have been delivered: %2; it is not sent again "
+                                                    "by itself.")
+                                         .arg(notice, unsent.Cause(row.ID)));
+            continue;
+        }
         if (!unsent.Offered(row.ID)) {
             notOffered << notice;
             continue;
@@ -259,8 +265,8 @@ void SendEmail(const MailLimits& limits)
             // A quiet run waits for the conversation, so that what it did not
             // send is known before the run ends, and ends it at the limit.
             if (quietRun) {
-                if (!client->WaitForFinished(int(run.RemainingMs(limits.runMs))))
-                    client->Abandon(run.LimitCause());
+                client->EndBy(run.DeadlineMs(), run.LimitCause());
+                client->WaitForFinished();
                 run.Unsent().Add(client->Unsent());
             }
         }

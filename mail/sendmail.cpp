@@ -14,16 +14,21 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -70,26 +75,165 @@ bool makePipe(Fd& readEnd, Fd& writeEnd)
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// The message as a file without a name, written whole and read from its
-// start: the mail program's standard input. A program that outlives a run
-// killed meanwhile still reads the whole message, never a part of it; the
-// file goes with the last descriptor of it.
-bool messageFile(Fd& file, const QByteArray& message)
-{
-    file.adopt(::memfd_create("vorn-notice", MFD_CLOEXEC));
-    if (!file.isOpen())
-        return false;
-    qsizetype written = 0;
-    while (written < message.size()) {
-        const ssize_t n = ::write(file.get(), message.constData() + written, std::size_t(message.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
+// The message on its way to the mail program: a pipe, so that what the
+// program consumed is known however it reads (its standard input, or
+// /dev/stdin opened anew, as many wrappers do): what is still in the pipe at
+// its end is what it left. What the pipe holds is written before the
+// program starts; the rest of a larger message is written by a process of
+// its own, the feeder, which finishes the message even when this run is
+// killed meanwhile. So a program never reads a part of a notice as if it
+// were the whole.
+class MessagePipe {
+public:
+    MessagePipe() = default;
+    MessagePipe(const MessagePipe&) = delete;
+    MessagePipe& operator=(const MessagePipe&) = delete;
+    ~MessagePipe()
+    {
+        StopFeeder();
+        if (written_)
+            ::munmap(written_, sizeof *written_);
     }
-    return ::lseek(file.get(), 0, SEEK_SET) == 0;
-}
+
+    // Makes the pipe and writes what it takes of the message; false with
+    // errno set when that fails.
+    bool Open(const QByteArray& message)
+    {
+        message_ = message;
+        void* shared = ::mmap(nullptr, sizeof *written_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED)
+            return false;
+        written_ = new (shared) std::atomic<qint64>(0);
+        if (!makePipe(read_, write_))
+            return false;
+        ::fcntl(write_.get(), F_SETFL, ::fcntl(write_.get(), F_GETFL) | O_NONBLOCK);
+        qint64 done = 0;
+        while (done < message.size()) {
+            const ssize_t n = ::write(write_.get(), message.constData() + done, std::size_t(message.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN)
+                break;
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        written_->store(done);
+        if (done == message.size())
+            write_.reset();
+        return true;
+    }
+
+    // The end the program reads.
+    int ReadEnd() const { return read_.get(); }
+
+    // Starts the feeder for what the pipe did not take; false with errno set
+    // when it cannot be started. Called before the program starts, so that
+    // the program is never started with a part of the message.
+    bool StartFeeder()
+    {
+        if (!write_.isOpen())
+            return true;
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            return false;
+        if (pid == 0)
+            feed(); // never returns
+        feeder_ = pid;
+        write_.reset();
+        return true;
+    }
+
+    // After the program's end: whether the feeder may still write, which
+    // it does only while the pipe has room and the message is not written
+    // whole.
+    bool FeederWriting()
+    {
+        if (feeder_ <= 0)
+            return false;
+        int status = 0;
+        if (::waitpid(feeder_, &status, WNOHANG) != 0)
+            feeder_ = 0;
+        return feeder_ > 0 && written_->load() < message_.size() && Unread() == 0;
+    }
+
+    // Ends the feeder, if it still runs.
+    void StopFeeder()
+    {
+        if (feeder_ <= 0)
+            return;
+        ::kill(feeder_, SIGKILL);
+        int status = 0;
+        while (::waitpid(feeder_, &status, 0) < 0 && errno == EINTR) {
+        }
+        feeder_ = 0;
+    }
+    // Leaves the feeder to end by itself (it has written the whole message).
+    pid_t LeaveFeeder() { return std::exchange(feeder_, 0); }
+
+    qint64 Size() const { return message_.size(); }
+    qint64 Written() const { return written_ ? written_->load() : 0; }
+    // What was written and is still in the pipe.
+    qint64 Unread() const
+    {
+        int n = 0;
+        return ::ioctl(read_.get(), FIONREAD, &n) == 0 ? n : 0;
+    }
+    // What the program consumed: the message written, less what it left.
+    // Read in this order, so that nothing written after the first look is
+    // taken for consumed.
+    qint64 Consumed() const
+    {
+        const qint64 written = Written();
+        return written - Unread();
+    }
+
+private:
+    // In the feeder: only calls that are safe after a fork, and an end
+    // without the program's own clean-up.
+    [[noreturn]] void feed()
+    {
+        // A group of its own, so that a signal to the run's group (a Ctrl+C)
+        // leaves it to finish the message; with the default answer to
+        // signals, so that the run can end it, and so that it ends once
+        // nobody can read the pipe any more.
+        ::setpgid(0, 0);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (const int number : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+            ::sigaction(number, &byDefault, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // Only the pipe's end it writes stays open: it keeps nothing else
+        // of the run's (the database, a socket) when the run has ended.
+        const int out = ::dup2(write_.get(), 3);
+        if (out != 3)
+            ::_exit(1);
+        ::close_range(4, ~0U, 0);
+        ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
+        // In pieces the pipe takes whole or not at all (PIPE_BUF), so that
+        // while the feeder waits for room none of a piece is in the pipe
+        // uncounted.
+        qint64 done = written_->load();
+        while (done < message_.size()) {
+            const std::size_t piece = std::size_t(std::min<qint64>(message_.size() - done, PIPE_BUF));
+            const ssize_t n = ::write(out, message_.constData() + done, piece);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(1);
+            done += n;
+            written_->store(done);
+        }
+        ::_exit(0);
+    }
+
+    QByteArray message_;
+    Fd read_, write_;
+    std::atomic<qint64>* written_ = nullptr;
+    pid_t feeder_ = 0;
+};
 
 // Every process by its parent, as each names it in /proc, from one look.
 std::multimap<pid_t, pid_t> processesByParent()
@@ -249,7 +393,7 @@ QString outcome(bool lost, int status, const QByteArray& said, bool saidMore, qi
     if (WIFSIGNALED(status))
         return QStringLiteral("it was ended by signal %1").arg(WTERMSIG(status)) + saying;
     const int code = WEXITSTATUS(status);
-    // The program shares the input's read position: what it did not read.
+    // What it left of the message in the pipe, or never got.
     if (read >= 0 && read < size)
         return QStringLiteral("it ended with status %1 before it had read the whole message (%2 of %3 bytes)")
                    .arg(code)
@@ -310,13 +454,14 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
                  int stopMs, const QString& timedOut, bool& offered)
 {
     offered = false;
-    Fd input, outRead, outWrite;
-    if (!messageFile(input, message) || !makePipe(outRead, outWrite))
+    MessagePipe input;
+    Fd outRead, outWrite;
+    if (!input.Open(message) || !makePipe(outRead, outWrite) || !input.StartFeeder())
         return QStringLiteral("it could not be started (") + errorText(errno) + QLatin1Char(')');
 
     Reaper reaper;
     pid_t pid = 0;
-    const int started = spawn(program, arguments, input.get(), outWrite.get(), pid);
+    const int started = spawn(program, arguments, input.ReadEnd(), outWrite.get(), pid);
     outWrite.reset();
     if (started != 0)
         return QStringLiteral("it could not be started (") + errorText(started) + QLatin1Char(')');
@@ -346,7 +491,9 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
         }
     };
 
-    const QDeadlineTimer limit(limitMs);
+    // On the steady clock, which a test may move on.
+    const qint64 limitAt = platform::SteadyMs() + limitMs;
+    const auto remaining = [&] { return std::max<qint64>(limitAt - platform::SteadyMs(), 0); };
     int status = 0;
     bool ended = false;
     // A child that is no longer ours to wait for (reaped elsewhere) has
@@ -361,26 +508,39 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
     // Short waits: the end of the program gives no event here.
     const auto wait = [&](int ms) {
         pollfd watched{outRead.get(), POLLIN, 0};
-        ::poll(&watched, outRead.isOpen() ? 1 : 0, int(std::min<qint64>(ms, std::max<qint64>(limit.remainingTime(), 0))));
+        ::poll(&watched, outRead.isOpen() ? 1 : 0, int(std::min<qint64>(ms, remaining())));
         readOutput();
     };
     // Its end is looked for before the limit is: a program that ended while
     // this process was stopped has ended, however late this looks.
-    while (!reap() && !limit.hasExpired())
+    while (!reap() && remaining() > 0)
         wait(5);
     if (!ended) {
         endGroup(pid, stopMs);
+        input.StopFeeder();
         reaper.EndAdopted(pid, stopMs);
         return timedOut;
     }
+    // The feeder may be writing the last of the message, which the program
+    // may have read without waiting for its end: what the program consumed
+    // is known once the feeder has written all, or ended, or the pipe holds
+    // what the program left.
+    while (input.FeederWriting() && remaining() > 0)
+        wait(1);
     readOutput();
-    const QString problem = outcome(lost, status, said, saidMore, ::lseek(input.get(), 0, SEEK_CUR), message.size());
+    const qint64 consumed = input.Consumed();
+    const QString problem = outcome(lost, status, said, saidMore, consumed, input.Size());
     // A program that took the notice is left what it started; any other end
     // takes what it started with it.
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
+        // The feeder has written all and is ending: reaped with the rest.
+        if (const pid_t feeder = input.LeaveFeeder())
+            leftRunning().insert(feeder);
         reaper.LeaveAdopted(pid);
-    else
+    } else {
+        input.StopFeeder();
         reaper.EndAdopted(pid, stopMs);
+    }
     return problem;
 }
 

@@ -16,11 +16,12 @@ QString DefaultSendmailProgram();
 
 // Sends every pending row, ordered by recipient, through the mail program
 // started with "-oi -f <sender> -t" (an argument list, no shell), in a
-// process group of its own, with the whole message as a file on its standard
-// input. `htmlWithImportance` sends HTML or plain text by [HTML Format] with
-// the importance as headers; otherwise every message is plain text. A row is
-// marked sent only when the program read the whole message and ended with
-// status 0; any other end of a try counts an attempt, names the cause in
+// process group of its own, with the whole message through a pipe on its
+// standard input. `htmlWithImportance` sends HTML or plain text by [HTML
+// Format] with the importance as headers; otherwise every message is plain
+// text. A row is marked sent only when the program consumed the whole message
+// (however it read it: nothing of it was left in the pipe at its end) and
+// ended with status 0; any other end of a try counts an attempt, names the cause in
 // `run` and ends the sending there (the rows after it are named as not
 // offered). A program that cannot be started is offered nothing: no row
 // counts an attempt. A program still running at its limit (the hand-over's,

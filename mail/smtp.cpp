@@ -14,6 +14,7 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace vrn_mail {
 
@@ -89,6 +90,9 @@ SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
     timer_.setSingleShot(true);
     timer_.setInterval(DefaultReplyIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &SmtpClient::onTimeout);
+    // A tenth of a second: how late the end of the time given is seen.
+    clock_.setInterval(100);
+    connect(&clock_, &QTimer::timeout, this, &SmtpClient::onClock);
     connect(&socket_, &QTcpSocket::readyRead, this, &SmtpClient::onReadyRead);
     connect(&socket_, &QTcpSocket::bytesWritten, this, &SmtpClient::onBytesWritten);
     connect(&socket_, &QAbstractSocket::errorOccurred, this, &SmtpClient::onSocketError);
@@ -115,6 +119,9 @@ void SmtpClient::SendSMTP()
         finish();
     }
     unsent_ = UnsentNotices();
+    endBy_ = std::numeric_limits<qint64>::max();
+    endByCause_.clear();
+    brokenOff_ = false;
 
     const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
     const auto refuse = [this, &rows](const QString& message, const QString& cause) {
@@ -147,6 +154,7 @@ void SmtpClient::SendSMTP()
     lines_.Clear();
     reply_.clear();
     replyCut_ = false;
+    noticeOut_ = false;
     owed_.assign(1, false); // the greeting
     await_ = Await::Greeting;
     server_ = settings.SMTPServer.trimmed();
@@ -154,32 +162,73 @@ void SmtpClient::SendSMTP()
     socket_.connectToHost(host, port);
     // Connecting and the greeting are timed like any reply.
     timer_.start();
+    clock_.start();
     vrn_main::UpdateStatus(QStringLiteral("Connecting to ") + server_ + QStringLiteral("..."));
     vrn_main::ClearDebugLog();
     vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Connected to Server"));
 }
 
-bool SmtpClient::WaitForFinished(int limitMs)
+void SmtpClient::EndBy(qint64 atMs, const QString& cause)
 {
-    if (!Busy())
-        return true;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(this, &SmtpClient::finished, &loop, &QEventLoop::quit);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(limitMs);
-    loop.exec();
-    return !Busy();
+    endBy_ = atMs;
+    endByCause_ = cause;
+    onClock();
 }
 
-void SmtpClient::Abandon(const QString& cause)
+bool SmtpClient::WaitForFinished()
+{
+    // The conversation always ends: by an answer, a reply timer, the time
+    // EndBy gave, or the wait for the answer to a notice.
+    if (Busy()) {
+        QEventLoop loop;
+        connect(this, &SmtpClient::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return !brokenOff_;
+}
+
+void SmtpClient::onClock()
 {
     if (!Busy())
         return;
-    vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Abandoned: ") + cause);
+    const qint64 now = platform::SteadyMs();
+    // A notice that has gone out whole may be delivered whatever this side
+    // does now: its answer is awaited, whatever time was given.
+    if (await_ == Await::EndOfData && noticeOut_) {
+        if (now - outAt_ >= EndOfDataAnswerMs)
+            answerNeverCame();
+        return;
+    }
+    if (now < endBy_)
+        return;
+    // Every notice is settled: only the goodbye is left.
+    if (await_ == Await::Quit) {
+        finish();
+        vrn_main::UpdateStatus(QStringLiteral("Ready"));
+        return;
+    }
+    brokenOff_ = true;
+    vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("Broken off: ") + endByCause_);
+    finish(endByCause_);
+    vrn_main::UpdateStatus(QStringLiteral("Ready"));
+}
+
+void SmtpClient::answerNeverCame()
+{
+    const QString cause = QStringLiteral("the mail server ") + server_ + QStringLiteral(" did not answer within ")
+                          + DurationText(EndOfDataAnswerMs)
+                          + QStringLiteral(" after the whole notice had gone out, so it may have delivered it");
+    // Not sent again by itself: a second copy is worse than a question.
+    dba::NotificationLogRecord row = rows_[index_];
+    row.Attempts = std::max<qint16>(qint16(row.Attempts + 1), MaxAttempts);
+    WriteBack(rows_[index_], row);
+    unsent_.NotePerhapsDelivered(row.ID, cause);
+    vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("No answer: ") + cause);
     finish(cause);
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
+    tell(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
+                        "Your email notifications may have failed."),
+         platform::Icon::None);
 }
 
 void SmtpClient::send(const QByteArray& command, const QString& status, bool noop)
@@ -326,6 +375,11 @@ void SmtpClient::positive(char kind, const QString& text)
 
 void SmtpClient::startMessage()
 {
+    // No notice is begun after the time given.
+    if (platform::SteadyMs() >= endBy_) {
+        onClock();
+        return;
+    }
     const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
     while (index_ < rows_.size()) {
         const dba::NotificationLogRecord& row = rows_[index_];
@@ -449,15 +503,21 @@ void SmtpClient::checkTaken()
     }
     untaken_ = untaken;
     noticeOut_ = untaken == 0;
-    if (!noticeOut_)
+    if (!noticeOut_) {
         QTimer::singleShot(20, this, &SmtpClient::checkTaken);
+        return;
+    }
+    // Gone out whole: from now on its answer is awaited, and nothing else.
+    outAt_ = platform::SteadyMs();
+    timer_.stop();
+    expiries_ = 0;
 }
 
 void SmtpClient::onTimeout()
 {
-    if (!Busy())
+    if (!Busy() || (await_ == Await::EndOfData && noticeOut_))
         return;
-    const bool writing = await_ == Await::EndOfData && !noticeOut_;
+    const bool writing = await_ == Await::EndOfData;
     if (++expiries_ <= 2) {
         // No NOOP before the greeting, nor while DATA is unanswered: the
         // server would take it for the first line of the message; none
@@ -471,10 +531,7 @@ void SmtpClient::onTimeout()
     }
     const QString limit = QString::number(3 * qint64(timer_.interval()) / 1000.0) + QStringLiteral(" seconds");
     finish(writing ? QStringLiteral("the mail server ") + server_ + QStringLiteral(" took no more of the notice within ") + limit
-           : await_ == Await::EndOfData
-               ? QStringLiteral("the mail server ") + server_ + QStringLiteral(" did not answer within ") + limit
-                     + QStringLiteral(" after the notice had gone out")
-               : QStringLiteral("the mail server ") + server_ + QStringLiteral(" did not answer within ") + limit);
+                   : QStringLiteral("the mail server ") + server_ + QStringLiteral(" did not answer within ") + limit);
     vrn_main::UpdateStatus(QStringLiteral("Ready"));
     tell(QStringLiteral("SMTP Server timed out waiting for response.\r\n"
                         "Your email notifications may have failed."),
@@ -535,6 +592,7 @@ void SmtpClient::finish(const QString& cause)
 {
     if (await_ == Await::Nothing)
         return;
+    const bool orderly = await_ == Await::Quit;
     std::size_t next = index_;
     qint32 at = 0;
     if (counted_ && index_ < rows_.size() && !cause.isEmpty()) {
@@ -547,12 +605,20 @@ void SmtpClient::finish(const QString& cause)
     for (std::size_t i = next; i < rows_.size(); ++i)
         unsent_.NoteNotOffered(rows_[i].ID, at, why);
     timer_.stop();
+    clock_.stop();
     await_ = Await::Nothing;
     owed_.clear();
     rows_.clear();
     addresses_.clear();
     index_ = 0;
     counted_ = false;
+    noticeOut_ = false;
+    if (!orderly && socket_.socketDescriptor() >= 0) {
+        // Reset, not closed: what the system still holds of a notice, and
+        // its end, never go out.
+        const linger reset{1, 0};
+        ::setsockopt(int(socket_.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     socket_.abort();
     emit finished();
 }

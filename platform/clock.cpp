@@ -1,11 +1,19 @@
 #include "platform/clock.h"
 
+#include <chrono>
+
 namespace platform {
 
 namespace {
 Clock& installed()
 {
     static Clock c;
+    return c;
+}
+
+SteadyClock& installedSteady()
+{
+    static SteadyClock c;
     return c;
 }
 } // namespace
@@ -20,6 +28,22 @@ Clock setClock(Clock clock)
 {
     Clock previous = std::move(installed());
     installed() = std::move(clock);
+    return previous;
+}
+
+qint64 SteadyMs()
+{
+    const SteadyClock& c = installedSteady();
+    if (c)
+        return c();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+SteadyClock setSteadyClock(SteadyClock clock)
+{
+    SteadyClock previous = std::move(installedSteady());
+    installedSteady() = std::move(clock);
     return previous;
 }
 

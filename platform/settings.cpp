@@ -2,18 +2,26 @@
 #include "platform/prompter.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
-#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -48,6 +56,107 @@ void tell(const QString& text)
     prompter().MsgBox(text, Buttons::OK, Icon::Exclamation, AppTitle());
 }
 
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)).toLower(); }
+
+// What stands at a path, as the user is told it: "a folder", "a FIFO (named
+// pipe)", "a link to a device", "a link to nothing".
+QString standing(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    const bool link = ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (link && ::stat(name.constData(), &st) != 0)
+        return QStringLiteral("a link to nothing");
+    const QString kind = S_ISREG(st.st_mode)                          ? QStringLiteral("a file")
+                         : S_ISDIR(st.st_mode)                        ? QStringLiteral("a folder")
+                         : S_ISFIFO(st.st_mode)                       ? QStringLiteral("a FIFO (named pipe)")
+                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("a device")
+                         : S_ISSOCK(st.st_mode)                       ? QStringLiteral("a socket")
+                                                                      : QStringLiteral("no regular file");
+    return link ? QStringLiteral("a link to ") + kind : kind;
+}
+
+QString notAFile(const QString& path) { return QStringLiteral("it is %1, not a file").arg(standing(path)); }
+
+// The most of the file that is read: a settings file is a few kilobytes, and
+// a larger one must not hold the program up or fill its memory.
+constexpr qint64 StoreBound = 8 * 1024 * 1024;
+
+// The store's file as read: its bytes, or why it cannot be read. It is
+// opened without waiting (on a FIFO) and only as a regular file (never a
+// device or socket), and read up to the bound.
+struct StoreFile {
+    QByteArray bytes;
+    QString problem;
+    // Something else than a regular file stands in its place.
+    bool notAFile = false;
+};
+
+StoreFile readStore(const QString& file)
+{
+    StoreFile out;
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        // None there (nor the folder): no value is set.
+        if (errno != ENOENT && errno != ENOTDIR)
+            out.problem = errorText(errno);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.notAFile = true;
+        out.problem = notAFile(file);
+        return out;
+    }
+    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(StoreBound / (1024 * 1024));
+    if (st.st_size > StoreBound) {
+        out.problem = tooLarge;
+        return out;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        out.problem = errorText(errno);
+        return out;
+    }
+    // What was opened, should something else have taken the file's place.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        out.notAFile = true;
+        out.problem = notAFile(file);
+        return out;
+    }
+    QByteArray bytes(qsizetype(std::min<qint64>(st.st_size, StoreBound) + 1), Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size() && bytes.size() <= StoreBound)
+            bytes.resize(std::min<qsizetype>(2 * bytes.size(), StoreBound + 1));
+        if (got == bytes.size())
+            break;
+        const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            out.problem = errorText(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    if (out.problem.isEmpty() && got > StoreBound)
+        out.problem = tooLarge;
+    else if (out.problem.isEmpty() && bytes.contains('\0'))
+        // Bytes that are no UTF-8 (a hand edit in another encoding) read
+        // as replacement characters, and stay as they are when the store
+        // writes; a NUL byte is no text at all.
+        out.problem = QStringLiteral("it is no text file");
+    else if (out.problem.isEmpty())
+        out.bytes = bytes;
+    return out;
+}
+
 // Why the store's file cannot be written, in plain words; empty when it can.
 QString whyNotWritable(const QString& file)
 {
@@ -55,10 +164,15 @@ QString whyNotWritable(const QString& file)
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder));
-    if (info.exists()) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadWrite))
-            return f.errorString().toLower();
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return notAFile(file);
+        const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return errorText(errno);
+        ::close(fd);
         return {};
     }
     QTemporaryFile probe(folder + QStringLiteral("/XXXXXX.probe"));
@@ -77,6 +191,82 @@ void reportUnwritable(const QString& file, const QString& reason)
                         "are kept only until VORN ends.")
              .arg(QDir::toNativeSeparators(file), reason));
 }
+
+// A file that cannot be read is told once, like one that cannot be written;
+// the program goes on with its defaults and keeps what it sets in memory.
+void reportUnreadable(const QString& file, const QString& reason)
+{
+    if (state().unwritable.contains(file))
+        return;
+    state().unwritable.insert(file);
+    tell(QStringLiteral("VORN cannot read its settings file %1: %2. VORN goes on with its default settings, "
+                        "and settings changed from now on are kept only until VORN ends.")
+             .arg(QDir::toNativeSeparators(file), reason));
+}
+
+// The lock of the store's file, held while the file is written, so that two
+// instances of the program never write it at once. The lock file is opened
+// only as a regular file of its own (never through a link, never a FIFO or
+// device), and removed when the lock is let go.
+class StoreLock {
+public:
+    StoreLock() = default;
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock()
+    {
+        if (fd_ < 0)
+            return;
+        ::unlink(path_.constData());
+        ::close(fd_);
+    }
+
+    // Empty when taken; else why not. Another instance is waited for up to
+    // a few seconds.
+    QString Take(const QString& lockFile)
+    {
+        path_ = QFile::encodeName(lockFile);
+        const QString name = QDir::toNativeSeparators(lockFile);
+        const QDeadlineTimer patience(5000);
+        for (;;) {
+            const QString notALock = QStringLiteral("its lock file %1 is %2, not a file");
+            struct stat st {};
+            if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+                return notALock.arg(name, standing(lockFile));
+            const int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                  0600);
+            if (fd < 0)
+                return QStringLiteral("its lock file %1 cannot be opened (%2)").arg(name, errorText(errno));
+            struct stat opened {};
+            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                ::close(fd);
+                return notALock.arg(name, standing(lockFile));
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                // The lock counts only on the file still at the path: one
+                // that its holder removed meanwhile locks nothing.
+                struct stat now {};
+                if (::stat(path_.constData(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
+                    fd_ = fd;
+                    return {};
+                }
+                ::close(fd);
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            if (error != EWOULDBLOCK && error != EINTR)
+                return QStringLiteral("its lock file %1 cannot be locked (%2)").arg(name, errorText(error));
+            if (patience.hasExpired())
+                return QStringLiteral("its lock file %1 is held by another program").arg(name);
+            ::usleep(10000);
+        }
+    }
+
+private:
+    QByteArray path_;
+    int fd_ = -1;
+};
 
 // A section or value name as the file writes it: "%20" for a blank,
 // "%XX" and "%UXXXX" for other characters, "\\" for "/". Names written by
@@ -140,11 +330,14 @@ struct Line {
     bool header = false;
 };
 
+// A byte-order mark that editors on other systems put first reads as nothing.
+qsizetype textStart(const QByteArray& bytes) { return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; }
+
 std::vector<Line> parse(const QByteArray& bytes)
 {
     std::vector<Line> lines;
     QString section;
-    for (qsizetype at = 0; at < bytes.size();) {
+    for (qsizetype at = textStart(bytes); at < bytes.size();) {
         const qsizetype lf = bytes.indexOf('\n', at);
         Line line;
         line.start = at;
@@ -175,12 +368,16 @@ std::vector<Line> parse(const QByteArray& bytes)
     return lines;
 }
 
+// Section and value names are compared without regard to case, as the
+// system's own settings store compared them.
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 // The last line that holds the value: the one read, and the one written.
 const Line* valueLine(const std::vector<Line>& lines, const QString& section, const QString& key)
 {
     const Line* found = nullptr;
     for (const Line& line : lines)
-        if (!line.key.isEmpty() && line.section == section && line.key == key)
+        if (!line.key.isEmpty() && sameName(line.section, section) && sameName(line.key, key))
             found = &line;
     return found;
 }
@@ -188,19 +385,6 @@ const Line* valueLine(const std::vector<Line>& lines, const QString& section, co
 QString lineText(const QByteArray& bytes, const Line& line)
 {
     return QString::fromUtf8(QByteArrayView(bytes).sliced(line.textFrom, line.end - line.textFrom));
-}
-
-// Whether the file is text the store can read; bytes that are no UTF-8 (a
-// hand edit in another encoding) read as replacement characters, and stay
-// as they are when the store writes.
-bool readable(const QByteArray& bytes) { return !bytes.contains('\0'); }
-
-std::optional<QByteArray> readStore(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return f.readAll();
 }
 
 // The file with the value's line changed, or added at the end of its
@@ -218,7 +402,7 @@ QByteArray withValue(const QByteArray& bytes, const QString& section, const QStr
     // After the last value or the header of the section's last appearance.
     const Line* last = nullptr;
     for (const Line& line : lines)
-        if (line.section == section && (line.header || !line.key.isEmpty()))
+        if (sameName(line.section, section) && (line.header || !line.key.isEmpty()))
             last = &line;
     if (last) {
         qsizetype after = bytes.indexOf('\n', last->end);
@@ -227,17 +411,19 @@ QByteArray withValue(const QByteArray& bytes, const QString& section, const QStr
         return bytes.first(after + 1) + added + bytes.sliced(after + 1);
     }
     QByteArray out = bytes;
-    if (!out.isEmpty() && !out.endsWith('\n'))
+    const qsizetype start = textStart(bytes);
+    if (out.size() > start && !out.endsWith('\n'))
         out += eol;
-    if (!out.isEmpty() && !out.endsWith(eol + eol) && out != eol)
+    if (out.size() > start && !out.endsWith(eol + eol) && out.sliced(start) != eol)
         out += eol;
     return out + '[' + escapedName(section) + ']' + eol + added;
 }
 
+// ~/.config/VORN/<title>.ini, or below XDG_CONFIG_HOME when that is set.
 QString storeFile(const QString& appTitle)
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), appTitle)
-        .fileName();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/VORN/")
+           + appTitle + QStringLiteral(".ini");
 }
 
 // Writes the store whole or not at all: a new file beside it, renamed over
@@ -247,16 +433,14 @@ QString writeStore(const QString& file, const QString& section, const QString& k
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         QDir().mkpath(QFileInfo(file).absolutePath());
     // Another instance of the program writing at the same time waits.
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    (void)lock.tryLock(5000);
-    QByteArray bytes;
-    if (QFileInfo::exists(file)) {
-        const std::optional<QByteArray> read = readStore(file);
-        if (!read || !readable(*read))
-            return QStringLiteral("the file cannot be read");
-        bytes = *read;
-    }
+    StoreLock lock;
+    const QString notLocked = lock.Take(file + QStringLiteral(".lock"));
+    if (!notLocked.isEmpty())
+        return notLocked;
+    const StoreFile read = readStore(file);
+    if (!read.problem.isEmpty())
+        return read.problem;
+    const QByteArray& bytes = read.bytes;
     // Unbuffered, so that a write cut short (a full disk) is seen as one.
     QSaveFile out(file);
     const QByteArray text = withValue(bytes, section, key, value);
@@ -285,12 +469,14 @@ QString GetSetting(const QString& appTitle, const QString& section, const QStrin
     const auto kept = state().unsaved.constFind(memoryKey(file, section, key));
     if (kept != state().unsaved.constEnd())
         return *kept;
-    const std::optional<QByteArray> bytes = readStore(file);
-    if (!bytes)
+    const StoreFile read = readStore(file);
+    if (!read.problem.isEmpty()) {
+        reportUnreadable(file, read.problem);
         return defaultValue;
-    const std::vector<Line> lines = parse(*bytes);
+    }
+    const std::vector<Line> lines = parse(read.bytes);
     const Line* line = valueLine(lines, section, key);
-    return line ? SettingFromLineText(lineText(*bytes, *line)) : defaultValue;
+    return line ? SettingFromLineText(lineText(read.bytes, *line)) : defaultValue;
 }
 
 void SaveSetting(const QString& appTitle, const QString& section, const QString& key,
@@ -314,26 +500,29 @@ void SaveSetting(const QString& appTitle, const QString& section, const QString&
 void CheckSettingsStore(const QString& appTitle)
 {
     const QString file = storeFile(appTitle);
-    if (QFileInfo(file).isFile()) {
-        const std::optional<QByteArray> bytes = readStore(file);
-        if (!bytes || !readable(*bytes)) {
-            // Kept for whoever wants to look into it; never read again.
-            const QString aside = file + QStringLiteral(".unreadable-")
-                                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            QFile unreadable(file);
-            if (unreadable.rename(aside)) {
-                QFile fresh(file);
-                if (fresh.open(QIODevice::WriteOnly))
-                    fresh.close();
-                tell(QStringLiteral("VORN could not read its settings file %1. It was moved to %2, "
-                                    "and VORN starts with new settings.")
-                         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)));
-            } else {
-                reportUnwritable(file, QStringLiteral("the file cannot be read, and it cannot be moved "
-                                                      "aside (%1)")
-                                           .arg(unreadable.errorString().toLower()));
-                return;
-            }
+    const StoreFile read = readStore(file);
+    // What is no file is the user's to look into: left as it is.
+    if (read.notAFile) {
+        reportUnreadable(file, read.problem);
+        return;
+    }
+    if (!read.problem.isEmpty()) {
+        // Kept for whoever wants to look into it; never read again.
+        const QString aside = file + QStringLiteral(".unreadable-")
+                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QFile unreadable(file);
+        if (unreadable.rename(aside)) {
+            QFile fresh(file);
+            if (fresh.open(QIODevice::WriteOnly))
+                fresh.close();
+            tell(QStringLiteral("VORN could not read its settings file %1. It was moved to %2, "
+                                "and VORN starts with new settings.")
+                     .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)));
+        } else {
+            reportUnwritable(file, QStringLiteral("the file cannot be read, and it cannot be moved "
+                                                  "aside (%1)")
+                                       .arg(unreadable.errorString().toLower()));
+            return;
         }
     }
     const QString reason = whyNotWritable(file);

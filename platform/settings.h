@@ -6,7 +6,12 @@
 // A value is the text after the first "=" of its line, without the blanks
 // around it; one that is a whole double-quoted text with backslash escapes
 // (\\, \", \n, \r, \t) is read without them. The program writes a value
-// bare, unless bare it would read back otherwise.
+// bare, unless bare it would read back otherwise. Section and value names
+// are compared without regard to case; a byte-order mark before the first
+// line reads as nothing. The file is read up to 8 MB, without waiting and
+// only as a regular file: a FIFO, device, socket or folder in its place (or
+// in its lock's, VORN.ini.lock) is told once, and the program goes on with
+// its defaults.
 #include <QString>
 #include <QStringList>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "mail/notifier.h"
 #include "mail/queue.h"
 #include "mail/smtp.h"
+#include "platform/clock.h"
 #include "publish/run.h"
 
 #include <QCoreApplication>
@@ -26,10 +27,11 @@ void Register(vrn_main::Registry& registry)
     registry.SetUnattendedPublish([publish] {
         const int status = publish ? publish() : 0;
         SmtpClient* client = CurrentSmtpClient();
-        const MailLimits limits;
-        if (client && !client->WaitForFinished(limits.runMs)) {
-            client->Abandon(RunLimitCause(limits.runMs));
-            return status == 0 ? publish::PublishedWithErrors : status;
+        if (client && client->Busy()) {
+            const MailLimits limits;
+            client->EndBy(platform::SteadyMs() + limits.runMs, RunLimitCause(limits.runMs));
+            if (!client->WaitForFinished())
+                return status == 0 ? publish::PublishedWithErrors : status;
         }
         return status;
     });

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The scheduler's limit: one that only a run that hangs reaches, at any load
@@ -132,6 +134,9 @@ void TestProgramFaults::publishRunEndsWithTheCause_data()
                                                 << true;
     QTest::newRow("settings file of random bytes")
         << "unreadable settings" << "VORN could not read its settings file" << true;
+    // Never opened, so never waited on: named, and the run goes on with its defaults.
+    QTest::newRow("FIFO in the settings file's place")
+        << "settings FIFO" << "VORN cannot read its settings file" << true;
     // Written by another program: the folder is set, the row cannot be read.
     QTest::newRow("settings row with a number too large for its column")
         << "unreadable settings row" << "VORN cannot publish: the system settings ([System Settings]) of the database" << false;
@@ -161,6 +166,9 @@ void TestProgramFaults::publishRunEndsWithTheCause()
     } else if (fault == QLatin1String("unreadable settings")) {
         QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
         QVERIFY(testsupport::WriteFile(ini, testsupport::NoiseBytes(4096)));
+    } else if (fault == QLatin1String("settings FIFO")) {
+        QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
     }
     // Another program may hold the database for longer than VORN waits.
     testsupport::SpoiltDatabase spoilt(fault, db_);
@@ -192,6 +200,11 @@ void TestProgramFaults::publishRunEndsWithTheCause()
     }
     if (fault == QLatin1String("locked"))
         QVERIFY2(r.ms >= 4500, "the lock is waited for before it is reported");
+    // Published, with settings the run could not use.
+    if (published)
+        QCOMPARE(r.status, 4);
+    if (fault == QLatin1String("settings FIFO"))
+        QVERIFY(QFileInfo(ini).exists() && !QFileInfo(ini).isFile());
     if (fault == QLatin1String("unreadable settings")) {
         // The unreadable file was kept aside, and a fresh one took its place.
         const QStringList aside = QDir(QFileInfo(ini).absolutePath())

@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "data/records.h"
 #include "mail/queue.h"
+#include "platform/clock.h"
 #include "publish/flags.h"
 #include "testsupport.h"
 #include "users.h"
@@ -19,7 +20,56 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <functional>
+
 namespace mailtest {
+
+// The steady clock the mail's limits are measured with, for the life of the
+// object: the real one plus what the test moved it on by. Where a limit is
+// what a test checks, the test moves the clock past it at a moment it
+// chooses instead of waiting for the time to pass; the readings since the
+// last move tell it when the program has seen the new time.
+class SteppedClock {
+public:
+    SteppedClock()
+    {
+        previous_ = platform::setSteadyClock([this] {
+            if (when_ && when_()) {
+                when_ = nullptr;
+                Advance(whenMs_);
+            }
+            ++reads_;
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count()
+                   + offset_;
+        });
+    }
+    ~SteppedClock() { platform::setSteadyClock(previous_); }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+
+    void Advance(qint64 ms)
+    {
+        offset_ += ms;
+        reads_ = 0;
+    }
+    // Moves the clock on by `ms` at the first reading at which `when` holds.
+    void AdvanceWhen(std::function<bool()> when, qint64 ms)
+    {
+        when_ = std::move(when);
+        whenMs_ = ms;
+    }
+    int ReadsSinceAdvance() const { return reads_; }
+
+private:
+    platform::SteadyClock previous_;
+    qint64 offset_ = 0;
+    int reads_ = 0;
+    std::function<bool()> when_;
+    qint64 whenMs_ = 0;
+};
 
 // A free port on 127.0.0.1, found by binding and releasing it.
 inline quint16 FreeLoopbackPort()

@@ -7,7 +7,6 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <csignal>
@@ -40,6 +39,8 @@ private slots:
     void misbehavingProgram_data();
     void misbehavingProgram();
     void slowReaderTakesALargeMessageWhole();
+    void noticeIsTakenOnce_data();
+    void noticeIsTakenOnce();
     void programThatTookTheNotice_data();
     void programThatTookTheNotice();
 
@@ -295,6 +296,79 @@ void TestSendmail::slowReaderTakesALargeMessageWhole()
     QCOMPARE(DecodeQuotedPrintable(BodyPart(message)), body + QStringLiteral("\r\n"));
 }
 
+void TestSendmail::noticeIsTakenOnce_data()
+{
+    QTest::addColumn<QString>("script"); // its take goes to "got.<its number>"
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<bool>("whole"); // whether it takes the whole notice
+    // However the program opens its input, what it consumed is what counts.
+    const QString devStdin = QStringLiteral("cat /dev/stdin > \"$(dirname \"$0\")/got.$$\"");
+    QTest::newRow("reads /dev/stdin") << devStdin << 10 << true;
+    QTest::newRow("reads /dev/stdin through a pipeline")
+        << QStringLiteral("cat /dev/stdin | cat > \"$(dirname \"$0\")/got.$$\"") << 10 << true;
+    QTest::newRow("reads /dev/stdin, a message larger than a pipe holds") << devStdin << 400 * 1024 << true;
+    QTest::newRow("reads half its input and ends with status 0")
+        << QStringLiteral("head -c 200 /dev/stdin > \"$(dirname \"$0\")/got.$$\"\nexit 0") << 300 << false;
+    QTest::newRow("reads half of a message larger than a pipe holds and ends with status 0")
+        << QStringLiteral("head -c 200000 > \"$(dirname \"$0\")/got.$$\"\nexit 0") << 400 * 1024 << false;
+}
+
+// A program that consumed the whole notice and ended with status 0 took it:
+// the notice is sent once, over any number of runs. One known to have taken
+// less is given it again, as a failed try.
+void TestSendmail::noticeIsTakenOnce()
+{
+    QFETCH(QString, script);
+    QFETCH(int, bodySize);
+    QFETCH(bool, whole);
+    MailSettings(0);
+    const QString mailer = program(script);
+    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const QString body = QString(bodySize, QLatin1Char('m'));
+    const qint32 id = Queue(QStringLiteral("ann"), body, 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+
+    QList<QStringList> runs;
+    for (int run = 0; run < 3; ++run)
+        runs << QuietSend();
+
+    // The recorder: every take of the notice, and those of it whole.
+    const QDir folder = QFileInfo(mailer).dir();
+    const QStringList takes = folder.entryList({QStringLiteral("got.*")}, QDir::Files);
+    int wholeTakes = 0;
+    for (const QString& take : takes) {
+        QFile f(folder.filePath(take));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray m = f.readAll();
+        wholeTakes += HeaderLine(m, "To") == QStringLiteral("<ann@example.com>")
+                              && DecodeQuotedPrintable(BodyPart(m)) == body + QStringLiteral("\r\n")
+                          ? 1
+                          : 0;
+    }
+    if (whole) {
+        QCOMPARE(takes.size(), 1);
+        QCOMPARE(wholeTakes, 1);
+        QCOMPARE(runs, QList<QStringList>(3));
+        QCOMPARE(Row(id).Success, true);
+        QCOMPARE(Row(id).Attempts, qint16(1));
+    } else {
+        QCOMPARE(takes.size(), 3);
+        QCOMPARE(wholeTakes, 0);
+        QCOMPARE(Row(id).Success, false);
+        QCOMPARE(Row(id).Attempts, qint16(3));
+        for (int run = 0; run < 3; ++run) {
+            QCOMPARE(runs[run].size(), 1);
+            // The count is exact where the message went into the pipe whole.
+            QVERIFY2(runs[run][0].contains(QStringLiteral(" did not take it: it ended with status 0 before it had "
+                                                          "read the whole message (")
+                                           + (bodySize < 1024 ? QStringLiteral("200 of ") : QString())),
+                     qPrintable(runs[run][0]));
+        }
+    }
+    QVERIFY(boxes->messages().isEmpty());
+}
+
 void TestSendmail::misbehavingProgram_data()
 {
     QTest::addColumn<QString>("script");
@@ -302,37 +376,40 @@ void TestSendmail::misbehavingProgram_data()
     QTest::addColumn<int>("attemptsBefore");
     QTest::addColumn<int>("handOverMs");
     QTest::addColumn<int>("runMs");
+    // Whether the run's limit passes once the program runs (the test moves
+    // the clock on past it then).
+    QTest::addColumn<bool>("pastRunLimit");
     QTest::addColumn<QString>("cause"); // what ann's line says after "did not take it: "
     QTest::addColumn<QString>("fate");
     const QString hang = QStringLiteral("cat >/dev/null\nsleep 100000 &\necho $! >> \"$(dirname \"$0\")/pids\"\nwait");
     const QString queued = QStringLiteral("; it stays queued for the next run (1 of 4 attempts made).");
-    // A message larger than a pipe holds fails the write; a small one waits
-    // in the pipe, unread.
+    // A message larger than a pipe holds is still being written when the
+    // program ends; a small one waits in the pipe, unread.
     QTest::newRow("ends without reading, large message")
-        << "exit 0" << 400 * 1024 << 0 << 60000 << 300000
+        << "exit 0" << 400 * 1024 << 0 << 60000 << 300000 << false
         << "it ended with status 0 before it had read the whole message (" << queued;
     QTest::newRow("ends without reading, small message")
-        << "exit 0" << 10 << 0 << 60000 << 300000 << "it ended with status 0 before it had read the whole message (0 of "
+        << "exit 0" << 10 << 0 << 60000 << 300000 << false << "it ended with status 0 before it had read the whole message (0 of "
         << queued;
     QTest::newRow("temporary failure")
         << "cat >/dev/null\necho 'mail queue full' >&2\necho 'try later' >&2\necho third >&2\nexit 75" << 10 << 0
-        << 60000 << 300000 << "it ended with status 75: mail queue full / try later...;" << queued;
+        << 60000 << 300000 << false << "it ended with status 75: mail queue full / try later...;" << queued;
     QTest::newRow("temporary failure at the last attempt")
-        << "cat >/dev/null\nexit 75" << 10 << 3 << 60000 << 300000 << "it ended with status 75;"
+        << "cat >/dev/null\nexit 75" << 10 << 3 << 60000 << 300000 << false << "it ended with status 75;"
         << "; it is given up and will not be sent again (4 attempts made).";
-    QTest::newRow("hangs with a child") << hang << 10 << 0 << 1000 << 300000
+    QTest::newRow("hangs with a child") << hang << 10 << 0 << 1000 << 300000 << false
                                         << "it did not finish within 1 second and was stopped;" << queued;
     QTest::newRow("hangs with a child, both deaf to the request to stop")
-        << QStringLiteral("trap '' TERM\n") + hang << 10 << 0 << 1000 << 300000
+        << QStringLiteral("trap '' TERM\n") + hang << 10 << 0 << 1000 << 300000 << false
         << "it did not finish within 1 second and was stopped;" << queued;
     QTest::newRow("hangs past the run's limit")
-        << hang << 10 << 0 << 60000 << 2000
-        << "it was still running at the run's mail limit of 2 seconds and was stopped;" << queued;
+        << hang << 10 << 0 << 600000 << 300000 << true
+        << "it was still running at the run's mail limit of 5 minutes and was stopped;" << queued;
     // A child that leaves the program's group and session is ended too.
     QTest::newRow("hangs with a child in a session of its own")
         << QStringLiteral("cat >/dev/null\nsetsid sh -c 'echo $$ >> \"$0\"; exec sleep 100000' \"$(dirname "
                           "\"$0\")/pids\" &\nwait")
-        << 10 << 0 << 1000 << 300000 << "it did not finish within 1 second and was stopped;" << queued;
+        << 10 << 0 << 1000 << 300000 << false << "it did not finish within 1 second and was stopped;" << queued;
     // Chains of processes, each in a session of its own: the program ends
     // them all, whichever ends first and however they were started.
     const QString link = QStringLiteral(
@@ -342,14 +419,14 @@ void TestSendmail::misbehavingProgram_data()
         << link.arg(QString(), QStringLiteral("( setsid \"$0\" \"$1\" $(($2 - 1)) & )"),
                     QStringLiteral("exec sleep 100000"),
                     QStringLiteral("( setsid \"$d/link\" \"$d\" 40 & )\nexec sleep 100000"))
-        << 10 << 0 << 1000 << 300000 << "it did not finish within 1 second and was stopped;" << queued;
+        << 10 << 0 << 1000 << 300000 << false << "it did not finish within 1 second and was stopped;" << queued;
     QTest::newRow("hangs after a chain of waiting children in new sessions, deaf to the request to stop")
         << link.arg(QStringLiteral("trap '' TERM\n"), QStringLiteral("setsid \"$0\" \"$1\" $(($2 - 1)) &"),
                     QStringLiteral("sleep 100000 &\necho $! >> \"$1/pids\"\nwait"),
                     QStringLiteral("trap '' TERM\nsetsid \"$d/link\" \"$d\" 40 &\nwait"))
-        << 10 << 0 << 1000 << 300000 << "it did not finish within 1 second and was stopped;" << queued;
+        << 10 << 0 << 1000 << 300000 << false << "it did not finish within 1 second and was stopped;" << queued;
     QTest::newRow("floods standard error")
-        << "cat >/dev/null\nhead -c 1048576 /dev/zero | tr '\\0' x >&2\nexit 1" << 10 << 0 << 60000 << 300000
+        << "cat >/dev/null\nhead -c 1048576 /dev/zero | tr '\\0' x >&2\nexit 1" << 10 << 0 << 60000 << 300000 << false
         << "it ended with status 1: xxxxxxxxxx" << queued;
 }
 
@@ -360,6 +437,7 @@ void TestSendmail::misbehavingProgram()
     QFETCH(int, attemptsBefore);
     QFETCH(int, handOverMs);
     QFETCH(int, runMs);
+    QFETCH(bool, pastRunLimit);
     QFETCH(QString, cause);
     QFETCH(QString, fate);
     MailSettings(0);
@@ -378,11 +456,11 @@ void TestSendmail::misbehavingProgram()
     limits.handOverMs = handOverMs;
     limits.runMs = runMs;
     limits.stopMs = 200;
+    SteppedClock clock;
+    if (pastRunLimit)
+        clock.AdvanceWhen([this] { return !programPids().isEmpty(); }, runMs);
 
-    QElapsedTimer clock;
-    clock.start();
     const QStringList errors = QuietSend(limits);
-    const qint64 took = clock.elapsed();
 
     // The try counts, the notices never offered do not.
     QCOMPARE(Row(ann).Success, false);
@@ -406,15 +484,13 @@ void TestSendmail::misbehavingProgram()
                                 .arg(later[0])
                                 .arg(later[1])
                                 .arg(ann));
-    // Nothing the program started outlives the sending, and the sending
-    // keeps within its limits.
+    // Nothing the program started outlives the sending.
     const QList<qint64> pids = programPids();
     QVERIFY(!pids.isEmpty());
     // A process killed may take a moment to be seen gone on a loaded machine;
     // one that was never killed runs for a day.
     for (const qint64 pid : pids)
         QTRY_VERIFY2(!ProcessRuns(pid), qPrintable(QString::number(pid)));
-    QVERIFY2(took < std::min(runMs, handOverMs + 2 * limits.stopMs + 2000), qPrintable(QString::number(took)));
     // Each failure is named once, in the run's report; no box.
     QVERIFY(boxes->messages().isEmpty());
 }
@@ -430,10 +506,16 @@ void TestSendmail::programThatTookTheNotice_data()
         << 2;
     QTest::newRow("stops itself and is continued")
         << QStringLiteral("(sleep 0.3; kill -CONT $$) &\nkill -STOP $$\nexit 0") << 0;
-    // The run is stopped while the program ends, and continued after the
-    // hand-over's limit: the program ended within it.
+    // The run is stopped while the program ends, and continued once the
+    // program has ended, when the hand-over's limit has passed (the clock
+    // is moved on past it then): the program ended within it.
     QTest::newRow("stops the run, which is continued after the limit")
-        << QStringLiteral("(sleep 2; kill -CONT $PPID) >/dev/null 2>&1 &\nkill -STOP $PPID\nexit 0") << 0;
+        << QStringLiteral("p=$$\n"
+                          "(while s=$(sed 's/.*) //' /proc/$p/stat 2>/dev/null | cut -c1); [ -n \"$s\" ] && [ \"$s\" != Z ]\n"
+                          " do sleep 0.01; done\n"
+                          " touch \"$(dirname \"$0\")/late\"; kill -CONT $PPID) >/dev/null 2>&1 &\n"
+                          "kill -STOP $PPID\nexit 0")
+        << 0;
 }
 
 // A program that read the whole notice and ended with status 0 took it,
@@ -450,8 +532,10 @@ void TestSendmail::programThatTookTheNotice()
     const qint32 id = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
     platform::ScopedScriptedPrompter boxes;
     vrn_mail::MailLimits limits;
-    limits.handOverMs = 1000;
     limits.stopMs = 200;
+    const QString late = QFileInfo(mailer).dir().filePath(QStringLiteral("late"));
+    SteppedClock clock;
+    clock.AdvanceWhen([late] { return QFileInfo::exists(late); }, 2 * qint64(limits.handOverMs));
 
     // A run that waited for the children would end them at the limit.
     QCOMPARE(QuietSend(limits), QStringList());

@@ -6,7 +6,6 @@
 #include "mail/smtp.h"
 #include "platform/prompter.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -51,6 +50,25 @@ public:
         paceTimer_.start(10);
     }
 
+    // Stops reading once `bytes` of a message have come, through small
+    // buffers, so that the rest waits with the client, and then calls
+    // `stalled`; Resume reads all that comes again.
+    void StallInData(qint64 bytes, std::function<void()> stalled)
+    {
+        stallAt_ = bytes;
+        stalled_ = std::move(stalled);
+        const int small = 16 * 1024;
+        ::setsockopt(int(server_.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
+    void Resume()
+    {
+        stallAt_ = 0;
+        peer->setReadBufferSize(0);
+        read();
+    }
+    // What came of a message not ended by its end-of-data line.
+    qint64 unended() const { return data_.size(); }
+
     // Sends `bytes` of text without a line end, as fast as the peer reads.
     void Flood(qint64 bytes)
     {
@@ -64,6 +82,9 @@ public:
         server_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             peer = server_.nextPendingConnection();
+            buffer_.clear();
+            data_.clear();
+            inData_ = false;
             if (closeAtOnce) {
                 peer->close();
                 return;
@@ -72,6 +93,8 @@ public:
                 peer->setReadBufferSize(pace_);
             else
                 connect(peer, &QTcpSocket::readyRead, this, [this] { read(); });
+            if (stallAt_ > 0)
+                peer->setReadBufferSize(16 * 1024);
             if (!greeting.isEmpty())
                 peer->write(greeting);
         });
@@ -100,6 +123,8 @@ private:
     }
     void read()
     {
+        if (stallAt_ > 0 && inData_ && data_.size() >= stallAt_)
+            return;
         buffer_ += pace_ > 0 ? peer->read(pace_) : peer->readAll();
         qsizetype end;
         while ((end = buffer_.indexOf("\r\n")) >= 0) {
@@ -113,6 +138,8 @@ private:
                     reply(QStringLiteral("<end of data>"));
                 } else {
                     data_ += line + "\r\n";
+                    if (stallAt_ > 0 && data_.size() >= stallAt_ && stalled_)
+                        std::exchange(stalled_, nullptr)();
                 }
                 continue;
             }
@@ -138,6 +165,8 @@ private:
     bool inData_ = false;
     qint64 flood_ = 0;
     qint64 pace_ = 0;
+    qint64 stallAt_ = 0;
+    std::function<void()> stalled_;
     QTimer paceTimer_;
 };
 
@@ -191,6 +220,7 @@ private slots:
     void quietRunNamesWhyANoticeWasNotSent_data();
     void quietRunNamesWhyANoticeWasNotSent();
     void slowServerEndsAtTheLimit();
+    void limitInTheMiddleOfANotice();
     void largeNoticeToASlowReader_data();
     void largeNoticeToASlowReader();
     void failingServer_data();
@@ -562,61 +592,109 @@ void TestSmtp::quietRunNamesWhyANoticeWasNotSent()
 
 void TestSmtp::slowServerEndsAtTheLimit()
 {
-    // Every reply comes just before the reply timer would run out, so only
-    // the limit on the whole of the run's mail ends the conversation.
+    // The run's limit passes while the server has still to answer the third
+    // notice's MAIL FROM (the test moves the clock past it there): the
+    // conversation ends then, not when a reply timer runs out, and the
+    // notices never offered are named together, with the limit.
+    SteppedClock clock;
     ScriptedServer server;
-    server.delayMs = 250;
-    client_->SetReplyInterval(400);
-    constexpr int limitMs = 2000;
-    vrn_mail::MailLimits limits;
-    limits.runMs = limitMs;
+    const vrn_mail::MailLimits limits;
+    int mailFrom = 0;
+    server.answer = [&](const QString& c, ScriptedServer&) -> QByteArray {
+        if (c.startsWith(QLatin1String("MAIL")) && ++mailFrom == 3) {
+            clock.Advance(limits.runMs);
+            return QByteArray();
+        }
+        return ScriptedServer::standard(c);
+    };
+    client_->SetReplyInterval(testmain::HangMs / 3);
     MailSettings(vrn_mail::Smtp, server.address());
     QList<qint32> ids;
+    QStringList notOffered;
     for (int i = 0; i < 6; ++i) {
         const QString name = QStringLiteral("user%1").arg(i);
         User(name, name + QStringLiteral("@example.com"));
         ids << Queue(name, QStringLiteral("notice"), 0, i + 1);
+        if (i >= 2)
+            notOffered << QStringLiteral("%1 to %2 (\"Process due for approval\")").arg(ids.last()).arg(name);
     }
     platform::ScopedScriptedPrompter boxes;
 
-    QElapsedTimer clock;
-    clock.start();
     const QStringList errors = QuietSend(limits);
-    QVERIFY2(clock.elapsed() < limitMs + 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!client_->Busy());
-    // Every notice not sent is named once; the limit is named once, on the
-    // notice it stopped or for the notices never offered.
-    int unsent = 0;
-    for (const qint32 id : ids) {
-        const QStringList named = errors.filter(QRegularExpression(QStringLiteral("\\b%1 to user").arg(id)));
-        QCOMPARE(named.size(), Row(id).Success ? 0 : 1);
-        unsent += Row(id).Success ? 0 : 1;
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(Row(ids[i]).Success, i < 2);
+        QCOMPARE(Row(ids[i]).Attempts, qint16(i < 2 ? 1 : 0));
     }
-    QVERIFY(unsent > 0);
-    QCOMPARE(errors.filter(QStringLiteral("the run's mail took longer than its limit of 2 seconds")).size(), 1);
-    QVERIFY(errors.size() <= 2);
-    // The reply timer never ran out: no box says the server timed out.
+    QCOMPARE(errors, QStringList(QStringLiteral("The notices %1 were not sent: they were not offered, since the sending "
+                                                "stopped: the run's mail took longer than its limit of 5 minutes; they "
+                                                "stay queued for the next run.")
+                                     .arg(notOffered.join(QStringLiteral(", ")))));
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+// A notice still going out at the run's limit is broken off so that the
+// server cannot complete it: the connection is reset, and neither the rest
+// of the notice nor its end reaches the server, however long it reads after
+// the run. The next run sends it, once.
+void TestSmtp::limitInTheMiddleOfANotice()
+{
+    SteppedClock clock;
+    ScriptedServer server;
+    const vrn_mail::MailLimits limits;
+    // The server stops reading 64 kB into the notice; the limit passes then.
+    server.StallInData(64 * 1024, [&] { clock.Advance(limits.runMs); });
+    client_->SetReplyInterval(testmain::HangMs / 3);
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const QString body = QString(2 * 1024 * 1024, QLatin1Char('n'));
+    const qint32 id = Queue(QStringLiteral("ann"), body, 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+
+    const QStringList errors = QuietSend(limits);
+    QCOMPARE(Row(id).Success, false);
+    QCOMPARE(Row(id).Attempts, qint16(1));
+    QCOMPARE(errors, QStringList(QStringLiteral("The notice %1 to ann (\"Process due for approval\") was not sent: the "
+                                                "run's mail took longer than its limit of 5 minutes; it stays queued for "
+                                                "the next run (1 of 4 attempts made).")
+                                     .arg(id)));
+    // After the run the server reads all that still comes, to the end of
+    // the connection: a part of the notice, never its end.
+    QTcpSocket* first = server.peer;
+    server.Resume();
+    QTRY_VERIFY(first->state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(server.bodies.size(), 0);
+    QVERIFY2(server.unended() >= 64 * 1024, qPrintable(QString::number(server.unended())));
+
+    QCOMPARE(QuietSend(limits), QStringList());
+    QCOMPARE(server.bodies.size(), 1);
+    QCOMPARE(DecodeQuotedPrintable(BodyPart(server.bodies[0])), body + QStringLiteral("\r\n"));
+    QCOMPARE(Row(id).Success, true);
+    QCOMPARE(Row(id).Attempts, qint16(2));
     QVERIFY(boxes->messages().isEmpty());
 }
 
 void TestSmtp::largeNoticeToASlowReader_data()
 {
-    QTest::addColumn<bool>("answers");
-    QTest::newRow("answers when it has the notice") << true;
-    QTest::newRow("never answers the notice") << false;
+    QTest::addColumn<qint64>("answerAfterMs"); // after the notice went out; -1: never
+    QTest::newRow("answers when it has the notice") << qint64(0);
+    QTest::newRow("answers 9 minutes after the notice, past the run's limit") << qint64(9 * 60 * 1000);
+    QTest::newRow("never answers the notice") << qint64(-1);
 }
 
 // A server that takes a 2 MB notice more slowly than the reply limit has the
-// whole wait after the notice has gone out: it is sent once and marked sent.
-// One that does not answer within the limit after that is named, and the
-// notice, maybe not delivered, stays queued.
+// whole wait after the notice has gone out: the answer is awaited as long as
+// SMTP gives it, past the run's own limit, and the notice is sent once. One
+// that does not answer by then is named, and the notice, which it may have
+// delivered, is not sent again by a later run.
 void TestSmtp::largeNoticeToASlowReader()
 {
-    QFETCH(bool, answers);
+    QFETCH(qint64, answerAfterMs);
+    SteppedClock clock;
     ScriptedServer server;
     server.Throttle(16 * 1024);
-    server.answer = [answers](const QString& c, ScriptedServer&) -> QByteArray {
-        if (!answers && (c == QLatin1String("<end of data>") || c == QLatin1String("NOOP")))
+    server.answer = [answerAfterMs](const QString& c, ScriptedServer&) -> QByteArray {
+        if (answerAfterMs != 0 && c == QLatin1String("<end of data>"))
             return QByteArray();
         return ScriptedServer::standard(c);
     };
@@ -627,24 +705,45 @@ void TestSmtp::largeNoticeToASlowReader()
     const QString body = QString(2 * 1024 * 1024, QLatin1Char('n'));
     const qint32 id = Queue(QStringLiteral("ann"), body, 0, 1);
     platform::ScopedScriptedPrompter boxes;
-    vrn_mail::MailLimits limits;
-    limits.runMs = testmain::HangMs;
+    // Once the notice has gone out, the time passes; once the client has
+    // seen it pass, and the server has the notice, a late answer comes.
+    bool moved = false;
+    QTimer late;
+    QObject::connect(&late, &QTimer::timeout, &late, [&] {
+        if (!moved && client_->AwaitingAnswer()) {
+            clock.Advance(answerAfterMs > 0 ? answerAfterMs : SmtpClient::EndOfDataAnswerMs);
+            moved = true;
+        } else if (moved && answerAfterMs > 0 && clock.ReadsSinceAdvance() > 0 && server.bodies.size() == 1) {
+            server.peer->write("250 OK\r\n");
+            late.stop();
+        }
+    });
+    if (answerAfterMs != 0)
+        late.start(10);
 
-    const QStringList errors = QuietSend(limits);
+    const QStringList errors = QuietSend();
+    late.stop();
     QVERIFY2(server.bodies.size() == 1, qPrintable(errors.join(QLatin1Char('\n'))));
     QCOMPARE(DecodeQuotedPrintable(BodyPart(server.bodies[0])), body + QStringLiteral("\r\n"));
-    QCOMPARE(Row(id).Attempts, qint16(1));
-    QCOMPARE(Row(id).Success, answers);
-    if (answers) {
+    QCOMPARE(server.commands.filter(QStringLiteral("NOOP")), QStringList());
+    if (answerAfterMs >= 0) {
         QCOMPARE(errors, QStringList());
-        QCOMPARE(server.commands.filter(QStringLiteral("NOOP")), QStringList());
-        return;
+        QCOMPARE(Row(id).Success, true);
+        QCOMPARE(Row(id).Attempts, qint16(1));
+    } else {
+        QCOMPARE(errors, QStringList(QStringLiteral("The notice %1 to ann (\"Process due for approval\") may have been "
+                                                    "delivered: the mail server %2 did not answer within 10 minutes "
+                                                    "after the whole notice had gone out, so it may have delivered it; "
+                                                    "it is not sent again by itself.")
+                                         .arg(id)
+                                         .arg(server.address())));
+        QCOMPARE(Row(id).Success, false);
+        QCOMPARE(Row(id).Attempts, vrn_mail::MaxAttempts);
     }
-    QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors[0].contains(QStringLiteral(": the mail server ") + server.address()
-                                + QStringLiteral(" did not answer within 0.9 seconds after the notice had gone out; "
-                                                 "it stays queued for the next run (1 of 4 attempts made).")),
-             qPrintable(errors[0]));
+    // The next run sends nothing again.
+    QCOMPARE(QuietSend(), QStringList());
+    QCOMPARE(server.bodies.size(), 1);
+    QVERIFY(boxes->messages().isEmpty());
 }
 
 void TestSmtp::failingServer_data()

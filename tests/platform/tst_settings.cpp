@@ -7,12 +7,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+#include <atomic>
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace platform;
 using platform::ScopedScriptedPrompter;
@@ -39,6 +48,11 @@ private slots:
     void truthValues();
     void unwritableStoreIsToldOnce();
     void unreadableFileIsMovedAside();
+    void byteOrderMarkReadsAsNothing();
+    void namesAreComparedWithoutRegardToCase();
+    void somethingElseInTheFilesPlace_data();
+    void somethingElseInTheFilesPlace();
+    void fileLargerThanTheBound();
 private:
     QString home_;
     QString ini() const { return home_ + QStringLiteral("/.config/VORN/VORN.ini"); }
@@ -376,6 +390,178 @@ void TestSettings::unreadableFileIsMovedAside()
     QCOMPARE(QSettings(file, QSettings::IniFormat).value("User/LastLogged").toString(), QStringLiteral("ADMIN"));
     QCOMPARE(p->messages().size(), 1);
     QFile::remove(moved);
+}
+
+// A file saved by an editor that puts a byte-order mark first: its first
+// section is read, and written to, as any other.
+void TestSettings::byteOrderMarkReadsAsNothing()
+{
+    const QByteArray original = "\xEF\xBB\xBF[Settings]\r\nSendmail=/usr/bin/msmtp\r\n\r\n[Database]\r\n"
+                                "Connection=DSN=Other\r\n";
+    QDir().mkpath(QFileInfo(ini()).absolutePath());
+    QVERIFY(testsupport::WriteFile(ini(), original));
+    QCOMPARE(GetSetting("VORN", "Settings", "Sendmail"), QStringLiteral("/usr/bin/msmtp"));
+    QCOMPARE(GetSetting("VORN", "Database", "Connection"), QStringLiteral("DSN=Other"));
+    SaveSetting("VORN", "Settings", "Sendmail", "/usr/sbin/sendmail");
+    QByteArray expected = original;
+    QCOMPARE(stored(), expected.replace("/usr/bin/msmtp", "/usr/sbin/sendmail"));
+    // A file of the mark alone is an empty one.
+    QVERIFY(testsupport::WriteFile(ini(), "\xEF\xBB\xBF"));
+    SaveSetting("VORN", "Settings", "Sendmail", "/x");
+    QCOMPARE(stored(), QByteArray("\xEF\xBB\xBF[Settings]\nSendmail=/x\n"));
+    QVERIFY(SettingsStoreProblems().isEmpty());
+    QFile::remove(ini());
+}
+
+// Names written by hand in other letter cases are the program's names, as
+// the README says: read, and written where they stand.
+void TestSettings::namesAreComparedWithoutRegardToCase()
+{
+    const QByteArray original = "[settings]\nSENDMAIL = /opt/send\n[Window_FRMMAIN]\nleft=10\n";
+    QDir().mkpath(QFileInfo(ini()).absolutePath());
+    QVERIFY(testsupport::WriteFile(ini(), original));
+    QCOMPARE(GetSetting("VORN", "Settings", "Sendmail"), QStringLiteral("/opt/send"));
+    QCOMPARE(GetSetting("VORN", "Window_frmMain", "Left"), QStringLiteral("10"));
+    SaveSetting("VORN", "Settings", "Sendmail", "/opt/other");
+    SaveSetting("VORN", "Window_frmMain", "Top", "20");
+    QCOMPARE(stored(), QByteArray("[settings]\nSENDMAIL = /opt/other\n[Window_FRMMAIN]\nleft=10\nTop=20\n"));
+    QFile::remove(ini());
+}
+
+void TestSettings::somethingElseInTheFilesPlace_data()
+{
+    QTest::addColumn<bool>("atLock"); // in the lock's place, not the file's
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("told"); // after the file's name
+    const QString readNone = QStringLiteral(". VORN goes on with its default settings, and settings changed from now "
+                                            "on are kept only until VORN ends.");
+    const QString keptInMemory = QStringLiteral(". Settings changed from now on are kept only until VORN ends.");
+    QTest::newRow("FIFO at the file") << false << "fifo" << ": it is a FIFO (named pipe), not a file" + readNone;
+    QTest::newRow("link to a device at the file")
+        << false << "device link" << ": it is a link to a device, not a file" + readNone;
+    QTest::newRow("folder at the file") << false << "folder" << ": it is a folder, not a file" + readNone;
+    QTest::newRow("FIFO at the lock") << true << "fifo" << ": its lock file %1 is a FIFO (named pipe), not a file" + keptInMemory;
+    QTest::newRow("link to a device at the lock")
+        << true << "device link" << ": its lock file %1 is a link to a device, not a file" + keptInMemory;
+    QTest::newRow("folder at the lock") << true << "folder" << ": its lock file %1 is a folder, not a file" + keptInMemory;
+    QTest::newRow("link to nothing at the lock")
+        << true << "dangling link" << ": its lock file %1 is a link to nothing, not a file" + keptInMemory;
+    QTest::newRow("lock held by another program")
+        << true << "held" << ": its lock file %1 is held by another program" + keptInMemory;
+}
+
+// Whatever stands in the place of the settings file or its lock, the store
+// neither waits on it nor reads without end: it is told once, the program
+// goes on with its defaults and keeps what it sets for the run, and it is
+// left as it is. Each run of the store is bounded: on a thread of its own,
+// waited for up to the hang limit, and with the process's memory bounded.
+void TestSettings::somethingElseInTheFilesPlace()
+{
+    QFETCH(bool, atLock);
+    QFETCH(QString, what);
+    QFETCH(QString, told);
+    const QString lock = ini() + QStringLiteral(".lock");
+    const QString place = atLock ? lock : ini();
+    if (atLock)
+        told = told.arg(lock);
+    QDir().mkpath(QFileInfo(ini()).absolutePath());
+    const QByteArray original = "[Settings]\nSendmail=/opt/send\n";
+    if (atLock)
+        QVERIFY(testsupport::WriteFile(ini(), original));
+    int held = -1;
+    if (what == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
+    else if (what == QLatin1String("device link"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), place));
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(place));
+    else if (what == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(home_ + QStringLiteral("/nowhere"), place));
+    else if (what == QLatin1String("held")) {
+        held = ::open(QFile::encodeName(place).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+    }
+    const auto cleanup = qScopeGuard([&] {
+        if (held >= 0)
+            ::close(held);
+        if (QFileInfo(place).isDir() && !QFileInfo(place).isSymLink())
+            QDir(place).removeRecursively();
+        QFile::remove(place);
+        QFile::remove(ini());
+    });
+    ScopedScriptedPrompter p;
+
+    // A store that reads without end fails the test, not the machine.
+    rlimit was{};
+    QCOMPARE(::getrlimit(RLIMIT_AS, &was), 0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    qint64 vmKb = 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            vmKb = line.mid(7).trimmed().split(' ').first().toLongLong();
+    QVERIFY(vmKb > 0);
+    rlimit bounded = was;
+    bounded.rlim_cur = rlim_t(vmKb * 1024 + 1024LL * 1024 * 1024);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_AS, &was); });
+    QCOMPARE(::setrlimit(RLIMIT_AS, &bounded), 0);
+
+    struct Outcome {
+        std::atomic<bool> done{false};
+        QString before, after;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome] {
+        CheckSettingsStore("VORN");
+        outcome->before = GetSetting("VORN", "Settings", "Sendmail", "default");
+        SaveSetting("VORN", "User", "LastLogged", "ann");
+        outcome->after = GetSetting("VORN", "User", "LastLogged");
+        outcome->done = true;
+    }).detach();
+    QTRY_VERIFY(outcome->done);
+    ::setrlimit(RLIMIT_AS, &was);
+
+    QCOMPARE(outcome->before, atLock ? QStringLiteral("/opt/send") : QStringLiteral("default"));
+    QCOMPARE(outcome->after, QStringLiteral("ann"));
+    QCOMPARE(p->messages(), QStringList(QStringLiteral("VORN %1 %2")
+                                            .arg(atLock ? QStringLiteral("cannot save its settings in")
+                                                        : QStringLiteral("cannot read its settings file"),
+                                                 ini())
+                                        + told));
+    QCOMPARE(SettingsStoreProblems(), p->messages());
+    // Left as it was.
+    if (atLock)
+        QCOMPARE(stored(), original);
+    if (what == QLatin1String("fifo"))
+        QVERIFY(QFileInfo(place).exists() && !QFileInfo(place).isFile() && !QFileInfo(place).isDir());
+    if (what == QLatin1String("folder"))
+        QVERIFY(QFileInfo(place).isDir());
+    if (what.endsWith(QLatin1String("link")))
+        QVERIFY(QFileInfo(place).isSymLink());
+}
+
+// A settings file of many megabytes is not read: the program goes on with its
+// defaults, and the check at start moves it aside as it does a file of no text.
+void TestSettings::fileLargerThanTheBound()
+{
+    QDir().mkpath(QFileInfo(ini()).absolutePath());
+    QVERIFY(testsupport::WriteFile(ini(), "[Settings]\nSendmail=/opt/send\n" + QByteArray(8 * 1024 * 1024, '\n')));
+    ScopedScriptedPrompter p;
+    QCOMPARE(GetSetting("VORN", "Settings", "Sendmail", "default"), QStringLiteral("default"));
+    QCOMPARE(GetSetting("VORN", "Settings", "Sendmail", "default"), QStringLiteral("default"));
+    QCOMPARE(p->messages(), QStringList(QStringLiteral("VORN cannot read its settings file %1: it is larger than 8 MB. "
+                                                       "VORN goes on with its default settings, and settings changed "
+                                                       "from now on are kept only until VORN ends.")
+                                            .arg(ini())));
+    ResetSettingsStore();
+    CheckSettingsStore("VORN");
+    QCOMPARE(p->messages().size(), 2);
+    QVERIFY2(p->messages()[1].startsWith(QStringLiteral("VORN could not read its settings file %1. It was moved to ")
+                                             .arg(ini())),
+             qPrintable(p->messages()[1]));
+    QCOMPARE(QFileInfo(ini()).size(), 0);
+    for (const QString& aside : QDir(QFileInfo(ini()).absolutePath()).entryList({QStringLiteral("VORN.ini.unreadable-*")}))
+        QFile::remove(QFileInfo(ini()).absolutePath() + QLatin1Char('/') + aside);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -145,7 +145,7 @@ void TestStartupFaults::settingsStoreIsToldAndTheLoginFollows()
         // The settings folder cannot be made: a plain file stands in its way.
         const QString blocker = dir_->path() + QStringLiteral("/blocked");
         QVERIFY(testsupport::WriteFile(blocker, "a file"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker + QStringLiteral("/config"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + QStringLiteral("/config")));
     } else {
         QVERIFY(testsupport::WriteFile(config + QStringLiteral("/VORN.ini"), testsupport::NoiseBytes(4096)));
     }
@@ -164,7 +164,7 @@ void TestStartupFaults::settingsStoreIsToldAndTheLoginFollows()
         return false;
     };
     const StartupOutcome o = Main({QStringLiteral("vorn")}, h);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configRoot);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configRoot));
 
     QVERIFY(!wizard);
     QVERIFY(Startup.DatabaseOK);
