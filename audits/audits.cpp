@@ -269,6 +269,17 @@ bool DeleteAuditIssue(qint32 issueId)
     }
 }
 
+bool RemoveNewAuditIssue(qint32 issueId)
+{
+    if (!dba::RemoveNewInOneTransaction(QStringLiteral("The new issue"), [issueId](platform::Connection& c) {
+            c.Execute(QStringLiteral("DELETE FROM [Actions] WHERE [Audit Issue ID]=%1").arg(issueId));
+            c.Execute(QStringLiteral("DELETE FROM [Audit Issues] WHERE [ID]=%1").arg(issueId));
+        }))
+        return false;
+    publish::Changed(vrn_main::Change::AuditIssue);
+    return true;
+}
+
 dba::ActionsRecord NewIssueAction(qint32 auditId, qint32 issueId)
 {
     dba::ActionsRecord a;

@@ -91,6 +91,9 @@ namespace vrn_audits {
 // Deletes an issue and every action raised against it in one transaction;
 // false when no issue row was deleted.
 bool DeleteAuditIssue(qint32 issueId);
+// Cancel of a new issue: the issue and the actions raised against it, in one
+// transaction. False, after a message, when nothing went.
+bool RemoveNewAuditIssue(qint32 issueId);
 
 // The row of a new issue's action: the audit's, the issue's, due on the
 // default date.

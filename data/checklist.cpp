@@ -48,7 +48,9 @@ const Table<CheckListCompletionRecord>& CheckListCompletionTable()
                                 return QStringLiteral("[Audit ID] = %1 AND [Check List ID] = %2")
                                     .arg(r.AuditID)
                                     .arg(r.CheckListID);
-                            }};
+                            },
+                            QString(),
+                            {QStringLiteral("Audit ID"), QStringLiteral("Check List ID")}};
     return t;
 }
 

@@ -243,6 +243,11 @@ qint32 ToKey(const QVariant& v, const QString& column)
     return static_cast<qint32>(n);
 }
 
+qint32 ToExactLong(const QVariant& v, const QString& column)
+{
+    return v.isNull() ? 0 : ToKey(v, column);
+}
+
 qint16 ToInteger(const QVariant& v, const QString& column)
 {
     const qint64 n = toWhole(NullToZero(v), column, "a 16-bit integer");
@@ -375,33 +380,77 @@ quint64& shownCount()
 
 quint64 DbMessagesShown() { return shownCount(); }
 
-QString SaveFailureText(const QString& description)
+namespace {
+// What kind of refusal a database's message tells of.
+enum class Refusal { Locked, DiskFull, ReadOnly, Moved, DiskFailed, Other };
+
+Refusal refusalOf(const QString& description)
 {
     const auto says = [&description](const char* words) {
         return description.contains(QLatin1String(words), Qt::CaseInsensitive);
     };
-    const QString kept = QStringLiteral(" What you entered is still there");
     if (IsLockedError(description))
-        return QString(AnotherUserIsWriting);
+        return Refusal::Locked;
     if (says("database or disk is full") || says("disk is full"))
-        return QStringLiteral("The disk that holds the database is full, so nothing was saved.") + kept
-               + QStringLiteral(": make room on the disk and save again.");
+        return Refusal::DiskFull;
     if (says("readonly database") || says("unable to open database file")) {
         // A database renamed or deleted while open refuses writes as if it
         // were read-only.
         const QString file = DBAConnection ? DBAConnection->DefaultDatabase() : QString();
-        if (!file.isEmpty() && !QFileInfo::exists(file))
-            return QStringLiteral("The database file %1 was moved, renamed or deleted while VORN had it open, so "
-                                  "nothing was saved.").arg(file)
-                   + kept + QStringLiteral(": put the file back and save again.");
+        return !file.isEmpty() && !QFileInfo::exists(file) ? Refusal::Moved : Refusal::ReadOnly;
+    }
+    if (says("disk I/O error"))
+        return Refusal::DiskFailed;
+    return Refusal::Other;
+}
+
+QString databaseFile() { return DBAConnection ? DBAConnection->DefaultDatabase() : QString(); }
+} // namespace
+
+QString SaveFailureText(const QString& description)
+{
+    const QString kept = QStringLiteral(" What you entered is still there");
+    switch (refusalOf(description)) {
+    case Refusal::Locked:
+        return QString(AnotherUserIsWriting);
+    case Refusal::DiskFull:
+        return QStringLiteral("The disk that holds the database is full, so nothing was saved.") + kept
+               + QStringLiteral(": make room on the disk and save again.");
+    case Refusal::Moved:
+        return QStringLiteral("The database file %1 was moved, renamed or deleted while VORN had it open, so "
+                              "nothing was saved.").arg(databaseFile())
+               + kept + QStringLiteral(": put the file back and save again.");
+    case Refusal::ReadOnly:
         return QStringLiteral("The database cannot be written (it is read-only, or you may not change it), so "
                               "nothing was saved.")
                + kept + QStringLiteral(": once it can be written, save again.");
-    }
-    if (says("disk I/O error"))
+    case Refusal::DiskFailed:
         return QStringLiteral("The database could not be written (the disk or the network failed), so nothing "
                               "was saved.")
                + kept + QStringLiteral(": save again once the disk can be reached.");
+    case Refusal::Other:
+        break;
+    }
+    return description;
+}
+
+QString RefusalCause(const QString& description)
+{
+    switch (refusalOf(description)) {
+    case Refusal::Locked:
+        return QStringLiteral("Another user or program is writing to the database or reading it at this moment.");
+    case Refusal::DiskFull:
+        return QStringLiteral("The disk that holds the database is full.");
+    case Refusal::Moved:
+        return QStringLiteral("The database file %1 was moved, renamed or deleted while VORN had it open.")
+            .arg(databaseFile());
+    case Refusal::ReadOnly:
+        return QStringLiteral("The database cannot be written (it is read-only, or you may not change it).");
+    case Refusal::DiskFailed:
+        return QStringLiteral("The database could not be written (the disk or the network failed).");
+    case Refusal::Other:
+        break;
+    }
     return description;
 }
 

@@ -73,11 +73,20 @@ qint32 ToLong(const QVariant& v, const QString& column);
 // number, never NULL, text or a fraction (where the column is not SQLite's
 // row key, it may hold any of them).
 qint32 ToKey(const QVariant& v, const QString& column);
+// The same for a column that a write names its row by but that may hold no
+// number yet (NULL reads as 0): a fraction or a text is never rounded.
+qint32 ToExactLong(const QVariant& v, const QString& column);
 
-// A row whose [ID] cannot be read: whatever is read of it is no row's.
-class UnreadableKey : public platform::DbError {
+// A row whose key (or a column a write names it by) cannot be read as the
+// whole number it stands for: no write may go by what was read of it.
+class KeyNotExact : public platform::DbError {
 public:
     using platform::DbError::DbError;
+};
+// A row whose [ID] cannot be read: whatever is read of it is no row's.
+class UnreadableKey : public KeyNotExact {
+public:
+    using KeyNotExact::KeyNotExact;
 };
 // While set (a publish run, which writes pages by the rows' numbers), a
 // Fetch that meets such a row names it and then throws, rather than give a
@@ -106,6 +115,9 @@ inline constexpr QLatin1StringView AnotherUserIsWriting{
 // and that what was typed is still there. Any other text, and one that is no
 // such refusal, is given back as it is.
 QString SaveFailureText(const QString& description);
+// The cause alone, in one sentence of the user's words, for a message that
+// says itself what was kept (any other text is given back as it is).
+QString RefusalCause(const QString& description);
 
 // What the user is told when the row a save meant to change was deleted by
 // another user meanwhile, and when the key of the row named several ("%1").
@@ -115,6 +127,14 @@ inline constexpr QLatin1StringView RowGoneText{
 inline constexpr QLatin1StringView RowNotOneText{
     "This record could not be told apart from others like it (%1 rows matched), so nothing was saved. "
     "What you entered is still there."};
+// The same where the rows and the key they share are known: "%1" rows of the
+// table "%2" have "%3" (the key's condition).
+inline constexpr QLatin1StringView RowsShareKeyText{
+    "This record could not be told apart from others like it: %1 rows of [%2] have %3, so nothing was "
+    "saved. What you entered is still there."};
+// Added to the message of a row whose key could not be read exactly.
+inline constexpr QLatin1StringView KeyNotExactText{
+    " Nothing is written to this row until its key is mended."};
 
 // How many database messages the accessors have shown so far: a save that
 // failed tells its own failure only when no accessor told one.

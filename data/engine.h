@@ -7,6 +7,7 @@
 // Lets data/accessors.cpp tell that the family headers were read before it.
 #define DBA_ENGINE_READ
 
+#include <algorithm>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -39,6 +40,9 @@ struct Table {
     // The order of an Open that asks for none, for saved queries whose readers
     // depend on their row order (SQLite keeps no order of a view).
     QString defaultOrder = {};
+    // Besides [ID] and the key, the columns `updateKey` names a row by: read
+    // exactly, never rounded.
+    std::vector<QString> keyColumns = {};
 };
 
 // The login name that Insert stamps into [UserID].
@@ -67,8 +71,12 @@ QString literal(const R& rec, const FieldPtr<R>& f)
         f);
 }
 
+// How a whole-number column is read: `Key` never NULL, `Exact` NULL as 0;
+// neither rounds a fraction.
+enum class Whole { Rounded, Exact, Key };
+
 template <class R>
-void readField(R& rec, const Column<R>& c, const QVariant& v, bool key = false)
+void readField(R& rec, const Column<R>& c, const QVariant& v, Whole whole = Whole::Rounded)
 {
     std::visit(
         [&](auto member) {
@@ -84,7 +92,9 @@ void readField(R& rec, const Column<R>& c, const QVariant& v, bool key = false)
             else if constexpr (std::is_same_v<T, qint16>)
                 rec.*member = ToInteger(v, c.name);
             else
-                rec.*member = key ? ToKey(v, c.name) : ToLong(v, c.name);
+                rec.*member = whole == Whole::Key     ? ToKey(v, c.name)
+                              : whole == Whole::Exact ? ToExactLong(v, c.name)
+                                                      : ToLong(v, c.name);
         },
         c.field);
 }
@@ -99,16 +109,23 @@ void readRow(R& rec, const Table<R>& t, const platform::Recordset& rs)
     const Column<R>& keyColumn = t.columns[std::size_t(t.key)];
     const bool idKey = keyColumn.name == QLatin1String("ID");
     for (const Column<R>& c : t.columns) {
+        // A row's number, and what a write names the row by, is read as it
+        // is stored: 2.5 read as 2 would name another row.
+        const bool exact = c.name == QLatin1String("ID")
+                           || std::find(t.keyColumns.begin(), t.keyColumns.end(), c.name) != t.keyColumns.end();
+        const Whole whole = idKey && &c == &keyColumn ? Whole::Key : exact ? Whole::Exact : Whole::Rounded;
         try {
-            readField(rec, c, rs.Value(c.name), idKey && &c == &keyColumn);
+            readField(rec, c, rs.Value(c.name), whole);
         } catch (const platform::DbError& e) {
             // The row is named, so that whoever reads the message can mend it.
             const QVariant key = rs.Value(keyColumn.name);
             const QString text = e.description()
                                  + QStringLiteral(" (table [%1], row with [%2] %3)")
                                        .arg(t.name, keyColumn.name, key.isNull() ? QStringLiteral("NULL") : key.toString());
-            if (idKey && &c == &keyColumn)
-                throw UnreadableKey(text);
+            if (whole == Whole::Key)
+                throw UnreadableKey(text + KeyNotExactText);
+            if (whole == Whole::Exact)
+                throw KeyNotExact(text + KeyNotExactText);
             throw platform::DbError(text);
         }
     }
@@ -131,13 +148,41 @@ inline platform::Connection& connection()
     return *DBAConnection;
 }
 
+// A row read inside a save whose key could not be read exactly fails that
+// save: whatever the save writes next would go by a key the row does not
+// have. Outside a transaction nothing is written by the read.
+inline void failCallersTransaction()
+{
+    if (!DBAConnection || !DBAConnection->InTransaction())
+        return;
+    try {
+        // Joins the caller's transaction and leaves without Commit().
+        platform::Transaction spoilt(*DBAConnection);
+    } catch (const platform::DbError&) {
+    }
+}
+
+// The rows a write meant for one row touched, and their shared condition,
+// told in the user's words.
+inline QString notOneRowText(const QString& sql, qint64 rows)
+{
+    if (rows == 0)
+        return QString(RowGoneText);
+    const qsizetype open = sql.indexOf(QLatin1Char('['));
+    const qsizetype close = open < 0 ? -1 : sql.indexOf(QLatin1Char(']'), open);
+    const qsizetype where = sql.lastIndexOf(QLatin1String(" WHERE "));
+    if (close < 0 || where < 0)
+        return QString(RowNotOneText).arg(rows);
+    return QString(RowsShareKeyText).arg(QString::number(rows), sql.mid(open + 1, close - open - 1), sql.mid(where + 7));
+}
+
 // Runs a write meant for one row on `c`; throws, telling nothing, when it
 // touched none (the row was deleted meanwhile) or several (its key was not
 // its own).
 inline void requireOneRow(platform::Connection& c, const QString& sql)
 {
     if (const qint64 rows = c.Execute(sql); rows != 1)
-        throw platform::DbError(rows == 0 ? QString(RowGoneText) : QString(RowNotOneText).arg(rows));
+        throw platform::DbError(notOneRowText(sql, rows));
 }
 
 // Runs a write meant for one row, in the caller's transaction where there
@@ -182,6 +227,10 @@ bool Get(const Table<R>& t, R& rec, const QString& criteria)
             return false;
         detail::readRow(rec, t, *rs);
         return true;
+    } catch (const KeyNotExact& e) {
+        ShowDbError(e.description());
+        detail::failCallersTransaction();
+        return false;
     } catch (const platform::DbError& e) {
         ShowDbError(e.description());
         return false;
@@ -220,8 +269,12 @@ R Fetch(const Table<R>& t, const RecordsetPtr& rs)
         detail::readRow(rec, t, *rs);
     } catch (const UnreadableKey& e) {
         ShowDbError(e.description());
+        detail::failCallersTransaction();
         if (FetchStopsAtUnreadableKey)
             throw;
+    } catch (const KeyNotExact& e) {
+        ShowDbError(e.description());
+        detail::failCallersTransaction();
     } catch (const platform::DbError& e) {
         ShowDbError(e.description());
     }

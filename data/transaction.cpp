@@ -55,4 +55,33 @@ bool SaveInOneTransaction(const QString& failure,
     return false;
 }
 
+bool RemoveNewInOneTransaction(const QString& item, const std::function<void(platform::Connection&)>& deletes)
+{
+    QString error;
+    try {
+        if (!DBAConnection)
+            throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        platform::Connection& c = *DBAConnection;
+        c.ErrorsClear();
+        platform::Transaction tx(c);
+        deletes(c);
+        tx.Commit();
+        return true;
+    } catch (const platform::DbError& e) {
+        error = e.description();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    const QString last = DBAConnection ? DBAConnection->LastError() : QString();
+    QString cause = RefusalCause(error);
+    if (cause == error && !last.isEmpty() && RefusalCause(last) != last)
+        cause = RefusalCause(last);
+    if (cause.isEmpty())
+        cause = QStringLiteral("The database refused the change.");
+    ShowDbError(item + QStringLiteral(" could not be removed, so it is still in the database. ") + cause
+                + QStringLiteral("\r\n\r\nThe window stays open with what you entered: cancel again to remove it, "
+                                 "or save it."));
+    return false;
+}
+
 } // namespace dba

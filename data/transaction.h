@@ -27,4 +27,11 @@ using Written = std::function<void(qint64 rows)>;
 bool SaveInOneTransaction(const QString& failure,
                           const std::function<void(platform::Connection&, const Written& written)>& writes);
 
+// Takes away a new item its user cancelled, with every row made with it, in
+// one transaction: all of them or none. True once they are gone (rows gone
+// meanwhile included); else False after one box that names `item` ("The new
+// process"), says why and that it is still in the database: the caller keeps
+// its window open with what was typed.
+bool RemoveNewInOneTransaction(const QString& item, const std::function<void(platform::Connection&)>& deletes);
+
 } // namespace dba

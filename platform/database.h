@@ -162,6 +162,8 @@ public:
     // the driver cannot tell.
     std::vector<bool> YesNoColumns(const QString& jetSql,
                                    const std::function<bool(const QString& table, const QString& column)>& isYesNo) const;
+    // Whether a transaction guard is active on this connection.
+    bool InTransaction() const { return txDepth_ > 0; }
     // The key the engine gave the last row inserted on this connection.
     qint64 LastInsertId() const { return lastInsertId_; }
     // Grows with every statement on this connection that may change the

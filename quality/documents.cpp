@@ -5,6 +5,7 @@
 #include "data/changecontrol.h"
 #include "data/dba.h"
 #include "data/engine.h"
+#include "data/transaction.h"
 #include "pages/documents.h"
 #include "platform/database.h"
 #include "publish/docnames.h"
@@ -162,10 +163,14 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
     return QString();
 }
 
-void DeleteNewDocument(qint32 documentId)
+bool DeleteNewDocument(qint32 documentId)
 {
-    if (dba::DeleteDocuments(documentId) > 0)
-        dba::DeleteOwnership(0, QStringLiteral("[Procedure ID]=%1 AND Type='D'").arg(documentId));
+    return dba::RemoveNewInOneTransaction(QStringLiteral("The new document"), [documentId](platform::Connection& c) {
+        const QString id = QString::number(documentId);
+        c.Execute(QStringLiteral("DELETE FROM [Ownership] WHERE [Procedure ID]=%1 AND [Type]='D'").arg(id));
+        c.Execute(QStringLiteral("DELETE FROM [Links] WHERE [Procedure ID]=%1 AND [Source Type]='D'").arg(id));
+        c.Execute(QStringLiteral("DELETE FROM [Documents] WHERE [ID]=%1").arg(id));
+    });
 }
 
 bool DeleteDocument(qint32 documentId)

@@ -64,9 +64,10 @@ qint32 DocumentRevisionOnSave(const dba::DocumentsRecord& stored);
 QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& edits,
                      const vrn_changes::ChangeSummary& summary, const QString& userName, const QDateTime& now);
 
-// Cancel of a document created for the editor: the row and, when it went,
-// its document owners.
-void DeleteNewDocument(qint32 documentId);
+// Cancel of a document created for the editor: the row, its document owners
+// and its links, in one transaction. False, after a message, when nothing
+// went: the editor stays open.
+bool DeleteNewDocument(qint32 documentId);
 
 // "Delete Document": the row goes and the pages that list documents are
 // flagged; false when no row was deleted.

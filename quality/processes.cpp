@@ -10,6 +10,7 @@
 #include "data/changecontrol.h"
 #include "data/dba.h"
 #include "data/engine.h"
+#include "data/transaction.h"
 #include "platform/database.h"
 #include "publish/flags.h"
 #include "publish/changes.h"
@@ -197,10 +198,17 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     return out;
 }
 
-void DeleteNewProcess(qint32 processId)
+bool DeleteNewProcess(qint32 processId)
 {
-    dba::DeleteQualityProcedures(processId);
-    dba::DeleteOwnership(0, QStringLiteral("[Procedure ID]=%1 AND Type='P'").arg(processId));
+    return dba::RemoveNewInOneTransaction(QStringLiteral("The new process"), [processId](platform::Connection& c) {
+        const QString id = QString::number(processId);
+        c.Execute(QStringLiteral("DELETE FROM [Ownership] WHERE [Procedure ID]=%1 AND [Type]='P'").arg(id));
+        c.Execute(QStringLiteral("DELETE FROM [Links] WHERE [Procedure ID]=%1 AND [Source Type]='P'").arg(id));
+        c.Execute(QStringLiteral("DELETE FROM [Category Item] WHERE [Procedure ID]=%1").arg(id));
+        c.Execute(QStringLiteral("DELETE FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(id));
+        c.Execute(QStringLiteral("DELETE FROM [Audit Checklist] WHERE [Procedure ID]=%1").arg(id));
+        c.Execute(QStringLiteral("DELETE FROM [Quality Procedures] WHERE [ID]=%1").arg(id));
+    });
 }
 
 std::vector<dba::Category_IJ_CatItemRecord> ProcessCategories(qint32 processId)

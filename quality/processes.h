@@ -86,9 +86,11 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
                         const vrn_changes::ChangeSummary& summary, const QString& userName,
                         const QDateTime& now);
 
-// Cancel of a process inserted just before the editor opened: the row and
-// its process owners go.
-void DeleteNewProcess(qint32 processId);
+// Cancel of a process inserted just before the editor opened: the row goes
+// with what was made for it (its owners, links, categories, flow chart and
+// checklist), all in one transaction. False, after a message, when nothing
+// went: the editor stays open.
+bool DeleteNewProcess(qint32 processId);
 
 // The categories a process is filed under, in the view's order.
 std::vector<dba::Category_IJ_CatItemRecord> ProcessCategories(qint32 processId);

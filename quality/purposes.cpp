@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "data/dba.h"
 #include "data/records.h"
+#include "data/transaction.h"
 #include "platform/database.h"
 
 namespace vrn_quality {
@@ -56,6 +57,12 @@ void DeletePurposeWithClauses(qint32 purposeId)
     exec(QStringLiteral("DELETE FROM [Purpose Item] WHERE [PurposeID]=") + id);
     exec(QStringLiteral("DELETE FROM [Purpose] WHERE [ID]=") + id);
     tx.Commit();
+}
+
+bool RemoveNewPurpose(qint32 purposeId)
+{
+    return dba::RemoveNewInOneTransaction(QStringLiteral("The new purpose"),
+                                          [purposeId](platform::Connection&) { DeletePurposeWithClauses(purposeId); });
 }
 
 } // namespace vrn_quality

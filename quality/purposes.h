@@ -22,5 +22,8 @@ bool PurposeTitleTaken(const QString& title);
 // Deletes a purpose with its clauses and the links to those clauses, all or
 // nothing; throws platform::DbError when the database refuses.
 void DeletePurposeWithClauses(qint32 purposeId);
+// Cancel of a new purpose: the same, told to the user when it fails. False,
+// after a message, when nothing went.
+bool RemoveNewPurpose(qint32 purposeId);
 
 } // namespace vrn_quality

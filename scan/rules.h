@@ -51,4 +51,8 @@ QString ScanOwnershipTrainingGroups(ScanState& scan);
 QString ScanMeetingChairPersons(ScanState& scan);
 QString ScanMeetingPrevious(ScanState& scan);
 
+// Keys that a save cannot tell apart (rules_keys.cpp).
+QString ScanChecklistCompletionKeys(ScanState& scan);
+QString ScanTwinLogins(ScanState& scan);
+
 } // namespace vrn_scan

@@ -38,6 +38,23 @@ bool LoginNameTaken(const QString& name, qint32 exceptId)
     }
 }
 
+QString CaseTwinOf(const QString& name, qint32 exceptId)
+{
+    if (!dba::DBAConnection)
+        throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT [Name] FROM [User] WHERE [Name]='%1' AND [ID]<>%2 ORDER BY [ID]")
+            .arg(dba::SQLQuote(name), QString::number(exceptId)));
+    return rs->Eof() ? QString() : dba::NullToStr(rs->Value(QStringLiteral("Name")));
+}
+
+QString CaseTwinText(const QString& name, const QString& twin)
+{
+    return QStringLiteral("The login %1 cannot be renamed: the login %2 is the same but for letter case, and the "
+                          "rows that name either login cannot be told apart. Delete one of the two users first.")
+        .arg(name, twin);
+}
+
 QString UserExistsMessage(const QString& name)
 {
     return QStringLiteral("User: ") + name + QStringLiteral(" already exists!");
@@ -135,6 +152,11 @@ bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
     // row: all of them or none. Logins are compared without regard to case,
     // as the columns do.
     const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+        // Under the write lock: a login another user has too, letter case
+        // aside, names that user's rows as well, which must not move.
+        if (user.Name != before.Name)
+            if (const QString twin = CaseTwinOf(before.Name, before.ID); !twin.isEmpty())
+                throw platform::DbError(CaseTwinText(before.Name, twin));
         if (c.Execute(write) != 1)
             throw platform::DbError(QStringLiteral("The user is no longer in the database."));
         if (user.Name != before.Name)

@@ -15,6 +15,13 @@ QString RandomPassword();
 // letter case ignored. A failed lookup counts as taken.
 bool LoginNameTaken(const QString& name, qint32 exceptId = 0);
 
+// The login of another user (any [ID] but exceptId) that equals `name` but
+// for letter case (or wholly), the oldest first; empty when none. Throws
+// platform::DbError when the users cannot be read.
+QString CaseTwinOf(const QString& name, qint32 exceptId);
+// Why a login with such a twin is not renamed.
+QString CaseTwinText(const QString& name, const QString& twin);
+
 // "User: <name> already exists!"
 QString UserExistsMessage(const QString& name);
 

@@ -205,14 +205,19 @@ bool AddAuditIssue(bool askOnCancel)
         publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);
         return true;
     };
-    dialog.exec();
-    if (dialog.Action == QLatin1String("1"))
-        return true;
-    if (askOnCancel
-        && vrn_main::Confirm(QStringLiteral("Delete Issue"),
-                             QStringLiteral("By cancelling you will loose all data on this form, are you sure?")))
-        DeleteAuditIssue(id);
-    return false;
+    for (;;) {
+        dialog.Action = QStringLiteral("-1");
+        dialog.exec();
+        if (dialog.Action == QLatin1String("1"))
+            return true;
+        if (!askOnCancel
+            || !vrn_main::Confirm(QStringLiteral("Delete Issue"),
+                                  QStringLiteral("By cancelling you will loose all data on this form, are you sure?")))
+            return false;
+        // Not removed (the database refused): the dialog shows again with what was typed.
+        if (RemoveNewAuditIssue(id))
+            return false;
+    }
 }
 
 bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)

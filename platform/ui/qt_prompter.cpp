@@ -1,10 +1,15 @@
 #include "platform/ui/qt_prompter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -57,6 +62,99 @@ QMessageBox::Icon boxIcon(Icon i)
     return QMessageBox::NoIcon;
 }
 
+// A message box that shows its whole text on its screen. The box wraps its
+// text to a width it chooses when it shows; the program's windows are fitted
+// to their area before that, from their size hints, which here are the
+// size the box will take rather than that of its text on one line. A text
+// taller than the screen scrolls, across never.
+class TextBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    // Plans the box's size on the screen it opens on; call before it shows.
+    void Plan()
+    {
+        label_ = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!label_ || !grid)
+            return;
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!s)
+            return;
+        // Room for the window manager's frame and caption.
+        const QRect avail = s->availableGeometry();
+        const int maxWidth = avail.width() * 9 / 10;
+        const int maxHeight = avail.height() * 9 / 10 - QFontMetrics(font()).height() * 2;
+        // As the box chooses: the text on one line where it is short, else
+        // wrapped to about half the screen or to its longest word.
+        const int softLimit = std::min(avail.width() / 2, 500);
+        label_->setWordWrap(false);
+        grid->invalidate();
+        const int oneLine = grid->totalMinimumSize().width();
+        label_->setWordWrap(true);
+        grid->invalidate();
+        int width = oneLine <= softLimit ? oneLine : std::max(softLimit, grid->totalMinimumSize().width());
+        width = std::min(width, maxWidth);
+        int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width) : grid->totalSizeHint().height();
+        if (height > maxHeight) {
+            // Too tall: the text scrolls, in the place it had.
+            int index = grid->indexOf(label_);
+            int row = 0, column = 0, rows = 1, columns = 1;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            grid->removeWidget(label_);
+            scroll_ = new QScrollArea(this);
+            scroll_->setObjectName(QStringLiteral("vornTextScroll"));
+            scroll_->setFrameShape(QFrame::NoFrame);
+            scroll_->setWidgetResizable(true);
+            scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll_->setWidget(label_);
+            grid->addWidget(scroll_, row, column, rows, columns);
+            grid->invalidate();
+            // What the box takes besides the text's area.
+            const QSize chrome = grid->totalMinimumSize() - scroll_->minimumSizeHint();
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_) + 2;
+            width = std::min(std::max(width, softLimit), maxWidth);
+            scroll_->setMinimumSize(std::max(width - chrome.width(), bar * 3), std::max(maxHeight - chrome.height(), bar * 3));
+            grid->invalidate();
+            width = grid->totalMinimumSize().width();
+            height = grid->totalMinimumSize().height();
+        }
+        planned_ = QSize(width, height);
+    }
+
+    QSize sizeHint() const override { return planned_.isValid() ? planned_ : QMessageBox::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return planned_.isValid() ? planned_ : QMessageBox::minimumSizeHint();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        keepWrapped();
+    }
+    bool event(QEvent* event) override
+    {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            keepWrapped();
+        return done;
+    }
+
+private:
+    // The box unwraps a text it finds narrow; in the scrolling area it stays wrapped.
+    void keepWrapped()
+    {
+        if (scroll_ && label_ && !label_->wordWrap())
+            label_->setWordWrap(true);
+    }
+
+    QLabel* label_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QSize planned_;
+};
+
 Answer answerOf(int button)
 {
     switch (button) {
@@ -75,9 +173,10 @@ Answer QtPrompter::MsgBox(const QString& text, Buttons buttons, Icon icon, const
 {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(boxIcon(icon), titleOr(title), shown, standardButtons(buttons), owner());
+    TextBox box(boxIcon(icon), titleOr(title), shown, standardButtons(buttons), owner());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton(buttons, icon));
+    box.Plan();
     return answerOf(box.exec());
 }
 

@@ -333,8 +333,14 @@ void frmSQLQuery::command1Click(int index)
             return;
         }
         if (CancelDels->text() == QLatin1String("True")
-            && vrn_main::Confirm(QString(), QStringLiteral("Are you sure you want to cancel?")))
-            DeleteSQLReport(id);
+            && vrn_main::Confirm(QString(), QStringLiteral("Are you sure you want to cancel?"))) {
+            // Not removed (the database refused): the editor stays with what was typed.
+            if (!dba::RemoveNewInOneTransaction(QStringLiteral("The new report"), [id](platform::Connection& c) {
+                    c.Execute(QStringLiteral("DELETE FROM [SQLReports] WHERE [ID]=%1").arg(id));
+                }))
+                return;
+            FillSQLListView();
+        }
         Unload();
     } catch (...) {
         // Nothing here may stop the editor from being left.
@@ -462,10 +468,12 @@ void EditSQLReport(qint32 reportId, bool cancelDeletes)
 void DeleteSQLReport(qint32 reportId)
 {
     try {
+        const quint64 told = dba::DbMessagesShown();
         const qint32 n = dba::DeleteSQLReports(reportId);
         if (n > 1)
             box(QStringLiteral("More than one records were deleted, this may result in missing data"));
-        else if (n == 0)
+        // A delete the database refused has said why; the row is still there.
+        else if (n == 0 && dba::DbMessagesShown() == told)
             box(QStringLiteral("Record %1, could not be found to be deleted.").arg(reportId));
         FillSQLListView();
     } catch (const std::exception& e) {

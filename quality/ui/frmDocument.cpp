@@ -453,8 +453,8 @@ bool frmDocument::closeDecision()
                                QStringLiteral("This document has not been saved.  Are you sure you wish to cancel "
                                               "without saving changes?")))
             return false;
-        DeleteNewDocument(DocumentID());
-        return true;
+        // Not removed (the database refused): the window stays with what was typed.
+        return DeleteNewDocument(DocumentID());
     }
     return savePath();
 }

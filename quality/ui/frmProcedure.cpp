@@ -551,11 +551,12 @@ bool frmProcedure::cancelPath()
                                  QStringLiteral("This Process has been changed.  Are you sure you want to cancel "
                                                 "without saving changes?"));
     }
-    if (vrn_main::Confirm(QStringLiteral("Cancel Add Process"),
-                          QStringLiteral("This will permanently remove this process from the database.  Are you "
-                                         "sure you want to continue?")))
-        DeleteNewProcess(ProcessID());
-    return true;
+    if (!vrn_main::Confirm(QStringLiteral("Cancel Add Process"),
+                           QStringLiteral("This will permanently remove this process from the database.  Are you "
+                                          "sure you want to continue?")))
+        return true;
+    // Not removed (the database refused): the window stays with what was typed.
+    return DeleteNewProcess(ProcessID());
 }
 
 } // namespace vrn_quality

@@ -236,21 +236,23 @@ void DisplayPurposeStandard(qint32 purposeId, bool isNew)
         w.Text3->setText(purpose.CertificateNo);
         FillStandardListview(purposeId, w.ListView1, &w, true);
         // A save that failed (the database held by another user) shows the
-        // window again with what was typed.
-        const bool saved = vrn_main::ExecUntilSaved(
-            w, [&] { return w.ACTION.toInt() == 1; },
-            [&] {
-                purpose.Title = w.Text2->text();
-                purpose.CertificateNo = w.Text3->text();
-                purpose.UserID = vrn_main::Session.CurrentUserName;
-                if (dba::UpdateChanged(dba::PurposeTable(), stored, purpose) == 1)
-                    return true;
-                w.ACTION = QStringLiteral("0");
-                return false;
-            });
-        if (!saved && isNew) {
+        // window again with what was typed; so does a cancel whose removal
+        // of the new purpose the database refused.
+        for (;;) {
+            const bool saved = vrn_main::ExecUntilSaved(
+                w, [&] { return w.ACTION.toInt() == 1; },
+                [&] {
+                    purpose.Title = w.Text2->text();
+                    purpose.CertificateNo = w.Text3->text();
+                    purpose.UserID = vrn_main::Session.CurrentUserName;
+                    if (dba::UpdateChanged(dba::PurposeTable(), stored, purpose) == 1)
+                        return true;
+                    w.ACTION = QStringLiteral("0");
+                    return false;
+                });
             // The clauses confirmed for it go too: nothing else can reach them.
-            DeletePurposeWithClauses(purposeId);
+            if (saved || !isNew || RemoveNewPurpose(purposeId))
+                break;
         }
     } catch (const std::exception&) {
         message(QStringLiteral("There was an error while displaying Purpose Standard"), platform::Icon::Critical);

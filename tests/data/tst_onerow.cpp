@@ -3,6 +3,7 @@
 // writes nothing and is told once. A write the database refuses (a full
 // disk, a database that may not be written or was moved away, another
 // program writing or reading) is told in the user's words.
+#include "audits/audits.h"
 #include "audits/schedule.h"
 #include "changes/approval.h"
 #include "changes/changecontrol.h"
@@ -18,6 +19,7 @@
 #include "quality/flowtab.h"
 #include "quality/links.h"
 #include "users/rights.h"
+#include "users/usermanagement.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -115,14 +117,28 @@ QString snapshot(const testsupport::TemplateCopy& db, const QString& table, cons
 // One save of the program, on row 901 of its table; 902 is its twin: the
 // same user (or the same login in other case) on the same item. A column
 // the save does not show holds NULL in 901, which a write of the whole
-// record would turn into an empty text.
+// record would turn into an empty text. A save that cannot tell its row
+// from the twin (a key that is no whole number or is shared, a login equal
+// to another but for case) is refused: it writes nothing, and its one box
+// holds `told`.
 struct SaveCase {
     const char* name;
     QString table;
     QString fixture;
     QStringList changed;
     std::function<bool()> save;
+    QString told = {};
 };
+
+bool saveResult(qint32 auditId)
+{
+    vrn_audits::CompletionEntries e;
+    e.auditId = auditId;
+    e.processId = 5;
+    e.auditor = QStringLiteral("ADMIN");
+    e.lines = {{1, 4.0f, true}};
+    return vrn_audits::SaveCompletion(e);
+}
 
 QString owners(const QString& approved, const QString& trained)
 {
@@ -193,6 +209,9 @@ const std::vector<SaveCase>& saveCases()
     const QString updates = QStringLiteral(
         "INSERT INTO [Updates] ([ID], [Type], [QP ID], [Revision], [File Title], [Details]) VALUES "
         "(901, 'P', 5, 2, NULL, 'First '), (902, 'P', 5, 2, '', 'Twin ')");
+    const QString results = QStringLiteral(
+        "INSERT INTO [Audit] ([ID], [QP ID], [Auditor]) VALUES (901, 5, 'ADMIN'), (902, 5, 'ADMIN');"
+        "INSERT INTO [Check List Completion] ([Audit ID], [Check List ID], [Measurement], [ID]) VALUES ");
     static const std::vector<SaveCase> cases{
         {"approvals reset", QStringLiteral("Ownership"), owners(QStringLiteral("1"), QStringLiteral("0")),
          {QStringLiteral("901.Changes Approved"), QStringLiteral("902.Changes Approved")}, resetApprovers},
@@ -278,6 +297,30 @@ const std::vector<SaveCase>& saveCases()
              sent.Success = true;
              return vrn_mail::WriteBack(row, sent);
          }},
+        {"audit result whose key is a fraction", QStringLiteral("Check List Completion"),
+         results + QStringLiteral("(901, 1, 1, 2.5), (902, 1, 1, 2)"), {}, [] { return saveResult(901); },
+         QStringLiteral("Type mismatch: the value '2.5' of column [ID] is not a whole number. (table [Check List "
+                        "Completion], row with [Audit ID] 901) Nothing is written to this row until its key is "
+                        "mended.")},
+        {"audit result whose key is shared", QStringLiteral("Check List Completion"),
+         results + QStringLiteral("(901, 1, 1, 7), (902, 1, 1, 7)"), {}, [] { return saveResult(901); },
+         QString(RowsShareKeyText).arg(QStringLiteral("2"), QStringLiteral("Check List Completion"),
+                                       QStringLiteral("[ID] = 7"))},
+        {"login renamed, its case twin there", QStringLiteral("Ownership"),
+         QStringLiteral("INSERT INTO [User] ([ID], [Name]) VALUES (901, 'bob'), (902, 'BOB');"
+                        "INSERT INTO [Ownership] ([ID], [Procedure ID], [User], [Type]) VALUES "
+                        "(901, 5, 'bob', 'P'), (902, 5, 'BOB', 'P')"),
+         {},
+         [] {
+             UserRecord stored;
+             stored.ID = 902;
+             if (!GetUser(stored))
+                 return true;
+             UserRecord renamed = stored;
+             renamed.Name = QStringLiteral("carl");
+             return vrn_users::StoreUser(stored, renamed);
+         },
+         QStringLiteral("The login BOB cannot be renamed: the login bob is the same but for letter case")},
     };
     return cases;
 }
@@ -340,7 +383,10 @@ void TestOneRow::updateAndDeleteTouchTheOneRow()
     CheckListCompletionRecord b = a;
     b.OK = true;
     QCOMPARE(UpdateChanged(CheckListCompletionTable(), a, b), 0);
-    QCOMPARE(prompter->messages(), QStringList{QString(RowNotOneText).arg(2)});
+    QCOMPARE(prompter->messages(),
+             QStringList{QString(RowsShareKeyText)
+                             .arg(QStringLiteral("2"), QStringLiteral("Check List Completion"),
+                                  QStringLiteral("[Audit ID] = 3 AND [Check List ID] = 4"))});
     QCOMPARE(db.scalar(QStringLiteral("SELECT SUM([OK]) FROM [Check List Completion]")), QStringLiteral("0"));
 }
 
@@ -428,10 +474,18 @@ void TestOneRow::savesChangeOnlyTheirRow()
     vrn_users::AccessFlags.eScheduledAudits = true;
     vrn_users::AccessFlags.eAuditor = true;
     vrn_users::AccessFlags.uUserManagement = true;
-    db.exec(c.fixture);
+    for (const QString& statement : c.fixture.split(QLatin1Char(';')))
+        db.exec(statement);
     const QString kept = snapshot(db, c.table, c.changed);
     const QString whole = snapshot(db, c.table, {});
 
+    if (!c.told.isEmpty()) {
+        QVERIFY(!c.save());
+        QCOMPARE(prompter->messages().size(), 1);
+        QVERIFY2(prompter->messages().front().contains(c.told), qPrintable(prompter->messages().front()));
+        QCOMPARE(snapshot(db, c.table, {}), whole);
+        return;
+    }
     QVERIFY(c.save());
     // It wrote what it was for, and nothing else: no cell of the twin or of
     // any other row, and no column of its own row that it did not change.

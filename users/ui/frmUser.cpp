@@ -212,6 +212,19 @@ void frmUser::ok()
         information(UserExistsMessage(name));
         return;
     }
+    // A login another user has too, letter case aside, names that user's
+    // rows as well: a rename would take them along.
+    if (userId > 0 && name != storedName) {
+        try {
+            if (const QString twin = CaseTwinOf(storedName, userId); !twin.isEmpty()) {
+                information(CaseTwinText(storedName, twin));
+                return;
+            }
+        } catch (const platform::DbError& e) {
+            dba::ShowDbError(e.description());
+            return;
+        }
+    }
     if (Check5->isChecked()) {
         const QString person = Combo1->currentText();
         const QString time = Text2->text();

@@ -64,6 +64,7 @@ private slots:
     void unscheduledAuditCompleted();
     void issueWithActionAddedEditedDeleted();
     void issueSaveUnderALockKeepsTheWindow();
+    void cancelledNewIssueUnderARefusedDelete();
     void completionSaveUnderALockKeepsTheWindow();
     void checklistThatCouldNotBeMadeIsNotCompleted();
     void checklistItemsInTheEditor();
@@ -317,6 +318,46 @@ void TestAuditWindows::issueSaveUnderALockKeepsTheWindow()
     QCOMPARE(prompter->messages(), QStringList{QString(dba::AnotherUserIsWriting)});
     QCOMPARE(count(QStringLiteral("SELECT [Type] || '|' || [Details] FROM [Audit Issues]")),
              QStringLiteral("50|Calibration overdue"));
+}
+
+// A new issue's cancel whose delete the database refuses leaves the issue
+// whole and shows the dialog again with what was typed; the next cancel,
+// the refusal gone, takes it.
+void TestAuditWindows::cancelledNewIssueUnderARefusedDelete()
+{
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(AddUnscheduledAudit(5));
+    frmAuditCompletion* w = frmAuditCompletion::instance();
+    w->SSTab1->setCurrentIndex(1);
+    site_->db().exec(QStringLiteral("CREATE TRIGGER keep_issues BEFORE DELETE ON [Audit Issues] "
+                                    "BEGIN SELECT RAISE(ABORT, 'issues kept'); END"));
+    bool shownAgain = false;
+    QString kept;
+    QString told;
+    QString left;
+    onModal<frmAuditIssue>([&](frmAuditIssue* d) {
+        d->Text1->setPlainText(QStringLiteral("Calibration overdue"));
+        onModal<frmAuditIssue>([&](frmAuditIssue* again) {
+            shownAgain = true;
+            kept = again->Text1->toPlainText();
+            told = prompter->messages().value(prompter->messages().size() - 1);
+            left = count(QStringLiteral("SELECT COUNT(*) FROM [Audit Issues]"));
+            site_->db().exec(QStringLiteral("DROP TRIGGER keep_issues"));
+            prompter->answers = {platform::Answer::Yes};
+            again->Command2[1]->click();
+        });
+        prompter->answers = {platform::Answer::Yes};
+        d->Command2[1]->click();
+    });
+    w->Command2[0]->click();
+    QVERIFY(shownAgain);
+    QCOMPARE(kept, QStringLiteral("Calibration overdue"));
+    QCOMPARE(left, QStringLiteral("1"));
+    QVERIFY2(told.startsWith(QStringLiteral("The new issue could not be removed, so it is still in the database. "
+                                            "issues kept")),
+             qPrintable(told));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Audit Issues]")), QStringLiteral("0"));
+    QCOMPARE(w->ListView2->topLevelItemCount(), 0);
 }
 
 // The completion window under another user's write lock stays open with

@@ -1,12 +1,19 @@
 // The on-screen prompter: which buttons, default, icon and title each kind of
-// box shows, and which answer each button gives back.
+// box shows, and which answer each button gives back; a box shows its whole
+// text, without scrolling, on the screen at any font (the test runs again on
+// other screens at larger fonts).
+#include "core/ui/windowfit.h"
 #include "platform/ui/qt_prompter.h"
 #include "ui/modal.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 using platform::Answer;
@@ -20,9 +27,13 @@ Q_DECLARE_METATYPE(platform::Icon)
 class TestQtPrompter : public QObject {
     Q_OBJECT
 private slots:
+    // Every window of the program is fitted to its area when it shows.
+    void initTestCase() { vrn_main::InstallWindowHabits(); }
     void messageBox_data();
     void messageBox();
     void titleAndText();
+    void boxFitsItsText_data();
+    void boxFitsItsText();
     void inputBox();
 };
 
@@ -107,6 +118,76 @@ void TestQtPrompter::titleAndText()
     QCOMPARE(title, platform::AppTitle());
     QCOMPARE(text, QStringLiteral("Line one\n<b>not bold</b>"));
     QCOMPARE(format, Qt::PlainText);
+}
+
+void TestQtPrompter::boxFitsItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("save failure") << QStringLiteral(
+        "The user could not be saved; nothing has been changed.\r\nThe database file /home/ann/Documents/Quality "
+        "System/VORN.db was moved, renamed or deleted while VORN had it open, so nothing was saved. What you "
+        "entered is still there: put the file back and save again.") << int(Icon::Critical);
+    QTest::newRow("short") << QStringLiteral("Go on?") << int(Icon::Question);
+    QTest::newRow("one long word") << QStringLiteral("/srv/quality/") + QString(60, QLatin1Char('x'))
+                                          + QStringLiteral("/documents/VORN.db")
+                                   << int(Icon::None);
+    QTest::newRow("many lines") << QStringLiteral("Not published:\r\n")
+                                       + QStringLiteral("Process 12 (process/qp12.html): the file could not be "
+                                                        "written\r\n")
+                                             .repeated(60)
+                                << int(Icon::Exclamation);
+}
+
+void TestQtPrompter::boxFitsItsText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    QRect frame;
+    QRect screen;
+    QSize label;
+    int labelNeeds = 0;
+    int labelRoom = 0;
+    bool across = false;
+    bool down = false;
+    QStringList buttonsCut;
+    testsupport::onModal<QMessageBox>([&](QMessageBox* box) {
+        frame = box->frameGeometry();
+        screen = box->screen()->availableGeometry();
+        if (const QLabel* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label = l->size();
+            labelNeeds = l->heightForWidth(l->width());
+            labelRoom = l->parentWidget()->width();
+        }
+        for (const QScrollBar* bar : box->findChildren<QScrollBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            (bar->orientation() == Qt::Horizontal ? across : down) = true;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->width() < b->sizeHint().width()
+                || !box->rect().contains(QRect(b->mapTo(box, QPoint(0, 0)), b->size())))
+                buttonsCut << b->text();
+        if (const QString shots = qEnvironmentVariable("VORN_SCREENSHOTS"); !shots.isEmpty())
+            box->grab().save(
+                QDir(shots).filePath(QStringLiteral("box-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+        box->accept();
+    });
+    platform::QtPrompter prompter;
+    prompter.MsgBox(text, Buttons::OK, Icon(icon), QString());
+    const QString box = QStringLiteral("a box of %1x%2 on %3x%4")
+                            .arg(frame.width()).arg(frame.height()).arg(screen.width()).arg(screen.height());
+    QVERIFY2(!label.isEmpty(), "no text shown");
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("larger than the screen: ") + box));
+    // The text is wrapped, never scrolled across, and scrolls down only in a
+    // box that takes most of the screen's height.
+    QVERIFY2(!across, qPrintable(QStringLiteral("the text scrolls across in ") + box));
+    QVERIFY2(!down || frame.height() >= screen.height() * 3 / 4,
+             qPrintable(QStringLiteral("the text scrolls down in ") + box));
+    QVERIFY2(labelNeeds <= label.height() && label.width() <= labelRoom,
+             qPrintable(QStringLiteral("the text needs %1 px high, it has %2x%3 in %4")
+                            .arg(labelNeeds).arg(label.width()).arg(label.height()).arg(box)));
+    QVERIFY2(buttonsCut.isEmpty(), qPrintable(buttonsCut.join(QLatin1Char(' '))));
 }
 
 void TestQtPrompter::inputBox()

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -44,6 +45,7 @@ private slots:
     void emptyListDisablesItsButtons();
     void cancelOfAnAddedReport_data();
     void cancelOfAnAddedReport();
+    void cancelOfAnAddedReportTheDatabaseRefuses();
     void reportPathCheck_data();
     void reportPathCheck();
     void pickPathWithSaveDialog();
@@ -227,6 +229,42 @@ void TestFrmSQL::cancelOfAnAddedReport()
     QCOMPARE(site_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports] WHERE [Description] = 'changed'")),
              QStringLiteral("0"));
     QVERIFY(!RepublishFlags.RepublishQualityMenu);
+}
+
+// The report's delete refused: the report stays, and so does its editor with
+// what was typed; the message says so, not that the report was not found.
+void TestFrmSQL::cancelOfAnAddedReportTheDatabaseRefuses()
+{
+    platform::ScopedScriptedPrompter boxes;
+    frmSQL* list = openList();
+    QVERIFY(list);
+    QTest::mouseClick(list->Command3[0], Qt::LeftButton);
+    QPointer<frmSQLQuery> editor = frmSQLQuery::instance();
+    QVERIFY(editor);
+    editor->Text4->setPlainText(QStringLiteral("changed"));
+    site_->db().exec(QStringLiteral("CREATE TRIGGER keep_reports BEFORE DELETE ON [SQLReports] "
+                                    "BEGIN SELECT RAISE(ABORT, 'reports kept'); END"));
+    boxes->answers = {platform::Answer::Yes};
+    QTest::mouseClick(editor->Command1[1], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(frmSQLQuery::instance(), editor.data());
+    QCOMPARE(editor->Text4->toPlainText(), QStringLiteral("changed"));
+    QCOMPARE(boxes->messages().size(), 2);
+    QVERIFY2(boxes->messages().back().startsWith(QStringLiteral("The new report could not be removed, so it is still "
+                                                                "in the database. reports kept")),
+             qPrintable(boxes->messages().back()));
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports]")), QStringLiteral("1"));
+    QCOMPARE(list->ListView1->topLevelItemCount(), 1);
+
+    site_->db().exec(QStringLiteral("DROP TRIGGER keep_reports"));
+    boxes->clear();
+    boxes->answers = {platform::Answer::Yes};
+    QTest::mouseClick(editor->Command1[1], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmSQLQuery::instance());
+    QCOMPARE(boxes->messages(), QStringList{"Are you sure you want to cancel?"});
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM [SQLReports]")), QStringLiteral("0"));
+    QCOMPARE(list->ListView1->topLevelItemCount(), 0);
 }
 
 void TestFrmSQL::reportPathCheck_data()

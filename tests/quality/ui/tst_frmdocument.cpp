@@ -283,18 +283,44 @@ void TestFrmDocument::fileNameFixAndRefusedNames()
 void TestFrmDocument::cancelOfANewDocument_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::newRow("yes deletes") << int(Answer::Yes);
-    QTest::newRow("no keeps the window") << int(Answer::No);
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("yes deletes") << int(Answer::Yes) << false;
+    QTest::newRow("no keeps the window") << int(Answer::No) << false;
+    QTest::newRow("yes, the owners' delete refused") << int(Answer::Yes) << true;
 }
 
 void TestFrmDocument::cancelOfANewDocument()
 {
     QFETCH(int, answer);
+    QFETCH(bool, refused);
     db_->exec(QStringLiteral("INSERT INTO [User] ([Name], [Full Name], [DefaultApprove]) VALUES ('CAL', 'Cal', 1)"));
     frmDocument* w = newDocument(QStringLiteral("Policy"));
     QVERIFY(w);
     const qint32 id = w->DocumentID();
     platform::ScopedScriptedPrompter boxes;
+    if (refused) {
+        // The document's delete would go, its owners' is refused: neither
+        // goes, and the window stays with what was typed, as the message says.
+        db_->exec(QStringLiteral("CREATE TRIGGER keep_owners BEFORE DELETE ON [Ownership] "
+                                 "BEGIN SELECT RAISE(ABORT, 'owners kept'); END"));
+        const QString typed = w->Text1->text() + QStringLiteral(" on returns");
+        w->Text1->setText(typed);
+        boxes->answers.push_back(Answer::Yes);
+        QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+        QCOMPARE(frmDocument::instance(), w);
+        QCOMPARE(w->Text1->text(), typed);
+        QCOMPARE(w->ACTION, QStringLiteral("3"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Documents] WHERE [ID] = %1").arg(id)), QStringLiteral("1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership] WHERE [Type] = 'D' AND [User] = 'CAL'")),
+                 QStringLiteral("1"));
+        const QString told = boxes->requests.back().text;
+        QVERIFY2(told.startsWith(QStringLiteral("The new document could not be removed, so it is still in the "
+                                                "database. owners kept")),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("The window stays open with what you entered")));
+        db_->exec(QStringLiteral("DROP TRIGGER keep_owners"));
+        boxes->clear();
+    }
     boxes->answers.push_back(Answer(answer));
     QTest::mouseClick(w->Command1[1], Qt::LeftButton);
     QCOMPARE(boxes->requests.back().title, QStringLiteral("Cancel adding new document"));

@@ -265,13 +265,16 @@ void TestFrmProcedure::cancelOfAnEditedProcess()
 void TestFrmProcedure::cancelOfANewProcess_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("Yes deletes it") << true;
-    QTest::newRow("No keeps it") << false;
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Yes deletes it") << true << false;
+    QTest::newRow("No keeps it") << false << false;
+    QTest::newRow("Yes, the owners' delete refused") << true << true;
 }
 
 void TestFrmProcedure::cancelOfANewProcess()
 {
     QFETCH(bool, yes);
+    QFETCH(bool, refused);
     platform::ScopedScriptedPrompter boxes;
     db_->exec(QStringLiteral("INSERT INTO [User] ([Name], [Full Name], [DefaultApprove]) VALUES ('BEA', 'Bea', 1)"));
     boxes->answers.push_back(Answer::Yes); // "Add Process"
@@ -284,9 +287,34 @@ void TestFrmProcedure::cancelOfANewProcess()
     QCOMPARE(w->Text1->text(), QStringLiteral("New Process"));
     QVERIFY(w->Check2->isChecked());
     QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership] WHERE [Procedure ID] = %1").arg(id)).toInt() >= 1);
+    const QString owners = scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership] WHERE [Procedure ID] = %1").arg(id));
+    if (refused) {
+        // The process's delete would go, its owners' is refused: neither goes,
+        // and the window stays with what was typed, as the message says.
+        db_->exec(QStringLiteral("CREATE TRIGGER keep_owners BEFORE DELETE ON [Ownership] "
+                                 "BEGIN SELECT RAISE(ABORT, 'owners kept'); END"));
+        QTest::keyClicks(w->Text1, QStringLiteral(" of returns"));
+        boxes->answers.push_back(Answer::Yes);
+        QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+        QCOMPARE(frmProcedure::instance(), w);
+        QCOMPARE(w->Text1->text(), QStringLiteral("New Process of returns"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Quality Procedures] WHERE [ID] = %1").arg(id)),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership] WHERE [Procedure ID] = %1").arg(id)), owners);
+        QCOMPARE(boxes->requests.back().title, QStringLiteral("VORN"));
+        const QString told = boxes->requests.back().text;
+        QVERIFY2(told.startsWith(QStringLiteral("The new process could not be removed, so it is still in the "
+                                                "database. owners kept")),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("The window stays open with what you entered")));
+        db_->exec(QStringLiteral("DROP TRIGGER keep_owners"));
+        boxes->clear();
+    }
     boxes->answers.push_back(yes ? Answer::Yes : Answer::No);
     QTest::mouseClick(w->Command1[0], Qt::LeftButton);
     QCOMPARE(boxes->requests.back().title, QStringLiteral("Cancel Add Process"));
+    if (refused)
+        QCOMPARE(boxes->requests.size(), std::size_t(1));
     QVERIFY(!frmProcedure::instance());
     const QString left = yes ? QStringLiteral("0") : QStringLiteral("1");
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Quality Procedures] WHERE [ID] = %1").arg(id)), left);

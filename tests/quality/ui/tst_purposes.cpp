@@ -56,6 +56,7 @@ private slots:
     void standardWithClausesIsAddedEditedAndRemoved();
     void newPurposeTitleMustBeFree();
     void cancelledNewPurposeTakesItsClauses();
+    void cancelledNewPurposeUnderARefusedDelete();
     void withoutPurposes();
     void screenshots();
 
@@ -210,6 +211,48 @@ void TestPurposes::cancelledNewPurposeTakesItsClauses()
     });
     run("mnuEditPurpose");
     QCOMPARE(scalar(QStringLiteral("SELECT [Title] FROM [Purpose]")), QStringLiteral("ISO A"));
+}
+
+// A new purpose's cancel whose delete of its clauses the database refuses
+// leaves the purpose and its clauses whole and shows the window again with
+// what was typed; the next cancel, the refusal gone, takes them.
+void TestPurposes::cancelledNewPurposeUnderARefusedDelete()
+{
+    platform::ScopedScriptedPrompter boxes;
+    boxes->answers = {Answer::Yes};
+    bool shownAgain = false;
+    QString kept;
+    QString told;
+    QString left;
+    testsupport::onModal<frmPurposeStandard>([&](frmPurposeStandard* w) {
+        w->Text2->setText(QStringLiteral("ISO B"));
+        enterClause(QStringLiteral("4.1"), QStringLiteral("Scope"));
+        w->Command1[0]->click();
+        db_->exec(QStringLiteral("CREATE TRIGGER keep_clauses BEFORE DELETE ON [Purpose Item] "
+                                 "BEGIN SELECT RAISE(ABORT, 'clauses kept'); END"));
+        testsupport::onModal<frmPurposeStandard>([&](frmPurposeStandard* again) {
+            shownAgain = true;
+            kept = again->Text2->text() + QLatin1Char('|') + QString::number(again->ListView1->topLevelItemCount());
+            told = boxes->messages().value(boxes->messages().size() - 1);
+            left = rows(QStringLiteral("SELECT COUNT(*) AS r FROM [Purpose] UNION ALL "
+                                       "SELECT COUNT(*) AS r FROM [Purpose Item]"));
+            db_->exec(QStringLiteral("DROP TRIGGER keep_clauses"));
+            boxes->answers = {Answer::Yes};
+            again->Command1[3]->click();
+        });
+        boxes->answers = {Answer::Yes};
+        w->Command1[3]->click();
+    });
+    run("mnuAddPurpose");
+    QVERIFY(shownAgain);
+    QCOMPARE(kept, QStringLiteral("ISO B|1"));
+    QCOMPARE(left, QStringLiteral("1,1"));
+    QVERIFY2(told.startsWith(QStringLiteral("The new purpose could not be removed, so it is still in the database. "
+                                            "clauses kept")),
+             qPrintable(told));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) AS r FROM [Purpose] UNION ALL "
+                                 "SELECT COUNT(*) AS r FROM [Purpose Item]")),
+             QStringLiteral("0,0"));
 }
 
 void TestPurposes::withoutPurposes()
