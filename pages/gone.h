@@ -24,4 +24,11 @@ void RegisterPageFamilies();
 // longer have a page.
 void RemovePagesOfGoneItems();
 
+// In a run of changes, before its sections: where the record names pages
+// of processes, documents, forms or meetings that no longer have one (the
+// item deleted, or made a draft, outside the program), the sections that
+// link to such pages are made due, as the program's own delete makes them,
+// so that the run leaves no link to a page its sweep removes.
+void FlagLinksToGoneItems();
+
 } // namespace vrn_pages
