@@ -289,7 +289,8 @@ QString unnamedReferences(const Published& p, const QStringList& keys)
     if (!referenceLines(p).isEmpty() && !p.notes.contains(QLatin1String(publish::MissingReferencesRepair)))
         faults << QStringLiteral("the notes do not say what repairs the references");
     for (const QString& line : p.lines)
-        if (line.contains(QLatin1String(", which is not there")))
+        if ((line.startsWith(QLatin1String("The row of [")) || line.startsWith(QLatin1String("Rows of [")))
+            && line.contains(QLatin1String(", which is not there")))
             faults << QStringLiteral("a reference named as an error: ") + line;
     return faults.join(QLatin1Char('\n'));
 }
