@@ -110,6 +110,7 @@ private slots:
     void initTestCase();
     void oneScanClearsWhatADeleteLeaves_data();
     void oneScanClearsWhatADeleteLeaves();
+    void stepsNoStepLeadsToAreNoted();
 
 private:
     QString site() const { return work_.filePath(QStringLiteral("site")); }
@@ -199,6 +200,27 @@ void TestDeletesRepaired::oneScanClearsWhatADeleteLeaves()
     QVERIFY2(after.status == 0 && after.errors.isEmpty() && after.notes.isEmpty(),
              qPrintable(QString::number(after.status) + QLatin1Char('\n')
                         + (after.errors + after.notes).join(QLatin1Char('\n'))));
+    dba::DBAConnection->Close();
+}
+
+// A step that no step leads to any more is on no page of its chart: the
+// run says so, as a note, since no page it means to write is missing.
+void TestDeletesRepaired::stepsNoStepLeadsToAreNoted()
+{
+    const QString database = work_.filePath(QStringLiteral("steps.db"));
+    OpenCopy(base_, database);
+    vrn_main::Company.SysSettings.EmailSystem = 3;
+    const qint32 process = busyProcess();
+    const qint32 start = number(QStringLiteral("SELECT MIN([ID]) FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1")
+                                    .arg(process));
+    const qint32 steps = number(QStringLiteral("SELECT COUNT(*) FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(process));
+    QVERIFY(start > 0 && steps > 2);
+    exec(QStringLiteral("UPDATE [Flow Chart] SET [NextRef]=0, [YesRef]=0, [NoRef]=0 WHERE [ID]=%1").arg(start));
+    const Run run = publishAsCommandLine();
+    QVERIFY2(run.status == 0 && run.errors.isEmpty(),
+             qPrintable(QString::number(run.status) + QLatin1Char('\n') + run.errors.join(QLatin1Char('\n'))));
+    const QString unreached = QStringLiteral("of the flow chart of process %1 is led to by no step of its chart").arg(process);
+    QCOMPARE(run.notes.filter(unreached).size(), steps - 1);
     dba::DBAConnection->Close();
 }
 
