@@ -2,9 +2,9 @@
 // Pages go with their items. Deleting a process, document, meeting or audit
 // deletes its row alone: the rows that name it (audits, check-list items,
 // flow-chart instructions, links, issues) stay. Such rows keep their own
-// pages, which show the missing item without a link, and every run names
-// them; a run removes the pages it once wrote for items that no longer have
-// a page.
+// pages, which show the missing item without a link, and every run notes
+// them until the status scan repairs them; a run removes the pages it once
+// wrote for items that no longer have a page.
 #include <QtGlobal>
 
 namespace vrn_pages {
