@@ -254,8 +254,20 @@ QString GoToTitle(const QString& plain)
     return QStringLiteral("Click here to go to ") + plain;
 }
 
+// The run whose scheduling could not read every planned process, and why:
+// which audits it would have made is not known, so every page of that run's
+// plan may lack some.
+quint64 unscheduledRun = 0;
+QString unscheduledCause;
+
 bool WriteListPage(const QString& path, const QString& body, const QString& title)
 {
+    // Counted as a message shown while the page was built, so that the page
+    // is named as incomplete with that cause.
+    if (publish::PublishRun.PublishInProgress && unscheduledRun == publish::PublishRun.RunNumber) {
+        ++publish::PublishRun.ErrorMessages;
+        publish::PublishRun.LastErrorMessage = unscheduledCause;
+    }
     return publish::HTML_WritePage(path, body, title, QString(), false, true, QStringLiteral("indexes"));
 }
 
@@ -363,11 +375,18 @@ Planned plannedProcesses()
 
 void ScheduleNextAudits()
 {
+    // Runs start counting again when the run's state is reset.
+    unscheduledRun = 0;
+    const int shown = publish::PublishRun.ErrorMessages;
     try {
         const Window window = planWindow(QStringLiteral("([Audit Complete] = False)"), {});
         scheduleAll(*plannedProcesses(), window, dba::Today().date(), true);
     } catch (const std::exception& e) {
         ShowPageError("ScheduleNextAudits", QString::fromLocal8Bit(e.what()));
+    }
+    if (publish::PublishRun.PublishInProgress && publish::PublishRun.ErrorMessages != shown) {
+        unscheduledRun = publish::PublishRun.RunNumber;
+        unscheduledCause = QStringLiteral("audits that could not be scheduled: ") + publish::PublishRun.LastErrorMessage;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "data/dba.h"
 
+#include <QHash>
 #include <QMap>
+#include <QSet>
 
 namespace dba {
 
@@ -100,6 +102,73 @@ QList<MissingReference> MissingReferences()
         }
         for (const QString& key : std::as_const(order))
             found << byKey.value(key);
+    }
+    return found;
+}
+
+QList<UnreachedStep> StepsReachedByNone()
+{
+    struct Step {
+        QString process;
+        QList<QString> leads; // NextRef, YesRef, NoRef as read
+    };
+    QHash<QString, Step> steps;
+    QStringList order;
+    QStringList queue;
+    QSet<QString> charted; // processes with a Start
+    try {
+        const RecordsetPtr rs = DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT [ID], [Start], [NextRef], [YesRef], [NoRef], [Procedure ID] FROM [Flow Chart] "
+                           "ORDER BY [Procedure ID], [ID]"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString id = rs->Value(0).toString();
+            const QString process = rs->Value(5).toString();
+            steps.insert(id, {process, {rs->Value(2).toString(), rs->Value(3).toString(), rs->Value(4).toString()}});
+            order << id;
+            bool number = false;
+            if (rs->Value(1).toLongLong(&number) != 0 && number) {
+                queue << id;
+                charted.insert(process);
+            }
+        }
+    } catch (const platform::DbError&) {
+        DBAConnection->ErrorsClear();
+        return {};
+    }
+    // From every Start, along what each step leads to; a value that is no
+    // step's leads nowhere.
+    QSet<QString> reached(queue.cbegin(), queue.cend());
+    while (!queue.isEmpty()) {
+        const auto it = steps.constFind(queue.takeLast());
+        if (it == steps.cend())
+            continue;
+        for (const QString& to : it->leads)
+            if (steps.contains(to) && !reached.contains(to)) {
+                reached.insert(to);
+                queue << to;
+            }
+    }
+    QList<UnreachedStep> found;
+    for (const QString& id : std::as_const(order))
+        if (!reached.contains(id) && charted.contains(steps.value(id).process))
+            found << UnreachedStep{id, steps.value(id).process};
+    return found;
+}
+
+QList<SharedKey> SharedKeys()
+{
+    QList<SharedKey> found;
+    for (const char* table : {"Quality Procedures", "Documents", "Forms", "Meeting", "Audit", "Audit Checklist",
+                              "Flow Chart", "SQLReports"}) {
+        const QString sql = QStringLiteral("SELECT [ID], COUNT(*) FROM %1 WHERE [ID] IS NOT NULL GROUP BY [ID] "
+                                           "HAVING COUNT(*) > 1 ORDER BY [ID]")
+                                .arg(bracketed(table));
+        try {
+            for (const RecordsetPtr rs = DBAConnection->OpenRecordset(sql); !rs->Eof(); rs->MoveNext())
+                found << SharedKey{QLatin1String(table), rs->Value(0).toString(), rs->Value(1).toLongLong()};
+        } catch (const platform::DbError&) {
+            DBAConnection->ErrorsClear();
+        }
     }
     return found;
 }

@@ -24,4 +24,23 @@ struct MissingReference {
 // pages that read those tables name what they could not read.
 QList<MissingReference> MissingReferences();
 
+// A flow-chart step of a chart that has a Start, which no step leads to
+// from any Start: no page of the chart shows it.
+struct UnreachedStep {
+    QString step;
+    QString process;
+};
+// Those steps, by process and step; none where the chart cannot be read.
+QList<UnreachedStep> StepsReachedByNone();
+
+// A key that rows of a table with one page per row share: the pages show
+// one of them.
+struct SharedKey {
+    QString table;
+    QString key;
+    qint64 rows = 0;
+};
+// Those keys, in table order; none where a table cannot be read.
+QList<SharedKey> SharedKeys();
+
 } // namespace dba

@@ -385,6 +385,28 @@ void declareFlowCharts()
     MeanToWriteItems(charts);
 }
 
+// A process's chart drawn whole: the parts declared for it earlier in the
+// run (its page was built with a fault) that the drawing did not write are
+// no pages a good run writes, and are not named.
+void forgetUndrawnParts(qint32 processId)
+{
+    try {
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            bool number = false;
+            const qint32 id = rs->Value(0).toInt(&number);
+            if (!number)
+                continue;
+            for (const QString& page : {GetFileName(FlowChartPage, id), GetFileName(InstructionListPage, id)})
+                if (!WrittenInThisRun(page))
+                    NoLongerMeanToWriteInRun(page);
+        }
+    } catch (const platform::DbError&) {
+        dba::DBAConnection->ErrorsClear();
+    }
+}
+
 } // namespace
 
 void DeclareChartParts(qint32 processId)
@@ -439,6 +461,9 @@ void HTML_FlowChartIndex()
         const QHash<qint32, dba::QualityProceduresRecord> processes =
             RowsById(&dba::OpenQualityProcedures, &dba::FetchQualityProcedures, processIds);
         qint32 count = 1;
+        // The processes one of whose charts was drawn with a fault: the
+        // parts declared for them stay declared.
+        QSet<qint32> drawnWithFaults;
         for (const dba::FlowChartRecord& start : starts) {
             const auto process = processes.constFind(start.ProcedureID);
             // The flow chart of a process that is not there is drawn, not
@@ -467,8 +492,12 @@ void HTML_FlowChartIndex()
                 const qsizetype errors = PublishRun.PublishErrors.size();
                 reportEndlessLoop(start);
                 PublishFlowChart(start.ID, true, -1, true);
-                if (viewsUnsure || PublishRun.ErrorMessages > messages || PublishRun.PublishErrors.size() > errors)
+                if (viewsUnsure || PublishRun.ErrorMessages > messages || PublishRun.PublishErrors.size() > errors) {
                     declareParts(start.ProcedureID);
+                    drawnWithFaults.insert(start.ProcedureID);
+                } else if (!drawnWithFaults.contains(start.ProcedureID)) {
+                    forgetUndrawnParts(start.ProcedureID);
+                }
             }
             ++count;
             vrn_main::UpdateStatus(QStringLiteral("Publishing Flow Chart Index..."), count, qint32(starts.size()), true);

@@ -2,9 +2,9 @@
 // Pages go with their items. Deleting a process, document, meeting or audit
 // deletes its row alone: the rows that name it (audits, check-list items,
 // flow-chart instructions, links, issues) stay. Such rows keep their own
-// pages, which show the missing item without a link, and every run names
-// them; a run removes the pages it once wrote for items that no longer have
-// a page.
+// pages, which show the missing item without a link, and every run notes
+// them until the status scan repairs them; a run removes the pages it once
+// wrote for items that no longer have a page.
 #include <QtGlobal>
 
 namespace vrn_pages {
@@ -23,5 +23,12 @@ void RegisterPageFamilies();
 // Removes from the output folder the pages of the record whose items no
 // longer have a page.
 void RemovePagesOfGoneItems();
+
+// In a run of changes, before its sections: where the record names pages
+// of processes, documents, forms or meetings that no longer have one (the
+// item deleted, or made a draft, outside the program), the sections that
+// link to such pages are made due, as the program's own delete makes them,
+// so that the run leaves no link to a page its sweep removes.
+void FlagLinksToGoneItems();
 
 } // namespace vrn_pages

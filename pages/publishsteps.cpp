@@ -36,6 +36,7 @@ void RegisterPublishSteps(vrn_main::Registry& registry)
     registry.SetPublishStep(QStringLiteral("Quality system updates"), [] { HTML_UpdateSummary(); });
     registry.SetPublishStep(QStringLiteral("Audit forms"), [] { PublishAuditForms(); });
     registry.SetPublishStep(QStringLiteral("Pages of gone items"), [] { RemovePagesOfGoneItems(); });
+    registry.SetPublishStep(QStringLiteral("Links to gone items"), [] { FlagLinksToGoneItems(); });
     RegisterPageFamilies();
 }
 

@@ -388,6 +388,12 @@ void MeanToWriteInRun(const QString& pagePath)
     PublishRun.PagesMeantInRun.insert(page);
 }
 
+void NoLongerMeanToWriteInRun(const QString& pagePath)
+{
+    if (PublishRun.PublishInProgress)
+        PublishRun.PagesMeantInRun.remove(pageKey(pagePath));
+}
+
 void MayWrite(const QString& pagePath)
 {
     if (PublishRun.PublishInProgress)

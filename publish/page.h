@@ -92,6 +92,10 @@ std::function<qint32(const QString&)> NumberedPages(const std::function<QString(
 // Like MeanToWrite, for a page that a later step of the run may write as
 // well: it is named, if not written, only at the run's end.
 void MeanToWriteInRun(const QString& pagePath);
+// Takes back a page declared through MeanToWriteInRun that the run turned
+// out not to mean: the drawing that would have written it ended whole
+// without it.
+void NoLongerMeanToWriteInRun(const QString& pagePath);
 // In a publish run, a page that the step may write or not: it joins the
 // output folder's record ahead of the step's pages, as a declared page
 // does, and leaves it at the run's end if it was not written; it is never

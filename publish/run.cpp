@@ -400,18 +400,35 @@ void notifyAndSend()
         n->SendEmail();
 }
 
+// A row that refers to a row that is not there is what a delete leaves (the
+// windows delete an item, not every row that names it): its pages are all
+// written and show the item as missing, so it is a note, not an error, told
+// once with the repair that clears it.
 void nameMissingReferences()
 {
-    for (const dba::MissingReference& m : dba::MissingReferences()) {
+    const QList<dba::MissingReference> missing = dba::MissingReferences();
+    for (const dba::MissingReference& m : missing) {
         QString rows = m.rows.join(QStringLiteral("; "));
         if (m.moreRows > 0)
             rows += QStringLiteral(" and %1 more").arg(m.moreRows);
-        AddPublishError(QStringLiteral("%1 of [%2] (%3) refer%4 by [%5] to the row %6 of [%7], which is not there: the pages "
+        AddPublishNotice(QStringLiteral("%1 of [%2] (%3) refer%4 by [%5] to the row %6 of [%7], which is not there: the pages "
                                        "show it as missing.")
                             .arg(m.rows.size() + m.moreRows > 1 ? QStringLiteral("Rows") : QStringLiteral("The row"),
                                  m.table, rows, m.rows.size() + m.moreRows > 1 ? QString() : QStringLiteral("s"),
                                  m.column, m.key, m.to));
     }
+    if (!missing.isEmpty())
+        AddPublishNotice(MissingReferencesRepair);
+    // Rows that no page shows: their pages are not missing, they never had one.
+    for (const dba::UnreachedStep& s : dba::StepsReachedByNone())
+        AddPublishNotice(QStringLiteral("The step %1 of the flow chart of process %2 is led to by no step of its chart: "
+                                        "no page shows it. Lead a step of the chart to it, or delete it, in the "
+                                        "process's flow chart.")
+                             .arg(s.step, s.process));
+    for (const dba::SharedKey& k : dba::SharedKeys())
+        AddPublishNotice(QStringLiteral("%1 rows of [%2] share the [ID] %3: the pages show one of them.")
+                             .arg(k.rows)
+                             .arg(k.table, k.key));
 }
 
 void unloadProgressWindow()
@@ -465,7 +482,7 @@ bool PublishQualitySystem(bool all, bool notify)
                                     .arg(name));
         });
         // A row that refers to a row that is not there shows it as missing,
-        // without a link, on whatever page shows it: every run names it.
+        // without a link, on whatever page shows it: every run notes it.
         runStep(QStringLiteral("References"), [] { nameMissingReferences(); });
         if (checkSiteFiles)
             runStep(QStringLiteral("Site files"), [] { putBackSiteFiles(); });
@@ -477,6 +494,10 @@ bool PublishQualitySystem(bool all, bool notify)
         // the pages that show them due in this run.
         if (all || RepublishFlags.RepublishAuditPlan)
             runRegisteredStep(QStringLiteral("Scheduling audits"));
+        // A run of changes rewrites what links to the pages its sweep will
+        // remove, as a full run would.
+        if (!all)
+            runRegisteredStep(QStringLiteral("Links to gone items"));
         runSections(all, *cache);
         // The rows the sections kept serve the sections; the steps after
         // them read other tables, and would otherwise hold the sections' rows

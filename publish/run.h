@@ -36,6 +36,13 @@ void CarryOutPublishChoice(PublishOption option, bool notify);
 // page not written, a notice not sent, a report refused.
 inline constexpr int PublishedWithErrors = 5;
 
+// Told once after the rows that refer to rows that are not there, which
+// the run names as notes: what clears them.
+inline constexpr char MissingReferencesRepair[] =
+    "These rows name items that were deleted. Their pages are written and show the items as missing. To remove "
+    "the rows, a user with the right to manage users runs Tools > Wizards > Status Wizard > Run Status Scan with "
+    "\"Fix problems encountered\" ticked.";
+
 // The "/p" road: seeds the output folder when needed and publishes
 // everything with notices, without login or window. Problems go to standard
 // error; what the run could not write or send is named there at its end,

@@ -28,6 +28,7 @@ QString ScanCategoryParents(ScanState& scan);
 QString ScanCategoryItemProcedures(ScanState& scan);
 QString ScanCategoryItemCategories(ScanState& scan);
 QString ScanChecklistCompletions(ScanState& scan);
+QString ScanChecklistCompletionItems(ScanState& scan);
 
 // Flow charts.
 QString ScanFlowChartReferences(ScanState& scan);
@@ -40,6 +41,7 @@ QString ScanFormGroups(ScanState& scan);
 QString ScanLinkProcedures(ScanState& scan);
 QString ScanLinkDocuments(ScanState& scan);
 QString ScanLinkFiles(ScanState& scan);
+QString ScanPurposeItemPurposes(ScanState& scan);
 QString ScanLinkPurposeItems(ScanState& scan);
 QString ScanLinkForms(ScanState& scan);
 

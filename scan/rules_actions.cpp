@@ -52,6 +52,8 @@ public:
         dba::ActionsRecord moved = action;
         moved.AgendaID = id_;
         moved.Audit = false;
+        // On a meeting's agenda item the action belongs to no audit issue.
+        moved.AuditIssueID = 0;
         dba::UpdateChanged(dba::ActionsTable(), action, moved);
     }
 

@@ -255,4 +255,26 @@ QString ScanChecklistCompletions(ScanState& scan)
     return f.Result();
 }
 
+QString ScanChecklistCompletionItems(ScanState& scan)
+{
+    RuleFrame f(scan,
+                QStringLiteral("  <TD WIDTH=8% ALIGN=CENTER><B>ID</B></TD><TD ALIGN=CENTER><B>Audit ID</B></TD>"
+                               "<TD ALIGN=CENTER WIDTH=5%><B>Fixed</B></TD>"),
+                QStringLiteral(" <U>Check List Completion</U> records with non-existing Check List items - "
+                               "Percentage effected: "));
+    // A result of a check-list item that was deleted (from the process's
+    // check list, or with its process) belongs to no item any more: only
+    // that result goes, its audit keeps the others.
+    f.Walk(dba::CheckListCompletionTable(), QStringLiteral("[Check List ID]<>0"), QString(),
+           [&](const dba::CheckListCompletionRecord& r) {
+               if (!f.Missing(IdExists(QStringLiteral("Audit Checklist"), r.CheckListID), r.CheckListID))
+                   return;
+               const QString result =
+                   QStringLiteral("[Audit ID]=%1 AND [Check List ID]=%2").arg(r.AuditID).arg(r.CheckListID);
+               f.Row({Cell(r.CheckListID), Cell(r.AuditID)},
+                     f.Repair([&] { return dba::DeleteCheckListCompletion(r.AuditID, result) > 0; }, YesCapsText));
+           });
+    return f.Result();
+}
+
 } // namespace vrn_scan

@@ -2,6 +2,7 @@
 // the forms folder, form groups, and the owner and target of every link.
 #include "data/forms.h"
 #include "data/links.h"
+#include "data/purpose.h"
 #include "pages/links.h"
 #include "publish/formcheck.h"
 #include "scan/rules.h"
@@ -23,6 +24,13 @@ QString Heading(const char* table, const char* what)
 {
     return QStringLiteral(" <U>%1</U> records with non-existing %2 - Percentage effected: ")
         .arg(QLatin1String(table), QLatin1String(what));
+}
+
+// Whether a kind letter of a link is `letter`, compared as the database
+// compares it (without regard to case).
+bool IsKind(const QString& kind, char letter)
+{
+    return kind.compare(QLatin1Char(letter), Qt::CaseInsensitive) == 0;
 }
 
 QString LinkTypeName(const QString& type)
@@ -92,9 +100,16 @@ QString ScanFormGroups(ScanState& scan)
         if (form.GroupID == 0 || !f.Missing(IdExists(QStringLiteral("Groups"), form.GroupID), form.ID))
             return;
         QString fixed;
-        if (f.Fix())
-            fixed = f.ToMeeting(QStringLiteral("Form Name: ") + form.FileName + QStringLiteral(" - Group ID: ")
-                                + QString::number(form.GroupID));
+        if (f.Fix()) {
+            // The form leaves the group that is gone, so that the register
+            // lists it with the forms of no group; the item tells which.
+            dba::FormsRecord ungrouped = form;
+            ungrouped.GroupID = 0;
+            fixed = dba::UpdateChanged(dba::FormsTable(), form, ungrouped) == 1
+                        ? f.ToMeeting(QStringLiteral("Form Name: ") + form.FileName + QStringLiteral(" - Group ID: ")
+                                      + QString::number(form.GroupID))
+                        : NotFixedText;
+        }
         f.Row({Centred(form.ID), Cell(form.Title, QStringLiteral("(No Title)")), Centred(form.GroupID)}, fixed);
     });
     return f.Result(QStringLiteral(") These forms have non-existing groups"));
@@ -103,25 +118,42 @@ QString ScanFormGroups(ScanState& scan)
 QString ScanLinkProcedures(ScanState& scan)
 {
     RuleFrame f(scan, FormsHeader("Procedure ID", "Link Type"), Heading("Links", "Quality Procedures"));
-    // Only links owned by a process: a document's link holds a document's [ID].
-    f.Walk(dba::LinksTable(), QStringLiteral("[Source Type]='P'"), QString(), [&](const dba::LinksRecord& l) {
-        if (!f.Missing(IdExists(QStringLiteral("Quality Procedures"), l.ProcedureID), l.ID))
-            return;
-        f.Row({Centred(l.ID), Centred(l.ProcedureID), Cell(LinkTypeName(l.Type))},
-              f.Repair([&] { return dba::DeleteLinks(l.ID) > 0; }, YesCapsText));
-    });
+    // Links owned by a process (a document's link holds a document's [ID]
+    // there) and links to a process: either end gone, the link goes.
+    const QString processes = QStringLiteral("Quality Procedures");
+    f.Walk(dba::LinksTable(), QStringLiteral("[Source Type]='P' OR [Type]='P'"), QString(),
+           [&](const dba::LinksRecord& l) {
+               qint32 missing = 0;
+               if (IsKind(l.SourceType, 'P') && f.Missing(IdExists(processes, l.ProcedureID), l.ID))
+                   missing = l.ProcedureID;
+               else if (IsKind(l.Type, 'P') && l.RelatedID != 0
+                        && f.Missing(IdExists(processes, l.RelatedID), l.ID))
+                   missing = l.RelatedID;
+               else
+                   return;
+               f.Row({Centred(l.ID), Centred(missing), Cell(LinkTypeName(l.Type))},
+                     f.Repair([&] { return dba::DeleteLinks(l.ID) > 0; }, YesCapsText));
+           });
     return f.Result();
 }
 
 QString ScanLinkDocuments(ScanState& scan)
 {
     RuleFrame f(scan, FormsHeader("Type", "Document ID"), Heading("Links", "Quality Documents"));
-    f.Walk(dba::LinksTable(), QStringLiteral("[TYPE]='D'"), QString(), [&](const dba::LinksRecord& l) {
-        if (!f.Missing(IdExists(QStringLiteral("Documents"), l.RelatedID), l.ID))
-            return;
-        f.Row({Centred(l.ID), Centred(LinkTypeName(l.Type)), Centred(l.RelatedID)},
-              f.Repair([&] { return dba::DeleteLinks(l.ID) > 0; }, YesCapsText));
-    });
+    // Links to a document, and links owned by one: either end gone, the link goes.
+    const QString documents = QStringLiteral("Documents");
+    f.Walk(dba::LinksTable(), QStringLiteral("[TYPE]='D' OR [Source Type]='D'"), QString(),
+           [&](const dba::LinksRecord& l) {
+               qint32 missing = 0;
+               if (IsKind(l.Type, 'D') && f.Missing(IdExists(documents, l.RelatedID), l.ID))
+                   missing = l.RelatedID;
+               else if (IsKind(l.SourceType, 'D') && f.Missing(IdExists(documents, l.ProcedureID), l.ID))
+                   missing = l.ProcedureID;
+               else
+                   return;
+               f.Row({Centred(l.ID), Centred(LinkTypeName(l.Type)), Centred(missing)},
+                     f.Repair([&] { return dba::DeleteLinks(l.ID) > 0; }, YesCapsText));
+           });
     return f.Result();
 }
 
@@ -153,9 +185,14 @@ QString ScanLinkTargets(ScanState& scan, const QString& criteria, const char* id
             return;
         QString fixed;
         if (f.Fix()) {
-            const QString owner = OwnerText(l);
-            fixed = owner.isEmpty() ? f.ToMeetingWithoutLine()
-                                    : f.ToMeeting(detailsLabel + QString::number(l.RelatedID) + owner);
+            // The link to nothing goes; the item tells whose link it was.
+            if (dba::DeleteLinks(l.ID) > 0) {
+                const QString owner = OwnerText(l);
+                fixed = owner.isEmpty() ? f.ToMeetingWithoutLine()
+                                        : f.ToMeeting(detailsLabel + QString::number(l.RelatedID) + owner);
+            } else {
+                fixed = NotFixedText;
+            }
         }
         f.Row({Centred(l.ID), Centred(LinkTypeName(l.Type)), Centred(l.RelatedID)}, fixed);
     });
@@ -163,6 +200,20 @@ QString ScanLinkTargets(ScanState& scan, const QString& criteria, const char* id
 }
 
 } // namespace
+
+QString ScanPurposeItemPurposes(ScanState& scan)
+{
+    RuleFrame f(scan, FormsHeader("Clause", "Purpose ID"), Heading("Purpose Item", "Purposes"));
+    // A clause of a standard that is gone goes too; the links to it go with
+    // the rule on links to clauses, which runs next.
+    f.Walk(dba::PurposeItemTable(), QString(), QString(), [&](const dba::PurposeItemRecord& item) {
+        if (item.PurposeID == 0 || !f.Missing(IdExists(dba::PurposeTable().name, item.PurposeID), item.ID))
+            return;
+        f.Row({Centred(item.ID), Cell(item.Clause, QStringLiteral("(No Clause)")), Centred(item.PurposeID)},
+              f.Repair([&] { return dba::DeletePurposeItem(item.ID) > 0; }, YesCapsText));
+    });
+    return f.Result();
+}
 
 QString ScanLinkPurposeItems(ScanState& scan)
 {

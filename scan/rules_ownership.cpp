@@ -156,9 +156,16 @@ QString ScanMeetingPrevious(ScanState& scan)
         if (!f.Missing(IdExists(dba::MeetingTable().name, m.PreviousMeeting), m.ID))
             return;
         QString fixed;
-        if (scan.Fix)
-            fixed = f.ToMeeting(QStringLiteral("Meeting ID: ") + QString::number(m.ID)
-                                + QStringLiteral(" - Previous Meeting: ") + QString::number(m.PreviousMeeting));
+        if (scan.Fix) {
+            // The meeting no longer names the one that is gone; the item
+            // keeps which it was.
+            dba::MeetingRecord first = m;
+            first.PreviousMeeting = 0;
+            fixed = dba::UpdateChanged(dba::MeetingTable(), m, first) == 1
+                        ? f.ToMeeting(QStringLiteral("Meeting ID: ") + QString::number(m.ID)
+                                      + QStringLiteral(" - Previous Meeting: ") + QString::number(m.PreviousMeeting))
+                        : NotFixedText;
+        }
         f.Row({Centred(m.ID), Cell(m.Title, QStringLiteral("(No Title)")), Centred(m.PreviousMeeting)}, fixed);
     });
     return f.Result(QStringLiteral(") Non-existing Previous Meeting"), QString());

@@ -33,6 +33,7 @@ const std::vector<ScanStep>& ScanOrder()
         {nullptr, ScanCategoryItemCategories, 36},
         {"Scanning CheckList Completions...", ScanChecklistCompletions, 38},
         {nullptr, ScanChecklistCompletionKeys, 39},
+        {nullptr, ScanChecklistCompletionItems, 39},
         {"Scanning FlowCharts...", ScanFlowChartReferences, 40},
         {nullptr, ScanFlowChartProcedures, 42},
         {nullptr, ScanFlowChartItemTypes, 44},
@@ -41,6 +42,7 @@ const std::vector<ScanStep>& ScanOrder()
         {"Scanning Links...", ScanLinkProcedures, 50},
         {nullptr, ScanLinkDocuments, 52},
         {nullptr, ScanLinkFiles, 54},
+        {nullptr, ScanPurposeItemPurposes, 55},
         {nullptr, ScanLinkPurposeItems, 56},
         {nullptr, ScanLinkForms, 60},
         {"Scanning Ownerships...", ScanOwnershipOrigins, 64},
@@ -130,8 +132,16 @@ void RunStatusScan(bool fix, qint32& meetingId, RuleProgress* ruleBar, ScanView*
     for (const ScanStep& step : ScanOrder()) {
         if (step.caption && view)
             view->SetCaption(QString::fromLatin1(step.caption));
-        if (step.rule == ScanMeetingChairPersons && scan.Fix && scan.MeetingID != 0)
-            SetScanMeetingTitle(scan.MeetingID);
+        if (step.rule == ScanMeetingChairPersons && scan.Fix) {
+            // The repairs after the rules on actions delete agenda items,
+            // audits and audit issues that actions name: those actions are
+            // looked for again, so that one scan leaves none that names a row
+            // it removed.
+            for (const RuleFunction again : {ScanActionAgendaAudit, ScanActionAuditIssues})
+                sections += again(scan);
+            if (scan.MeetingID != 0)
+                SetScanMeetingTitle(scan.MeetingID);
+        }
         if (step.rule)
             sections += step.rule(scan);
         if (step.overall >= 0 && view)

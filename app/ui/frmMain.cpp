@@ -720,9 +720,18 @@ void ApplyMenuRights(const std::vector<std::pair<QString, bool>>& items)
     frmMain* w = frmMain::instance();
     if (!w)
         w = new frmMain();
-    for (const auto& [name, enabled] : items)
+    for (const auto& [name, enabled] : items) {
         if (QAction* a = w->menuAction(name))
             a->setEnabled(enabled);
+        // The status scan repairs rows of every user, which only a user
+        // manager may do: its submenu is shown to whoever may repair what a
+        // publish run notes, and to no one else.
+        if (name == QLatin1String("mnu_users"))
+            if (QAction* scan = w->menuAction(QStringLiteral("mnuStatusCheck"))) {
+                scan->setVisible(enabled);
+                scan->setEnabled(enabled);
+            }
+    }
 }
 
 } // namespace vrn_main

@@ -115,6 +115,8 @@ struct Published {
     int status = -1;
     QString errors;
     QStringList lines;
+    // What the run noted that is no error (rows naming rows that are not there).
+    QStringList notes;
 };
 
 // What is wrong with the messages of a run into `folder`, where `written`
@@ -165,6 +167,7 @@ Published publishInto(const QString& database, const QString& folder)
         const QuietStandardError quiet;
         p.status = publish::PublishFromCommandLine();
         p.lines = publish::PublishRun.PublishErrors;
+        p.notes = publish::PublishRun.PublishNotices;
         p.errors = p.lines.join(QLatin1Char('\n'));
     }
     dba::DBAConnection->Close();
@@ -192,6 +195,7 @@ Published publishChangesInto(const QString& database, const QString& folder)
         const QuietStandardError quiet;
         const bool ran = publish::PublishQualitySystem(false, false);
         p.lines = publish::PublishRun.PublishErrors;
+        p.notes = publish::PublishRun.PublishNotices;
         p.status = !ran ? 1 : p.lines.isEmpty() ? 0 : publish::PublishedWithErrors;
         p.errors = p.lines.join(QLatin1Char('\n'));
     }
@@ -218,7 +222,7 @@ QSet<qint32> rowIds(const QString& database, const QString& table)
 QStringList referenceLines(const Published& p)
 {
     QStringList lines;
-    for (const QString& line : p.lines)
+    for (const QString& line : p.notes)
         if ((line.startsWith(QLatin1String("The row of [")) || line.startsWith(QLatin1String("Rows of [")))
             && line.contains(QLatin1String(", which is not there")))
             lines << line;
@@ -260,7 +264,8 @@ bool copyPublished(const QString& from, const QString& to, const QStringList& pa
 }
 
 // What is wrong with how a run named the references of its case: each key
-// in `keys` is no row's, and is named; a run with one ends with errors.
+// in `keys` is no row's, and is noted, with the repair that clears it; a
+// reference is a note, never an error.
 QString unnamedReferences(const Published& p, const QStringList& keys)
 {
     QStringList faults;
@@ -270,13 +275,23 @@ QString unnamedReferences(const Published& p, const QStringList& keys)
         const QString key = entry.section(QLatin1Char('\n'), -1);
         const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(key));
         bool found = false;
-        for (const QString& line : p.lines)
-            found = found || (word.match(line).hasMatch() && line.contains(table));
+        for (const QStringList* lines : {&p.lines, &p.notes})
+            for (const QString& line : *lines)
+                found = found || (word.match(line).hasMatch() && line.contains(table));
         if (!found)
             faults << QStringLiteral("the missing key %1 is not named%2").arg(key, table.isEmpty() ? QString() : QStringLiteral(" with ") + table);
     }
-    if (!keys.isEmpty() && p.status != publish::PublishedWithErrors)
+    // A view made a table and a chart that loops are errors; a reference
+    // is a note that says what repairs it.
+    const bool reference = QByteArray(QTest::currentDataTag()).startsWith("reference ");
+    if (!keys.isEmpty() && !reference && p.status != publish::PublishedWithErrors)
         faults << QStringLiteral("the run ended with %1").arg(p.status);
+    if (!referenceLines(p).isEmpty() && !p.notes.contains(QLatin1String(publish::MissingReferencesRepair)))
+        faults << QStringLiteral("the notes do not say what repairs the references");
+    for (const QString& line : p.lines)
+        if ((line.startsWith(QLatin1String("The row of [")) || line.startsWith(QLatin1String("Rows of [")))
+            && line.contains(QLatin1String(", which is not there")))
+            faults << QStringLiteral("a reference named as an error: ") + line;
     return faults.join(QLatin1Char('\n'));
 }
 

@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "core/services.h"
 #include "publish/flags.h"
+#include "publish/layout.h"
 #include "publish/run.h"
 #include "publish/seed.h"
 #include "testsupport.h"
@@ -29,6 +30,7 @@ private slots:
     void publishSchedulesAndWritesPages();
     void schedulingIsToldAsItEnded_data();
     void schedulingIsToldAsItEnded();
+    void unreadProcessLeavesThePlanIncomplete();
     void auditorTokens_data();
     void auditorTokens();
     void auditorNamesStayOutOfStatements();
@@ -190,6 +192,29 @@ void TestPlans::schedulingIsToldAsItEnded()
     } else {
         QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
         QCOMPARE(audits, QStringLiteral("4"));
+    }
+}
+
+// A planned process whose next audit cannot be read is not scheduled:
+// which month its audit would fall in is not known, so no page of the plan
+// may pass for whole.
+void TestPlans::unreadProcessLeavesThePlanIncomplete()
+{
+    platform::ScopedScriptedPrompter prompter;
+    exec(QStringLiteral("UPDATE [Quality Procedures] SET [Next Audit] = 'yesterday' WHERE [ID] = 1"));
+    QVERIFY(!publishAuditSections());
+    const QString errors = publish::PublishRun.PublishErrors.join(QLatin1Char('\n'));
+    QStringList pages;
+    for (int month = 1; month <= 12; ++month)
+        pages << publish::GetFileName(publish::AuditFolder)
+                     + QStringLiteral("a_%1.html").arg(QLocale().monthName(month, QLocale::ShortFormat).toLower());
+    pages << publish::GetFileName(publish::AuditPlanPage);
+    for (const QString& name : {Robertson1, Robertson2, OBrien})
+        pages << AuditorPlanPath(name);
+    for (const QString& page : std::as_const(pages)) {
+        QVERIFY2(QFileInfo::exists(page), qPrintable(page));
+        QVERIFY2(errors.contains(QStringLiteral("The page \"%1\" is incomplete").arg(QDir::toNativeSeparators(page))),
+                 qPrintable(page + QStringLiteral("\n---\n") + errors));
     }
 }
 

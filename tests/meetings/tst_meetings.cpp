@@ -381,13 +381,15 @@ void TestMeetings::publishRunWritesEveryPage()
     QVERIFY(publish::PublishQualitySystem(true, false));
     // The action raised by audit 11, which this system does not have.
     const QStringList named = {QStringLiteral("The row of [Actions] ([ID] 23) refers by [Agenda ID] to the row 11 of "
-                                              "[Audit], which is not there: the pages show it as missing.")};
-    QCOMPARE(publish::PublishRun.PublishErrors, named);
+                                              "[Audit], which is not there: the pages show it as missing."),
+                               QString::fromLatin1(publish::MissingReferencesRepair)};
+    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    QCOMPARE(publish::PublishRun.PublishNotices, named);
     for (const char* page : {"documents/meetidx.html", "toolbars/f_mtidx.html", "documents/actp.html",
                              "documents/actpt.html", "meetings/m1.html", "toolbars/f_m1.html",
                              "documents/sumact.html", "toolbars/f_sumact.html"})
         QVERIFY2(QFile::exists(site_->out() + QLatin1Char('/') + QLatin1String(page)), page);
-    QCOMPARE(publish::PublishRun.PublishErrors, named);
+    QCOMPARE(publish::PublishRun.PublishNotices, named);
 }
 
 QTEST_GUILESS_MAIN(TestMeetings)

@@ -27,6 +27,7 @@ namespace {
 
 // The rows of the fixture that name rows that are not there, as every run
 // names them.
+// Notes, not errors: their pages are written.
 const QStringList FixtureReferences = {
     QStringLiteral("The row of [Category Item] ([Procedure ID] 77, [Category ID] 01) refers by [Procedure ID] to the "
                    "row 77 of [Quality Procedures], which is not there: the pages show it as missing."),
@@ -36,6 +37,7 @@ const QStringList FixtureReferences = {
                    "there: the pages show it as missing."),
     QStringLiteral("The row of [Ownership] ([ID] 3) refers by [Procedure ID] to the row 1 of [Documents], which is "
                    "not there: the pages show it as missing."),
+    QString::fromLatin1(publish::MissingReferencesRepair),
 };
 const QString Hostile = QStringLiteral("A<b>&\"x");
 const QString HostileText = QStringLiteral("A&lt;b&gt;&amp;&quot;x");
@@ -359,7 +361,8 @@ void TestPages::processesFlagRewritesOnlyItsPages()
 {
     RegisterPublishSteps(vrn_main::Features());
     QVERIFY(publish::PublishQualitySystem(true, false));
-    QCOMPARE(publish::PublishRun.PublishErrors, FixtureReferences);
+    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    QCOMPARE(publish::PublishRun.PublishNotices, FixtureReferences);
     makeSiteOld();
 
     publish::RepublishFlags.RepublishProcesses = true;
@@ -406,7 +409,8 @@ void TestPages::changedProcessRewritesItsPagesAndItsLinkers()
     publish::RepublishFlags.ChangedProcesses.insert(2);
     QVERIFY(publish::NeedToPublish());
     QVERIFY(publish::PublishQualitySystem(false, false));
-    QCOMPARE(publish::PublishRun.PublishErrors, FixtureReferences);
+    QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
+    QCOMPARE(publish::PublishRun.PublishNotices, FixtureReferences);
     QVERIFY(!publish::NeedToPublish());
     QVERIFY(!publish::PublishRun.ProcessesOnly);
 

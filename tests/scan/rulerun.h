@@ -67,6 +67,7 @@ inline RuleFn RuleByName(const QString& name)
         {QStringLiteral("ScanCategoryItemProcedures"), &vrn_scan::ScanCategoryItemProcedures},
         {QStringLiteral("ScanCategoryItemCategories"), &vrn_scan::ScanCategoryItemCategories},
         {QStringLiteral("ScanChecklistCompletions"), &vrn_scan::ScanChecklistCompletions},
+        {QStringLiteral("ScanChecklistCompletionItems"), &vrn_scan::ScanChecklistCompletionItems},
         {QStringLiteral("ScanFlowChartReferences"), &vrn_scan::ScanFlowChartReferences},
         {QStringLiteral("ScanFlowChartProcedures"), &vrn_scan::ScanFlowChartProcedures},
         {QStringLiteral("ScanFlowChartItemTypes"), &vrn_scan::ScanFlowChartItemTypes},
@@ -75,6 +76,7 @@ inline RuleFn RuleByName(const QString& name)
         {QStringLiteral("ScanLinkProcedures"), &vrn_scan::ScanLinkProcedures},
         {QStringLiteral("ScanLinkDocuments"), &vrn_scan::ScanLinkDocuments},
         {QStringLiteral("ScanLinkFiles"), &vrn_scan::ScanLinkFiles},
+        {QStringLiteral("ScanPurposeItemPurposes"), &vrn_scan::ScanPurposeItemPurposes},
         {QStringLiteral("ScanLinkPurposeItems"), &vrn_scan::ScanLinkPurposeItems},
         {QStringLiteral("ScanLinkForms"), &vrn_scan::ScanLinkForms},
     };

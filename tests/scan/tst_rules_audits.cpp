@@ -239,6 +239,22 @@ void TestRulesAudits::rule_data()
                        QStringLiteral(" 66.7%"), CompletionHeader, {td("11") + td("5") + Fixed(f), td("12") + td("5") + Fixed(f)})
             << (fix ? QStringList{"-Check List Completion#2", "-Check List Completion#3"} : QStringList());
     }
+
+    // ----- check-list results of missing check-list items: only those
+    // results go; a result of no item is not read.
+    const QString itemResults = QStringLiteral(
+        "INSERT INTO [Audit Checklist] ([ID], [Procedure ID]) VALUES (10, 1);\n"
+        "INSERT INTO [Check List Completion] ([Audit ID], [Check List ID], [ID]) VALUES (1, 10, 0), (1, 11, 0), "
+        "(2, 11, 0), (2, 0, 0);\n");
+    for (bool fix : {false, true}) {
+        const QString f = fix ? QStringLiteral("YES") : QStringLiteral("-");
+        QTest::addRow("completion item, fix %d", fix)
+            << "ScanChecklistCompletionItems" << itemResults << fix
+            << Section(2, QStringLiteral(" <U>Check List Completion</U> records with non-existing Check List items - "
+                                         "Percentage effected: "),
+                       QStringLiteral(" 66.7%"), CompletionHeader, {td("11") + td("1") + Fixed(f), td("11") + td("2") + Fixed(f)})
+            << (fix ? QStringList{"-Check List Completion#2", "-Check List Completion#3"} : QStringList());
+    }
 }
 
 void TestRulesAudits::rule()
@@ -284,7 +300,8 @@ void TestRulesAudits::cleanTablesLeaveNoSection()
     const Picture before = TakePicture();
     for (const char* rule : {"ScanAuditProcedures", "ScanAuditAuditors", "ScanAuditStatus", "ScanChecklistProcedures",
                              "ScanChecklistKSF", "ScanAuditIssueAudits", "ScanAuditIssueTypes", "ScanCategoryParents",
-                             "ScanCategoryItemProcedures", "ScanCategoryItemCategories", "ScanChecklistCompletions"}) {
+                             "ScanCategoryItemProcedures", "ScanCategoryItemCategories", "ScanChecklistCompletions",
+                             "ScanChecklistCompletionItems"}) {
         const RuleOutcome out = RunRule(QString::fromLatin1(rule), true);
         QCOMPARE(out.section, QString());
         QCOMPARE(out.meetingId, 0);

@@ -102,39 +102,44 @@ void TestRulesForms::rule_data()
                        {tc("4") + td("Nine") + tc("9") + Fixed(f)})
             << (fix ? QStringList{"+Agenda#1 1|(1) These forms have non-existing groups|VORN|"
                                   "Form Name: n&lt;9&gt;.doc - Group ID: 9\r\n",
-                                  "+Meeting#1"}
+                                  "+Meeting#1", "~Forms#4 [GroupID]=0"}
                     : QStringList());
     }
 
-    // ----- links owned by a missing process: deleted. Links owned by a
-    // document are not read.
+    // ----- links owned by a missing process, and links to one: deleted.
+    // Links owned by a document are read only for the process they name.
     const QString owners = QStringLiteral(
         "INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (1, 'Sales');\n"
         "INSERT INTO [Links] ([ID], [Procedure ID], [Type], [Related ID], [Source Type]) VALUES "
-        "(1, 1, 'D', 3, 'P'), (2, 8, 'D', 3, 'P'), (3, 8, 'F', 0, 'D'), (4, 9, '', 0, 'P'), (5, 9, 'Q', 0, 'P');\n");
+        "(1, 1, 'D', 3, 'P'), (2, 8, 'D', 3, 'P'), (3, 8, 'F', 0, 'D'), (4, 9, '', 0, 'P'), (5, 9, 'Q', 0, 'P'), "
+        "(6, 1, 'P', 12, 'P'), (7, 8, 'p', 1, 'D'), (8, 8, 'P', 13, 'D');\n");
     for (bool fix : {false, true}) {
         const QString f = fix ? QStringLiteral("YES") : QStringLiteral("-");
         QTest::addRow("link owners, fix %d", fix)
             << "ScanLinkProcedures" << owners << fix
-            << Section(3, Heading("Links", "Quality Procedures"), QStringLiteral(" 75%"),
+            << Section(5, Heading("Links", "Quality Procedures"), QStringLiteral(" 71.4%"),
                        Header60("Procedure ID", "Link Type"),
                        {tc("2") + tc("8") + td("Document") + Fixed(f), tc("4") + tc("9") + td("(Type missing)") + Fixed(f),
-                        tc("5") + tc("9") + td("") + Fixed(f)})
-            << (fix ? QStringList{"-Links#2", "-Links#4", "-Links#5"} : QStringList());
+                        tc("5") + tc("9") + td("") + Fixed(f), tc("6") + tc("12") + td("Procedure") + Fixed(f),
+                        tc("8") + tc("13") + td("Procedure") + Fixed(f)})
+            << (fix ? QStringList{"-Links#2", "-Links#4", "-Links#5", "-Links#6", "-Links#8"} : QStringList());
     }
 
     // ----- links to missing documents: deleted; the kind letter in any case.
     const QString documents = QStringLiteral(
         "INSERT INTO [Documents] ([ID], [Document Title]) VALUES (1, 'Manual');\n"
         "INSERT INTO [Links] ([ID], [Procedure ID], [Type], [Related ID], [Source Type]) VALUES "
-        "(10, 1, 'D', 1, 'P'), (11, 1, 'D', 5, 'P'), (12, 1, 'd', 6, 'D'), (13, 1, 'R', 6, 'D');\n");
+        "(10, 1, 'D', 1, 'P'), (11, 1, 'D', 5, 'P'), (12, 1, 'd', 6, 'D'), (13, 1, 'R', 6, 'D'), "
+        "(14, 7, 'F', 0, 'd');\n");
+    // A link owned by a missing document goes too.
     for (bool fix : {false, true}) {
         const QString f = fix ? QStringLiteral("YES") : QStringLiteral("-");
         QTest::addRow("link documents, fix %d", fix)
             << "ScanLinkDocuments" << documents << fix
-            << Section(2, Heading("Links", "Quality Documents"), QStringLiteral(" 66.7%"), Header60("Type", "Document ID"),
-                       {tc("11") + tc("Document") + tc("5") + Fixed(f), tc("12") + tc("Document") + tc("6") + Fixed(f)})
-            << (fix ? QStringList{"-Links#11", "-Links#12"} : QStringList());
+            << Section(3, Heading("Links", "Quality Documents"), QStringLiteral(" 60%"), Header60("Type", "Document ID"),
+                       {tc("11") + tc("Document") + tc("5") + Fixed(f), tc("12") + tc("Document") + tc("6") + Fixed(f),
+                        tc("14") + tc("File") + tc("7") + Fixed(f)})
+            << (fix ? QStringList{"-Links#11", "-Links#12", "-Links#14"} : QStringList());
     }
 
     // ----- file links: one exact, ordinary, visible file; addresses with a
@@ -165,6 +170,7 @@ void TestRulesForms::rule_data()
         "(30, 1, 'S', 1, 'P'), (31, 3, 'S', 4, 'P'), (32, 2, 'S', 5, 'D'), (33, 1, 's', 6, 'X');\n");
     for (bool fix : {false, true}) {
         const QString f = fix ? QStringLiteral("SEE MEETING") : QStringLiteral("-");
+        // The links go; the item keeps whose they were.
         QTest::addRow("link purposes, fix %d", fix)
             << "ScanLinkPurposeItems" << purposes << fix
             << Section(3, Heading("Links", "Purpose Items"), QStringLiteral(" 75%"), Header60("Type", "Purpose ID"),
@@ -173,8 +179,23 @@ void TestRulesForms::rule_data()
                         tc("33") + tc("Purpose item") + tc("6") + Fixed(f)})
             << (fix ? QStringList{"+Agenda#1 1|(3) Purposes could not be found|VORN|"
                                   "Purpose ID: 4 - Procedure ID: 3\r\nPurpose ID: 5 - Document ID: 2\r\n",
-                                  "+Meeting#1"}
+                                  "+Meeting#1", "-Links#31", "-Links#32", "-Links#33"}
                     : QStringList());
+    }
+
+    // ----- clauses of missing standards: deleted; a clause of no standard
+    // is not looked up.
+    const QString clauses = QStringLiteral(
+        "INSERT INTO [Purpose] ([ID]) VALUES (1);\n"
+        "INSERT INTO [Purpose Item] ([ID], [Clause], [PurposeID]) VALUES (1, '4.1', 1), (2, '4.2', 7), (3, '', 8), "
+        "(4, '5', 0);\n");
+    for (bool fix : {false, true}) {
+        const QString f = fix ? QStringLiteral("YES") : QStringLiteral("-");
+        QTest::addRow("clause purposes, fix %d", fix)
+            << "ScanPurposeItemPurposes" << clauses << fix
+            << Section(2, Heading("Purpose Item", "Purposes"), QStringLiteral(" 50%"), Header60("Clause", "Purpose ID"),
+                       {tc("2") + td("4.2") + tc("7") + Fixed(f), tc("3") + td("(No Clause)") + tc("8") + Fixed(f)})
+            << (fix ? QStringList{"-Purpose Item#2", "-Purpose Item#3"} : QStringList());
     }
 
     // ----- links to missing forms.
@@ -190,7 +211,7 @@ void TestRulesForms::rule_data()
                        {tc("41") + tc("Form") + tc("2") + Fixed(f)})
             << (fix ? QStringList{"+Agenda#1 1|(1) These links have non-existing forms associated with them|VORN|"
                                   "Form ID: 2 - Procedure ID: 5\r\n",
-                                  "+Meeting#1"}
+                                  "+Meeting#1", "-Links#41"}
                     : QStringList());
     }
 }
@@ -246,6 +267,7 @@ void TestRulesForms::failedLookupIsNotAFinding()
 void TestRulesForms::rulesShareOneScanMeeting()
 {
     Seed(QStringLiteral(
+        "INSERT INTO [Documents] ([ID], [Document Title]) VALUES (1, 'Manual');\n"
         "INSERT INTO [Forms] ([ID], [Title], [File Name], [GroupID]) VALUES (1, 'Gone', 'gone.doc', 9);\n"
         "INSERT INTO [Links] ([ID], [Procedure ID], [Type], [Related ID], [Path], [Source Type]) VALUES "
         "(1, 8, 'D', 5, '', 'P'), (2, 1, 'F', 0, '', 'D'), (3, 1, 'R', 4, '', 'D');\n"));
@@ -263,7 +285,8 @@ void TestRulesForms::rulesShareOneScanMeeting()
              QStringLiteral("1:(1) Forms not found in the forms folder|1:(1) These forms have non-existing groups|"
                             "1:(1) File path could not be found|"
                             "1:(1) These links have non-existing forms associated with them"));
-    QCOMPARE(db_->db.scalar(QStringLiteral("SELECT count(*) FROM [Links]")), QStringLiteral("2"));
+    // The link to the missing form went with the last rule.
+    QCOMPARE(db_->db.scalar(QStringLiteral("SELECT count(*) FROM [Links]")), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestRulesForms)

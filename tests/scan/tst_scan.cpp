@@ -297,7 +297,10 @@ void TestScan::rules_data()
         << QStringList{QStringLiteral("  <TD ALIGN=CENTER>3</TD><TD>(No Title)</TD><TD ALIGN=CENTER>9</TD>")}
         << QStringLiteral("SEE MEETING") << QStringList{QStringLiteral("Meeting"), QStringLiteral("Agenda")}
         << QStringList{QStringLiteral("SELECT [Title] || '|' || [Contributor] || '|' || [Details] FROM [Agenda] => "
-                                      "(1) Non-existing Previous Meeting||Meeting ID: 3 - Previous Meeting: 9\r\n")};
+                                      "(1) Non-existing Previous Meeting||Meeting ID: 3 - Previous Meeting: 9\r\n"),
+                       // The meeting no longer names the one that is gone.
+                       QStringLiteral("SELECT group_concat([ID] || ':' || [Previous Meeting], ' ') FROM (SELECT * FROM "
+                                      "[Meeting] WHERE [ID] IN (2, 3, 4) ORDER BY [ID]) => 2:1 3:0 4:4")};
 }
 
 void TestScan::rules()

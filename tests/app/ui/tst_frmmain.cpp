@@ -296,6 +296,11 @@ void TestFrmMain::menuItemsFollowTheRights()
     QVERIFY(w->menuAction(QStringLiteral("mnu_chgpsw"))->isEnabled());
     if (item == QLatin1String("mnu_users"))
         QVERIFY(!w->menu(QStringLiteral("mnu_users"))->menuAction()->isEnabled());
+    // The status scan's submenu, hidden until someone signs in, is there for
+    // whoever may manage users, who may repair what the scan finds.
+    const QAction* scan = w->menuAction(QStringLiteral("mnuStatusCheck"));
+    QCOMPARE(scan->isVisible(), item != QLatin1String("mnu_users"));
+    QCOMPARE(scan->isEnabled(), item != QLatin1String("mnu_users"));
 
     // The toolbar button of a disabled item does nothing, the others run.
     for (const ToolbarButton& b : ToolbarButtons())

@@ -275,13 +275,17 @@ void TestLinkCheck::initTestCase()
     exec(QStringLiteral("DELETE FROM [Meeting] WHERE [ID]=(SELECT MAX([ID]) FROM [Meeting])"));
 
     publishInto(site());
-    // The rows that still name the deleted items are named, and nothing else.
+    // The rows that still name the deleted items are noted, with the repair
+    // that clears them, and nothing is an error.
     const QStringList& errors = publish::PublishRun.PublishErrors;
-    QVERIFY2(!errors.isEmpty() && std::all_of(errors.cbegin(), errors.cend(), [](const QString& line) {
-                 return (line.startsWith(QLatin1String("The row of [")) || line.startsWith(QLatin1String("Rows of [")))
-                        && line.contains(QLatin1String(", which is not there"));
-             }),
-             qPrintable(errors.join(QLatin1Char('\n'))));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    const QStringList& notes = publish::PublishRun.PublishNotices;
+    QVERIFY2(notes.size() > 1 && notes.last() == QLatin1String(publish::MissingReferencesRepair)
+                 && std::all_of(notes.cbegin(), notes.cend() - 1, [](const QString& line) {
+                        return (line.startsWith(QLatin1String("The row of [")) || line.startsWith(QLatin1String("Rows of [")))
+                               && line.contains(QLatin1String(", which is not there"));
+                    }),
+             qPrintable(notes.join(QLatin1Char('\n'))));
     vrn_mail::NotifyOverDueAudits();
 }
 

@@ -393,6 +393,20 @@ void meetingDeleted()
     QVERIFY(vrn_meetings::DeleteMeeting(number(QStringLiteral("SELECT MIN([ID]) FROM [Meeting]"))));
 }
 
+// Rows deleted outside the program flag nothing; a change saved after it
+// starts a run of changes whose sweep removes the deleted items' pages.
+void deletedOutsideThenProcessSaved()
+{
+    const qint32 busy = busyProcess();
+    const qint32 logged = number(QStringLiteral(
+        "SELECT MIN(p.[ID]) FROM [Quality Procedures] p WHERE p.[Draft]=0 AND p.[ID]<>%1 "
+        "AND EXISTS (SELECT 1 FROM [Updates] u WHERE u.[Type]='P' AND u.[QP ID]=p.[ID])").arg(busy));
+    QVERIFY(logged > 0);
+    QCOMPARE(dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Quality Procedures] WHERE [ID]=%1").arg(logged)), 1);
+    QVERIFY(dba::DBAConnection->Execute(QStringLiteral("DELETE FROM [Meeting] WHERE [ID]=(SELECT MAX([ID]) FROM [Meeting])")) == 1);
+    processSaved();
+}
+
 // A check of the site that a change asks for after its run of changes, with
 // the folder of the site.
 std::function<void(const QString&)> afterRun;
@@ -593,6 +607,7 @@ void TestRunOfChanges::sameSiteAsAFullRun_data()
     QTest::newRow("document deleted") << Change(documentDeleted);
     QTest::newRow("form deleted") << Change(formDeleted);
     QTest::newRow("meeting deleted") << Change(meetingDeleted);
+    QTest::newRow("rows deleted outside, then a process saved") << Change(deletedOutsideThenProcessSaved);
     QTest::newRow("flow-chart step deleted") << Change(flowStepDeleted);
     QTest::newRow("related files linked") << Change([this] { relatedFilesLinked(site()); });
     QTest::newRow("pictures missing") << Change(picturesMissing);

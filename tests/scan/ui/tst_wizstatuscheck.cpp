@@ -88,9 +88,14 @@ void TestWizStatusCheck::cleanup()
 
 WizStatusCheck* TestWizStatusCheck::openFromMenu()
 {
-    // The submenu is hidden from users; its item still runs the scan.
+    // The submenu is hidden until someone signs in, and then shown only to
+    // a user who may manage users, as the login applies the rights.
     QAction* item = main_->menuAction(QStringLiteral("mnuRunStatusCheck"));
-    if (!item || main_->menuAction(QStringLiteral("mnuStatusCheck"))->isVisible())
+    QAction* submenu = main_->menuAction(QStringLiteral("mnuStatusCheck"));
+    if (!item || !submenu)
+        return nullptr;
+    vrn_main::ApplyMenuRights({{QStringLiteral("mnu_users"), vrn_users::AccessFlags.uUserManagement}});
+    if (!submenu->isVisible() || !submenu->isEnabled())
         return nullptr;
     item->trigger();
     return OpenStatusCheck();
@@ -144,11 +149,16 @@ void TestWizStatusCheck::pagesAndChoices()
     w->Command1[5]->click();
     QCOMPARE(w->Picture1->currentIndex(), 1);
 
-    // A user who may not manage users cannot choose to fix.
     w->Command1[2]->click();
     QTRY_VERIFY(!OpenStatusCheck());
+    // A user who may not manage users does not see the submenu; the scan,
+    // run by its command, may only report.
     vrn_users::AccessFlags.uUserManagement = false;
-    w = openFromMenu();
+    QVERIFY(!openFromMenu());
+    QVERIFY(!main_->menuAction(QStringLiteral("mnuStatusCheck"))->isVisible());
+    main_->menuAction(QStringLiteral("mnuRunStatusCheck"))->trigger();
+    w = OpenStatusCheck();
+    QVERIFY(w);
     QVERIFY(!w->chkFix->isChecked());
     QVERIFY(!w->chkFix->isEnabled());
 }
