@@ -6,6 +6,9 @@
 // with every field as typed, and so does every dialog on the save's road (the
 // summary of changes, a new document's title, an action's date and outcome);
 // the next O.K., the fault gone, stores what was typed once.
+//
+// VORN_FAULT_SHARD="k/n" runs the k-th of n shares of the editors' cases;
+// the other checks run in the first share.
 #include "../../quality/ui/editorfixture.h"
 #include "noteditors.h"
 #include "app/ui/frmMain.h"
@@ -77,6 +80,13 @@ QString firstId(const QString& sql) { return rawColumn(sql).value(0); }
 QStringList everyRow() { return testsupport::EveryRow(databasePath); }
 
 QStringList rowsHolding(const QString& text) { return testsupport::RowsHolding(databasePath, text); }
+
+// This run's share of the cases, and the number of shares (VORN_FAULT_SHARD).
+std::pair<int, int> faultShard()
+{
+    const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
+    return {shard.value(0).toInt(), std::max(1, shard.value(1).toInt())};
+}
 
 // How far the program's clock runs ahead of the real one.
 qint64 clockAhead = 0;
@@ -743,10 +753,13 @@ void TestEditorFaults::failedSaveKeepsWhatWasTyped_data()
 {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("fault");
+    const auto [share, shares] = faultShard();
+    int row = 0;
     for (const Editor& e : editors())
         for (const char* fault : {"full disk", "read-only", "write lock"})
-            QTest::newRow(qPrintable(e.name + QLatin1Char(' ') + QLatin1String(fault)))
-                << e.name << QString::fromLatin1(fault);
+            if (row++ % shares == share)
+                QTest::newRow(qPrintable(e.name + QLatin1Char(' ') + QLatin1String(fault)))
+                    << e.name << QString::fromLatin1(fault);
 }
 
 void TestEditorFaults::failedSaveKeepsWhatWasTyped()
@@ -830,6 +843,8 @@ void TestEditorFaults::failedSaveKeepsWhatWasTyped()
 // table does not name fails here.
 void TestEditorFaults::everyEditorTheMenusOpenIsTried()
 {
+    if (faultShard().first != 0)
+        QSKIP("checked in the first share");
     platform::ScopedScriptedPrompter boxes;
     std::set<QString> tried;
     for (const Editor& e : editors())
@@ -864,6 +879,8 @@ void TestEditorFaults::auditOpenedUnderAFaultIsNotCompleted_data()
 // to show: the window says so, and the audit is not completed from it.
 void TestEditorFaults::auditOpenedUnderAFaultIsNotCompleted()
 {
+    if (faultShard().first != 0)
+        QSKIP("checked in the first share");
     QFETCH(QString, fault);
     platform::ScopedScriptedPrompter boxes;
     const QString process = firstId(QStringLiteral("SELECT min([Procedure ID]) FROM [Audit Checklist]"));
