@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -193,6 +194,12 @@ QStringList RowsHolding(const QString& file, const QString& text)
         }
         return rows;
     });
+}
+
+std::pair<int, int> FaultShard()
+{
+    const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
+    return {shard.value(0).toInt(), std::max(1, shard.value(1).toInt())};
 }
 
 QString TemplatePath() { return QStringLiteral(VORN_TEMPLATE_PATH); }

@@ -81,13 +81,6 @@ QStringList everyRow() { return testsupport::EveryRow(databasePath); }
 
 QStringList rowsHolding(const QString& text) { return testsupport::RowsHolding(databasePath, text); }
 
-// This run's share of the cases, and the number of shares (VORN_FAULT_SHARD).
-std::pair<int, int> faultShard()
-{
-    const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
-    return {shard.value(0).toInt(), std::max(1, shard.value(1).toInt())};
-}
-
 // How far the program's clock runs ahead of the real one.
 qint64 clockAhead = 0;
 
@@ -753,7 +746,7 @@ void TestEditorFaults::failedSaveKeepsWhatWasTyped_data()
 {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("fault");
-    const auto [share, shares] = faultShard();
+    const auto [share, shares] = testsupport::FaultShard();
     int row = 0;
     for (const Editor& e : editors())
         for (const char* fault : {"full disk", "read-only", "write lock"})
@@ -843,7 +836,7 @@ void TestEditorFaults::failedSaveKeepsWhatWasTyped()
 // table does not name fails here.
 void TestEditorFaults::everyEditorTheMenusOpenIsTried()
 {
-    if (faultShard().first != 0)
+    if (testsupport::FaultShard().first != 0)
         QSKIP("checked in the first share");
     platform::ScopedScriptedPrompter boxes;
     std::set<QString> tried;
@@ -879,7 +872,7 @@ void TestEditorFaults::auditOpenedUnderAFaultIsNotCompleted_data()
 // to show: the window says so, and the audit is not completed from it.
 void TestEditorFaults::auditOpenedUnderAFaultIsNotCompleted()
 {
-    if (faultShard().first != 0)
+    if (testsupport::FaultShard().first != 0)
         QSKIP("checked in the first share");
     QFETCH(QString, fault);
     platform::ScopedScriptedPrompter boxes;
