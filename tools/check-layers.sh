@@ -1,49 +1,57 @@
 #!/usr/bin/env bash
 # Checks that every source file includes only headers of its own folder or of
 # folders below it, and that no code outside a ui/ folder includes a window
-# header. Prints each crossing and exits 1 when there is any.
+# header. Prints each crossing and exits 1 when there is any. One awk reads
+# every file once: a process per include line would cost minutes on a busy
+# machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The layers, lowest first. Among the features a folder may use the ones
 # before it; what a lower feature needs of a higher one reaches it through
 # the registry and services of core/.
-LAYERS=(platform data core
+LAYERS="platform data core
         users publish mail pages changes quality audits meetings scan
-        app main)
+        app main"
 
-declare -A rank
-for i in "${!LAYERS[@]}"; do rank[${LAYERS[$i]}]=$i; done
-
-folder_of() { # the layer of a path: its first folder, "main" for main.cpp
-    case "$1" in
-    main.cpp) echo main ;;
-    */*) echo "${1%%/*}" ;;
-    *) echo "" ;;
-    esac
-}
-
-status=0
-while IFS= read -r file; do
-    from=$(folder_of "$file")
-    [ -n "${rank[$from]+x}" ] || continue
-    while IFS= read -r inc; do
-        to=$(folder_of "$inc")
-        [ -n "${rank[$to]+x}" ] || continue
-        if [ "${rank[$to]}" -gt "${rank[$from]}" ]; then
-            echo "$file includes $inc: $from may not include the higher layer $to"
-            status=1
-        fi
-        case "$file" in */ui/*|main.cpp) ;; *)
-            case "$inc" in */ui/*)
-                echo "$file includes $inc: only windows (ui/ folders) may include window headers"
-                status=1 ;;
-            esac ;;
-        esac
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | grep -v '^tests/' || true)
-
-if [ $status -eq 0 ]; then
-    echo "Layers: every include stays within its layer or goes below it."
-fi
-exit $status
+git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | grep -v '^tests/' |
+    awk -v layers="$LAYERS" '
+    # The layer of a path: its first folder, "main" for main.cpp.
+    function folder_of(path) {
+        if (path == "main.cpp") return "main"
+        if (index(path, "/")) return substr(path, 1, index(path, "/") - 1)
+        return ""
+    }
+    BEGIN {
+        n = split(layers, names, /[ \t\n]+/)
+        for (i = 1; i <= n; i++) if (names[i] != "") rank[names[i]] = i
+        status = 0
+    }
+    # Each line of the input names a file, whose include lines are read here.
+    {
+        file = $0
+        from = folder_of(file)
+        if (!(from in rank)) next
+        window = file ~ /\/ui\// || file == "main.cpp"
+        while ((getline line < file) > 0) {
+            if (line !~ /^[ \t]*#[ \t]*include[ \t]*"[^"]*"/) continue
+            inc = line
+            sub(/^[ \t]*#[ \t]*include[ \t]*"/, "", inc)
+            inc = substr(inc, 1, index(inc, "\"") - 1)
+            to = folder_of(inc)
+            if (!(to in rank)) continue
+            if (rank[to] > rank[from]) {
+                print file " includes " inc ": " from " may not include the higher layer " to
+                status = 1
+            }
+            if (!window && inc ~ /\/ui\//) {
+                print file " includes " inc ": only windows (ui/ folders) may include window headers"
+                status = 1
+            }
+        }
+        close(file)
+    }
+    END {
+        if (status == 0) print "Layers: every include stays within its layer or goes below it."
+        exit status
+    }'

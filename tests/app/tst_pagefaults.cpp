@@ -699,9 +699,7 @@ void TestPageFaults::everyPageKeptOutIsNamed_data()
     qInfo("%d faults, %d pages", int(cases_.size()), int(pages_.size()));
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("missing");
-    const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
-    const int share = shard.value(0).toInt();
-    const int shares = std::max(1, shard.value(1).toInt());
+    const auto [share, shares] = testsupport::FaultShard();
     // VORN_FAULT_CASES="text" keeps the cases whose name holds the text.
     const QString only = qEnvironmentVariable("VORN_FAULT_CASES");
     for (qsizetype i = 0; i < cases_.size(); ++i)

@@ -14,7 +14,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -110,49 +112,66 @@ void DeclineDateFormatQuestion()
                           QStringLiteral("False"));
 }
 
-QStringList RawColumn(const QString& file, const QString& sql)
+namespace {
+
+// Runs `use` on one connection of its own to `file`, beside the layer: a
+// read of every table then opens the file and reads its schema once, not
+// twice a table.
+QStringList onRawConnection(const QString& file, const std::function<QStringList(const QSqlDatabase&)>& use)
 {
     const QString name = QStringLiteral("testsupport-raw");
     QStringList values;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
-        if (!db.open())
-            return {QStringLiteral("cannot open ") + file};
-        QSqlQuery q(sql, db);
-        while (q.next())
-            values << q.value(0).toString();
+        values = db.open() ? use(db) : QStringList{QStringLiteral("cannot open ") + file};
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return values;
 }
 
-namespace {
-QStringList tablesOf(const QString& file)
+QStringList column(const QSqlDatabase& db, const QString& sql)
 {
-    return RawColumn(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
-                                          "'sqlite%' ORDER BY name"));
+    QStringList values;
+    QSqlQuery q(sql, db);
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
 }
 
-QStringList columnsOf(const QString& file, const QString& table)
+QStringList tablesOf(const QSqlDatabase& db)
 {
-    return RawColumn(file, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+    return column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                                     "'sqlite%' ORDER BY name"));
 }
+
+QStringList columnsOf(const QSqlDatabase& db, const QString& table)
+{
+    return column(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+}
+
 } // namespace
+
+QStringList RawColumn(const QString& file, const QString& sql)
+{
+    return onRawConnection(file, [&](const QSqlDatabase& db) { return column(db, sql); });
+}
 
 QStringList EveryRow(const QString& file)
 {
-    QStringList rows;
-    for (const QString& table : tablesOf(file)) {
-        QStringList quoted;
-        for (const QString& c : columnsOf(file, table))
-            quoted << QStringLiteral("quote([%1])").arg(c);
-        for (const QString& row : RawColumn(file, QStringLiteral("SELECT %1 FROM [%2] ORDER BY rowid")
-                                                      .arg(quoted.join(QStringLiteral(" || '|' || ")), table)))
-            rows << table + QLatin1Char(':') + row;
-    }
-    return rows;
+    return onRawConnection(file, [](const QSqlDatabase& db) {
+        QStringList rows;
+        for (const QString& table : tablesOf(db)) {
+            QStringList quoted;
+            for (const QString& c : columnsOf(db, table))
+                quoted << QStringLiteral("quote([%1])").arg(c);
+            for (const QString& row : column(db, QStringLiteral("SELECT %1 FROM [%2] ORDER BY rowid")
+                                                     .arg(quoted.join(QStringLiteral(" || '|' || ")), table)))
+                rows << table + QLatin1Char(':') + row;
+        }
+        return rows;
+    });
 }
 
 QStringList RowsHolding(const QString& file, const QString& text)
@@ -160,19 +179,27 @@ QStringList RowsHolding(const QString& file, const QString& text)
     QString pattern = QStringLiteral("%");
     for (const QChar c : text)
         pattern += c + QStringLiteral("%");
-    QStringList rows;
-    for (const QString& table : tablesOf(file)) {
-        QStringList tests;
-        for (const QString& c : columnsOf(file, table))
-            tests << QStringLiteral("CAST([%1] AS TEXT) LIKE '%2'").arg(c, pattern);
-        const int n = RawColumn(file, QStringLiteral("SELECT count(*) FROM [%1] WHERE %2")
-                                          .arg(table, tests.join(QStringLiteral(" OR "))))
-                          .value(0)
-                          .toInt();
-        for (int i = 0; i < n; ++i)
-            rows << table;
-    }
-    return rows;
+    return onRawConnection(file, [&](const QSqlDatabase& db) {
+        QStringList rows;
+        for (const QString& table : tablesOf(db)) {
+            QStringList tests;
+            for (const QString& c : columnsOf(db, table))
+                tests << QStringLiteral("CAST([%1] AS TEXT) LIKE '%2'").arg(c, pattern);
+            const int n = column(db, QStringLiteral("SELECT count(*) FROM [%1] WHERE %2")
+                                         .arg(table, tests.join(QStringLiteral(" OR "))))
+                              .value(0)
+                              .toInt();
+            for (int i = 0; i < n; ++i)
+                rows << table;
+        }
+        return rows;
+    });
+}
+
+std::pair<int, int> FaultShard()
+{
+    const QStringList shard = qEnvironmentVariable("VORN_FAULT_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
+    return {shard.value(0).toInt(), std::max(1, shard.value(1).toInt())};
 }
 
 QString TemplatePath() { return QStringLiteral(VORN_TEMPLATE_PATH); }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 namespace testsupport {
 
@@ -53,6 +54,11 @@ QStringList RowsHolding(const QString& file, const QString& text);
 // bounds to catch work that runs away, which a loaded machine does not
 // lengthen as it lengthens the time on the clock.
 qint64 ThreadCpuMs();
+
+// The share of a test's cases this run takes and the number of shares, from
+// VORN_FAULT_SHARD="k/n" (CTest runs the shares of a long table side by
+// side); 0 of 1 when unset.
+std::pair<int, int> FaultShard();
 
 QString TemplatePath();
 QString BuildDir();

@@ -6,6 +6,9 @@
 // with every field as typed, and so does every dialog on the save's road (the
 // summary of changes, a new document's title, an action's date and outcome);
 // the next O.K., the fault gone, stores what was typed once.
+//
+// VORN_FAULT_SHARD="k/n" runs the k-th of n shares of the editors' cases;
+// the other checks run in the first share.
 #include "../../quality/ui/editorfixture.h"
 #include "noteditors.h"
 #include "app/ui/frmMain.h"
@@ -743,10 +746,13 @@ void TestEditorFaults::failedSaveKeepsWhatWasTyped_data()
 {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("fault");
+    const auto [share, shares] = testsupport::FaultShard();
+    int row = 0;
     for (const Editor& e : editors())
         for (const char* fault : {"full disk", "read-only", "write lock"})
-            QTest::newRow(qPrintable(e.name + QLatin1Char(' ') + QLatin1String(fault)))
-                << e.name << QString::fromLatin1(fault);
+            if (row++ % shares == share)
+                QTest::newRow(qPrintable(e.name + QLatin1Char(' ') + QLatin1String(fault)))
+                    << e.name << QString::fromLatin1(fault);
 }
 
 void TestEditorFaults::failedSaveKeepsWhatWasTyped()
@@ -830,6 +836,8 @@ void TestEditorFaults::failedSaveKeepsWhatWasTyped()
 // table does not name fails here.
 void TestEditorFaults::everyEditorTheMenusOpenIsTried()
 {
+    if (testsupport::FaultShard().first != 0)
+        QSKIP("checked in the first share");
     platform::ScopedScriptedPrompter boxes;
     std::set<QString> tried;
     for (const Editor& e : editors())
@@ -864,6 +872,8 @@ void TestEditorFaults::auditOpenedUnderAFaultIsNotCompleted_data()
 // to show: the window says so, and the audit is not completed from it.
 void TestEditorFaults::auditOpenedUnderAFaultIsNotCompleted()
 {
+    if (testsupport::FaultShard().first != 0)
+        QSKIP("checked in the first share");
     QFETCH(QString, fault);
     platform::ScopedScriptedPrompter boxes;
     const QString process = firstId(QStringLiteral("SELECT min([Procedure ID]) FROM [Audit Checklist]"));

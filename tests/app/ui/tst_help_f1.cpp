@@ -113,31 +113,37 @@ void TestHelpF1::readableOverModalDialog()
     QPointer<frmBrowser> help;
     bool dialogOpen = false;
     testsupport::onModal<vrn_quality::frmPurposeItem>([&](vrn_quality::frmPurposeItem* item) {
-        QTest::keyClick(item->findChild<QLineEdit*>(), Qt::Key_F1);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<frmBrowser*>(w); b && b->isVisible())
-                help = b;
-        if (help) {
-            QVERIFY(help->windowHandle());
-            QCOMPARE(help->windowHandle()->transientParent(), item->windowHandle());
-            // The window manager keeps only a dialog's window with the one it
-            // belongs to; an ordinary window would go behind the main window.
-            QCOMPARE(help->windowHandle()->type(), Qt::Dialog);
-            QVERIFY(help->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-            const QRect screen = help->screen()->availableGeometry();
-            QVERIFY2(screen.contains(help->frameGeometry()),
-                     qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                    .arg(help->frameGeometry().x())
-                                    .arg(help->frameGeometry().y())
-                                    .arg(help->frameGeometry().width())
-                                    .arg(help->frameGeometry().height())));
-            QTRY_VERIFY(help->brwWebBrowser->url().toString().endsWith(QLatin1String("hlp_19.html#tpc_104")));
-        }
+        // The checks return early when one fails; the dialog is closed after
+        // them either way (and by onModal, should this lambda end early).
+        const auto checks = [&] {
+            QTest::keyClick(item->findChild<QLineEdit*>(), Qt::Key_F1);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<frmBrowser*>(w); b && b->isVisible())
+                    help = b;
+            if (help) {
+                QVERIFY(help->windowHandle());
+                QCOMPARE(help->windowHandle()->transientParent(), item->windowHandle());
+                // The window manager keeps only a dialog's window with the one it
+                // belongs to; an ordinary window would go behind the main window.
+                QCOMPARE(help->windowHandle()->type(), Qt::Dialog);
+                QVERIFY(help->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+                const QRect screen = help->screen()->availableGeometry();
+                QVERIFY2(screen.contains(help->frameGeometry()),
+                         qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                        .arg(help->frameGeometry().x())
+                                        .arg(help->frameGeometry().y())
+                                        .arg(help->frameGeometry().width())
+                                        .arg(help->frameGeometry().height())));
+                QTRY_VERIFY(help->brwWebBrowser->url().toString().endsWith(QLatin1String("hlp_19.html#tpc_104")));
+            }
+        };
+        checks();
         dialogOpen = item->isVisible();
         item->done(QDialog::Rejected);
     });
     vrn_quality::frmPurposeItem item(&main);
     item.exec();
+    MODAL_CHECKS_HELD();
     QVERIFY(help);
     QVERIFY(dialogOpen);
     // The main window's own browser window was never asked.

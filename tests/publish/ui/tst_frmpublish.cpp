@@ -28,27 +28,28 @@ namespace {
 // answers the dialog of the next.
 int testNumber = 0;
 
-// Answers the publish dialog as soon as it is shown; gives up after a few
-// turns of the event loop. The flag tells whether the dialog was shown.
-std::shared_ptr<bool> answerDialog(std::function<void(frmPublish&)> answer, int tries = 50)
+// Answers the publish dialog as soon as it is shown, however long the
+// command takes to show it; a watcher ends with its test. The flag tells
+// whether the dialog was shown.
+std::shared_ptr<bool> answerDialog(std::function<void(frmPublish&)> answer)
 {
     auto shown = std::make_shared<bool>(false);
     struct Poller {
-        static void next(std::function<void(frmPublish&)> answer, std::shared_ptr<bool> shown, int left)
+        static void next(std::function<void(frmPublish&)> answer, std::shared_ptr<bool> shown, int test)
         {
-            QTimer::singleShot(1, [answer, shown, left, test = testNumber] {
+            QTimer::singleShot(1, [answer, shown, test] {
                 if (test != testNumber)
                     return;
                 if (auto* dialog = qobject_cast<frmPublish*>(QApplication::activeModalWidget())) {
                     *shown = true;
                     answer(*dialog);
-                } else if (left > 0) {
-                    next(answer, shown, left - 1);
+                } else {
+                    next(answer, shown, test);
                 }
             });
         }
     };
-    Poller::next(std::move(answer), shown, tries);
+    Poller::next(std::move(answer), shown, testNumber);
     return shown;
 }
 
