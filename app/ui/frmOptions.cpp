@@ -427,6 +427,7 @@ void frmOptions::load()
     if (!dba::GetSystemSettings(s)) {
         platform::Message(QStringLiteral("Could not locate system settings."));
     } else {
+        shown_ = dba::KeepShown(dba::SystemSettingsTable(), s);
         ShowWhole(Text1[4], s.Contact);
         Address->setPlainText(s.Address);
         addressShown_ = Address->toPlainText();
@@ -625,6 +626,10 @@ bool frmOptions::apply()
                                        written(dba::UpdateChanged(dba::SystemSettingsTable(), stored, s));
                                    }))
         return false;
+    // Columns another user changed meanwhile kept their values: the program
+    // holds the row as it is now.
+    if (dba::SystemSettingsRecord now; (now.ID = 1, dba::GetSystemSettings(now)))
+        s = now;
     Company.SysSettings = dba::WithinRanges(s);
     Company.IncludeDraftItems = s.IncludeDraft;
     Combo1->setCurrentText(s.Scheme);

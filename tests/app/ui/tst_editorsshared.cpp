@@ -1,0 +1,454 @@
+// Editors in a shared database. While a window is open another program (a
+// second connection) changes its row: every column the window shows but the
+// one the user then changes. O.K. keeps the other program's values and
+// stores the user's one change. Where both changed the same column the user
+// is asked whose value to keep, and the answer is what is stored. A row
+// deleted meanwhile is told in the same words in every editor, the window
+// stays with what was typed, and no row is made again.
+#include "../../publish/publishfixture.h"
+#include "../../quality/ui/editorfixture.h"
+#include "audits/ui/frmAuditCompletion.h"
+#include "audits/ui/frmAuditIssue.h"
+#include "changes/ui/frmUpdateLog.h"
+#include "core/helpers.h"
+#include "core/services.h"
+#include "core/state.h"
+#include "data/audit.h"
+#include "data/dba.h"
+#include "data/shown.h"
+#include "data/user.h"
+#include "meetings/ui/actions.h"
+#include "meetings/ui/windows.h"
+#include "platform/prompter.h"
+#include "quality/ui/frmPurposeItem.h"
+#include "quality/ui/frmPurposeStandard.h"
+#include "quality/ui/process.h"
+#include "testsupport.h"
+#include "ui/modal.h"
+#include "users/rights.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+using testsupport::onModal;
+
+namespace {
+
+// The user's typing, found again after a failed save.
+const QString Mine = QStringLiteral("Typed by the user");
+
+// One editor: its row, what the other program writes into it, what the user
+// changes and how the window is reached.
+struct Editor {
+    QString name;
+    QString table;
+    QString key;
+    // The other program's value of each column the window shows, but the
+    // user's one (SQL literals).
+    std::vector<std::pair<QString, QString>> theirs;
+    QString mineColumn;
+    QString mineStored;   // the user's change as stored
+    QString theirsOfMine; // the other program's value of the user's column
+    // Opens the window; `act` runs once it shows (a dialog's is modal).
+    std::function<void(const std::function<void(QWidget*)>& act)> open;
+    std::function<void(QWidget*)> type; // the user's one change
+    std::function<QString(QWidget*)> shown; // what the user's field shows
+    std::function<void(QWidget*)> ok;
+    std::function<void(QWidget*)> leave; // closes the window without saving
+};
+
+QPushButton* button(QWidget* w, const QStringList& captions)
+{
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (captions.contains(b->text().remove(QLatin1Char('&')).trimmed()))
+            return b;
+    return nullptr;
+}
+
+void clickOk(QWidget* w)
+{
+    if (QPushButton* b = button(w, {QStringLiteral("O.K."), QStringLiteral("OK"), QStringLiteral("Exit")}))
+        b->click();
+}
+
+void clickCancel(QWidget* w)
+{
+    if (QPushButton* b = button(w, {QStringLiteral("Cancel")}))
+        b->click();
+}
+
+// A modal dialog of class W: `act` runs each time it shows (again after a
+// save that failed).
+template <class W>
+std::function<void(const std::function<void(QWidget*)>&)> modal(std::function<void()> start)
+{
+    return [start](const std::function<void(QWidget*)>& act) {
+        QTimer watch;
+        watch.setInterval(10);
+        bool busy = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!w || !w->isVisible() || busy)
+                return;
+            busy = true;
+            act(w);
+            busy = false;
+        });
+        watch.start();
+        start();
+    };
+}
+
+// The rows every editor is opened on.
+void seed(const testsupport::TemplateCopy& db)
+{
+    const char* rows[] = {
+        "INSERT INTO [Meeting] ([ID], [Title], [Date], [Venue], [Next Meeting], [Previous Meeting], "
+        "[Meeting Complete]) VALUES (2, 'Earlier', '2022-05-10 00:00:00', 'Hall', '2022-06-14 00:00:00', 0, 1)",
+        "INSERT INTO [Meeting] ([ID], [Title], [Date], [Venue], [Next Meeting], [Previous Meeting], "
+        "[Meeting Complete]) VALUES (3, 'Review', '2022-06-14 00:00:00', 'Room 1', '2022-07-14 00:00:00', 0, 0)",
+        "INSERT INTO [Agenda] ([ID], [Meeting ID], [Title], [Contributor], [Details]) VALUES (7, 3, 'Budget', "
+        "'ADMIN', 'Figures')",
+        "INSERT INTO [Attendees] ([ID], [Meeting ID], [Name], [CFI], [Attended], [Appologies], [Chairperson]) "
+        "VALUES (9, 3, 'ADMIN', 0, 0, 0, 0)",
+        "INSERT INTO [Actions] ([ID], [Completion Date], [Person Actioned], [Action Details], [Agenda ID], "
+        "[Complete], [ActionType], [Audit]) VALUES (8, '2022-06-14 00:00:00', 'ADMIN', 'Call supplier', 7, 0, 70, 0)",
+        "INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES (70, 'Call', 'ACT'), (71, 'Visit', 'ACT'), "
+        "(50, 'Minor', 'AIT'), (51, 'Major', 'AIT')",
+        "INSERT INTO [Updates] ([ID], [Type], [Date], [QP ID], [Revision], [Details]) VALUES (30, 'P', "
+        "'2022-06-14 00:00:00', 5, 2, 'First issue')",
+        "INSERT INTO [Purpose] ([ID], [Title], [Certificate No]) VALUES (40, 'ISO 9001', 'C-1')",
+        "INSERT INTO [Purpose Item] ([ID], [PurposeID], [Clause], [Title], [Explanantion], [Notes]) VALUES (41, 40, "
+        "'4.1', 'Context', 'Why', 'None')",
+        "INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Purchasing')",
+        "INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) VALUES (11, 5, 'ADMIN', "
+        "'2022-06-14 00:00:00', 0)",
+        "INSERT INTO [Audit Issues] ([ID], [Audit ID], [Cleared], [Type], [Details]) VALUES (21, 11, 0, 50, "
+        "'Late delivery')",
+    };
+    for (const char* sql : rows)
+        db.exec(QString::fromLatin1(sql));
+}
+
+std::vector<Editor> editors()
+{
+    using namespace vrn_meetings;
+    return {
+        {QStringLiteral("meeting"), QStringLiteral("Meeting"), QStringLiteral("[ID]=3"),
+         {{QStringLiteral("Title"), QStringLiteral("'Theirs'")},
+          {QStringLiteral("Date"), QStringLiteral("'2022-06-15 00:00:00'")},
+          {QStringLiteral("Next Meeting"), QStringLiteral("'2022-07-15 00:00:00'")},
+          {QStringLiteral("Previous Meeting"), QStringLiteral("2")},
+          {QStringLiteral("Meeting Complete"), QStringLiteral("1")}},
+         QStringLiteral("Venue"), Mine, QStringLiteral("'Their venue'"),
+         [](const std::function<void(QWidget*)>& act) {
+             ShowMeeting(3);
+             if (frmMeeting* w = frmMeeting::instance())
+                 act(w);
+         },
+         [](QWidget* w) { static_cast<frmMeeting*>(w)->Text1[4]->setText(Mine); },
+         [](QWidget* w) { return static_cast<frmMeeting*>(w)->Text1[4]->text(); },
+         [](QWidget* w) { static_cast<frmMeeting*>(w)->Command1->click(); },
+         // Its only way out saves: the field as shown leaves nothing to save.
+         [](QWidget* w) {
+             static_cast<frmMeeting*>(w)->Text1[4]->setText(QStringLiteral("Room 1"));
+             w->close();
+         }},
+        {QStringLiteral("agenda item"), QStringLiteral("Agenda"), QStringLiteral("[ID]=7"),
+         {{QStringLiteral("Contributor"), QStringLiteral("'Theirs'")},
+          {QStringLiteral("Details"), QStringLiteral("'Their details'")}},
+         QStringLiteral("Title"), Mine, QStringLiteral("'Their title'"),
+         modal<frmAgenda>([] { EditAgendaItem(7, false); }),
+         [](QWidget* w) { static_cast<frmAgenda*>(w)->Text1[1]->setText(Mine); },
+         [](QWidget* w) { return static_cast<frmAgenda*>(w)->Text1[1]->text(); }, clickOk, clickCancel},
+        {QStringLiteral("attendee"), QStringLiteral("Attendees"), QStringLiteral("[ID]=9"),
+         {{QStringLiteral("Attended"), QStringLiteral("1")},
+          {QStringLiteral("CFI"), QStringLiteral("1")},
+          {QStringLiteral("Appologies"), QStringLiteral("1")},
+          {QStringLiteral("Chairperson"), QStringLiteral("1")}},
+         QStringLiteral("Name"), Mine, QStringLiteral("'THEIRS'"),
+         modal<frmAttendee>([] { EditAttendee(9, 3, false); }),
+         [](QWidget* w) { static_cast<frmAttendee*>(w)->Combo1->setEditText(Mine); },
+         [](QWidget* w) { return static_cast<frmAttendee*>(w)->Combo1->currentText(); }, clickOk, clickCancel},
+        {QStringLiteral("action"), QStringLiteral("Actions"), QStringLiteral("[ID]=8"),
+         {{QStringLiteral("Person Actioned"), QStringLiteral("'THEIRS'")},
+          {QStringLiteral("Completion Date"), QStringLiteral("'2022-08-01 00:00:00'")},
+          {QStringLiteral("ActionType"), QStringLiteral("71")}},
+         QStringLiteral("Action Details"), Mine, QStringLiteral("'Their details'"),
+         modal<frmAction>([] { EditAction(8, false); }),
+         [](QWidget* w) { static_cast<frmAction*>(w)->Text1->setPlainText(Mine); },
+         [](QWidget* w) { return static_cast<frmAction*>(w)->Text1->toPlainText(); }, clickOk, clickCancel},
+        {QStringLiteral("amendment log entry"), QStringLiteral("Updates"), QStringLiteral("[ID]=30"),
+         {{QStringLiteral("Details"), QStringLiteral("'Their details'")}},
+         QStringLiteral("Revision"), QStringLiteral("7"), QStringLiteral("9"),
+         modal<vrn_changes::frmUpdateLog>([] { vrn_changes::EditUpdateLogEntry(30, false); }),
+         [](QWidget* w) { static_cast<vrn_changes::frmUpdateLog*>(w)->Text1_2->setText(QStringLiteral("7")); },
+         [](QWidget* w) { return static_cast<vrn_changes::frmUpdateLog*>(w)->Text1_2->text(); }, clickOk,
+         clickCancel},
+        {QStringLiteral("purpose"), QStringLiteral("Purpose"), QStringLiteral("[ID]=40"),
+         {{QStringLiteral("Certificate No"), QStringLiteral("'C-2'")}},
+         QStringLiteral("Title"), Mine, QStringLiteral("'Their title'"),
+         modal<vrn_quality::frmPurposeStandard>([] { vrn_quality::DisplayPurposeStandard(40, false); }),
+         [](QWidget* w) { static_cast<vrn_quality::frmPurposeStandard*>(w)->Text2->setText(Mine); },
+         [](QWidget* w) { return static_cast<vrn_quality::frmPurposeStandard*>(w)->Text2->text(); }, clickOk,
+         clickCancel},
+        {QStringLiteral("purpose clause"), QStringLiteral("Purpose Item"), QStringLiteral("[ID]=41"),
+         {{QStringLiteral("Clause"), QStringLiteral("'4.2'")},
+          {QStringLiteral("Explanantion"), QStringLiteral("'Their why'")},
+          {QStringLiteral("Notes"), QStringLiteral("'Their notes'")}},
+         QStringLiteral("Title"), Mine, QStringLiteral("'Their title'"),
+         modal<vrn_quality::frmPurposeItem>([] { vrn_quality::ChangePurposeItem(41, 40); }),
+         [](QWidget* w) { static_cast<vrn_quality::frmPurposeItem*>(w)->Text1_3->setText(Mine); },
+         [](QWidget* w) { return static_cast<vrn_quality::frmPurposeItem*>(w)->Text1_3->text(); }, clickOk,
+         clickCancel},
+        {QStringLiteral("audit issue"), QStringLiteral("Audit Issues"), QStringLiteral("[ID]=21"),
+         {{QStringLiteral("Type"), QStringLiteral("51")}, {QStringLiteral("Cleared"), QStringLiteral("1")}},
+         QStringLiteral("Details"), Mine, QStringLiteral("'Their details'"),
+         [](const std::function<void(QWidget*)>& act) {
+             dba::AuditRecord audit;
+             audit.ID = 11;
+             if (!dba::GetAudit(audit) || !vrn_audits::ShowAuditCompletion(audit))
+                 return;
+             vrn_audits::frmAuditCompletion* c = vrn_audits::frmAuditCompletion::instance();
+             if (!c || c->ListView2->topLevelItemCount() == 0)
+                 return;
+             modal<vrn_audits::frmAuditIssue>([c] { vrn_audits::EditAuditIssue(11, c->ListView2->topLevelItem(0), c); })(act);
+         },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditIssue*>(w)->Text1->setPlainText(Mine); },
+         [](QWidget* w) { return static_cast<vrn_audits::frmAuditIssue*>(w)->Text1->toPlainText(); },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditIssue*>(w)->Command2[0]->click(); }, clickCancel},
+    };
+}
+
+// The user at the window: at its first showing the other program acts,
+// then the user types and presses O.K.; a window that stays, or shows again
+// after a save that failed, is noted with what it shows and left.
+struct Visit {
+    int shows = 0;
+    bool stayed = false;
+    QString typed; // what the user's field showed once typed
+    QString kept;  // what it showed when the window stayed
+    std::function<QStringList()> told; // the boxes shown so far
+    QStringList toldThen;              // those shown before the window was left
+    void see(QWidget* w, const Editor& e, const std::function<void()>& otherActs)
+    {
+        if (++shows == 1) {
+            otherActs();
+            e.type(w);
+            typed = e.shown(w);
+            const QPointer<QWidget> window(w);
+            e.ok(w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!window || !window->isVisible())
+                return;
+            w = window;
+        }
+        if (!stayed) {
+            stayed = true;
+            kept = e.shown(w);
+            if (told)
+                toldThen = told();
+        }
+        e.leave(w);
+    }
+};
+
+// Answers the question of whose value to keep as told, every other box as
+// the scripted prompter does.
+class User : public platform::ScriptedPrompter {
+public:
+    platform::Answer whose = platform::Answer::Cancel;
+    QStringList asked;
+    platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
+                            const QString& title) override
+    {
+        const platform::Answer a = ScriptedPrompter::MsgBox(text, buttons, icon, title);
+        if (title != QLatin1String("Changed by another user"))
+            return a;
+        asked << text;
+        return whose;
+    }
+};
+
+} // namespace
+
+class TestEditorsShared : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void anotherWritersColumnsStay_data();
+    void anotherWritersColumnsStay();
+    void rowDeletedMeanwhileIsTold_data();
+    void rowDeletedMeanwhileIsTold();
+
+private:
+    // Runs `sql` on a connection of its own, as another program would.
+    void other(const QString& sql)
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("other"), false);
+        if (!db.isValid()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            db.setDatabaseName(site_->db().path());
+        }
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+    QString value(const Editor& e, const QString& column)
+    {
+        return testsupport::RawColumn(site_->db().path(), QStringLiteral("SELECT quote([%1]) FROM [%2] WHERE %3")
+                                                              .arg(column, e.table, e.key))
+            .value(0);
+    }
+    const Editor& editor(const QString& name)
+    {
+        static const std::vector<Editor> all = editors();
+        for (const Editor& e : all)
+            if (e.name == name)
+                return e;
+        return all.front();
+    }
+    std::unique_ptr<publishtest::Site> site_;
+    std::unique_ptr<QMainWindow> main_;
+};
+
+void TestEditorsShared::initTestCase()
+{
+    testsupport::IsolateEnvironment();
+    testsupport::DeclineDateFormatQuestion();
+}
+
+void TestEditorsShared::init()
+{
+    site_ = std::make_unique<publishtest::Site>();
+    seed(site_->db());
+    main_ = qualitytest::ShowMainWindow();
+    vrn_main::SignIn(QStringLiteral("ADMIN"), QStringLiteral("Admin"));
+    dba::SetSignedInUser(QStringLiteral("ADMIN"));
+    for (const vrn_users::RightColumn& r : vrn_users::RightColumns())
+        vrn_users::AccessFlags.*(r.right) = true;
+}
+
+void TestEditorsShared::cleanup()
+{
+    {
+        platform::ScopedScriptedPrompter quiet;
+        if (vrn_audits::frmAuditCompletion* w = vrn_audits::frmAuditCompletion::instance())
+            w->Command1[1]->click();
+        if (vrn_meetings::frmMeeting* w = vrn_meetings::frmMeeting::instance())
+            w->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main_.get() && w->isVisible())
+                w->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    main_.reset();
+    site_.reset();
+    vrn_users::AccessFlags = vrn_users::AccessFlagsType{};
+}
+
+void TestEditorsShared::anotherWritersColumnsStay_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("kind");
+    for (const Editor& e : editors())
+        for (const char* c : {"other columns", "both, mine kept", "both, theirs kept", "both, cancelled"})
+            QTest::newRow(qPrintable(e.name + QStringLiteral(": ") + QLatin1String(c))) << e.name << QString::fromLatin1(c);
+}
+
+void TestEditorsShared::anotherWritersColumnsStay()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, kind);
+    const Editor& e = this->editor(editor);
+    const bool both = kind != QLatin1String("other columns");
+    auto owned = std::make_unique<User>();
+    User& user = *owned;
+    user.whose = kind.endsWith(QLatin1String("mine kept"))     ? platform::Answer::Yes
+                 : kind.endsWith(QLatin1String("theirs kept")) ? platform::Answer::No
+                                                                : platform::Answer::Cancel;
+    vrn_main::InstallPrompter(std::move(owned));
+
+    QStringList set;
+    for (const auto& [column, literal] : e.theirs)
+        set << QStringLiteral("[%1] = %2").arg(column, literal);
+    if (both)
+        set << QStringLiteral("[%1] = %2").arg(e.mineColumn, e.theirsOfMine);
+    Visit v;
+    e.open([&](QWidget* w) {
+        v.see(w, e, [&] {
+            other(QStringLiteral("UPDATE [%1] SET %2 WHERE %3").arg(e.table, set.join(QStringLiteral(", ")), e.key));
+        });
+    });
+    QVERIFY2(v.shows > 0, "the window did not open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& [column, literal] : e.theirs)
+        QVERIFY2(value(e, column) == literal,
+                 qPrintable(QStringLiteral("[%1] is %2, not the other program's %3").arg(column, value(e, column), literal)));
+    const QString mine = value(e, e.mineColumn);
+    const QString typed = e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored;
+    if (!both) {
+        QCOMPARE(user.asked, QStringList());
+        QCOMPARE(mine, typed);
+        QVERIFY(!v.stayed);
+        return;
+    }
+    QCOMPARE(user.asked.size(), 1);
+    QVERIFY2(user.asked.first().contains(QStringLiteral("\"%1\"").arg(e.mineColumn)), qPrintable(user.asked.first()));
+    if (user.whose == platform::Answer::Yes) {
+        QCOMPARE(mine, typed);
+        QVERIFY(!v.stayed);
+    } else if (user.whose == platform::Answer::No) {
+        QCOMPARE(mine, e.theirsOfMine);
+        QVERIFY(!v.stayed);
+    } else {
+        // Nothing saved; the window shows the typing still.
+        QCOMPARE(mine, e.theirsOfMine);
+        QVERIFY(v.stayed);
+        QCOMPARE(v.kept, v.typed);
+    }
+}
+
+void TestEditorsShared::rowDeletedMeanwhileIsTold_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const Editor& e : editors())
+        QTest::newRow(qPrintable(e.name)) << e.name;
+}
+
+void TestEditorsShared::rowDeletedMeanwhileIsTold()
+{
+    QFETCH(QString, editor);
+    const Editor& e = this->editor(editor);
+    platform::ScopedScriptedPrompter boxes;
+    Visit v;
+    v.told = [&boxes] { return boxes->messages(); };
+    e.open([&](QWidget* w) { v.see(w, e, [&] { other(QStringLiteral("DELETE FROM [%1] WHERE %2").arg(e.table, e.key)); }); });
+    QVERIFY2(v.shows > 0, "the window did not open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(v.toldThen == QStringList{QString(dba::RowGoneText)}, qPrintable(v.toldThen.join(QStringLiteral(" / "))));
+    QVERIFY(v.stayed);
+    QCOMPARE(v.kept, v.typed);
+    QCOMPARE(testsupport::RawColumn(site_->db().path(),
+                                    QStringLiteral("SELECT count(*) FROM [%1] WHERE %2").arg(e.table, e.key)),
+             QStringList{QStringLiteral("0")});
+}
+
+QTEST_MAIN(TestEditorsShared)
+#include "tst_editorsshared.moc"
