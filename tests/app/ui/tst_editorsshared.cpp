@@ -9,6 +9,7 @@
 #include "../../quality/ui/editorfixture.h"
 #include "audits/ui/frmAuditCompletion.h"
 #include "audits/ui/frmAuditIssue.h"
+#include "changes/ui/frmSaveExit.h"
 #include "changes/ui/frmUpdateLog.h"
 #include "core/helpers.h"
 #include "core/services.h"
@@ -20,6 +21,9 @@
 #include "meetings/ui/actions.h"
 #include "meetings/ui/windows.h"
 #include "platform/prompter.h"
+#include "quality/ui/documents.h"
+#include "quality/ui/frmDocument.h"
+#include "quality/ui/frmProcedure.h"
 #include "quality/ui/frmPurposeItem.h"
 #include "quality/ui/frmPurposeStandard.h"
 #include "quality/ui/process.h"
@@ -112,6 +116,23 @@ std::function<void(const std::function<void(QWidget*)>&)> modal(std::function<vo
     };
 }
 
+// Runs `run` with every summary of changes it asks for filled in and saved.
+void withSummaries(const std::function<void()>& run)
+{
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        auto* d = qobject_cast<vrn_changes::frmSaveExit*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        d->Text1->moveCursor(QTextCursor::End);
+        d->Text1->insertPlainText(QStringLiteral(" Title changed."));
+        d->Command1[1]->click();
+    });
+    watch.start();
+    run();
+}
+
 // The rows every editor is opened on.
 void seed(const testsupport::TemplateCopy& db)
 {
@@ -133,7 +154,13 @@ void seed(const testsupport::TemplateCopy& db)
         "INSERT INTO [Purpose] ([ID], [Title], [Certificate No]) VALUES (40, 'ISO 9001', 'C-1')",
         "INSERT INTO [Purpose Item] ([ID], [PurposeID], [Clause], [Title], [Explanantion], [Notes]) VALUES (41, 40, "
         "'4.1', 'Context', 'Why', 'None')",
-        "INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (5, 'Purchasing')",
+        "INSERT INTO [Quality Procedures] ([ID], [Title], [CreationAuthor], [Scope], [Reason], "
+        "[Method And Communication], [Audit Frequency], [Draft], [CreationDate], [Label], [Revision]) VALUES (5, "
+        "'Purchasing', 'ADMIN', 'Buying', 'Cost', 'Orders', 12, 0, '2022-01-03 00:00:00', 'P1', 1)",
+        "INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Include in Quality Tree], [Details], [Draft], "
+        "[Revision]) VALUES (4, 'Policy', 'policy.html', 1, 'Our policy', 0, 1)",
+        "INSERT INTO [Ownership] ([Procedure ID], [User], [Approves Changes], [Type]) VALUES (5, 'ADMIN', 1, 'P'), "
+        "(4, 'ADMIN', 1, 'D')",
         "INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) VALUES (11, 5, 'ADMIN', "
         "'2022-06-14 00:00:00', 0)",
         "INSERT INTO [Audit Issues] ([ID], [Audit ID], [Cleared], [Type], [Details]) VALUES (21, 11, 0, 50, "
@@ -147,6 +174,58 @@ std::vector<Editor> editors()
 {
     using namespace vrn_meetings;
     return {
+        {QStringLiteral("process"), QStringLiteral("Quality Procedures"), QStringLiteral("[ID]=5"),
+         {{QStringLiteral("CreationAuthor"), QStringLiteral("'THEIRS'")},
+          {QStringLiteral("Scope"), QStringLiteral("'Their scope'")},
+          {QStringLiteral("Reason"), QStringLiteral("'Their reason'")},
+          {QStringLiteral("Method And Communication"), QStringLiteral("'Their method'")},
+          {QStringLiteral("Audit Frequency"), QStringLiteral("6")},
+          {QStringLiteral("Draft"), QStringLiteral("1")},
+          {QStringLiteral("CreationDate"), QStringLiteral("'2022-02-04 00:00:00'")},
+          {QStringLiteral("Label"), QStringLiteral("'P2'")}},
+         QStringLiteral("Title"), Mine, QStringLiteral("'Their title'"),
+         [](const std::function<void(QWidget*)>& act) {
+             dba::QualityProceduresRecord p;
+             p.ID = 5;
+             if (!dba::GetQualityProcedures(p))
+                 return;
+             vrn_quality::OpenProcedureForm(p, false);
+             if (vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance())
+                 act(w);
+         },
+         [](QWidget* w) {
+             auto* p = static_cast<vrn_quality::frmProcedure*>(w);
+             p->Text1->selectAll();
+             QTest::keyClicks(p->Text1, Mine);
+         },
+         [](QWidget* w) { return static_cast<vrn_quality::frmProcedure*>(w)->Text1->text(); },
+         [](QWidget* w) { withSummaries([w] { static_cast<vrn_quality::frmProcedure*>(w)->Command1[1]->click(); }); },
+         [](QWidget*) { qualitytest::DiscardProcessEditor(); }},
+        {QStringLiteral("document"), QStringLiteral("Documents"), QStringLiteral("[ID]=4"),
+         {{QStringLiteral("FileName"), QStringLiteral("'theirs.html'")},
+          {QStringLiteral("Include in Quality Tree"), QStringLiteral("0")},
+          {QStringLiteral("Details"), QStringLiteral("'Their policy'")},
+          {QStringLiteral("Draft"), QStringLiteral("1")}},
+         QStringLiteral("Document Title"), Mine, QStringLiteral("'Their title'"),
+         [](const std::function<void(QWidget*)>& act) {
+             vrn_quality::OpenDocumentForm(4, false);
+             if (vrn_quality::frmDocument* w = vrn_quality::frmDocument::instance())
+                 act(w);
+         },
+         [](QWidget* w) {
+             auto* d = static_cast<vrn_quality::frmDocument*>(w);
+             d->Text1->selectAll();
+             QTest::keyClicks(d->Text1, Mine);
+         },
+         [](QWidget* w) { return static_cast<vrn_quality::frmDocument*>(w)->Text1->text(); },
+         [](QWidget* w) { withSummaries([w] { static_cast<vrn_quality::frmDocument*>(w)->Command1[0]->click(); }); },
+         [](QWidget* w) {
+             platform::ScopedScriptedPrompter quiet;
+             auto* d = static_cast<vrn_quality::frmDocument*>(w);
+             d->ACTION = QStringLiteral("0");
+             d->CHANGED = QStringLiteral("FALSE");
+             d->close();
+         }},
         {QStringLiteral("meeting"), QStringLiteral("Meeting"), QStringLiteral("[ID]=3"),
          {{QStringLiteral("Title"), QStringLiteral("'Theirs'")},
           {QStringLiteral("Date"), QStringLiteral("'2022-06-15 00:00:00'")},
