@@ -9,7 +9,10 @@
 #include "../../quality/ui/editorfixture.h"
 #include "audits/ui/frmAuditCompletion.h"
 #include "audits/ui/frmAuditIssue.h"
+#include "changes/ownership.h"
+#include "changes/ui/frmOwner.h"
 #include "changes/ui/frmSaveExit.h"
+#include "changes/ui/ownership.h"
 #include "changes/ui/frmUpdateLog.h"
 #include "core/helpers.h"
 #include "core/services.h"
@@ -23,6 +26,7 @@
 #include "platform/prompter.h"
 #include "quality/ui/documents.h"
 #include "quality/ui/frmDocument.h"
+#include "quality/ui/frmForms.h"
 #include "quality/ui/frmProcedure.h"
 #include "quality/ui/frmPurposeItem.h"
 #include "quality/ui/frmPurposeStandard.h"
@@ -30,6 +34,7 @@
 #include "testsupport.h"
 #include "ui/modal.h"
 #include "users/rights.h"
+#include "users/ui/frmUser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -159,8 +164,12 @@ void seed(const testsupport::TemplateCopy& db)
         "'Purchasing', 'ADMIN', 'Buying', 'Cost', 'Orders', 12, 0, '2022-01-03 00:00:00', 'P1', 1)",
         "INSERT INTO [Documents] ([ID], [Document Title], [FileName], [Include in Quality Tree], [Details], [Draft], "
         "[Revision]) VALUES (4, 'Policy', 'policy.html', 1, 'Our policy', 0, 1)",
-        "INSERT INTO [Ownership] ([Procedure ID], [User], [Approves Changes], [Type]) VALUES (5, 'ADMIN', 1, 'P'), "
-        "(4, 'ADMIN', 1, 'D')",
+        "INSERT INTO [Ownership] ([ID], [Procedure ID], [User], [Approves Changes], [Type], [Scope]) VALUES (60, 5, "
+        "'ADMIN', 1, 'P', 'All'), (61, 4, 'ADMIN', 1, 'D', 'All')",
+        "INSERT INTO [Forms] ([ID], [Title], [Revision], [File Name], [FileDate], [Scalable], [Description]) VALUES "
+        "(3, 'Leave', 4, 'leave.pdf', '2022-06-14 09:00:00', 0, 'Holidays')",
+        "INSERT INTO [User] ([Name], [Full Name], [Title], [Email Address], [Auditor]) VALUES ('QM', 'Quality "
+        "Manager', 'Manager', 'qm@example.com', 0)",
         "INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) VALUES (11, 5, 'ADMIN', "
         "'2022-06-14 00:00:00', 0)",
         "INSERT INTO [Audit Issues] ([ID], [Audit ID], [Cleared], [Type], [Details]) VALUES (21, 11, 0, 50, "
@@ -226,6 +235,37 @@ std::vector<Editor> editors()
              d->CHANGED = QStringLiteral("FALSE");
              d->close();
          }},
+        {QStringLiteral("form"), QStringLiteral("Forms"), QStringLiteral("[ID]=3"),
+         {{QStringLiteral("Revision"), QStringLiteral("5")},
+          {QStringLiteral("File Name"), QStringLiteral("'theirs.pdf'")},
+          {QStringLiteral("FileDate"), QStringLiteral("'2022-07-01 10:00:00'")},
+          {QStringLiteral("Scalable"), QStringLiteral("1")},
+          {QStringLiteral("Description"), QStringLiteral("'Their description'")}},
+         QStringLiteral("Title"), Mine, QStringLiteral("'Their title'"),
+         modal<vrn_quality::frmForms>([] { vrn_quality::OpenModal_Forms(3, true, false); }),
+         [](QWidget* w) { static_cast<vrn_quality::frmForms*>(w)->Text2->setText(Mine); },
+         [](QWidget* w) { return static_cast<vrn_quality::frmForms*>(w)->Text2->text(); },
+         [](QWidget* w) { static_cast<vrn_quality::frmForms*>(w)->Command2[0]->click(); }, clickCancel},
+        {QStringLiteral("user"), QStringLiteral("User"), QStringLiteral("[Name]='QM'"),
+         {{QStringLiteral("Title"), QStringLiteral("'Their title'")},
+          {QStringLiteral("Email Address"), QStringLiteral("'theirs@example.com'")},
+          {QStringLiteral("Auditor"), QStringLiteral("1")}},
+         QStringLiteral("Full Name"), Mine, QStringLiteral("'Their name'"),
+         modal<vrn_users::frmUser>([] { vrn_users::EditUser(QStringLiteral("QM")); }),
+         [](QWidget* w) { static_cast<vrn_users::frmUser*>(w)->Text1[2]->setText(Mine); },
+         [](QWidget* w) { return static_cast<vrn_users::frmUser*>(w)->Text1[2]->text(); },
+         [](QWidget* w) { static_cast<vrn_users::frmUser*>(w)->Command1[0]->click(); },
+         [](QWidget* w) { static_cast<vrn_users::frmUser*>(w)->Command1[1]->click(); }},
+        {QStringLiteral("owner"), QStringLiteral("Ownership"), QStringLiteral("[ID]=60"),
+         {{QStringLiteral("Scope"), QStringLiteral("'Their scope'")},
+          {QStringLiteral("Notified of Changes"), QStringLiteral("1")},
+          {QStringLiteral("Training Need"), QStringLiteral("1")}},
+         QStringLiteral("User"), QStringLiteral("'QM'"), QStringLiteral("'THEIRS'"),
+         modal<vrn_changes::frmOwner>([] { vrn_changes::EditOwnership(vrn_changes::ProcessItem, 5, 60, false); }),
+         [](QWidget* w) { static_cast<vrn_changes::frmOwner*>(w)->Combo1->setEditText(QStringLiteral("QM")); },
+         [](QWidget* w) { return static_cast<vrn_changes::frmOwner*>(w)->Combo1->currentText(); },
+         [](QWidget* w) { static_cast<vrn_changes::frmOwner*>(w)->Command1[0]->click(); },
+         [](QWidget* w) { static_cast<vrn_changes::frmOwner*>(w)->Command1[1]->click(); }},
         {QStringLiteral("meeting"), QStringLiteral("Meeting"), QStringLiteral("[ID]=3"),
          {{QStringLiteral("Title"), QStringLiteral("'Theirs'")},
           {QStringLiteral("Date"), QStringLiteral("'2022-06-15 00:00:00'")},
@@ -321,13 +361,16 @@ struct Visit {
     QString typed; // what the user's field showed once typed
     QString kept;  // what it showed when the window stayed
     std::function<QStringList()> told; // the boxes shown so far
-    QStringList toldThen;              // those shown before the window was left
+    QStringList toldThen;              // those shown from O.K. until the window was left
+    qsizetype toldBefore = 0;
     void see(QWidget* w, const Editor& e, const std::function<void()>& otherActs)
     {
         if (++shows == 1) {
             otherActs();
             e.type(w);
             typed = e.shown(w);
+            if (told)
+                toldBefore = told().size();
             const QPointer<QWidget> window(w);
             e.ok(w);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -339,7 +382,7 @@ struct Visit {
             stayed = true;
             kept = e.shown(w);
             if (told)
-                toldThen = told();
+                toldThen = told().mid(toldBefore);
         }
         e.leave(w);
     }
