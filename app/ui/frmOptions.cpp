@@ -562,10 +562,9 @@ bool frmOptions::apply()
 
     dba::SystemSettingsRecord s;
     s.ID = 1;
-    if (!dba::GetSystemSettings(s)) {
-        platform::Message(QStringLiteral("Could not save system settings."));
+    // Deleted meanwhile: told as every editor tells it.
+    if (!dba::GetToChange(dba::SystemSettingsTable(), s))
         return false;
-    }
     // Boxes left as loaded keep the stored values, whole.
     const dba::SystemSettingsRecord stored = s;
     const auto kept = [](const QString& value, const QLineEdit* b) {

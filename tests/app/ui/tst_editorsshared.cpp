@@ -7,6 +7,7 @@
 // stays with what was typed, and no row is made again.
 #include "../../publish/publishfixture.h"
 #include "../../quality/ui/editorfixture.h"
+#include "app/ui/frmOptions.h"
 #include "audits/ui/frmAuditCompletion.h"
 #include "audits/ui/frmAuditIssue.h"
 #include "changes/ownership.h"
@@ -266,6 +267,25 @@ std::vector<Editor> editors()
          [](QWidget* w) { return static_cast<vrn_changes::frmOwner*>(w)->Combo1->currentText(); },
          [](QWidget* w) { static_cast<vrn_changes::frmOwner*>(w)->Command1[0]->click(); },
          [](QWidget* w) { static_cast<vrn_changes::frmOwner*>(w)->Command1[1]->click(); }},
+        {QStringLiteral("options"), QStringLiteral("System Settings"), QStringLiteral("[ID]=1"),
+         {{QStringLiteral("Telephone Number"), QStringLiteral("'0200 000'")},
+          {QStringLiteral("Fax Number"), QStringLiteral("'0200 001'")},
+          {QStringLiteral("Email Address"), QStringLiteral("'theirs@example.com'")},
+          {QStringLiteral("ISO Registration"), QStringLiteral("'ISO-THEIRS'")}},
+         QStringLiteral("Contact"), Mine, QStringLiteral("'Their contact'"),
+         modal<vrn_main::frmOptions>([] {
+             vrn_main::Company.SysSettings.ID = 1;
+             dba::GetSystemSettings(vrn_main::Company.SysSettings);
+             vrn_main::ShowOptions(nullptr);
+         }),
+         [](QWidget* w) {
+             QLineEdit* contact = static_cast<vrn_main::frmOptions*>(w)->Text1[4];
+             contact->selectAll();
+             QTest::keyClicks(contact, Mine);
+         },
+         [](QWidget* w) { return static_cast<vrn_main::frmOptions*>(w)->Text1[4]->text(); },
+         [](QWidget* w) { static_cast<vrn_main::frmOptions*>(w)->cmdOK->click(); },
+         [](QWidget* w) { static_cast<vrn_main::frmOptions*>(w)->cmdCancel->click(); }},
         {QStringLiteral("meeting"), QStringLiteral("Meeting"), QStringLiteral("[ID]=3"),
          {{QStringLiteral("Title"), QStringLiteral("'Theirs'")},
           {QStringLiteral("Date"), QStringLiteral("'2022-06-15 00:00:00'")},
