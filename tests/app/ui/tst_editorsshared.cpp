@@ -7,7 +7,9 @@
 // stays with what was typed, and no row is made again.
 #include "../../publish/publishfixture.h"
 #include "../../quality/ui/editorfixture.h"
+#include "app/ui/frmMain.h"
 #include "app/ui/frmOptions.h"
+#include "app/ui/wiring.h"
 #include "audits/ui/frmAuditCompletion.h"
 #include "audits/ui/frmAuditIssue.h"
 #include "changes/ownership.h"
@@ -16,6 +18,8 @@
 #include "changes/ui/ownership.h"
 #include "changes/ui/frmUpdateLog.h"
 #include "core/helpers.h"
+#include "core/registry.h"
+#include "core/ui/pickers.h"
 #include "core/services.h"
 #include "core/state.h"
 #include "data/audit.h"
@@ -32,6 +36,7 @@
 #include "quality/ui/frmPurposeItem.h"
 #include "quality/ui/frmPurposeStandard.h"
 #include "quality/ui/process.h"
+#include "noteditors.h"
 #include "testsupport.h"
 #include "ui/modal.h"
 #include "users/rights.h"
@@ -52,6 +57,8 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <map>
+#include <set>
 
 using testsupport::onModal;
 
@@ -408,6 +415,84 @@ struct Visit {
     }
 };
 
+QString className(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()); }
+
+// Editors the menus open that the sweep leaves out, and why.
+const std::map<QString, QString>& notSwept()
+{
+    static const std::map<QString, QString> windows{
+        {QStringLiteral("vrn_users::Password"),
+         QStringLiteral("shows no stored value: it writes a new password, which it asks for twice")},
+    };
+    return windows;
+}
+
+// Whether the window takes typing and keeps it with an O.K. or Save.
+bool isEditor(QWidget* w)
+{
+    if (!button(w, {QStringLiteral("O.K."), QStringLiteral("OK"), QStringLiteral("Save")}))
+        return false;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (!e->isReadOnly() && e->isEnabled())
+            return true;
+    for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>())
+        if (!e->isReadOnly() && e->isEnabled())
+            return true;
+    return !w->findChildren<QCheckBox*>().isEmpty();
+}
+
+// The program's windows shown now.
+std::set<QWidget*> formsShown()
+{
+    std::set<QWidget*> shown;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->isVisible() && (w->objectName().startsWith(QLatin1String("frm")) || w->objectName().startsWith(QLatin1String("wiz"))))
+            shown.insert(w);
+    return shown;
+}
+
+// The editors every menu command opens, as a user who looks at each window
+// and leaves it, picking a list's first row where one is asked for.
+std::set<QString> editorsTheMenusOpen()
+{
+    std::set<QString> editors;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&editors] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible())
+            return;
+        if (auto* match = qobject_cast<vrn_main::frmMatchList*>(m)) {
+            if (match->ListView1->topLevelItemCount() > 0)
+                match->ListView1->setCurrentItem(match->ListView1->topLevelItem(0));
+            QTimer::singleShot(0, match->Command1[0], &QPushButton::click);
+            return;
+        }
+        if (isEditor(m))
+            editors.insert(className(m));
+        QTimer::singleShot(0, m, &QWidget::close);
+    });
+    watch.start();
+    for (const QString& command : vrn_main::Features().CommandItems()) {
+        if (command == QLatin1String("mnuChangeDatabase") || command == QLatin1String("mnuFileExit"))
+            continue;
+        const std::set<QWidget*> before = formsShown();
+        vrn_main::Features().Command(command)();
+        std::vector<QPointer<QWidget>> opened;
+        for (QWidget* w : formsShown())
+            if (!before.count(w))
+                opened.emplace_back(w);
+        for (const QPointer<QWidget>& w : opened)
+            if (w) {
+                if (isEditor(w))
+                    editors.insert(className(w));
+                w->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return editors;
+}
+
 // Answers the question of whose value to keep as told, every other box as
 // the scripted prompter does.
 class User : public platform::ScriptedPrompter {
@@ -437,6 +522,7 @@ private slots:
     void anotherWritersColumnsStay();
     void rowDeletedMeanwhileIsTold_data();
     void rowDeletedMeanwhileIsTold();
+    void everyEditorTheMenusOpenIsSwept();
 
 private:
     // Runs `sql` on a connection of its own, as another program would.
@@ -473,6 +559,8 @@ void TestEditorsShared::initTestCase()
 {
     testsupport::IsolateEnvironment();
     testsupport::DeclineDateFormatQuestion();
+    vrn_main::InstallUiServices();
+    vrn_main::InstallBrowser([](const QString&) {});
 }
 
 void TestEditorsShared::init()
@@ -498,6 +586,8 @@ void TestEditorsShared::cleanup()
             if (w != main_.get() && w->isVisible())
                 w->close();
     }
+    // The user editor loads the program's own main window to set the menus' rights.
+    delete vrn_main::frmMain::instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     main_.reset();
@@ -590,6 +680,32 @@ void TestEditorsShared::rowDeletedMeanwhileIsTold()
     QCOMPARE(testsupport::RawColumn(site_->db().path(),
                                     QStringLiteral("SELECT count(*) FROM [%1] WHERE %2").arg(e.table, e.key)),
              QStringList{QStringLiteral("0")});
+}
+
+// The editors above are those the program's menus open: a window with an
+// O.K. and a field that a command opens and the sweep does not reach fails here.
+void TestEditorsShared::everyEditorTheMenusOpenIsSwept()
+{
+    platform::ScopedScriptedPrompter boxes;
+    std::set<QString> swept;
+    for (const Editor& e : editors()) {
+        e.open([&](QWidget* w) {
+            swept.insert(className(w));
+            e.leave(w);
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const std::set<QString> opened = editorsTheMenusOpen();
+    QVERIFY(opened.size() >= 4);
+    QStringList missing;
+    QStringList found;
+    for (const QString& window : opened)
+        found << window;
+    qInfo().noquote() << "editors the menus open:" << found.join(QStringLiteral(", "));
+    for (const QString& window : opened)
+        if (!swept.count(window) && !NotEditors().count(window) && !notSwept().count(window))
+            missing << window;
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not swept: ") + missing.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestEditorsShared)
