@@ -293,6 +293,22 @@ std::vector<Editor> editors()
          [](QWidget* w) { return static_cast<vrn_main::frmOptions*>(w)->Text1[4]->text(); },
          [](QWidget* w) { static_cast<vrn_main::frmOptions*>(w)->cmdOK->click(); },
          [](QWidget* w) { static_cast<vrn_main::frmOptions*>(w)->cmdCancel->click(); }},
+        {QStringLiteral("audit completion"), QStringLiteral("Audit"), QStringLiteral("[ID]=11"),
+         {{QStringLiteral("Audit Date"), QStringLiteral("'2022-06-20 00:00:00'")},
+          {QStringLiteral("Status"), QStringLiteral("41")},
+          {QStringLiteral("Audit Complete"), QStringLiteral("1")}},
+         QStringLiteral("Auditor"), QStringLiteral("'QM'"), QStringLiteral("'THEIRS'"),
+         [](const std::function<void(QWidget*)>& act) {
+             dba::AuditRecord audit;
+             audit.ID = 11;
+             if (dba::GetAudit(audit) && vrn_audits::ShowAuditCompletion(audit))
+                 if (vrn_audits::frmAuditCompletion* w = vrn_audits::frmAuditCompletion::instance())
+                     act(w);
+         },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Combo1->setEditText(QStringLiteral("QM")); },
+         [](QWidget* w) { return static_cast<vrn_audits::frmAuditCompletion*>(w)->Combo1->currentText(); },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Command1[0]->click(); },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Command1[1]->click(); }},
         {QStringLiteral("meeting"), QStringLiteral("Meeting"), QStringLiteral("[ID]=3"),
          {{QStringLiteral("Title"), QStringLiteral("'Theirs'")},
           {QStringLiteral("Date"), QStringLiteral("'2022-06-15 00:00:00'")},
