@@ -10,6 +10,7 @@
 #include "app/ui/frmMain.h"
 #include "app/ui/frmOptions.h"
 #include "app/ui/wiring.h"
+#include "audits/ui/checklist.h"
 #include "audits/ui/frmAuditCompletion.h"
 #include "audits/ui/frmAuditIssue.h"
 #include "changes/ownership.h"
@@ -180,6 +181,9 @@ void seed(const testsupport::TemplateCopy& db)
         "Manager', 'Manager', 'qm@example.com', 0)",
         "INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) VALUES (11, 5, 'ADMIN', "
         "'2022-06-14 00:00:00', 0)",
+        "INSERT INTO [Audit Checklist] ([ID], [Procedure ID], [AuditText], [Measurement Name], [Target Level], "
+        "[Goal], [KSF], [High Target], [Low Target], [Critical Level]) VALUES (1, 5, 'Deliveries', 'On time', 10, "
+        "'All', 0, 1, 0, 5)",
         "INSERT INTO [Audit Issues] ([ID], [Audit ID], [Cleared], [Type], [Details]) VALUES (21, 11, 0, 50, "
         "'Late delivery')",
     };
@@ -309,6 +313,28 @@ std::vector<Editor> editors()
          [](QWidget* w) { return static_cast<vrn_audits::frmAuditCompletion*>(w)->Combo1->currentText(); },
          [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Command1[0]->click(); },
          [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Command1[1]->click(); }},
+        {QStringLiteral("checklist item"), QStringLiteral("Audit Checklist"), QStringLiteral("[ID]=1"),
+         {{QStringLiteral("AuditText"), QStringLiteral("'Their text'")},
+          {QStringLiteral("Goal"), QStringLiteral("'Their goal'")},
+          {QStringLiteral("Target Level"), QStringLiteral("20.0")},
+          {QStringLiteral("Critical Level"), QStringLiteral("2.0")}},
+         QStringLiteral("Measurement Name"), Mine, QStringLiteral("'Their name'"),
+         [](const std::function<void(QWidget*)>& act) {
+             dba::QualityProceduresRecord p;
+             p.ID = 5;
+             if (!dba::GetQualityProcedures(p))
+                 return;
+             vrn_quality::OpenProcedureForm(p, false);
+             vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance();
+             if (!w || w->ListView4->topLevelItemCount() == 0)
+                 return;
+             w->ListView4->setCurrentItem(w->ListView4->topLevelItem(0));
+             modal<vrn_audits::frmAuditChk>([w] { w->Command5[2]->click(); })(act);
+         },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditChk*>(w)->Text2->setText(Mine); },
+         [](QWidget* w) { return static_cast<vrn_audits::frmAuditChk*>(w)->Text2->text(); },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditChk*>(w)->Command1[0]->click(); },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditChk*>(w)->Command1[1]->click(); }},
         {QStringLiteral("meeting"), QStringLiteral("Meeting"), QStringLiteral("[ID]=3"),
          {{QStringLiteral("Title"), QStringLiteral("'Theirs'")},
           {QStringLiteral("Date"), QStringLiteral("'2022-06-15 00:00:00'")},
@@ -592,6 +618,7 @@ void TestEditorsShared::init()
 
 void TestEditorsShared::cleanup()
 {
+    qualitytest::DiscardProcessEditor();
     {
         platform::ScopedScriptedPrompter quiet;
         if (vrn_audits::frmAuditCompletion* w = vrn_audits::frmAuditCompletion::instance())
@@ -709,6 +736,7 @@ void TestEditorsShared::everyEditorTheMenusOpenIsSwept()
             swept.insert(className(w));
             e.leave(w);
         });
+        qualitytest::DiscardProcessEditor();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const std::set<QString> opened = editorsTheMenusOpen();
