@@ -354,22 +354,22 @@ QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
     return QStringLiteral("UPDATE [") + t.name + QStringLiteral("] SET ") + set + QStringLiteral(" WHERE ") + where;
 }
 
-namespace detail {
-// After a save has committed, what its window shows is what it saved: the
-// next save judges the user's changes from there.
+// After a save of `after` over the row `before` names has committed, what
+// its window shows is what it saved: the window's next save judges the
+// user's changes from there. Nothing while a transaction is open, which may
+// yet be undone.
 template <class R>
-void savedAsShown(const Table<R>& t, const R& before, const R& after)
+void SavedAsShown(const Table<R>& t, const R& before, const R& after)
 {
-    if (connection().InTransaction())
+    if (!DBAConnection || DBAConnection->InTransaction())
         return;
-    shown::Entry* shownRow = shown::Find(t.name, updateCondition(t, before));
+    shown::Entry* shownRow = shown::Find(t.name, detail::updateCondition(t, before));
     if (!shownRow)
         return;
     for (const Column<R>& c : t.columns)
         if (const auto it = shownRow->values.find(c.name); it != shownRow->values.end())
-            *it = literal(after, c.field);
+            *it = detail::literal(after, c.field);
 }
-} // namespace detail
 
 // Runs UpdateChangedText on the one row that `before` names: 1 when that row
 // took the changes or nothing differs (the row is as the caller wants it), 0
@@ -388,7 +388,7 @@ qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
     }
     if (!sql.isEmpty() && detail::executeOneRow(sql) != 1)
         return 0;
-    detail::savedAsShown(t, before, after);
+    SavedAsShown(t, before, after);
     return 1;
 }
 

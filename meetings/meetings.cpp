@@ -166,6 +166,8 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     }
     publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
+        // The window stays open: its next save starts from what it saved.
+        dba::SavedAsShown(dba::MeetingTable(), stored, m);
         result.outcome = MeetingSave::Saved;
     } else {
         result.outcome = MeetingSave::NotSaved;
