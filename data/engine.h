@@ -3,6 +3,7 @@
 // a plain struct; its table is a list of columns (name and member), and every
 // Get/Open/Fetch/Update/Delete/Insert text is built here from that list.
 #include "data/dba.h"
+#include "data/shown.h"
 
 // Lets data/accessors.cpp tell that the family headers were read before it.
 #define DBA_ENGINE_READ
@@ -136,6 +137,36 @@ QString keyCondition(const Table<R>& t, const R& rec)
 {
     const Column<R>& c = t.columns[std::size_t(t.key)];
     return QLatin1Char('[') + c.name + QLatin1String("] = ") + literal(rec, c.field);
+}
+
+// The condition an Update with empty criteria selects its row by.
+template <class R>
+QString updateCondition(const Table<R>& t, const R& rec)
+{
+    return t.updateKey ? t.updateKey(rec) : keyCondition(t, rec);
+}
+
+// A value as a user reads it, for the question of whose value to keep.
+template <class R>
+QString plainValue(const R& rec, const FieldPtr<R>& f)
+{
+    return std::visit(
+        [&rec](auto member) -> QString {
+            using T = std::decay_t<decltype(rec.*member)>;
+            const T& v = rec.*member;
+            if constexpr (std::is_same_v<T, QString>)
+                return v;
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? QStringLiteral("Yes") : QStringLiteral("No");
+            else if constexpr (std::is_same_v<T, float>)
+                return QString::number(double(v));
+            else if constexpr (std::is_same_v<T, QDateTime>)
+                return v.time() == QTime(0, 0) ? v.date().toString(Qt::ISODate)
+                                               : v.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            else
+                return QString::number(v);
+        },
+        f);
 }
 
 inline QString keyLiteral(qint32 key) { return QString::number(key); }
@@ -317,22 +348,80 @@ qint32 Update(const Table<R>& t, const R& rec, const QString& criteria)
 // row as it was read; empty when none differs. What an editor did not change
 // stays as stored: a Null, a time of day or a number the record type cannot
 // hold exactly is not rewritten.
+//
+// Where a window shows the row (KeepShown), its columns are judged against
+// what the window showed and against the row as it is now, read here by its
+// key: a column the user left as shown is not written, so another writer's
+// value stays; one that both changed is written only when the user, asked,
+// keeps their own value. Throws when the row is gone (RowGoneText) or the
+// user cancelled the question (SaveCancelledText); nothing is written then.
 template <class R>
 QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
 {
+    const QString where = detail::updateCondition(t, before);
+    shown::Entry* shownRow = shown::Find(t.name, where);
+    R now = before;
+    if (shownRow) {
+        const RecordsetPtr rs = detail::connection().OpenRecordset(QStringLiteral("SELECT * FROM [") + t.name
+                                                                   + QStringLiteral("] WHERE ") + where);
+        if (rs->Eof())
+            throw platform::DbError(QString(RowGoneText));
+        detail::readRow(now, t, *rs);
+    }
     QString set;
     for (std::size_t i = detail::firstWritten(t); i < t.columns.size(); ++i) {
-        const QString value = detail::literal(after, t.columns[i].field);
-        if (value == detail::literal(before, t.columns[i].field))
-            continue;
+        const Column<R>& c = t.columns[i];
+        const QString value = detail::literal(after, c.field);
+        const auto seen = shownRow ? shownRow->values.constFind(c.name) : QHash<QString, QString>::const_iterator();
+        if (!shownRow || seen == shownRow->values.constEnd()) {
+            if (value == detail::literal(before, c.field))
+                continue;
+        } else {
+            const QString current = detail::literal(now, c.field);
+            if (value == *seen || value == current)
+                continue;
+            if (current != *seen) {
+                const QString asked = current + QLatin1Char('|') + value;
+                const auto answer = shownRow->kept.constFind(c.name);
+                bool mine = false;
+                if (answer != shownRow->kept.constEnd() && answer->first == asked) {
+                    mine = answer->second;
+                } else {
+                    const Whose whose =
+                        AskWhoseValue(c.name, detail::plainValue(now, c.field), detail::plainValue(after, c.field));
+                    if (whose == Whose::Cancel)
+                        throw platform::DbError(QString(SaveCancelledText));
+                    mine = whose == Whose::Mine;
+                    shownRow->kept.insert(c.name, {asked, mine});
+                }
+                if (!mine)
+                    continue;
+            }
+        }
         if (!set.isEmpty())
             set += QStringLiteral(", ");
-        set += QLatin1Char('[') + t.columns[i].name + QStringLiteral("] = ") + value;
+        set += QLatin1Char('[') + c.name + QStringLiteral("] = ") + value;
     }
     if (set.isEmpty())
         return set;
-    return QStringLiteral("UPDATE [") + t.name + QStringLiteral("] SET ") + set + QStringLiteral(" WHERE ")
-           + (t.updateKey ? t.updateKey(before) : detail::keyCondition(t, before));
+    return QStringLiteral("UPDATE [") + t.name + QStringLiteral("] SET ") + set + QStringLiteral(" WHERE ") + where;
+}
+
+// After a save of `after` over the row `before` names has committed, what
+// its window shows is what it saved: the window's next save judges the
+// user's changes from there. Nothing while a transaction is open, which may
+// yet be undone.
+template <class R>
+void SavedAsShown(const Table<R>& t, const R& before, const R& after)
+{
+    if (!DBAConnection || DBAConnection->InTransaction())
+        return;
+    shown::Entry* shownRow = shown::Find(t.name, detail::updateCondition(t, before));
+    if (!shownRow)
+        return;
+    for (const Column<R>& c : t.columns)
+        if (const auto it = shownRow->values.find(c.name); it != shownRow->values.end())
+            *it = detail::literal(after, c.field);
 }
 
 // Runs UpdateChangedText on the one row that `before` names: 1 when that row
@@ -343,8 +432,17 @@ QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
 template <class R>
 qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
 {
-    const QString sql = UpdateChangedText(t, before, after);
-    return sql.isEmpty() ? 1 : detail::executeOneRow(sql);
+    QString sql;
+    try {
+        sql = UpdateChangedText(t, before, after);
+    } catch (const platform::DbError& e) {
+        ShowDbError(e.description());
+        return 0;
+    }
+    if (!sql.isEmpty() && detail::executeOneRow(sql) != 1)
+        return 0;
+    SavedAsShown(t, before, after);
+    return 1;
 }
 
 // UpdateChanged within a save's own transaction, whose caller tells a
@@ -356,6 +454,23 @@ void WriteChanged(platform::Connection& c, const Table<R>& t, const R& before, c
     const QString sql = UpdateChangedText(t, before, after);
     if (!sql.isEmpty())
         detail::requireOneRow(c, sql);
+}
+
+// Keeps what an editor window shows of `rec` for as long as the result
+// lives: the columns `fields` names, or every column but the key and the
+// bookkeeping ([New Record], [UserID]) that every save stamps.
+template <class R>
+ShownRow KeepShown(const Table<R>& t, const R& rec, const QStringList& fields = {})
+{
+    shown::Entry e{t.name, detail::updateCondition(t, rec), {}, {}};
+    for (std::size_t i = detail::firstWritten(t); i < t.columns.size(); ++i) {
+        const Column<R>& c = t.columns[i];
+        const bool kept = fields.isEmpty() ? c.name != QLatin1String("New Record") && c.name != QLatin1String("UserID")
+                                           : fields.contains(c.name, Qt::CaseInsensitive);
+        if (kept)
+            e.values.insert(c.name, detail::literal(rec, c.field));
+    }
+    return ShownRow(std::move(e));
 }
 
 // Reads the row a save is about to change, by its key: False after one

@@ -1,9 +1,12 @@
 #include "data/transaction.h"
 
 #include "data/dba.h"
+#include "data/shown.h"
 #include "platform/database.h"
+#include "platform/prompter.h"
 
 #include <exception>
+#include <map>
 
 namespace dba {
 
@@ -82,6 +85,97 @@ bool RemoveNewInOneTransaction(const QString& item, const std::function<void(pla
                 + QStringLiteral("\r\n\r\nThe window stays open with what you entered: cancel again to remove it, "
                                  "or save it."));
     return false;
+}
+
+} // namespace dba
+
+// ------------------------------------------------------------ what windows show
+
+namespace dba {
+
+namespace {
+
+std::map<quint64, shown::Entry>& entries()
+{
+    static std::map<quint64, shown::Entry> kept;
+    return kept;
+}
+
+// A value as the question shows it: long texts shortened, line breaks as blanks.
+QString readable(const QString& value)
+{
+    QString text = value.simplified();
+    if (text.isEmpty())
+        return QStringLiteral("(empty)");
+    constexpr int most = 200;
+    if (text.size() > most)
+        text = text.left(most) + QStringLiteral("…");
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+ShownRow::ShownRow(shown::Entry entry) : id_(shown::Keep(std::move(entry))) {}
+
+ShownRow::~ShownRow() { reset(); }
+
+ShownRow::ShownRow(ShownRow&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+
+ShownRow& ShownRow::operator=(ShownRow&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        id_ = other.id_;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+void ShownRow::reset()
+{
+    if (id_ != 0)
+        shown::Forget(id_);
+    id_ = 0;
+}
+
+namespace shown {
+
+quint64 Keep(Entry entry)
+{
+    static quint64 last = 0;
+    entries().emplace(++last, std::move(entry));
+    return last;
+}
+
+void Forget(quint64 id) { entries().erase(id); }
+
+Entry* Find(const QString& table, const QString& key)
+{
+    // The newest: a window opened later on the same row showed it later.
+    for (auto it = entries().rbegin(); it != entries().rend(); ++it)
+        if (it->second.key == key && it->second.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &it->second;
+    return nullptr;
+}
+
+} // namespace shown
+
+Whose AskWhoseValue(const QString& column, const QString& theirs, const QString& mine)
+{
+    const QString text =
+        QStringLiteral("While you were editing this record, another user changed its \"%1\", which you changed "
+                       "too.\n\nTheir value: %2\nYour value: %3\n\nDo you want to keep your value?\n\nYes keeps "
+                       "yours, No keeps theirs, Cancel saves nothing and leaves what you entered in the window.")
+            .arg(column, readable(theirs), readable(mine));
+    switch (platform::prompter().MsgBox(text, platform::Buttons::YesNoCancel, platform::Icon::Question,
+                                        QStringLiteral("Changed by another user"))) {
+    case platform::Answer::Yes:
+        return Whose::Mine;
+    case platform::Answer::No:
+        return Whose::Theirs;
+    default:
+        return Whose::Cancel;
+    }
 }
 
 } // namespace dba

@@ -88,7 +88,12 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         result.message = TypeMismatch;
         return result;
     }
-    dba::GetMeeting(m);
+    if (!dba::GetMeeting(m)) {
+        // Deleted by another user meanwhile: told as every editor tells it.
+        result.outcome = MeetingSave::NotSaved;
+        result.message = QString(dba::RowGoneText);
+        return result;
+    }
     const dba::MeetingRecord stored = m;
     m.Title = e.title;
     QDateTime date;
@@ -133,15 +138,22 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     }
     m.PreviousMeeting = qint32(previous);
     // A meeting left as it was is not written, so its last writer stays.
-    if (dba::UpdateChangedText(dba::MeetingTable(), stored, m).isEmpty()) {
-        result.outcome = MeetingSave::Saved;
+    QString write;
+    try {
+        if (dba::UpdateChangedText(dba::MeetingTable(), stored, m).isEmpty()) {
+            result.outcome = MeetingSave::Saved;
+            return result;
+        }
+        m.UserID = vrn_main::Session.CurrentUserName;
+        write = dba::UpdateChangedText(dba::MeetingTable(), stored, m);
+    } catch (const platform::DbError& e) {
+        result.outcome = e.description() == dba::RowGoneText ? MeetingSave::NotSaved : MeetingSave::Invalid;
+        result.message = e.description();
         return result;
     }
-    m.UserID = vrn_main::Session.CurrentUserName;
     // Through the one save road: a save that another user's lock stops
     // writes nothing and leaves the window with the entries, to be saved again.
     qint64 rows = 0;
-    const QString write = dba::UpdateChangedText(dba::MeetingTable(), stored, m);
     const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
         rows = c.Execute(write);
         // A key that names several rows writes none of them.
@@ -154,10 +166,12 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
     }
     publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
+        // The window stays open: its next save starts from what it saved.
+        dba::SavedAsShown(dba::MeetingTable(), stored, m);
         result.outcome = MeetingSave::Saved;
     } else {
         result.outcome = MeetingSave::NotSaved;
-        result.message = QStringLiteral("The meeting could not be saved");
+        result.message = QString(dba::RowGoneText);
     }
     return result;
 }

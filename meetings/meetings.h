@@ -39,7 +39,7 @@ struct MeetingSave {
         Saved,    // one row written
         Invalid,  // an entry cannot be read, or the write failed (another user's
                   // lock): nothing written, `message` says why
-        NotSaved  // the write changed no row (the meeting was deleted meanwhile)
+        NotSaved  // the meeting was deleted meanwhile: nothing written, `message` says so
     };
     Outcome outcome = Invalid;
     QString message;

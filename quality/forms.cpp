@@ -89,7 +89,7 @@ bool StoreForm(const dba::FormsRecord& form)
     // Only what differs from the row as stored is written.
     dba::FormsRecord stored;
     stored.ID = form.ID;
-    if (!dba::GetForms(stored) || dba::UpdateChanged(dba::FormsTable(), stored, form) != 1)
+    if (!dba::GetToChange(dba::FormsTable(), stored) || dba::UpdateChanged(dba::FormsTable(), stored, form) != 1)
         return false;
     publish::Changed(vrn_main::Change::FormSaved, form.ID);
     return true;

@@ -145,7 +145,14 @@ constexpr LoginColumn loginColumns[] = {
 
 bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
 {
-    const QString write = dba::UpdateChangedText(dba::UserTable(), before, user);
+    QString write;
+    try {
+        write = dba::UpdateChangedText(dba::UserTable(), before, user);
+    } catch (const platform::DbError& e) {
+        // Deleted meanwhile, or the user kept what the window shows.
+        dba::ShowDbError(e.description());
+        return false;
+    }
     if (write.isEmpty())
         return true;
     // A new login goes to every row that names the user, with the user's own

@@ -427,6 +427,7 @@ void frmOptions::load()
     if (!dba::GetSystemSettings(s)) {
         platform::Message(QStringLiteral("Could not locate system settings."));
     } else {
+        shown_ = dba::KeepShown(dba::SystemSettingsTable(), s);
         ShowWhole(Text1[4], s.Contact);
         Address->setPlainText(s.Address);
         addressShown_ = Address->toPlainText();
@@ -561,10 +562,9 @@ bool frmOptions::apply()
 
     dba::SystemSettingsRecord s;
     s.ID = 1;
-    if (!dba::GetSystemSettings(s)) {
-        platform::Message(QStringLiteral("Could not save system settings."));
+    // Deleted meanwhile: told as every editor tells it.
+    if (!dba::GetToChange(dba::SystemSettingsTable(), s))
         return false;
-    }
     // Boxes left as loaded keep the stored values, whole.
     const dba::SystemSettingsRecord stored = s;
     const auto kept = [](const QString& value, const QLineEdit* b) {
@@ -625,6 +625,10 @@ bool frmOptions::apply()
                                        written(dba::UpdateChanged(dba::SystemSettingsTable(), stored, s));
                                    }))
         return false;
+    // Columns another user changed meanwhile kept their values: the program
+    // holds the row as it is now.
+    if (dba::SystemSettingsRecord now; (now.ID = 1, dba::GetSystemSettings(now)))
+        s = now;
     Company.SysSettings = dba::WithinRanges(s);
     Company.IncludeDraftItems = s.IncludeDraft;
     Combo1->setCurrentText(s.Scheme);

@@ -2,6 +2,8 @@
 // The company-wide settings: the settings row [ID] 1, the database password
 // (kept in the desktop keyring), the memo switch of the settings store, and
 // the entries to the lookup-list editors.
+#include "data/shown.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -73,6 +75,7 @@ private:
     // The two several-line boxes as loaded: left so, they keep the stored
     // texts, which they may show with other line breaks or cut.
     QString addressShown_;
+    dba::ShownRow shown_; // the settings row as loaded: a save writes only what the user changed
     QString messageShown_;
 };
 

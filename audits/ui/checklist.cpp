@@ -109,6 +109,8 @@ void editItem(vrn_quality::frmProcedure* editor)
         frmAuditChk dialog(editor);
         dialog.Fill(item);
         const dba::AuditChecklistRecord stored = item;
+        // The save writes only what the user changed of what the window shows.
+        const dba::ShownRow shownRow = dba::KeepShown(dba::AuditChecklistTable(), stored);
         vrn_main::ExecUntilSaved(
             dialog, [&] { return dialog.ACTION == QLatin1String("EXIT"); },
             [&] {
@@ -118,8 +120,16 @@ void editItem(vrn_quality::frmProcedure* editor)
                 dba::AuditChecklistRecord unstamped = edited;
                 unstamped.UserID = stored.UserID;
                 unstamped.NewRecord = stored.NewRecord;
-                if (dba::UpdateChangedText(dba::AuditChecklistTable(), stored, unstamped).isEmpty()
-                    || dba::UpdateChanged(dba::AuditChecklistTable(), stored, edited) == 1)
+                bool unchanged = false;
+                try {
+                    unchanged = dba::UpdateChangedText(dba::AuditChecklistTable(), stored, unstamped).isEmpty();
+                } catch (const platform::DbError& e) {
+                    // Deleted meanwhile, or the user kept the window's typing.
+                    dba::ShowDbError(e.description());
+                    dialog.ACTION = QStringLiteral("ACTION");
+                    return false;
+                }
+                if (unchanged || dba::UpdateChanged(dba::AuditChecklistTable(), stored, edited) == 1)
                     return true;
                 dialog.ACTION = QStringLiteral("ACTION");
                 return false;

@@ -465,6 +465,9 @@ bool ShowAuditCompletion(const dba::AuditRecord& audit)
         const int status = w->Combo2->findData(qint32(audit.Status));
         if (status >= 0)
             w->Combo2->setCurrentIndex(status);
+        w->Shown = dba::KeepShown(dba::AuditTable(), audit,
+                                  {QStringLiteral("QP ID"), QStringLiteral("Auditor"), QStringLiteral("Audit Date"),
+                                   QStringLiteral("Audit Complete"), QStringLiteral("Status")});
         w->ChecklistUnread = !FillCheckListCompletion(audit, w->ListView1, audit.QPID);
         // An audit completed with no checklist would never show its results.
         w->Check1->setEnabled(!w->ChecklistUnread || audit.AuditComplete);

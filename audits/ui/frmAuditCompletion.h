@@ -2,6 +2,7 @@
 // The window in which an auditor works through one audit, and the commands
 // that open it.
 #include "data/audit.h"
+#include "data/shown.h"
 
 #include <QWidget>
 #include <array>
@@ -53,6 +54,8 @@ public:
     // The audit's checklist could not be read or made: the window shows none,
     // and the audit is not completed from it.
     bool ChecklistUnread = false;
+    // The audit's row as the window shows it: a save writes only what the user changed.
+    dba::ShownRow Shown;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -224,20 +224,29 @@ bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)
 {
     frmAuditIssue dialog(auditId, parent);
     dialog.AUDIT_ID = line->text(0);
-    dialog.Text1->setPlainText(line->text(2));
-    if (!line->text(1).isEmpty())
-        dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(line->text(1), Qt::MatchExactly));
-    dialog.Check1->setChecked(line->text(3) == QLatin1String("Cleared"));
+    // The issue as it is now, which the save judges the user's changes by;
+    // the list's line where it cannot be read.
+    dba::AuditIssuesRecord read;
+    read.ID = dialog.AUDIT_ID.toInt();
+    dba::ShownRow shownRow;
+    if (dba::GetAuditIssues(read)) {
+        dialog.Text1->setPlainText(read.Details);
+        dialog.Combo1->setCurrentIndex(dialog.Combo1->findData(read.Type));
+        dialog.Check1->setChecked(read.Cleared);
+        shownRow = dba::KeepShown(dba::AuditIssuesTable(), read);
+    } else {
+        dialog.Text1->setPlainText(line->text(2));
+        if (!line->text(1).isEmpty())
+            dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(line->text(1), Qt::MatchExactly));
+        dialog.Check1->setChecked(line->text(3) == QLatin1String("Cleared"));
+    }
     const QString detailsShown = dialog.Text1->toPlainText();
     dialog.FillActions();
     dialog.save = [&] {
         dba::AuditIssuesRecord stored;
         stored.ID = dialog.AUDIT_ID.toInt();
-        if (!dba::GetAuditIssues(stored)) {
-            platform::prompter().MsgBox(QStringLiteral("Error - cannot save changes."), platform::Buttons::OK,
-                                        platform::Icon::None, QString());
+        if (!dba::GetToChange(dba::AuditIssuesTable(), stored))
             return false;
-        }
         dba::AuditIssuesRecord issue = stored;
         // Details left as the list showed them keep their stored form.
         if (dialog.Text1->toPlainText() != detailsShown)
@@ -246,8 +255,13 @@ bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)
         if (dialog.Combo1->currentIndex() >= 0)
             issue.Type = dialog.Combo1->currentData().toInt();
         // An issue left as it was is not written, so its last writer stays.
-        if (dba::UpdateChangedText(dba::AuditIssuesTable(), stored, issue).isEmpty())
-            return true;
+        try {
+            if (dba::UpdateChangedText(dba::AuditIssuesTable(), stored, issue).isEmpty())
+                return true;
+        } catch (const platform::DbError& e) {
+            dba::ShowDbError(e.description());
+            return false;
+        }
         issue.UserID = vrn_main::Session.CurrentUserName;
         if (dba::UpdateChanged(dba::AuditIssuesTable(), stored, issue) != 1)
             return false;

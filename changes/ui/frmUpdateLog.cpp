@@ -129,6 +129,8 @@ void EditUpdateLogEntry(qint32 id, bool isNew, QWidget* parent)
     dialog.Label2->setText(UpdateTypeName(row.Type));
     dialog.Text2->setPlainText(row.Details);
     dialog.Text3->setText(row.UserID);
+    // The save writes only what the user changed of what the window shows.
+    const dba::ShownRow shownRow = dba::KeepShown(dba::UpdatesTable(), row);
     const QString shown = dialog.Action;
     vrn_main::ExecUntilSaved(
         dialog, [&] { return dialog.Action == QLatin1String("1"); },

@@ -150,6 +150,8 @@ bool EditOwnership(int kind, qint32 itemId, qint32 ownerId, bool hideApprove, QW
         // A save that failed (the database held by another user) shows the
         // window again with what was typed.
         const dba::OwnershipRecord stored = owner;
+        // The save writes only what the user changed of what the window shows.
+        const dba::ShownRow shownRow = dba::KeepShown(dba::OwnershipTable(), stored);
         bool written = false;
         vrn_main::ExecUntilSaved(
             *dlg, [&] { return dlg->ACTION == QLatin1String("1"); },

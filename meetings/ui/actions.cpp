@@ -76,6 +76,8 @@ void EditAction(qint32 actionId, bool isNew, bool auditIssue)
         dialog.Text3->setText(vrn_main::BoxDateText(a.CompletionDate));
         dialog.Combo1->setCurrentIndex(dialog.Combo1->findData(a.ActionType));
     }
+    // The save writes only what the user changed of what the window shows.
+    const dba::ShownRow shown = dba::KeepShown(dba::ActionsTable(), a);
     // Boxes left as they were shown keep the stored values: the box shows
     // the due date without its time of day and the details with plain line
     // breaks.

@@ -251,11 +251,13 @@ bool frmMeeting::SaveMeeting()
         platform::prompter().MsgBox(saved.message, platform::Buttons::OK, platform::Icon::None, QString());
         return false;
     case MeetingSave::NotSaved:
-        // The entries are the user's work: closing loses them only when asked to.
-        return platform::prompter().MsgBox(saved.message + QStringLiteral("\r\n\r\nDo you want to close the window "
-                                                                          "and discard your entries?"),
-                                           platform::Buttons::YesNo, platform::Icon::Critical, QString())
-               == platform::Answer::Yes;
+        // Deleted meanwhile: told once, the entries still shown; the next
+        // close leaves them, as the message says.
+        if (goneTold_)
+            return true;
+        goneTold_ = true;
+        dba::ShowDbError(saved.message);
+        return false;
     }
     return true;
 }
@@ -336,6 +338,9 @@ void ShowMeeting(qint32 meetingId)
     w->Check1->setChecked(m.MeetingComplete);
     w->Text2->setText(vrn_main::BoxDateText(m.NextMeeting));
     w->Text1[5]->setText(QString::number(m.PreviousMeeting));
+    // The save writes only what the user changed of what the window shows.
+    w->shown_ = dba::KeepShown(dba::MeetingTable(), m);
+    w->goneTold_ = false;
     FillAgendaList(meetingId, w->ListView1);
     FillAttendeeList(meetingId, w->ListView2);
     w->refreshButtons();
@@ -469,6 +474,8 @@ void EditAgendaItem(qint32 agendaId, bool isNew)
         dialog.Combo1->setEditText(a.Contributor);
         dialog.Text1_3->setPlainText(a.Details);
     }
+    // The save writes only what the user changed of what the window shows.
+    const dba::ShownRow shown = dba::KeepShown(dba::AgendaTable(), a);
     FillActionList(agendaId, 0, dialog.ListView1, false);
     enableEditDelete(dialog.ListView1, dialog.Command2[1], dialog.Command2[2]);
     const bool saved = vrn_main::ExecUntilSaved(
@@ -541,6 +548,8 @@ void EditAttendee(qint32 attendeeId, qint32 meetingId, bool isNew)
         dialog.Check3->setChecked(a.Appologies);
         dialog.Check4->setChecked(a.Chairperson);
     }
+    // The save writes only what the user changed of what the window shows.
+    const dba::ShownRow shownRow = dba::KeepShown(dba::AttendeesTable(), a);
     const QString shown = dialog.Action;
     const bool saved = vrn_main::ExecUntilSaved(
         dialog, [&] { return dialog.Action == QLatin1String("1"); },

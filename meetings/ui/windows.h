@@ -1,5 +1,7 @@
 #pragma once
 // The meeting window and the dialogs of agenda items, attendees and actions.
+#include "data/shown.h"
+
 #include <QDialog>
 #include <QString>
 #include <QWidget>
@@ -54,6 +56,8 @@ private:
     void command4Click(int index);
     void refreshButtons();
     friend void ShowMeeting(qint32);
+    dba::ShownRow shown_;    // the meeting as the window shows it
+    bool goneTold_ = false;  // the user was told that the meeting was deleted meanwhile
 };
 
 class frmAgenda : public QDialog {

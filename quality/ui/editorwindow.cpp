@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/ui/docwindow.h"
+#include "data/dba.h"
 #include "platform/prompter.h"
 #include "quality/ui/frmProcedure.h"
 #include "users/rights.h"
@@ -77,6 +78,15 @@ void EditorWindow::setLinkButtons(const std::array<QPushButton*, 3>& buttons, bo
 void EditorWindow::showError(const QString& procedure, const std::exception& e) const
 {
     vrn_main::ShowErrorBox(procedure, where_, 0, QString::fromLocal8Bit(e.what()));
+}
+
+bool EditorWindow::rowGoneMayClose()
+{
+    if (goneTold_)
+        return true;
+    goneTold_ = true;
+    dba::ShowDbError(QString(dba::RowGoneText));
+    return false;
 }
 
 void EditorWindow::message(const QString& text, platform::Icon icon)

@@ -3,6 +3,7 @@
 // the main window's document area, closed only through its own closing
 // decision, with a status picture and the owners' and links' buttons that
 // follow the user's rights.
+#include "data/shown.h"
 #include "platform/prompter.h"
 
 #include <QString>
@@ -49,7 +50,14 @@ protected:
     void showError(const QString& procedure, const std::exception& e) const;
     static void message(const QString& text, platform::Icon icon = platform::Icon::None);
 
+    // The row the window shows was deleted by another user meanwhile: told
+    // once, the window staying with what was typed (False); the next close
+    // leaves it (True), as the message says.
+    bool rowGoneMayClose();
+
     bool closing_ = false; // the decision has let the close through
+    dba::ShownRow shown_;  // the row as the window shows it: a save writes only what the user changed
+    bool goneTold_ = false;
 
 private:
     QString where_;

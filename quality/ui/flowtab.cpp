@@ -256,7 +256,13 @@ void ListView3_DblClick(frmProcedure* editor)
             dialog.StoreID = row->text(FlowColID);
             dba::FlowChartRecord stored;
             stored.ID = FlowRefValue(dialog.StoreID).value_or(0);
-            dba::GetFlowChart(stored);
+            // The save writes only what the user changed of what the window shows.
+            dba::ShownRow shownRow;
+            if (dba::GetFlowChart(stored))
+                shownRow = dba::KeepShown(dba::FlowChartTable(), stored,
+                                          {QStringLiteral("Text"), QStringLiteral("YesRef"), QStringLiteral("NoRef"),
+                                           QStringLiteral("NextRef"), QStringLiteral("Note"),
+                                           QStringLiteral("FlowChart Item Type")});
             dialog.Fill({row->text(FlowColText), row->text(FlowColYes), row->text(FlowColNo), row->text(FlowColNext),
                          row->text(FlowColNote)},
                         stored.FlowChartItemType);

@@ -283,6 +283,12 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
         Check2->setChecked(d.Draft);
         TextReviser1->SetText(d.Details, !d.Approved);
         setStatusImage(Image1, DocumentStateImage(d));
+        // The columns its fields show; the save sets the rest itself.
+        shown_ = dba::KeepShown(dba::DocumentsTable(), d,
+                                {QStringLiteral("Document Title"), QStringLiteral("FileName"),
+                                 QStringLiteral("Include in Quality Tree"), QStringLiteral("Details"),
+                                 QStringLiteral("Draft")});
+        goneTold_ = false;
         refillOwners();
         ListView2->clear();
     } catch (const std::exception& e) {
@@ -463,10 +469,8 @@ bool frmDocument::savePath()
 {
     dba::DocumentsRecord row;
     row.ID = DocumentID();
-    if (!dba::GetDocuments(row)) {
-        ACTION = QStringLiteral("0");
-        return false;
-    }
+    if (!dba::GetDocuments(row))
+        return rowGoneMayClose();
     // The row stays as read: the save writes only what differs from it.
     bool draft = row.Draft;
     if (!Check2->isChecked()) {

@@ -324,10 +324,8 @@ std::optional<dba::FormsRecord> ReadFormsForm(const frmForms& dialog, qint32 for
 {
     dba::FormsRecord stored;
     stored.ID = formId;
-    if (!dba::GetForms(stored)) {
-        errorBox(QStringLiteral("ReadFormsForm"), QStringLiteral("The form cannot be found in the database."));
+    if (!dba::GetToChange(dba::FormsTable(), stored))
         return std::nullopt;
-    }
     const FormEdits edits = dialog.Edits();
     auto row = ReadFormEdits(stored, edits);
     if (!row)
@@ -350,6 +348,8 @@ bool OpenModal_Forms(qint32 formId, bool show, bool isNew)
     }
     frmForms dialog;
     PopulateFormsForm(dialog, form);
+    // The save writes only what the user changed of what the window shows.
+    const dba::ShownRow shownRow = dba::KeepShown(dba::FormsTable(), form);
     // Entries that cannot be read or saved show the window again as it was left.
     const QString shown = dialog.Tag;
     const bool saved = vrn_main::ExecUntilSaved(

@@ -264,6 +264,8 @@ void EditLink(qint32 linkId, const QString& sourceKind, qint32 sourceId)
         if (!dba::GetLinks(link, byId(linkId)))
             return;
         const dba::LinksRecord stored = link;
+        // The save writes only what the user picked anew.
+        const dba::ShownRow shownRow = dba::KeepShown(dba::LinksTable(), stored);
         const QString kind = link.Type;
         if (kind == QLatin1String("P") || kind == QLatin1String("D") || kind == QLatin1String("R")
             || kind == QLatin1String("S")) {

@@ -325,6 +325,13 @@ bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
         setStatusImage(Image1, p.Draft ? 1 : (p.Approved ? 2 : 3));
         Text5->setText(p.Label);
         CancelDels = isNew ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        // The columns its fields show; the save sets the rest itself.
+        shown_ = dba::KeepShown(dba::QualityProceduresTable(), p,
+                                {QStringLiteral("Title"), QStringLiteral("CreationAuthor"), QStringLiteral("Scope"),
+                                 QStringLiteral("Reason"), QStringLiteral("Method And Communication"),
+                                 QStringLiteral("Audit Frequency"), QStringLiteral("Draft"),
+                                 QStringLiteral("CreationDate"), QStringLiteral("Label")});
+        goneTold_ = false;
     } catch (const std::exception& e) {
         filling_ = false;
         message(describe(e));
@@ -480,9 +487,7 @@ bool frmProcedure::closeDecision()
     dba::QualityProceduresRecord row;
     row.ID = ProcessID();
     if (!dba::GetQualityProcedures(row))
-        return vrn_main::Confirm(QStringLiteral("Save Process"),
-                                 QStringLiteral("This Process cannot be found in the database.  Your changes will "
-                                                "not be saved.  Do you want to exit anyway?"));
+        return rowGoneMayClose();
     if (Action != QLatin1String("CANCEL"))
         return savePath(row);
     return cancelPath();

@@ -228,6 +228,8 @@ void DisplayPurposeStandard(qint32 purposeId, bool isNew)
         dba::PurposeRecord purpose;
         dba::GetPurpose(purpose, byId(purposeId));
         const dba::PurposeRecord stored = purpose;
+        // The save writes only what the user changed of what the window shows.
+        const dba::ShownRow shownRow = dba::KeepShown(dba::PurposeTable(), stored);
         frmPurposeStandard w;
         if (isNew)
             w.CancelDels = QStringLiteral("True");
@@ -367,6 +369,8 @@ void DisplayPurposeItem(qint32 clauseId, qint32 purposeId, bool isNew)
         dba::PurposeItemRecord clause;
         dba::GetPurposeItem(clause, byId(clauseId));
         const dba::PurposeItemRecord stored = clause;
+        // The save writes only what the user changed of what the window shows.
+        const dba::ShownRow shownRow = dba::KeepShown(dba::PurposeItemTable(), stored);
         frmPurposeItem w(frmPurposeStandard::instance());
         w.Text1_2->setText(clause.Clause);
         w.Text1_3->setText(clause.Title);

@@ -4,6 +4,7 @@
 #include "../publish/publishfixture.h"
 #include "core/registry.h"
 #include "core/services.h"
+#include "data/dba.h"
 #include "meetings/meetings.h"
 #include "meetings/pages.h"
 #include "meetings/wizard.h"
@@ -135,7 +136,7 @@ void TestMeetings::saveMeetingEntries_data()
     QTest::newRow("previous meeting") << "1" << march5 << "00:00:00" << "٢" << saved << ""
                                       << "2026-03-05 00:00:00|1899-12-30 00:00:00|Ann Admin|1";
     QTest::newRow("meeting deleted meanwhile") << "99" << march5 << "00:00:00" << "0"
-                                               << int(MeetingSave::NotSaved) << "The meeting could not be saved"
+                                               << int(MeetingSave::NotSaved) << QString(dba::RowGoneText)
                                                << "2026-03-02 00:00:00|2026-04-06 00:00:00|Ann Admin|1";
 }
 

@@ -355,6 +355,8 @@ void EditUser(const QString& userName)
             return;
         }
         const dba::UserRecord stored = user;
+        // The save writes only what the user changed of what the window shows.
+        const dba::ShownRow shownRow = dba::KeepShown(dba::UserTable(), stored);
         const qint32 me = signedInUserId();
         frmUser w(QApplication::activeWindow());
         w.userId = user.ID;

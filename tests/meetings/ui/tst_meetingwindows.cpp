@@ -7,6 +7,7 @@
 #include "meetings/ui/actions.h"
 #include "meetings/ui/windows.h"
 #include "meetings/ui/wizQMeet.h"
+#include "data/dba.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
 #include "ui/modal.h"
@@ -37,7 +38,7 @@ private slots:
     void cleanup();
     void meetingWithAgendaAttendeesAndActions();
     void cancelledNewRowsAreRemoved();
-    void unsavableMeetingOffersToDiscard();
+    void meetingDeletedMeanwhileIsToldOnce();
     void completeAction();
     void pickedMeetingIsOpenedAndDeleted();
     void wizardWindowWalk();
@@ -187,19 +188,21 @@ void TestMeetingWindows::cancelledNewRowsAreRemoved()
              QStringLiteral("000"));
 }
 
-void TestMeetingWindows::unsavableMeetingOffersToDiscard()
+void TestMeetingWindows::meetingDeletedMeanwhileIsToldOnce()
 {
     platform::ScopedScriptedPrompter boxes;
     NewMeetingCommand();
     frmMeeting* w = frmMeeting::instance();
     site_->db().exec(QStringLiteral("DELETE FROM [Meeting]"));
-    boxes->answers = {platform::Answer::No};
+    // Told as every editor tells it; the window stays with the entries.
     w->Command1->click();
     QVERIFY(frmMeeting::instance());
-    QCOMPARE(boxes->requests.back().buttons, platform::Buttons::YesNo);
-    boxes->answers = {platform::Answer::Yes};
+    QCOMPARE(boxes->messages(), QStringList{QString(dba::RowGoneText)});
+    // The next close leaves them, as the message says; nothing is made again.
     w->Command1->click();
     QTRY_VERIFY(!frmMeeting::instance());
+    QCOMPARE(boxes->messages().size(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Meeting]")), QStringLiteral("0"));
 }
 
 void TestMeetingWindows::completeAction()

@@ -441,8 +441,8 @@ void TestFrmProcedure::invalidDateRefusesTheClose()
 void TestFrmProcedure::openingAnotherProcessDecidesOnTheShownOneFirst_data()
 {
     QTest::addColumn<bool>("exitAnyway");
-    QTest::newRow("refused: the shown process stays") << false;
-    QTest::newRow("let through: the other one shows") << true;
+    QTest::newRow("told: the shown process stays") << false;
+    QTest::newRow("opened again: the other one shows") << true;
 }
 
 void TestFrmProcedure::openingAnotherProcessDecidesOnTheShownOneFirst()
@@ -452,12 +452,13 @@ void TestFrmProcedure::openingAnotherProcessDecidesOnTheShownOneFirst()
     frmProcedure* w = open(7);
     QVERIFY(w);
     QTest::keyClicks(w->Text1, QStringLiteral(" and stores"));
-    // Another user deleted the shown process: its closing decision asks.
+    // Another user deleted the shown process: its closing decision tells it
+    // once, as every editor does; opening the other one again goes ahead.
     db_->exec(QStringLiteral("DELETE FROM [Quality Procedures] WHERE [ID] = 7"));
-    boxes->answers.push_back(exitAnyway ? Answer::Yes : Answer::No);
     open(8);
-    QCOMPARE(boxes->requests.size(), std::size_t(1));
-    QCOMPARE(boxes->requests[0].title, QStringLiteral("Save Process"));
+    if (exitAnyway)
+        open(8);
+    QCOMPARE(boxes->messages(), QStringList{QString(dba::RowGoneText)});
     QCOMPARE(frmProcedure::instance(), w);
     QCOMPARE(w->Label2->text(), exitAnyway ? QStringLiteral("8") : QStringLiteral("7"));
     QCOMPARE(w->Text1->text(), exitAnyway ? QStringLiteral("Sales") : QStringLiteral("Purchasing and stores"));

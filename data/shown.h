@@ -1,0 +1,77 @@
+#pragma once
+// What an editor window showed of the row it edits. The database is shared:
+// while a window is open another user may change the same row. A save is
+// therefore judged against what its window showed, not against the row as it
+// is at O.K.: every save of a row that a window shows writes only the columns
+// whose value differs from what the window showed (the user's changes), keeps
+// another writer's value where the user changed nothing, and asks the user
+// whose value to keep where both changed one column. The engine does this
+// for every write of the row (data/engine.h), so no editor does it alone.
+#include <QHash>
+#include <QLatin1StringView>
+#include <QString>
+
+#include <utility>
+
+namespace dba {
+
+// Kept for as long as the window is open: the values it showed, forgotten
+// when this goes. Empty (kept() false) until a row is kept in it.
+namespace shown {
+struct Entry;
+}
+
+class ShownRow {
+public:
+    ShownRow() = default;
+    // Keeps the row as `entry` gives it.
+    explicit ShownRow(shown::Entry entry);
+    ~ShownRow();
+    ShownRow(ShownRow&& other) noexcept;
+    ShownRow& operator=(ShownRow&& other) noexcept;
+    ShownRow(const ShownRow&) = delete;
+    ShownRow& operator=(const ShownRow&) = delete;
+
+    bool kept() const { return id_ != 0; }
+    // Forgets what was shown: the row's next write is judged as before.
+    void reset();
+
+private:
+    quint64 id_ = 0;
+};
+
+namespace shown {
+
+// One row as a window showed it: its table, the condition that selects it
+// by its key, and the stored form (an SQL literal) of each column it shows.
+struct Entry {
+    QString table;
+    QString key;
+    QHash<QString, QString> values;
+    // The user's answers, by column: what was asked ("theirs|mine" as
+    // stored) and whether the user kept their own value. The same question
+    // within the window's saves is asked once.
+    QHash<QString, std::pair<QString, bool>> kept;
+};
+
+// Keeps an entry; its number, for Forget.
+quint64 Keep(Entry entry);
+void Forget(quint64 id);
+// The newest entry of the row, or null when no window shows it.
+Entry* Find(const QString& table, const QString& key);
+
+} // namespace shown
+
+// Whose value a save keeps in a column that the user and another writer both
+// changed; Cancel saves nothing.
+enum class Whose { Mine, Theirs, Cancel };
+
+// Asks the user, in plain words, whose value to keep in `column`; the values
+// as the user reads them.
+Whose AskWhoseValue(const QString& column, const QString& theirs, const QString& mine);
+
+// Told when the user cancelled such a question: the window keeps the typing.
+inline constexpr QLatin1StringView SaveCancelledText{
+    "Nothing was saved. What you entered is still there, to be saved again."};
+
+} // namespace dba
