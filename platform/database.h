@@ -170,8 +170,6 @@ public:
     // database, and with every transaction that ends: what was read before
     // may no longer hold once it moved.
     quint64 ChangeCount() const { return changes_; }
-    // Whether a transaction is open on this connection.
-    bool InTransaction() const { return txDepth_ > 0; }
 
     // Every statement is reported here as the caller wrote it (before translation).
     static void SetStatementLog(std::function<void(const QString&)> log);
