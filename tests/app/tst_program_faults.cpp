@@ -4,7 +4,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -38,7 +37,6 @@ private:
     struct Result {
         int status = -1;
         QString err;
-        qint64 ms = 0;
     };
     Result run(const QStringList& args);
     void setOutputFolder(const QString& folder);
@@ -107,13 +105,10 @@ TestProgramFaults::Result TestProgramFaults::run(const QStringList& args)
     QStringList all{QStringLiteral("-k"), QStringLiteral("2"), QString::number(TimeLimitSeconds),
                     testsupport::BuildDir() + QStringLiteral("/vorn")};
     all << args;
-    QElapsedTimer clock;
-    clock.start();
     p.start(QStringLiteral("timeout"), all);
     Result r;
     if (!testsupport::WaitToEnd(p))
         return r;
-    r.ms = clock.elapsed();
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
@@ -128,6 +123,8 @@ void TestProgramFaults::publishRunEndsWithTheCause_data()
     QTest::newRow("missing file") << "missing file" << "the database file was not found" << false;
     QTest::newRow("random bytes") << "random bytes" << "the file is not a VORN database" << false;
     QTest::newRow("0-byte file") << "empty file" << "the file is empty: it is not a VORN database" << false;
+    // That the run waits the whole lock wait first is checked in process
+    // (tst_startup), where the wait is counted instead of slept.
     QTest::newRow("lock held past the wait") << "locked" << "the database is locked by another program"
                                              << false;
     QTest::newRow("unwritable settings folder") << "unwritable settings" << "VORN cannot save its settings in"
@@ -198,8 +195,6 @@ void TestProgramFaults::publishRunEndsWithTheCause()
         QVERIFY2(r.err.contains(QStringLiteral("of the database \"%1\"").arg(db_)), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QStringLiteral("output folder")), qPrintable(r.err));
     }
-    if (fault == QLatin1String("locked"))
-        QVERIFY2(r.ms >= 4500, "the lock is waited for before it is reported");
     // Published, with settings the run could not use.
     if (published)
         QCOMPARE(r.status, 4);

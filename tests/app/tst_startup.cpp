@@ -8,6 +8,8 @@
 #include "app/startup.h"
 #include "data/dba.h"
 #include "data/systemsettings.h"
+#include "lockwait.h"
+#include "platform/database.h"
 #include "platform/odbc.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -88,6 +90,7 @@ private slots:
     void publishRun();
     void publishRunWithoutOutputFolder_data();
     void publishRunWithoutOutputFolder();
+    void publishRunWaitsForALockedDatabase();
     void wizardWhenTheDatabaseDoesNotOpen();
     void noWizardEndsTheRun();
     void unreadSettingsRowIsNotWrittenBack();
@@ -282,6 +285,33 @@ void TestStartup::publishRunWithoutOutputFolder()
     QVERIFY(o.exitStatus != 0);
     QCOMPARE(r.calls, QStringList{"initPublishing"});
     QCOMPARE(QDir::currentPath(), cwd);
+}
+
+void TestStartup::publishRunWaitsForALockedDatabase()
+{
+    // Another program holds the database past the wait: the run waits the
+    // whole of it before it names the lock, and publishes nothing. The lock is
+    // this thread's own, so the wait is counted, not slept.
+    useDatabase(QStringLiteral("Acme"), dir_->path());
+    testsupport::SpoiltDatabase locked(QStringLiteral("locked"), file_);
+    QVERIFY(locked.ok());
+    Recorder r;
+    ScopedScriptedPrompter p;
+    const qint64 waitedBefore = testsupport::SkippedLockWaitMs();
+    const StartupOutcome o = Main({QStringLiteral("vorn"), QStringLiteral("/p")}, r.hooks());
+    const qint64 waited = testsupport::SkippedLockWaitMs() - waitedBefore;
+    locked.releaseLock();
+    QVERIFY(!o.runEventLoop);
+    QCOMPARE(o.exitStatus, int(ExitDatabaseNotOpened));
+    QVERIFY2(waited >= platform::LockWaitMilliseconds,
+             qPrintable(QStringLiteral("the run gave up after %1 ms of waiting").arg(waited)));
+    QCOMPARE(Startup.DatabaseProblem.kind, platform::OpenProblem::Locked);
+    const QString line = DatabaseProblemLine(Startup.DatabaseProblem);
+    QVERIFY2(line.contains(QStringLiteral("the database is locked by another program")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("data source \"VORN\", file \"%1\"").arg(file_)), qPrintable(line));
+    QVERIFY(r.calls.isEmpty());
+    QVERIFY(p->requests.empty());
+    QCOMPARE(testsupport::FileDigest(file_), locked.digestBefore());
 }
 
 void TestStartup::wizardWhenTheDatabaseDoesNotOpen()
