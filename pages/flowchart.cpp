@@ -12,6 +12,8 @@
 #include "publish/layout.h"
 #include "publish/page.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace vrn_pages {
@@ -77,6 +79,17 @@ QString imageTag(const char* before, const char* file)
 
 void cannotLink();
 
+// While set, charts are laid out dry: no page is written and no message is
+// shown; the pages that drawing them writes are collected here instead.
+QSet<QString>* dryPages = nullptr;
+
+// A message of the drawing; a dry layout keeps it to itself.
+void say(const QString& text)
+{
+    if (!dryPages)
+        platform::Message(text);
+}
+
 // The instructions of the charts being laid out; emptied with the charts
 // done, before each chart is published.
 ProcessRows<Item>& chartItems()
@@ -97,7 +110,7 @@ bool readNext(const Item& from, qint32 ref, const char* which, Item& to)
     if (readItem(ref, to))
         return true;
     if (ref != 0)
-        platform::Message(QStringLiteral("The flow-chart step %1 of process %2 leads (%3) to the step %4, which is not "
+        say(QStringLiteral("The flow-chart step %1 of process %2 leads (%3) to the step %4, which is not "
                                          "there: the chart ends at step %1.")
                               .arg(from.ID)
                               .arg(from.ProcedureID)
@@ -215,7 +228,7 @@ void PartLayout::place(const Item& item, qint32 c, qint32 r, qint32 kind, bool f
             nextRule(item, c, r, last);
         }
     } catch (const FlowGridOutside&) {
-        platform::Message(QStringLiteral("An error occurred in flow-chart: ") + QString::number(last.ID)
+        say(QStringLiteral("An error occurred in flow-chart: ") + QString::number(last.ID)
                           + QStringLiteral(" QP ID: ") + QString::number(last.ProcedureID));
         grid.at(c, r).Text = QStringLiteral("Error");
     }
@@ -380,7 +393,7 @@ void PartLayout::completeLoop(qint32 c, qint32 r, const Item& target, const QStr
         if (findCell(target.ID, tc, tr))
             grid.at(tc, tr).Class = QStringLiteral("fc_highlight");
     } catch (const FlowGridOutside&) {
-        platform::Message(QStringLiteral("An error occurred when attempting to complete the loop.  Please report "
+        say(QStringLiteral("An error occurred when attempting to complete the loop.  Please report "
                                          "this problem to Tavrin."));
     }
 }
@@ -407,13 +420,13 @@ bool PartLayout::findCell(qint32 id, qint32& c, qint32& r) const
 
 void cannotLink()
 {
-    platform::Message(QStringLiteral("The flow chart cannot link in any direction.  Try spacing some information "
+    say(QStringLiteral("The flow chart cannot link in any direction.  Try spacing some information "
                                      "out more by providing intermediary processes."));
 }
 
 void publishFailure(qint32 id, const QString& description)
 {
-    platform::Message(QStringLiteral("The following error occurred when attempting to publish Flowchart ID: ")
+    say(QStringLiteral("The following error occurred when attempting to publish Flowchart ID: ")
                       + QString::number(id) + QStringLiteral(":\r\n") + description);
 }
 
@@ -467,8 +480,12 @@ QString PublishFlowChart(qint32 firstId, bool topPart, qint32 parentId, bool wri
         publishFailure(firstId, QStringLiteral("The flow chart has no grid: set its columns and rows in the options."));
         return {};
     }
-    if (writePages)
-        PublishInstructionList(firstId);
+    if (writePages) {
+        if (dryPages)
+            dryPages->insert(GetFileName(InstructionListPage, firstId));
+        else
+            PublishInstructionList(firstId);
+    }
     if (IsFlowChartDone(firstId))
         return {};
     FlowChartsDone.insert(firstId);
@@ -480,8 +497,8 @@ QString PublishFlowChart(qint32 firstId, bool topPart, qint32 parentId, bool wri
     dba::QualityProceduresRecord process;
     process.ID = first.ProcedureID;
     // A process that is not there has no page to go to: its number stands
-    // alone, as a draft's does.
-    if (!dba::GetQualityProcedures(process)) {
+    // alone, as a draft's does. A dry layout needs none of its words.
+    if (!dryPages && !dba::GetQualityProcedures(process)) {
         process.Title = QStringLiteral("Not found");
         process.Draft = true;
     }
@@ -513,7 +530,70 @@ QString PublishFlowChart(qint32 firstId, bool topPart, qint32 parentId, bool wri
                                     .arg(outside.row));
         return {};
     }
+    if (dryPages) {
+        // The chart page is drawn where the chart's columns fit its grid.
+        if (writePages && part.leftmost >= 1 && part.rightmost <= part.grid.columns())
+            dryPages->insert(GetFileName(FlowChartPage, firstId));
+        return {};
+    }
     return HTML_FlowChart(part.grid, firstId, part.leftmost, part.rightmost, process, writePages);
+}
+
+namespace {
+
+// Takes the boxes of a dry layout (a read that failed says so in one): the
+// run's messages have named the fault already.
+class SilentPrompter : public platform::Prompter {
+public:
+    platform::Answer MsgBox(const QString&, platform::Buttons buttons, platform::Icon icon, const QString&) override
+    {
+        ++boxes;
+        return platform::DefaultAnswer(buttons, icon);
+    }
+    bool InputBox(const QString&, const QString&, const QString&, QString& value) override
+    {
+        ++boxes;
+        value.clear();
+        return false;
+    }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString ExistingFolder(const QString&, const QString&) override { return {}; }
+    bool PrinterSetup() override { return false; }
+    int boxes = 0;
+};
+
+} // namespace
+
+std::optional<QSet<QString>> ChartPartPages(const QList<qint32>& starts)
+{
+    QSet<QString> pages;
+    const QSet<qint32> done = std::exchange(FlowChartsDone, {});
+    // The steps as they are now, not as a drawing earlier read them.
+    chartItems().Clear();
+    auto silent = std::make_unique<SilentPrompter>();
+    SilentPrompter* const told = silent.get();
+    std::unique_ptr<platform::Prompter> previous = platform::setPrompter(std::move(silent));
+    dryPages = &pages;
+    bool whole = true;
+    try {
+        for (const qint32 start : starts)
+            PublishFlowChart(start, true, -1, true);
+    } catch (const std::exception&) {
+        whole = false;
+    }
+    // A step that could not be read: which parts the chart has is not known.
+    whole = whole && told->boxes == 0;
+    dryPages = nullptr;
+    platform::setPrompter(std::move(previous));
+    FlowChartsDone = done;
+    chartItems().Clear();
+    if (!whole) {
+        if (dba::DBAConnection)
+            dba::DBAConnection->ErrorsClear();
+        return std::nullopt;
+    }
+    return pages;
 }
 
 QString HTML_FlowChart(const FlowChartGrid& grid, qint32 id, qint16 leftmost, qint16 rightmost,
@@ -521,7 +601,7 @@ QString HTML_FlowChart(const FlowChartGrid& grid, qint32 id, qint16 leftmost, qi
 {
     const QString pagePath = GetFileName(FlowChartPage, id);
     if (leftmost < 1 || rightmost + 1 > grid.columns() + 1) {
-        platform::Message(QStringLiteral("Error during production of Flow-chart: \r\n")
+        say(QStringLiteral("Error during production of Flow-chart: \r\n")
                           + QStringLiteral("The chart's columns %1 to %2 lie outside its grid.")
                                 .arg(leftmost)
                                 .arg(rightmost + 1));

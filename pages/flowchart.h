@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -104,6 +105,10 @@ bool IsFlowChartDone(qint32 id);
 // written for this part. Linked parts are always written as pages. Empty
 // too when the part was laid out since FlowChartsDone was emptied.
 QString PublishFlowChart(qint32 firstId, bool topPart, qint32 parentId, bool writePages);
+// The pages (instruction lists and chart pages) that drawing the charts whose
+// first steps are `starts` writes, from a layout that writes nothing and
+// shows no message; none where a step could not be read.
+std::optional<QSet<QString>> ChartPartPages(const QList<qint32>& starts);
 
 // The type a placement gives an item: 4 already placed in this part, 2 a
 // step, 3 a question, 0 an end item.
@@ -131,8 +136,10 @@ qint32 PublishSlides(qint32 processId);
 void HTML_FlowChartIndex();
 // In a run, after the flow chart of a process (0: of every process) was
 // drawn with errors: declares the pages of its parts, which only the drawing
-// finds, that an earlier run wrote (into a folder never published, those of
-// every step), so that the ones left out are named.
+// finds, so that the ones left out are named: those a dry layout of its steps
+// finds, with those of its steps an earlier run wrote. Where its steps cannot
+// be read, those an earlier run wrote (into a folder never published, those
+// of every step), named as parts that could not be told.
 void DeclareChartParts(qint32 processId);
 
 // The publish-run steps "Flowchart index" and "Slides", and the images'

@@ -98,6 +98,32 @@ void declareSlides(const QString& criteria)
 // record names them, or they lie in the folder) are declared, so that the
 // ones left out now are named; into a folder never published, every step's.
 // A `processId` of 0: those of every process.
+// The parts of a process's charts, from a dry layout of them; none where
+// which parts they have cannot be told (a step that cannot be read, a view
+// made a table that may hide steps).
+std::optional<QSet<QString>> partsOf(qint32 processId)
+{
+    try {
+        if (!dba::TemplateViewsHeldAsTables().isEmpty())
+            return std::nullopt;
+        // Read plainly: a fault here is one the drawing has named already.
+        QList<qint32> starts;
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1").arg(processId));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            bool number = false;
+            starts << rs->Value(0).toInt(&number);
+            if (!number)
+                return std::nullopt;
+        }
+        return ChartPartPages(starts);
+    } catch (const std::exception&) {
+        if (dba::DBAConnection)
+            dba::DBAConnection->ErrorsClear();
+        return std::nullopt;
+    }
+}
+
 void declareParts(qint32 processId)
 {
     const auto chart = [](qint32 id) { return GetFileName(FlowChartPage, id); };
@@ -109,18 +135,56 @@ void declareParts(qint32 processId)
     for (const QString& file : RecordedFiles())
         if (parts(file) > 0 && !WrittenInThisRun(base + file))
             recorded.insert(file);
+    const auto wroteBefore = [&](const QString& page) {
+        return recorded.contains(StripPublishPath(NormalisePagePath(page))) || IsOutputFile(page);
+    };
+    if (processId > 0) {
+        if (const auto drawn = partsOf(processId)) {
+            // Those a good drawing of the chart as it is writes, and those of
+            // its steps that an earlier run wrote (a step it no longer
+            // reaches is left out now), and no other.
+            const QString cause = QStringLiteral("the flow chart of process %1 was not drawn whole (the run's "
+                                                 "messages name the cause).")
+                                      .arg(processId);
+            for (const QString& page : *drawn)
+                MeanToWriteInRun(page, cause);
+            if (recorded.isEmpty())
+                return;
+            try {
+                const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+                    QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
+                for (; rs && !rs->Eof(); rs->MoveNext())
+                    if (const qint32 id = rs->Value(0).toInt(); id > 0)
+                        for (const QString& page : {chart(id), list(id)})
+                            if (wroteBefore(page))
+                                MeanToWriteInRun(page, cause);
+                return;
+            } catch (const platform::DbError&) {
+                // Its steps cannot be listed: as where they cannot be read.
+                dba::DBAConnection->ErrorsClear();
+            }
+        }
+    }
+    const QString cause =
+        processId > 0
+            ? QStringLiteral("which parts the flow chart of process %1 has could not be told, as its steps could not "
+                             "all be read: this may be one of them (the run's messages name the cause).")
+                  .arg(processId)
+            : QStringLiteral("which flow charts were drawn, and with which parts, could not be told: this may be a "
+                             "part of one (the run's messages name the cause).");
     const bool published = !recorded.isEmpty();
     ItemPages pages;
     pages.reads = {QStringLiteral("SELECT [ID] FROM [Flow Chart]")
                    + (processId > 0 ? QStringLiteral(" WHERE [Procedure ID]=") + QString::number(processId) : QString())};
     pages.page = [&](qint32 id, const QString&) {
         for (const QString& page : {chart(id), list(id)})
-            if (!published || recorded.contains(StripPublishPath(NormalisePagePath(page))) || IsOutputFile(page))
-                MeanToWriteInRun(page);
+            if (!published || wroteBefore(page))
+                MeanToWriteInRun(page, cause);
         return QString();
     };
     pages.recordedItem = parts;
     pages.untilRunEnd = true;
+    pages.cause = cause;
     // An instruction whose process cannot be told may be one of this chart's.
     const auto& only = PublishRun.ProcessesOnly;
     pages.values = {{QStringLiteral("SELECT [Procedure ID] FROM [Flow Chart]")
@@ -373,7 +437,10 @@ void declareFlowCharts()
     const QString due = only ? QStringLiteral(" AND [Procedure ID] IN (") + IdList(*only) + QLatin1Char(')') : QString();
     const QString ids = QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [ID]>0") + due;
     ItemPages charts;
-    charts.reads = {ids + QStringLiteral(" AND [Start]<>0"), ids};
+    // Where the steps that start a chart cannot be told, those the record
+    // names are declared: every step's would name parts no run writes (the
+    // index then names every part, saying which could not be told).
+    charts.reads = {ids + QStringLiteral(" AND [Start]<>0")};
     charts.page = [](qint32 id, const QString&) {
         MeanToWrite(GetFileName(InstructionListPage, id));
         return GetFileName(FlowChartPage, id);

@@ -106,8 +106,10 @@ struct PublishRunState {
     // The pages that the step in progress declared it means to write, each
     // with its frame page or an empty path.
     QHash<QString, QString> PagesMeant;
-    // Those declared for the run as a whole: a later step may write them.
-    QSet<QString> PagesMeantInRun;
+    // Those declared for the run as a whole: a later step may write them;
+    // each with why it would not be written (empty: its data could not be
+    // read).
+    QHash<QString, QString> PagesMeantInRun;
     // Counts the runs: what a run works out once for all its pages is worked
     // out again by the next.
     quint64 RunNumber = 0;

@@ -337,7 +337,7 @@ bool MeanToWriteItems(const ItemPages& pages)
         const qint32 id = pages.recordedItem(file);
         if (id >= 0 && (id == 0 || due(id))) {
             if (pages.untilRunEnd)
-                MeanToWriteInRun(base + file);
+                MeanToWriteInRun(base + file, pages.cause);
             else if (!PublishRun.PagesMeant.contains(pageKey(base + file))) // keeps a page's frame told above
                 MeanToWrite(base + file);
         }
@@ -378,14 +378,18 @@ std::function<qint32(const QString&)> NumberedPages(const std::function<QString(
     };
 }
 
-void MeanToWriteInRun(const QString& pagePath)
+void MeanToWriteInRun(const QString& pagePath, const QString& cause)
 {
     if (!PublishRun.PublishInProgress)
         return;
     const QString page = pageKey(pagePath);
-    if (!PublishRun.PagesMeantInRun.contains(page))
+    const auto known = PublishRun.PagesMeantInRun.find(page);
+    if (known == PublishRun.PagesMeantInRun.end()) {
         declaredSinceAhead() << page;
-    PublishRun.PagesMeantInRun.insert(page);
+        PublishRun.PagesMeantInRun.insert(page, cause);
+    } else if (known->isEmpty()) {
+        *known = cause;
+    }
 }
 
 void NoLongerMeanToWriteInRun(const QString& pagePath)
@@ -402,8 +406,16 @@ void MayWrite(const QString& pagePath)
 
 void NamePagesNotWrittenInRun()
 {
-    for (const QString& page : std::exchange(PublishRun.PagesMeantInRun, {}))
+    const auto meant = std::exchange(PublishRun.PagesMeantInRun, {});
+    QStringList pages = meant.keys();
+    pages.sort();
+    // Those with a cause of their own are named with it first.
+    for (const QString& page : pages) {
+        const QString& cause = meant.value(page);
+        if (!cause.isEmpty() && !writtenInRun(page))
+            notWritten(page, cause);
         PublishRun.PagesMeant.insert(page, QString());
+    }
     NamePagesNotWritten();
 }
 

@@ -73,6 +73,9 @@ struct ItemPages {
     // The pages may be written by a later step too: they are declared
     // through MeanToWriteInRun.
     bool untilRunEnd = false;
+    // With untilRunEnd, why the pages declared from the record would not be
+    // written (empty: their data could not be read).
+    QString cause;
     // The values the reads choose the items by (the number of another item,
     // a flag, a date), from every row that may have a page. A read drops a
     // row whose value it cannot read without a word: where one cannot be
@@ -91,7 +94,9 @@ std::function<qint32(const QString&)> NumberedPages(const std::function<QString(
 
 // Like MeanToWrite, for a page that a later step of the run may write as
 // well: it is named, if not written, only at the run's end.
-void MeanToWriteInRun(const QString& pagePath);
+// `cause` says why it would not be written (empty: its data could not be
+// read).
+void MeanToWriteInRun(const QString& pagePath, const QString& cause = QString());
 // Takes back a page declared through MeanToWriteInRun that the run turned
 // out not to mean: the drawing that would have written it ended whole
 // without it.

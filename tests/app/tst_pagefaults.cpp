@@ -122,10 +122,14 @@ struct Published {
 // What is wrong with the messages of a run into `folder`, where `written`
 // tells the pages the run wrote: each message is one sentence or more with
 // its stop; a page is named once, and never one the run wrote; a page is
-// called out of date only where an earlier run left one.
-QString messageFaults(const Published& p, const QString& folder, const std::function<bool(const QString&)>& written)
+// called out of date only where an earlier run left one; a flow chart's part
+// named as not written is one a good run writes (`meant`), unless its line
+// says that the fault left which parts there are untold.
+QString messageFaults(const Published& p, const QString& folder, const std::function<bool(const QString&)>& written,
+                      const std::function<bool(const QString&)>& meant)
 {
     QStringList faults;
+    static const QRegularExpression part(QStringLiteral("^fcharts/(?:al|ch)\\d+\\.html$"));
     QSet<QString> named;
     for (const QString& line : p.lines) {
         if (line != publish::AsSentences(line))
@@ -141,6 +145,9 @@ QString messageFaults(const Published& p, const QString& folder, const std::func
         named.insert(page);
         if (line.startsWith(QLatin1String("Could not write")) && written(page))
             faults << QStringLiteral("named as not written, yet written: ") + page;
+        if (line.startsWith(QLatin1String("Could not write")) && part.match(page).hasMatch() && !meant(page)
+            && !line.contains(QLatin1String("could not be told")))
+            faults << QStringLiteral("named, yet no page a good run writes: ") + page;
         if (line.contains(QLatin1String("out of date")) && !QFileInfo::exists(folder + QLatin1Char('/') + page))
             faults << QStringLiteral("named as out of date with no page there: ") + page;
     }
@@ -766,15 +773,17 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     // steps that its good drawing may not have had.
     const bool loops = QByteArray(QTest::currentDataTag()).startsWith("loop");
     const QSet<qint32> steps = loops ? rowIds(database, QStringLiteral("Flow Chart")) : QSet<qint32>();
-    const auto madeUpIn = [&](const QString& folder) {
+    const auto meant = [&](const QString& file) {
         static const QRegularExpression part(QStringLiteral("^fcharts/(?:al|ch)(\\d+)\\.html$"));
+        const QRegularExpressionMatch m = part.match(file);
+        return pages_.contains(file) || seeded.contains(file)
+               || (loops && m.hasMatch() && steps.contains(m.captured(1).toInt()));
+    };
+    const auto madeUpIn = [&](const QString& folder) {
         QStringList found;
-        for (const QString& file : publishtest::filesBelow(folder)) {
-            const QRegularExpressionMatch m = part.match(file);
-            if (!pages_.contains(file) && !seeded.contains(file)
-                && !(loops && m.hasMatch() && steps.contains(m.captured(1).toInt())))
+        for (const QString& file : publishtest::filesBelow(folder))
+            if (!meant(file))
                 found << file;
-        }
         return found;
     };
     QStringList madeUp = madeUpIn(emptied);
@@ -790,7 +799,7 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     // Nothing was there before the run: a page there now is one it wrote.
     QString faults = messageFaults(p, emptied, [&](const QString& page) {
         return QFileInfo::exists(emptied + QLatin1Char('/') + page);
-    });
+    }, meant);
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("emptied folder: ") + faults + QStringLiteral("\n---\n") + p.errors));
 
     // Into a published folder: nothing is removed, and every page the run did
@@ -822,7 +831,7 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     faults = messageFaults(p, published, [&](const QString& page) {
         const QString file = published + QLatin1Char('/') + page;
         return QFileInfo::exists(file) && !publishtest::readAll(file).endsWith(earlier);
-    });
+    }, meant);
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("published folder: ") + faults + QStringLiteral("\n---\n") + p.errors));
     if (notThere)
         QVERIFY2(p.status == publish::PublishedWithErrors, qPrintable(p.errors));

@@ -350,11 +350,15 @@ void TestProgramBadData::pagesAFaultKeepsOutAreNamed()
         const int named = int(r.err.count(notWritten + fresh + QLatin1Char('/') + page + QLatin1Char('"')));
         QVERIFY2(named == 1, qPrintable(page + QStringLiteral("\n---\n") + r.err));
     }
+    // A page named is one the good run wrote, unless the fault left which
+    // pages a chart has untold, and its line says so.
     const QStringList lines = r.err.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (line.startsWith(notWritten)) {
             const QString named = line.mid(notWritten.size()).section(QLatin1Char('"'), 0, 0);
             QVERIFY2(!QFileInfo::exists(named), qPrintable(line));
+            QVERIFY2(pages.contains(QDir(fresh).relativeFilePath(named)) || line.contains(QStringLiteral("could not be told")),
+                     qPrintable(line));
         }
         if (line.contains(QStringLiteral("\" is incomplete")))
             QVERIFY2(!line.contains(fresh + QStringLiteral("/toolbars/f")), qPrintable(line));
