@@ -355,6 +355,8 @@ qint32 Update(const Table<R>& t, const R& rec, const QString& criteria)
 // value stays; one that both changed is written only when the user, asked,
 // keeps their own value. Throws when the row is gone (RowGoneText) or the
 // user cancelled the question (SaveCancelledText); nothing is written then.
+// Within WriteInOneTransaction the question is not asked here but thrown
+// (shown::QuestionFirst), to be asked once the database is free again.
 template <class R>
 QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
 {
@@ -387,6 +389,13 @@ QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
                 if (answer != shownRow->kept.constEnd() && answer->first == asked) {
                     mine = answer->second;
                 } else {
+                    if (shown::QuestionsDeferred())
+                        throw shown::QuestionFirst{t.name,
+                                                   where,
+                                                   c.name,
+                                                   asked,
+                                                   detail::plainValue(now, c.field),
+                                                   detail::plainValue(after, c.field)};
                     const Whose whose =
                         AskWhoseValue(c.name, detail::plainValue(now, c.field), detail::plainValue(after, c.field));
                     if (whose == Whose::Cancel)
