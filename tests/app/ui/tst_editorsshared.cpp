@@ -568,6 +568,8 @@ private slots:
     void anotherWritersColumnsStay();
     void questionLeavesTheDatabaseFree_data();
     void questionLeavesTheDatabaseFree();
+    void changedAgainWhileAskedIsAskedAgain_data();
+    void changedAgainWhileAskedIsAskedAgain();
     void rowDeletedMeanwhileIsTold_data();
     void rowDeletedMeanwhileIsTold();
     void everyEditorTheMenusOpenIsSwept();
@@ -754,6 +756,49 @@ void TestEditorsShared::questionLeavesTheDatabaseFree()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(user.asked.size(), 1);
     QCOMPARE(refused, QStringList{QString()});
+    QVERIFY(!v.stayed);
+    QCOMPARE(value(e, e.mineColumn), e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored);
+}
+
+// The column changed once more while the user was asked: the answer was
+// given to another value, so the user is asked again before anything is
+// written. The editors whose save writes several rows in one transaction.
+void TestEditorsShared::changedAgainWhileAskedIsAskedAgain_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const char* name : {"process", "document", "options", "audit completion"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestEditorsShared::changedAgainWhileAskedIsAskedAgain()
+{
+    QFETCH(QString, editor);
+    const Editor& e = this->editor(editor);
+    auto owned = std::make_unique<User>();
+    User& user = *owned;
+    user.whose = platform::Answer::No;
+    const QString again = e.theirsOfMine.startsWith(QLatin1Char('\'')) ? QStringLiteral("'AGAIN'")
+                          : e.theirsOfMine == QLatin1String("0")       ? QStringLiteral("2")
+                                                                        : QStringLiteral("0");
+    QStringList refused;
+    user.whileAsked = [&] {
+        if (user.asked.size() == 1)
+            refused << writeAtOnce(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4")
+                                       .arg(e.table, e.mineColumn, again, e.key));
+        else
+            user.whose = platform::Answer::Yes;
+    };
+    vrn_main::InstallPrompter(std::move(owned));
+    Visit v;
+    e.open([&](QWidget* w) {
+        v.see(w, e, [&] {
+            other(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4").arg(e.table, e.mineColumn, e.theirsOfMine, e.key));
+        });
+    });
+    QVERIFY2(v.shows > 0, "the window did not open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(refused, QStringList{QString()});
+    QCOMPARE(user.asked.size(), 2);
     QVERIFY(!v.stayed);
     QCOMPARE(value(e, e.mineColumn), e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored);
 }
