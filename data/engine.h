@@ -4,6 +4,7 @@
 // Get/Open/Fetch/Update/Delete/Insert text is built here from that list.
 #include "data/dba.h"
 #include "data/shown.h"
+#include "data/transaction.h"
 
 // Lets data/accessors.cpp tell that the family headers were read before it.
 #define DBA_ENGINE_READ
@@ -439,8 +440,24 @@ void SavedAsShown(const Table<R>& t, const R& before, const R& after)
 // meanwhile) or more than one writes nothing: every editor's save passes
 // here, so none can change a row its window did not show.
 template <class R>
+void WriteChanged(platform::Connection& c, const Table<R>& t, const R& before, const R& after);
+
+template <class R>
 qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
 {
+    // A row a window shows, written outside any transaction, is judged and
+    // written in one: a question is asked with the database free, and a
+    // column changed again while it was shown is asked again.
+    if (DBAConnection && !DBAConnection->InTransaction() && shown::Find(t.name, detail::updateCondition(t, before))) {
+        const QString error =
+            WriteInOneTransaction([&](platform::Connection& c) { WriteChanged(c, t, before, after); });
+        if (!error.isEmpty()) {
+            ShowDbError(error);
+            return 0;
+        }
+        SavedAsShown(t, before, after);
+        return 1;
+    }
     QString sql;
     try {
         sql = UpdateChangedText(t, before, after);

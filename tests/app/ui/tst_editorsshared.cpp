@@ -762,12 +762,16 @@ void TestEditorsShared::questionLeavesTheDatabaseFree()
 
 // The column changed once more while the user was asked: the answer was
 // given to another value, so the user is asked again before anything is
-// written. The editors whose save writes several rows in one transaction.
+// written. (The user, meeting, checklist item and audit issue editors judge
+// the row before their own transaction: not yet.)
 void TestEditorsShared::changedAgainWhileAskedIsAskedAgain_data()
 {
     QTest::addColumn<QString>("editor");
-    for (const char* name : {"process", "document", "options", "audit completion"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    const QStringList notYet{QStringLiteral("user"), QStringLiteral("meeting"), QStringLiteral("checklist item"),
+                             QStringLiteral("audit issue")};
+    for (const Editor& e : editors())
+        if (!notYet.contains(e.name))
+            QTest::newRow(qPrintable(e.name)) << e.name;
 }
 
 void TestEditorsShared::changedAgainWhileAskedIsAskedAgain()
