@@ -4,6 +4,7 @@
 // Get/Open/Fetch/Update/Delete/Insert text is built here from that list.
 #include "data/dba.h"
 #include "data/shown.h"
+#include "data/transaction.h"
 
 // Lets data/accessors.cpp tell that the family headers were read before it.
 #define DBA_ENGINE_READ
@@ -355,6 +356,8 @@ qint32 Update(const Table<R>& t, const R& rec, const QString& criteria)
 // value stays; one that both changed is written only when the user, asked,
 // keeps their own value. Throws when the row is gone (RowGoneText) or the
 // user cancelled the question (SaveCancelledText); nothing is written then.
+// Within WriteInOneTransaction the question is not asked here but thrown
+// (shown::QuestionFirst), to be asked once the database is free again.
 template <class R>
 QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
 {
@@ -387,6 +390,13 @@ QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
                 if (answer != shownRow->kept.constEnd() && answer->first == asked) {
                     mine = answer->second;
                 } else {
+                    if (shown::QuestionsDeferred())
+                        throw shown::QuestionFirst{t.name,
+                                                   where,
+                                                   c.name,
+                                                   asked,
+                                                   detail::plainValue(now, c.field),
+                                                   detail::plainValue(after, c.field)};
                     const Whose whose =
                         AskWhoseValue(c.name, detail::plainValue(now, c.field), detail::plainValue(after, c.field));
                     if (whose == Whose::Cancel)
@@ -430,8 +440,24 @@ void SavedAsShown(const Table<R>& t, const R& before, const R& after)
 // meanwhile) or more than one writes nothing: every editor's save passes
 // here, so none can change a row its window did not show.
 template <class R>
+void WriteChanged(platform::Connection& c, const Table<R>& t, const R& before, const R& after);
+
+template <class R>
 qint32 UpdateChanged(const Table<R>& t, const R& before, const R& after)
 {
+    // A row a window shows, written outside any transaction, is judged and
+    // written in one: a question is asked with the database free, and a
+    // column changed again while it was shown is asked again.
+    if (DBAConnection && !DBAConnection->InTransaction() && shown::Find(t.name, detail::updateCondition(t, before))) {
+        const QString error =
+            WriteInOneTransaction([&](platform::Connection& c) { WriteChanged(c, t, before, after); });
+        if (!error.isEmpty()) {
+            ShowDbError(error);
+            return 0;
+        }
+        SavedAsShown(t, before, after);
+        return 1;
+    }
     QString sql;
     try {
         sql = UpdateChangedText(t, before, after);

@@ -54,6 +54,30 @@ struct Entry {
     QHash<QString, std::pair<QString, bool>> kept;
 };
 
+// A question a save's transaction met: no box waits while the database is
+// held for the transaction. WriteInOneTransaction undoes the writes, asks
+// with the database free, keeps the answer in the row's entry and runs the
+// writes again; a column changed once more meanwhile is asked again.
+struct QuestionFirst {
+    QString table;
+    QString key;
+    QString column;
+    QString asked;  // "theirs|mine" as stored, as in Entry::kept
+    QString theirs; // the values as the user reads them
+    QString mine;
+};
+
+// True while the outermost transaction is one of WriteInOneTransaction's:
+// UpdateChangedText then throws QuestionFirst in place of asking.
+bool QuestionsDeferred();
+class DeferQuestions {
+public:
+    DeferQuestions();
+    ~DeferQuestions();
+    DeferQuestions(const DeferQuestions&) = delete;
+    DeferQuestions& operator=(const DeferQuestions&) = delete;
+};
+
 // Keeps an entry; its number, for Forget.
 quint64 Keep(Entry entry);
 void Forget(quint64 id);

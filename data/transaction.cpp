@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 
 namespace dba {
 
@@ -17,11 +18,36 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
         if (!DBAConnection)
             throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
         platform::Connection& c = *DBAConnection;
-        c.ErrorsClear();
-        platform::Transaction tx(c);
-        writes(c);
-        tx.Commit();
-        return QString();
+        // A question met under the database's lock is asked once the writes
+        // are undone and the lock is free; then the writes run again, and
+        // judge the row as it is by then.
+        // Within another transaction the lock stays held: the outermost one
+        // asks.
+        const bool outermost = !c.InTransaction();
+        for (;;) {
+            c.ErrorsClear();
+            std::optional<shown::QuestionFirst> question;
+            try {
+                std::optional<shown::DeferQuestions> defer;
+                if (outermost)
+                    defer.emplace();
+                platform::Transaction tx(c);
+                writes(c);
+                tx.Commit();
+                return QString();
+            } catch (const shown::QuestionFirst& q) {
+                if (!outermost)
+                    throw;
+                question = q;
+            }
+            shown::Entry* entry = shown::Find(question->table, question->key);
+            if (!entry)
+                return QStringLiteral("The save failed.");
+            const Whose whose = AskWhoseValue(question->column, question->theirs, question->mine);
+            if (whose == Whose::Cancel)
+                return QString(SaveCancelledText);
+            entry->kept.insert(question->column, {question->asked, whose == Whose::Mine});
+        }
     } catch (const platform::DbError& e) {
         error = e.description();
     } catch (const std::exception& e) {
@@ -139,6 +165,18 @@ void ShownRow::reset()
 }
 
 namespace shown {
+
+namespace {
+int& deferred()
+{
+    static int depth = 0;
+    return depth;
+}
+} // namespace
+
+bool QuestionsDeferred() { return deferred() > 0; }
+DeferQuestions::DeferQuestions() { ++deferred(); }
+DeferQuestions::~DeferQuestions() { --deferred(); }
 
 quint64 Keep(Entry entry)
 {

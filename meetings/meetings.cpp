@@ -185,6 +185,32 @@ bool DeleteAgendaItem(qint32 agendaId)
     return true;
 }
 
+bool RemoveNewAgendaItem(qint32 agendaId)
+{
+    const QString id = QString::number(agendaId);
+    if (!dba::RemoveNewInOneTransaction(QStringLiteral("The new agenda item"), [&id](platform::Connection& c) {
+            c.Execute(agendaActions(id));
+            c.Execute(QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id);
+        }))
+        return false;
+    publish::Changed(vrn_main::Change::MeetingDeleted);
+    return true;
+}
+
+bool RemoveNewAttendee(qint32 attendeeId)
+{
+    return dba::RemoveNewInOneTransaction(QStringLiteral("The new attendee"), [attendeeId](platform::Connection& c) {
+        c.Execute(QStringLiteral("DELETE FROM [Attendees] WHERE [ID]=%1").arg(attendeeId));
+    });
+}
+
+bool RemoveNewAction(qint32 actionId)
+{
+    return dba::RemoveNewInOneTransaction(QStringLiteral("The new action"), [actionId](platform::Connection& c) {
+        c.Execute(QStringLiteral("DELETE FROM [Actions] WHERE [ID]=%1").arg(actionId));
+    });
+}
+
 bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details)
 {
     dba::AgendaRecord stored;

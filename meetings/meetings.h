@@ -56,6 +56,14 @@ inline QString YesNo(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral
 // Deletes an agenda item and the actions raised under it (not those of an
 // audit that happens to share the number) in one transaction.
 bool DeleteAgendaItem(qint32 agendaId);
+
+// Cancel of a new agenda item, attendee or action: the row goes, an agenda
+// item with the actions raised under it, in one transaction. True once gone;
+// else False after the box that says it is still there: the caller shows its
+// dialog again with what was typed.
+bool RemoveNewAgendaItem(qint32 agendaId);
+bool RemoveNewAttendee(qint32 attendeeId);
+bool RemoveNewAction(qint32 actionId);
 // Writes the dialog's entries over the stored item; sets the meeting index
 // flag. False when nothing was written (the database's message was shown).
 bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details);

@@ -2,6 +2,8 @@
 
 #include "data/dba.h"
 #include "data/engine.h"
+#include "data/transaction.h"
+#include "platform/database.h"
 #include "publish/flags.h"
 #include "publish/formcheck.h"
 #include "core/helpers.h"
@@ -101,6 +103,13 @@ bool DeleteForm(qint32 formId)
         return false;
     publish::Changed(vrn_main::Change::FormSaved, formId);
     return true;
+}
+
+bool RemoveNewForm(qint32 formId)
+{
+    return dba::RemoveNewInOneTransaction(QStringLiteral("The new form"), [formId](platform::Connection& c) {
+        c.Execute(QStringLiteral("DELETE FROM [Forms] WHERE [ID]=%1").arg(formId));
+    });
 }
 
 } // namespace vrn_quality

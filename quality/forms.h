@@ -53,6 +53,11 @@ std::optional<dba::FormsRecord> ReadFormEdits(const dba::FormsRecord& stored, co
 // register is flagged; false when no row went.
 bool DeleteForm(qint32 formId);
 
+// Cancel of a new form's dialog: its row goes (its owners are written at
+// once and stay). True once gone; else False after the box that says it is
+// still there: the caller shows the dialog again with what was typed.
+bool RemoveNewForm(qint32 formId);
+
 // Writes what the form's dialog changed in the stored row; False when the
 // row could not be read or written.
 bool StoreForm(const dba::FormsRecord& form);

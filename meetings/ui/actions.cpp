@@ -85,31 +85,34 @@ void EditAction(qint32 actionId, bool isNew, bool auditIssue)
     const QString dueShown = dialog.Text3->text();
     // The window shows again with what was typed while the due date cannot
     // be read or the save failed (the database held by another user).
-    const bool saved = vrn_main::ExecUntilSaved(
-        dialog, [&] { return dialog.Action == QLatin1String("1"); },
-        [&] {
-            QDateTime due = a.CompletionDate;
-            if (dialog.Text3->text() != dueShown) {
-                QDateTime typed;
-                if (!vrn_main::ReadDateTime(dialog.Text3->text(), typed)) {
-                    // Nothing is saved while the due date cannot be read.
-                    platform::Message(QStringLiteral("The Due Date is not a valid date.  Please enter it as ")
-                                      + vrn_main::DateBoxPattern().toLower() + QStringLiteral(" before saving."));
-                    dialog.Action = QStringLiteral("0");
-                    return false;
+    // So does a cancel whose removal of the new action was refused.
+    for (;;) {
+        const bool saved = vrn_main::ExecUntilSaved(
+            dialog, [&] { return dialog.Action == QLatin1String("1"); },
+            [&] {
+                QDateTime due = a.CompletionDate;
+                if (dialog.Text3->text() != dueShown) {
+                    QDateTime typed;
+                    if (!vrn_main::ReadDateTime(dialog.Text3->text(), typed)) {
+                        // Nothing is saved while the due date cannot be read.
+                        platform::Message(QStringLiteral("The Due Date is not a valid date.  Please enter it as ")
+                                          + vrn_main::DateBoxPattern().toLower() + QStringLiteral(" before saving."));
+                        dialog.Action = QStringLiteral("0");
+                        return false;
+                    }
+                    due = vrn_main::DateOnly(typed);
                 }
-                due = vrn_main::DateOnly(typed);
-            }
-            const int type = dialog.Combo1->findText(dialog.Combo1->currentText());
-            const QString details = dialog.Text1->toPlainText();
-            if (SaveAction(actionId, details == detailsShown ? a.ActionDetails : details, dialog.Combo2->currentText(),
-                           due, type >= 0 ? dialog.Combo1->itemData(type).toInt() : 0))
-                return true;
-            dialog.Action = QStringLiteral("0");
-            return false;
-        });
-    if (!saved && isNew)
-        dba::DeleteActions(actionId);
+                const int type = dialog.Combo1->findText(dialog.Combo1->currentText());
+                const QString details = dialog.Text1->toPlainText();
+                if (SaveAction(actionId, details == detailsShown ? a.ActionDetails : details,
+                               dialog.Combo2->currentText(), due, type >= 0 ? dialog.Combo1->itemData(type).toInt() : 0))
+                    return true;
+                dialog.Action = QStringLiteral("0");
+                return false;
+            });
+        if (saved || !isNew || RemoveNewAction(actionId))
+            return;
+    }
 }
 
 void FillActionList(QTreeWidget* list, const QString& person)

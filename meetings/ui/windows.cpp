@@ -478,14 +478,18 @@ void EditAgendaItem(qint32 agendaId, bool isNew)
     const dba::ShownRow shown = dba::KeepShown(dba::AgendaTable(), a);
     FillActionList(agendaId, 0, dialog.ListView1, false);
     enableEditDelete(dialog.ListView1, dialog.Command2[1], dialog.Command2[2]);
-    const bool saved = vrn_main::ExecUntilSaved(
-        dialog, [&] { return dialog.Action == QLatin1String("1"); },
-        [&] {
-            return SaveAgendaItem(agendaId, dialog.Text1[1]->text(), dialog.Combo1->currentText(),
-                                  dialog.Text1_3->toPlainText());
-        });
-    if (!saved && isNew)
-        DeleteAgendaItem(agendaId);
+    // A cancel whose removal of the new item was refused shows the dialog
+    // again with what was typed.
+    for (;;) {
+        const bool saved = vrn_main::ExecUntilSaved(
+            dialog, [&] { return dialog.Action == QLatin1String("1"); },
+            [&] {
+                return SaveAgendaItem(agendaId, dialog.Text1[1]->text(), dialog.Combo1->currentText(),
+                                      dialog.Text1_3->toPlainText());
+            });
+        if (saved || !isNew || RemoveNewAgendaItem(agendaId))
+            break;
+    }
     vrn_main::SaveColumnWidths(dialog.ListView1);
 }
 
@@ -551,31 +555,37 @@ void EditAttendee(qint32 attendeeId, qint32 meetingId, bool isNew)
     // The save writes only what the user changed of what the window shows.
     const dba::ShownRow shownRow = dba::KeepShown(dba::AttendeesTable(), a);
     const QString shown = dialog.Action;
-    const bool saved = vrn_main::ExecUntilSaved(
-        dialog, [&] { return dialog.Action == QLatin1String("1"); },
-        [&] {
-            AttendeeEntries e;
-            e.name = dialog.Combo1->currentText();
-            e.cfi = dialog.Check1->isChecked();
-            e.attended = dialog.Check2->isChecked();
-            e.apologies = dialog.Check3->isChecked();
-            e.chairperson = dialog.Check4->isChecked();
-            bool written = false;
-            const QString current = SaveAttendee(attendeeId, meetingId, e, &written);
-            if (!written) {
-                dialog.Action = shown;
-                return false;
-            }
-            if (!current.isEmpty())
-                platform::prompter().MsgBox(current + QStringLiteral(" is currently marked as chairperson for this "
-                                                                     "meeting.\r\n\r\nPlease deselect this person "
-                                                                     "as chairperson, before selecting another."),
-                                            platform::Buttons::OK, platform::Icon::Information,
-                                            QStringLiteral("Chair person"));
-            return true;
-        });
-    if (!saved && isNew)
-        dba::DeleteAttendees(attendeeId);
+    // A cancel whose removal of the new attendee was refused shows the dialog
+    // again with what was typed.
+    for (;;) {
+        const bool saved = vrn_main::ExecUntilSaved(
+            dialog, [&] { return dialog.Action == QLatin1String("1"); },
+            [&] {
+                AttendeeEntries e;
+                e.name = dialog.Combo1->currentText();
+                e.cfi = dialog.Check1->isChecked();
+                e.attended = dialog.Check2->isChecked();
+                e.apologies = dialog.Check3->isChecked();
+                e.chairperson = dialog.Check4->isChecked();
+                bool written = false;
+                const QString current = SaveAttendee(attendeeId, meetingId, e, &written);
+                if (!written) {
+                    dialog.Action = shown;
+                    return false;
+                }
+                if (!current.isEmpty())
+                    platform::prompter().MsgBox(current + QStringLiteral(" is currently marked as chairperson for "
+                                                                         "this meeting.\r\n\r\nPlease deselect "
+                                                                         "this person as chairperson, before "
+                                                                         "selecting another."),
+                                                platform::Buttons::OK, platform::Icon::Information,
+                                                QStringLiteral("Chair person"));
+                return true;
+            });
+        if (saved || !isNew || RemoveNewAttendee(attendeeId))
+            return;
+        dialog.Action = shown;
+    }
 }
 
 // ------------------------------------------------------------ commands

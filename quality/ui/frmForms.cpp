@@ -350,23 +350,26 @@ bool OpenModal_Forms(qint32 formId, bool show, bool isNew)
     PopulateFormsForm(dialog, form);
     // The save writes only what the user changed of what the window shows.
     const dba::ShownRow shownRow = dba::KeepShown(dba::FormsTable(), form);
-    // Entries that cannot be read or saved show the window again as it was left.
+    // Entries that cannot be read or saved show the window again as it was
+    // left; so does a cancel whose removal of the new form was refused.
     const QString shown = dialog.Tag;
-    const bool saved = vrn_main::ExecUntilSaved(
-        dialog, [&] { return dialog.Tag == QLatin1String("1"); },
-        [&] {
-            const auto row = ReadFormsForm(dialog, formId);
-            // A saved form reaches the published pages with the next run.
-            if (row && StoreForm(*row))
-                return true;
-            dialog.Tag = shown;
+    for (;;) {
+        const bool saved = vrn_main::ExecUntilSaved(
+            dialog, [&] { return dialog.Tag == QLatin1String("1"); },
+            [&] {
+                const auto row = ReadFormsForm(dialog, formId);
+                // A saved form reaches the published pages with the next run.
+                if (row && StoreForm(*row))
+                    return true;
+                dialog.Tag = shown;
+                return false;
+            });
+        if (saved)
+            return true;
+        if (!isNew || RemoveNewForm(formId))
             return false;
-        });
-    if (saved)
-        return true;
-    if (isNew)
-        dba::DeleteForms(formId);
-    return false;
+        dialog.Tag = shown;
+    }
 }
 
 qint32 SelectForm()

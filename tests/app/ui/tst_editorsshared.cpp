@@ -541,6 +541,8 @@ class User : public platform::ScriptedPrompter {
 public:
     platform::Answer whose = platform::Answer::Cancel;
     QStringList asked;
+    // Runs while the question is shown, before it is answered.
+    std::function<void()> whileAsked;
     platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
                             const QString& title) override
     {
@@ -548,6 +550,8 @@ public:
         if (title != QLatin1String("Changed by another user"))
             return a;
         asked << text;
+        if (whileAsked)
+            whileAsked();
         return whose;
     }
 };
@@ -562,6 +566,10 @@ private slots:
     void cleanup();
     void anotherWritersColumnsStay_data();
     void anotherWritersColumnsStay();
+    void questionLeavesTheDatabaseFree_data();
+    void questionLeavesTheDatabaseFree();
+    void changedAgainWhileAskedIsAskedAgain_data();
+    void changedAgainWhileAskedIsAskedAgain();
     void rowDeletedMeanwhileIsTold_data();
     void rowDeletedMeanwhileIsTold();
     void everyEditorTheMenusOpenIsSwept();
@@ -578,6 +586,21 @@ private:
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+    // Writes on a connection of its own that never waits for the database:
+    // empty once written, else the database's refusal.
+    QString writeAtOnce(const QString& sql)
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("at once"), false);
+        if (!db.isValid()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("at once"));
+            db.setDatabaseName(site_->db().path());
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        }
+        if (!db.open())
+            return db.lastError().text();
+        QSqlQuery q(db);
+        return q.exec(sql) ? QString() : q.lastError().text();
     }
     QString value(const Editor& e, const QString& column)
     {
@@ -633,6 +656,7 @@ void TestEditorsShared::cleanup()
     delete vrn_main::frmMain::instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QSqlDatabase::removeDatabase(QStringLiteral("at once"));
     main_.reset();
     site_.reset();
     vrn_users::AccessFlags = vrn_users::AccessFlagsType{};
@@ -698,6 +722,89 @@ void TestEditorsShared::anotherWritersColumnsStay()
         QVERIFY(v.stayed);
         QCOMPARE(v.kept, v.typed);
     }
+}
+
+// While the user is asked whose value to keep, the database is free: another
+// program's write goes through at once, and the user's answer is stored.
+void TestEditorsShared::questionLeavesTheDatabaseFree_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const Editor& e : editors())
+        QTest::newRow(qPrintable(e.name)) << e.name;
+}
+
+void TestEditorsShared::questionLeavesTheDatabaseFree()
+{
+    QFETCH(QString, editor);
+    const Editor& e = this->editor(editor);
+    auto owned = std::make_unique<User>();
+    User& user = *owned;
+    user.whose = platform::Answer::Yes;
+    QStringList refused;
+    user.whileAsked = [&] {
+        refused << writeAtOnce(QStringLiteral("INSERT INTO [Groups] ([Group Name], [Group Type]) "
+                                              "VALUES ('Written meanwhile', 'ZZZ')"));
+    };
+    vrn_main::InstallPrompter(std::move(owned));
+    Visit v;
+    e.open([&](QWidget* w) {
+        v.see(w, e, [&] {
+            other(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4").arg(e.table, e.mineColumn, e.theirsOfMine, e.key));
+        });
+    });
+    QVERIFY2(v.shows > 0, "the window did not open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(user.asked.size(), 1);
+    QCOMPARE(refused, QStringList{QString()});
+    QVERIFY(!v.stayed);
+    QCOMPARE(value(e, e.mineColumn), e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored);
+}
+
+// The column changed once more while the user was asked: the answer was
+// given to another value, so the user is asked again before anything is
+// written. (The user, meeting, checklist item and audit issue editors judge
+// the row before their own transaction: not yet.)
+void TestEditorsShared::changedAgainWhileAskedIsAskedAgain_data()
+{
+    QTest::addColumn<QString>("editor");
+    const QStringList notYet{QStringLiteral("user"), QStringLiteral("meeting"), QStringLiteral("checklist item"),
+                             QStringLiteral("audit issue")};
+    for (const Editor& e : editors())
+        if (!notYet.contains(e.name))
+            QTest::newRow(qPrintable(e.name)) << e.name;
+}
+
+void TestEditorsShared::changedAgainWhileAskedIsAskedAgain()
+{
+    QFETCH(QString, editor);
+    const Editor& e = this->editor(editor);
+    auto owned = std::make_unique<User>();
+    User& user = *owned;
+    user.whose = platform::Answer::No;
+    const QString again = e.theirsOfMine.startsWith(QLatin1Char('\'')) ? QStringLiteral("'AGAIN'")
+                          : e.theirsOfMine == QLatin1String("0")       ? QStringLiteral("2")
+                                                                        : QStringLiteral("0");
+    QStringList refused;
+    user.whileAsked = [&] {
+        if (user.asked.size() == 1)
+            refused << writeAtOnce(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4")
+                                       .arg(e.table, e.mineColumn, again, e.key));
+        else
+            user.whose = platform::Answer::Yes;
+    };
+    vrn_main::InstallPrompter(std::move(owned));
+    Visit v;
+    e.open([&](QWidget* w) {
+        v.see(w, e, [&] {
+            other(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4").arg(e.table, e.mineColumn, e.theirsOfMine, e.key));
+        });
+    });
+    QVERIFY2(v.shows > 0, "the window did not open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(refused, QStringList{QString()});
+    QCOMPARE(user.asked.size(), 2);
+    QVERIFY(!v.stayed);
+    QCOMPARE(value(e, e.mineColumn), e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored);
 }
 
 void TestEditorsShared::rowDeletedMeanwhileIsTold_data()

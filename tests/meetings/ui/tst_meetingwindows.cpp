@@ -22,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace vrn_meetings;
 using testsupport::onModal;
@@ -38,6 +39,8 @@ private slots:
     void cleanup();
     void meetingWithAgendaAttendeesAndActions();
     void cancelledNewRowsAreRemoved();
+    void cancelledNewRowUnderARefusedDelete_data();
+    void cancelledNewRowUnderARefusedDelete();
     void meetingDeletedMeanwhileIsToldOnce();
     void completeAction();
     void pickedMeetingIsOpenedAndDeleted();
@@ -48,6 +51,14 @@ private slots:
 
 private:
     QString count(const QString& sql) const { return site_->db().scalar(sql); }
+    QString rowCounts() const
+    {
+        return count(QStringLiteral("SELECT (SELECT COUNT(*) FROM [Agenda]) || (SELECT COUNT(*) FROM [Actions]) || "
+                                    "(SELECT COUNT(*) FROM [Attendees])"));
+    }
+    template <class W>
+    void refuseUntilShownAgain(const QString& table, QString& seen, std::function<QString(W*)> shows,
+                               std::function<void(W*)> cancel);
     static void fillAttendee(frmAttendee* d, const QString& name, bool chair);
     std::unique_ptr<publishtest::Site> site_;
     QStringList shown_;
@@ -186,6 +197,100 @@ void TestMeetingWindows::cancelledNewRowsAreRemoved()
     QCOMPARE(count(QStringLiteral("SELECT (SELECT COUNT(*) FROM [Agenda]) || (SELECT COUNT(*) FROM [Actions]) || "
                                   "(SELECT COUNT(*) FROM [Attendees])")),
              QStringLiteral("000"));
+}
+
+// Refuses every delete from the table until the dialog shows again; then
+// notes what it shows and which rows are there, lifts the refusal and cancels
+// the dialog again.
+template <class W>
+void TestMeetingWindows::refuseUntilShownAgain(const QString& table, QString& seen, std::function<QString(W*)> shows,
+                                               std::function<void(W*)> cancel)
+{
+    site_->db().exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON [%1] "
+                                    "BEGIN SELECT RAISE(ABORT, 'rows kept'); END")
+                         .arg(table));
+    onModal<W>([this, &seen, shows, cancel](W* again) {
+        seen = shows(again) + QLatin1Char('|') + rowCounts();
+        site_->db().exec(QStringLiteral("DROP TRIGGER refuse_delete"));
+        cancel(again);
+    });
+}
+
+// A new agenda item's, attendee's or action's cancel whose delete the
+// database refuses leaves every row of it and shows the dialog again with
+// what was typed; the next cancel, the refusal gone, takes them.
+void TestMeetingWindows::cancelledNewRowUnderARefusedDelete_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("seen");
+    QTest::newRow("agenda item, its action's delete refused")
+        << "agenda" << "Actions" << "The new agenda item" << "Budget 1|110";
+    QTest::newRow("attendee") << "attendee" << "Attendees" << "The new attendee" << "Ann|001";
+    QTest::newRow("action of an agenda item") << "action" << "Actions" << "The new action" << "Cut costs|110";
+}
+
+void TestMeetingWindows::cancelledNewRowUnderARefusedDelete()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, refused);
+    QFETCH(QString, item);
+    QFETCH(QString, seen);
+    platform::ScopedScriptedPrompter boxes;
+    NewMeetingCommand();
+    frmMeeting* w = frmMeeting::instance();
+    QVERIFY(w);
+    QString again;
+    if (window == QLatin1String("attendee")) {
+        // Each cancel of a new attendee asks first.
+        boxes->answers = {platform::Answer::Yes, platform::Answer::Yes};
+        onModal<frmAttendee>([&](frmAttendee* d) {
+            d->Combo1->setEditText(QStringLiteral("Ann"));
+            refuseUntilShownAgain<frmAttendee>(
+                refused, again, [](frmAttendee* a) { return a->Combo1->currentText(); },
+                [](frmAttendee* a) { a->Command1[1]->click(); });
+            d->Command1[1]->click();
+        });
+        w->Command4[0]->click();
+    } else {
+        onModal<frmAgenda>([&](frmAgenda* d) {
+            d->Text1[1]->setText(QStringLiteral("Budget"));
+            onModal<frmAction>([&](frmAction* a) {
+                a->Text1->setPlainText(QStringLiteral("Cut costs"));
+                if (window == QLatin1String("action")) {
+                    refuseUntilShownAgain<frmAction>(
+                        refused, again, [](frmAction* shown) { return shown->Text1->toPlainText(); },
+                        [](frmAction* shown) { shown->Command1[1]->click(); });
+                    a->Command1[1]->click();
+                } else {
+                    a->Command1[0]->click();
+                }
+            });
+            d->Command2[0]->click();
+            if (window == QLatin1String("agenda"))
+                refuseUntilShownAgain<frmAgenda>(
+                    refused, again,
+                    [](frmAgenda* shown) {
+                        return shown->Text1[1]->text() + QLatin1Char(' ')
+                               + QString::number(shown->ListView1->topLevelItemCount());
+                    },
+                    [](frmAgenda* shown) { shown->Command1[1]->click(); });
+            d->Command1[1]->click();
+        });
+        w->Command2[0]->click();
+    }
+    QCOMPARE(again, seen);
+    QCOMPARE(rowCounts(), QStringLiteral("000"));
+    QStringList told;
+    for (const QString& text : boxes->messages())
+        if (!text.startsWith(QLatin1String("You will loose")))
+            told << text;
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith(item + QStringLiteral(" could not be removed, so it is still in the database. "
+                                                      "rows kept")),
+             qPrintable(told[0]));
+    QVERIFY(told[0].contains(QStringLiteral("The window stays open with what you entered")));
 }
 
 void TestMeetingWindows::meetingDeletedMeanwhileIsToldOnce()

@@ -40,6 +40,7 @@ private slots:
     void cleanup();
     void newFormFromAFile_data();
     void newFormFromAFile();
+    void cancelOfANewFormDeletesItsRow_data();
     void cancelOfANewFormDeletesItsRow();
     void revisionTakesOnlyAWholeNumber_data();
     void revisionTakesOnlyAWholeNumber();
@@ -127,20 +128,51 @@ void TestFrmForms::newFormFromAFile()
     QVERIFY(boxes->messages().isEmpty());
 }
 
+void TestFrmForms::cancelOfANewFormDeletesItsRow_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("removed") << false;
+    // The dialog shows again with what was typed; the next cancel takes it.
+    QTest::newRow("the delete refused once") << true;
+}
+
 void TestFrmForms::cancelOfANewFormDeletesItsRow()
 {
+    QFETCH(bool, refused);
     const QString path = writeForm(QStringLiteral("leave.pdf"));
     platform::ScopedScriptedPrompter boxes;
     boxes->files.push_back(path);
-    testsupport::onModal<frmForms>([this](frmForms* d) {
+    QString again;
+    testsupport::onModal<frmForms>([&](frmForms* d) {
         // Owners are written at once and stay.
         db_->exec(QStringLiteral("INSERT INTO [Ownership] ([Procedure ID], [User], [Type]) VALUES (%1, 'BEA', 'R')")
                       .arg(d->FormID()));
+        d->Text2->setText(QStringLiteral("Leave request"));
+        if (refused) {
+            db_->exec(QStringLiteral("CREATE TRIGGER keep_forms BEFORE DELETE ON [Forms] "
+                                     "BEGIN SELECT RAISE(ABORT, 'forms kept'); END"));
+            testsupport::onModal<frmForms>([&](frmForms* shown) {
+                again = shown->Text2->text() + QLatin1Char('|') + scalar(QStringLiteral("SELECT COUNT(*) FROM [Forms]"));
+                db_->exec(QStringLiteral("DROP TRIGGER keep_forms"));
+                shown->Command2[1]->click();
+            });
+        }
         d->Command2[1]->click();
     });
     vrn_main::Features().Command(QStringLiteral("mnu_addform"))();
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Forms]")), QStringLiteral("0"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership]")), QStringLiteral("1"));
+    if (!refused) {
+        QVERIFY(boxes->messages().isEmpty());
+        return;
+    }
+    QCOMPARE(again, QStringLiteral("Leave request|1"));
+    QCOMPARE(boxes->messages().size(), 1);
+    const QString told = boxes->messages().front();
+    QVERIFY2(told.startsWith(QStringLiteral("The new form could not be removed, so it is still in the database. "
+                                            "forms kept")),
+             qPrintable(told));
+    QVERIFY(told.contains(QStringLiteral("The window stays open with what you entered")));
 }
 
 void TestFrmForms::revisionTakesOnlyAWholeNumber_data()
