@@ -556,6 +556,12 @@ public:
     }
 };
 
+// The user's typing as the editor stores it.
+QString storedMine(const Editor& e)
+{
+    return e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored;
+}
+
 } // namespace
 
 class TestEditorsShared : public QObject {
@@ -586,6 +592,14 @@ private:
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+    // Opens the editor; once it shows, another program runs `sql`, then the
+    // user types and saves.
+    Visit visitWhileOtherWrites(const Editor& e, const QString& sql)
+    {
+        Visit v;
+        e.open([&](QWidget* w) { v.see(w, e, [&] { other(sql); }); });
+        return v;
     }
     // Writes on a connection of its own that never waits for the database:
     // empty once written, else the database's refusal.
@@ -689,19 +703,15 @@ void TestEditorsShared::anotherWritersColumnsStay()
         set << QStringLiteral("[%1] = %2").arg(column, literal);
     if (both)
         set << QStringLiteral("[%1] = %2").arg(e.mineColumn, e.theirsOfMine);
-    Visit v;
-    e.open([&](QWidget* w) {
-        v.see(w, e, [&] {
-            other(QStringLiteral("UPDATE [%1] SET %2 WHERE %3").arg(e.table, set.join(QStringLiteral(", ")), e.key));
-        });
-    });
+    const Visit v = visitWhileOtherWrites(
+        e, QStringLiteral("UPDATE [%1] SET %2 WHERE %3").arg(e.table, set.join(QStringLiteral(", ")), e.key));
     QVERIFY2(v.shows > 0, "the window did not open");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& [column, literal] : e.theirs)
         QVERIFY2(value(e, column) == literal,
                  qPrintable(QStringLiteral("[%1] is %2, not the other program's %3").arg(column, value(e, column), literal)));
     const QString mine = value(e, e.mineColumn);
-    const QString typed = e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored;
+    const QString typed = storedMine(e);
     if (!both) {
         QCOMPARE(user.asked, QStringList());
         QCOMPARE(mine, typed);
@@ -746,18 +756,14 @@ void TestEditorsShared::questionLeavesTheDatabaseFree()
                                               "VALUES ('Written meanwhile', 'ZZZ')"));
     };
     vrn_main::InstallPrompter(std::move(owned));
-    Visit v;
-    e.open([&](QWidget* w) {
-        v.see(w, e, [&] {
-            other(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4").arg(e.table, e.mineColumn, e.theirsOfMine, e.key));
-        });
-    });
+    const Visit v = visitWhileOtherWrites(
+        e, QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4").arg(e.table, e.mineColumn, e.theirsOfMine, e.key));
     QVERIFY2(v.shows > 0, "the window did not open");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(user.asked.size(), 1);
     QCOMPARE(refused, QStringList{QString()});
     QVERIFY(!v.stayed);
-    QCOMPARE(value(e, e.mineColumn), e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored);
+    QCOMPARE(value(e, e.mineColumn), storedMine(e));
 }
 
 // The column changed once more while the user was asked: the answer was
@@ -793,18 +799,14 @@ void TestEditorsShared::changedAgainWhileAskedIsAskedAgain()
             user.whose = platform::Answer::Yes;
     };
     vrn_main::InstallPrompter(std::move(owned));
-    Visit v;
-    e.open([&](QWidget* w) {
-        v.see(w, e, [&] {
-            other(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4").arg(e.table, e.mineColumn, e.theirsOfMine, e.key));
-        });
-    });
+    const Visit v = visitWhileOtherWrites(
+        e, QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4").arg(e.table, e.mineColumn, e.theirsOfMine, e.key));
     QVERIFY2(v.shows > 0, "the window did not open");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(refused, QStringList{QString()});
     QCOMPARE(user.asked.size(), 2);
     QVERIFY(!v.stayed);
-    QCOMPARE(value(e, e.mineColumn), e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored);
+    QCOMPARE(value(e, e.mineColumn), storedMine(e));
 }
 
 void TestEditorsShared::rowDeletedMeanwhileIsTold_data()
