@@ -556,6 +556,15 @@ public:
     }
 };
 
+// A row for each editor of the sweep, but those named.
+void addEditorRows(const QStringList& except = {})
+{
+    QTest::addColumn<QString>("editor");
+    for (const Editor& e : editors())
+        if (!except.contains(e.name))
+            QTest::newRow(qPrintable(e.name)) << e.name;
+}
+
 // The user's typing as the editor stores it.
 QString storedMine(const Editor& e)
 {
@@ -738,9 +747,7 @@ void TestEditorsShared::anotherWritersColumnsStay()
 // program's write goes through at once, and the user's answer is stored.
 void TestEditorsShared::questionLeavesTheDatabaseFree_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const Editor& e : editors())
-        QTest::newRow(qPrintable(e.name)) << e.name;
+    addEditorRows();
 }
 
 void TestEditorsShared::questionLeavesTheDatabaseFree()
@@ -772,12 +779,8 @@ void TestEditorsShared::questionLeavesTheDatabaseFree()
 // the row before their own transaction: not yet.)
 void TestEditorsShared::changedAgainWhileAskedIsAskedAgain_data()
 {
-    QTest::addColumn<QString>("editor");
-    const QStringList notYet{QStringLiteral("user"), QStringLiteral("meeting"), QStringLiteral("checklist item"),
-                             QStringLiteral("audit issue")};
-    for (const Editor& e : editors())
-        if (!notYet.contains(e.name))
-            QTest::newRow(qPrintable(e.name)) << e.name;
+    addEditorRows({QStringLiteral("user"), QStringLiteral("meeting"), QStringLiteral("checklist item"),
+                   QStringLiteral("audit issue")});
 }
 
 void TestEditorsShared::changedAgainWhileAskedIsAskedAgain()
@@ -811,9 +814,7 @@ void TestEditorsShared::changedAgainWhileAskedIsAskedAgain()
 
 void TestEditorsShared::rowDeletedMeanwhileIsTold_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const Editor& e : editors())
-        QTest::newRow(qPrintable(e.name)) << e.name;
+    addEditorRows();
 }
 
 void TestEditorsShared::rowDeletedMeanwhileIsTold()
