@@ -864,8 +864,9 @@ void TestEditorsShared::rowDeletedMeanwhileIsTold()
 }
 
 // A multi-line box gives its lines back joined by "\n" where the row holds
-// "\r\n": a field the user did not touch is no change of theirs, so O.K.
-// keeps another program's value of it and asks nothing.
+// "\r\n", or by "\r\n" where it holds "\n": a field the user did not touch
+// is no change of theirs, so O.K. keeps another program's value of it and
+// asks nothing.
 void TestEditorsShared::untouchedLineBreaksAreNoChange_data()
 {
     // The multi-line box of each editor that has one.
@@ -882,21 +883,25 @@ void TestEditorsShared::untouchedLineBreaksAreNoChange_data()
     };
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("lineBreak"); // as the row holds it, in SQL
     for (const Editor& e : editors())
-        if (const auto box = boxes.find(e.name); box != boxes.end())
-            QTest::newRow(qPrintable(e.name)) << e.name << box->second;
+        if (const auto box = boxes.find(e.name); box != boxes.end()) {
+            QTest::addRow("%s, CR LF", qPrintable(e.name)) << e.name << box->second << QStringLiteral("char(13, 10)");
+            QTest::addRow("%s, LF", qPrintable(e.name)) << e.name << box->second << QStringLiteral("char(10)");
+        }
 }
 
 void TestEditorsShared::untouchedLineBreaksAreNoChange()
 {
     QFETCH(QString, editor);
     QFETCH(QString, column);
+    QFETCH(QString, lineBreak);
     const Editor& e = this->editor(editor);
     auto owned = std::make_unique<User>();
     User& user = *owned;
     vrn_main::InstallPrompter(std::move(owned));
-    other(QStringLiteral("UPDATE [%1] SET [%2] = 'First line' || char(13, 10) || 'second line' WHERE %3")
-              .arg(e.table, column, e.key));
+    other(QStringLiteral("UPDATE [%1] SET [%2] = 'First line' || %3 || 'second line' WHERE %4")
+              .arg(e.table, column, lineBreak, e.key));
     const QString theirs = QStringLiteral("'Their lines'");
     int shows = 0;
     bool stayed = false;
