@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 
+#include <optional>
+
 namespace vrn_users {
 
 QString RandomPassword()
@@ -158,24 +160,31 @@ bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
         unchanged = write.isEmpty();
         if (unchanged)
             return;
+        // The login as stored now: another user may have renamed it meanwhile,
+        // and their rows went with it.
+        const auto loginOf = [&c, id = before.ID]() -> std::optional<QString> {
+            const dba::RecordsetPtr r =
+                c.OpenRecordset(QStringLiteral("SELECT [Name] FROM [User] WHERE [ID] = %1").arg(id));
+            if (r->Eof())
+                return std::nullopt;
+            return r->Value(QStringLiteral("Name")).toString();
+        };
+        const std::optional<QString> was = loginOf();
+        if (!was || c.Execute(write) != 1)
+            throw platform::DbError(QString(dba::RowGoneText));
+        // Where the user kept another writer's login, the rows keep theirs.
+        const QString now = loginOf().value_or(*was);
+        if (now == *was)
+            return;
         // Under the write lock: a login another user has too, letter case
         // aside, names that user's rows as well, which must not move.
-        if (user.Name != before.Name)
-            if (const QString twin = CaseTwinOf(before.Name, before.ID); !twin.isEmpty())
-                throw platform::DbError(CaseTwinText(before.Name, twin));
-        if (c.Execute(write) != 1)
-            throw platform::DbError(QString(dba::RowGoneText));
-        if (user.Name == before.Name)
-            return;
-        // Where the user kept another writer's login, the rows keep theirs.
-        const dba::RecordsetPtr now =
-            c.OpenRecordset(QStringLiteral("SELECT [Name] FROM [User] WHERE [ID] = %1").arg(before.ID));
-        renamed = !now->Eof() && now->Value(QStringLiteral("Name")).toString() == user.Name;
-        if (renamed)
-            for (const LoginColumn& l : loginColumns)
-                c.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [%2] = '%4'")
-                              .arg(QLatin1String(l.table), QLatin1String(l.column), dba::SQLQuote(user.Name),
-                                   dba::SQLQuote(before.Name)));
+        if (const QString twin = CaseTwinOf(*was, before.ID); !twin.isEmpty())
+            throw platform::DbError(CaseTwinText(*was, twin));
+        renamed = true;
+        for (const LoginColumn& l : loginColumns)
+            c.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [%2] = '%4'")
+                          .arg(QLatin1String(l.table), QLatin1String(l.column), dba::SQLQuote(now),
+                               dba::SQLQuote(*was)));
     });
     if (error == dba::RowGoneText || error == dba::SaveCancelledText) {
         // Deleted meanwhile, or the user kept what the window shows.
