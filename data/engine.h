@@ -345,6 +345,18 @@ qint32 Update(const Table<R>& t, const R& rec, const QString& criteria)
     }
 }
 
+namespace detail {
+// A column's stored form as a text box gives it back: a multi-line box
+// returns its lines joined by "\n" whatever the row holds ("\r\n"), so a
+// difference in line breaks alone is not one the user made.
+inline QString asShown(QString literal)
+{
+    literal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    literal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return literal;
+}
+} // namespace detail
+
 // The UPDATE of only the columns in which `after` differs from `before`, the
 // row as it was read; empty when none differs. What an editor did not change
 // stays as stored: a Null, a time of day or a number the record type cannot
@@ -375,15 +387,16 @@ QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
     for (std::size_t i = detail::firstWritten(t); i < t.columns.size(); ++i) {
         const Column<R>& c = t.columns[i];
         const QString value = detail::literal(after, c.field);
+        const QString valueShown = detail::asShown(value);
         const auto seen = shownRow ? shownRow->values.constFind(c.name) : QHash<QString, QString>::const_iterator();
         if (!shownRow || seen == shownRow->values.constEnd()) {
-            if (value == detail::literal(before, c.field))
+            if (valueShown == detail::asShown(detail::literal(before, c.field)))
                 continue;
         } else {
             const QString current = detail::literal(now, c.field);
-            if (value == *seen || value == current)
+            if (valueShown == detail::asShown(*seen) || valueShown == detail::asShown(current))
                 continue;
-            if (current != *seen) {
+            if (detail::asShown(current) != detail::asShown(*seen)) {
                 const QString asked = current + QLatin1Char('|') + value;
                 const auto answer = shownRow->kept.constFind(c.name);
                 bool mine = false;

@@ -137,37 +137,38 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         }
     }
     m.PreviousMeeting = qint32(previous);
-    // A meeting left as it was is not written, so its last writer stays.
-    QString write;
-    try {
-        if (dba::UpdateChangedText(dba::MeetingTable(), stored, m).isEmpty()) {
-            result.outcome = MeetingSave::Saved;
-            return result;
-        }
-        m.UserID = vrn_main::Session.CurrentUserName;
-        write = dba::UpdateChangedText(dba::MeetingTable(), stored, m);
-    } catch (const platform::DbError& e) {
-        result.outcome = e.description() == dba::RowGoneText ? MeetingSave::NotSaved : MeetingSave::Invalid;
-        result.message = e.description();
-        return result;
-    }
-    // Through the one save road: a save that another user's lock stops
-    // writes nothing and leaves the window with the entries, to be saved again.
+    // Through the one save road, judged and written in one transaction: a
+    // question of whose value to keep is asked with the database free and
+    // asked again where the column changed again meanwhile; a save that
+    // another user's lock stops writes nothing and leaves the window with
+    // the entries, to be saved again.
+    dba::MeetingRecord stamped = m;
+    stamped.UserID = vrn_main::Session.CurrentUserName;
+    bool unchanged = false;
     qint64 rows = 0;
     const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
-        rows = c.Execute(write);
+        // A meeting left as it was is not written, so its last writer stays.
+        unchanged = dba::UpdateChangedText(dba::MeetingTable(), stored, m).isEmpty();
+        if (unchanged)
+            return;
+        rows = c.Execute(dba::UpdateChangedText(dba::MeetingTable(), stored, stamped));
         // A key that names several rows writes none of them.
         if (rows > 1)
             throw platform::DbError(QString(dba::RowNotOneText).arg(rows));
     });
     if (!error.isEmpty()) {
+        result.outcome = error == dba::RowGoneText ? MeetingSave::NotSaved : MeetingSave::Invalid;
         result.message = error;
+        return result;
+    }
+    if (unchanged) {
+        result.outcome = MeetingSave::Saved;
         return result;
     }
     publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         // The window stays open: its next save starts from what it saved.
-        dba::SavedAsShown(dba::MeetingTable(), stored, m);
+        dba::SavedAsShown(dba::MeetingTable(), stored, stamped);
         result.outcome = MeetingSave::Saved;
     } else {
         result.outcome = MeetingSave::NotSaved;

@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 
+#include <optional>
+
 namespace vrn_users {
 
 QString RandomPassword()
@@ -145,39 +147,58 @@ constexpr LoginColumn loginColumns[] = {
 
 bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
 {
-    QString write;
-    try {
-        write = dba::UpdateChangedText(dba::UserTable(), before, user);
-    } catch (const platform::DbError& e) {
-        // Deleted meanwhile, or the user kept what the window shows.
-        dba::ShowDbError(e.description());
-        return false;
-    }
-    if (write.isEmpty())
-        return true;
     // A new login goes to every row that names the user, with the user's own
     // row: all of them or none. Logins are compared without regard to case,
-    // as the columns do.
+    // as the columns do. The row is judged in the same transaction: a
+    // question of whose value to keep is asked with the database free, and
+    // asked again where the column changed again while it was shown.
+    bool unchanged = false;
+    bool renamed = false;
     const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+        renamed = false;
+        const QString write = dba::UpdateChangedText(dba::UserTable(), before, user);
+        unchanged = write.isEmpty();
+        if (unchanged)
+            return;
+        // The login as stored now: another user may have renamed it meanwhile,
+        // and their rows went with it.
+        const auto loginOf = [&c, id = before.ID]() -> std::optional<QString> {
+            const dba::RecordsetPtr r =
+                c.OpenRecordset(QStringLiteral("SELECT [Name] FROM [User] WHERE [ID] = %1").arg(id));
+            if (r->Eof())
+                return std::nullopt;
+            return r->Value(QStringLiteral("Name")).toString();
+        };
+        const std::optional<QString> was = loginOf();
+        if (!was || c.Execute(write) != 1)
+            throw platform::DbError(QString(dba::RowGoneText));
+        // Where the user kept another writer's login, the rows keep theirs.
+        const QString now = loginOf().value_or(*was);
+        if (now == *was)
+            return;
         // Under the write lock: a login another user has too, letter case
         // aside, names that user's rows as well, which must not move.
-        if (user.Name != before.Name)
-            if (const QString twin = CaseTwinOf(before.Name, before.ID); !twin.isEmpty())
-                throw platform::DbError(CaseTwinText(before.Name, twin));
-        if (c.Execute(write) != 1)
-            throw platform::DbError(QStringLiteral("The user is no longer in the database."));
-        if (user.Name != before.Name)
-            for (const LoginColumn& l : loginColumns)
-                c.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [%2] = '%4'")
-                              .arg(QLatin1String(l.table), QLatin1String(l.column), dba::SQLQuote(user.Name),
-                                   dba::SQLQuote(before.Name)));
+        if (const QString twin = CaseTwinOf(*was, before.ID); !twin.isEmpty())
+            throw platform::DbError(CaseTwinText(*was, twin));
+        renamed = true;
+        for (const LoginColumn& l : loginColumns)
+            c.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [%2] = '%4'")
+                          .arg(QLatin1String(l.table), QLatin1String(l.column), dba::SQLQuote(now),
+                               dba::SQLQuote(*was)));
     });
+    if (error == dba::RowGoneText || error == dba::SaveCancelledText) {
+        // Deleted meanwhile, or the user kept what the window shows.
+        dba::ShowDbError(error);
+        return false;
+    }
     if (!error.isEmpty()) {
         platform::Message(QStringLiteral("The user could not be saved; nothing has been changed.\r\n") + error);
         return false;
     }
+    if (unchanged)
+        return true;
     // Pages that show a login without reading the users' rows are due too.
-    vrn_main::NoteChange(user.Name != before.Name ? vrn_main::Change::LoginRenamed : vrn_main::Change::UserSaved);
+    vrn_main::NoteChange(renamed ? vrn_main::Change::LoginRenamed : vrn_main::Change::UserSaved);
     return true;
 }
 

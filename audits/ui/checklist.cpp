@@ -9,6 +9,7 @@
 #include "core/ui/savedialog.h"
 #include "data/audit.h"
 #include "data/dba.h"
+#include "data/transaction.h"
 #include "platform/prompter.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -116,21 +117,21 @@ void editItem(vrn_quality::frmProcedure* editor)
             [&] {
                 dba::AuditChecklistRecord edited = stored;
                 dialog.Apply(edited, editor->ProcessID());
-                // An item left as it was is not written, so its last writer stays.
+                // An item left as it was is not written, so its last writer
+                // stays. Judged and written in one transaction: a question of
+                // whose value to keep is asked with the database free, and
+                // asked again where the column changed again meanwhile.
                 dba::AuditChecklistRecord unstamped = edited;
                 unstamped.UserID = stored.UserID;
                 unstamped.NewRecord = stored.NewRecord;
-                bool unchanged = false;
-                try {
-                    unchanged = dba::UpdateChangedText(dba::AuditChecklistTable(), stored, unstamped).isEmpty();
-                } catch (const platform::DbError& e) {
-                    // Deleted meanwhile, or the user kept the window's typing.
-                    dba::ShowDbError(e.description());
-                    dialog.ACTION = QStringLiteral("ACTION");
-                    return false;
-                }
-                if (unchanged || dba::UpdateChanged(dba::AuditChecklistTable(), stored, edited) == 1)
+                const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+                    if (!dba::UpdateChangedText(dba::AuditChecklistTable(), stored, unstamped).isEmpty())
+                        dba::WriteChanged(c, dba::AuditChecklistTable(), stored, edited);
+                });
+                if (error.isEmpty())
                     return true;
+                // Deleted meanwhile, or the user kept the window's typing.
+                dba::ShowDbError(error);
                 dialog.ACTION = QStringLiteral("ACTION");
                 return false;
             });

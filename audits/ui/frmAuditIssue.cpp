@@ -8,6 +8,7 @@
 #include "data/actions.h"
 #include "data/audit.h"
 #include "data/dba.h"
+#include "data/transaction.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "users/ui/frmEditList.h"
@@ -255,16 +256,23 @@ bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)
         if (dialog.Combo1->currentIndex() >= 0)
             issue.Type = dialog.Combo1->currentData().toInt();
         // An issue left as it was is not written, so its last writer stays.
-        try {
-            if (dba::UpdateChangedText(dba::AuditIssuesTable(), stored, issue).isEmpty())
-                return true;
-        } catch (const platform::DbError& e) {
-            dba::ShowDbError(e.description());
+        // Judged and written in one transaction: a question of whose value
+        // to keep is asked with the database free, and asked again where
+        // the column changed again meanwhile.
+        dba::AuditIssuesRecord stamped = issue;
+        stamped.UserID = vrn_main::Session.CurrentUserName;
+        bool unchanged = false;
+        const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+            unchanged = dba::UpdateChangedText(dba::AuditIssuesTable(), stored, issue).isEmpty();
+            if (!unchanged)
+                dba::WriteChanged(c, dba::AuditIssuesTable(), stored, stamped);
+        });
+        if (!error.isEmpty()) {
+            dba::ShowDbError(error);
             return false;
         }
-        issue.UserID = vrn_main::Session.CurrentUserName;
-        if (dba::UpdateChanged(dba::AuditIssuesTable(), stored, issue) != 1)
-            return false;
+        if (unchanged)
+            return true;
         dba::AuditRecord audit;
         audit.ID = issue.AuditID;
         publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);

@@ -257,15 +257,22 @@ void ListView3_DblClick(frmProcedure* editor)
             dba::FlowChartRecord stored;
             stored.ID = FlowRefValue(dialog.StoreID).value_or(0);
             // The save writes only what the user changed of what the window shows.
+            // The window shows the row as it is now, which the save judges
+            // the user's changes by; the list's line where it cannot be read.
             dba::ShownRow shownRow;
-            if (dba::GetFlowChart(stored))
+            if (dba::GetFlowChart(stored)) {
                 shownRow = dba::KeepShown(dba::FlowChartTable(), stored,
                                           {QStringLiteral("Text"), QStringLiteral("YesRef"), QStringLiteral("NoRef"),
                                            QStringLiteral("NextRef"), QStringLiteral("Note"),
                                            QStringLiteral("FlowChart Item Type")});
-            dialog.Fill({row->text(FlowColText), row->text(FlowColYes), row->text(FlowColNo), row->text(FlowColNext),
-                         row->text(FlowColNote)},
-                        stored.FlowChartItemType);
+                dialog.Fill({stored.Text, QString::number(stored.YesRef), QString::number(stored.NoRef),
+                             QString::number(stored.NextRef), stored.Note},
+                            stored.FlowChartItemType);
+            } else {
+                dialog.Fill({row->text(FlowColText), row->text(FlowColYes), row->text(FlowColNo),
+                             row->text(FlowColNext), row->text(FlowColNote)},
+                            stored.FlowChartItemType);
+            }
             // A save that failed (the database held by another user) shows
             // the window again with what was typed.
             vrn_main::ExecUntilSaved(

@@ -292,6 +292,12 @@ void EditLink(qint32 linkId, const QString& sourceKind, qint32 sourceId)
         }
         // What was picked stays while the user asks to save it again.
         while (!StoreLink(stored, link)) {
+            // Deleted by another user meanwhile: told already, and nothing
+            // is left to save the pick into.
+            const quint64 told = dba::DbMessagesShown();
+            dba::LinksRecord still;
+            if (!dba::GetLinks(still, byId(linkId)) && dba::DbMessagesShown() == told)
+                return;
             if (platform::prompter().MsgBox(QStringLiteral("The link was not changed. Save it again as you picked it?"),
                                             platform::Buttons::RetryCancel, platform::Icon::Question,
                                             QStringLiteral("Edit Link"))

@@ -147,6 +147,8 @@ private slots:
     void untouchedOkKeepsTheRow();
     void renamedLoginReachesEveryRow();
     void renameThatFailsChangesNothing();
+    void renamedMeanwhileRowsFollowTheStoredLogin_data();
+    void renamedMeanwhileRowsFollowTheStoredLogin();
     void unreadableDueDateSavesNothing();
 
 private:
@@ -456,6 +458,44 @@ void TestEditorsKeepRows::renameThatFailsChangesNothing()
     QVERIFY(boxes->messages().first().contains(QStringLiteral("training rows are locked")));
     QCOMPARE(cellsHolding(file, Login), named);
     QCOMPARE(cellsHolding(file, QStringLiteral("QMGR")), QStringList());
+}
+
+void TestEditorsKeepRows::renamedMeanwhileRowsFollowTheStoredLogin_data()
+{
+    QTest::addColumn<platform::Answer>("answer"); // to "Changed by another user" about the login
+    QTest::addColumn<QString>("kept");  // the login every row holds after the save
+    QTest::newRow("mine") << platform::Answer::Yes << QStringLiteral("QMGR");
+    QTest::newRow("theirs") << platform::Answer::No << QStringLiteral("BILL");
+}
+
+void TestEditorsKeepRows::renamedMeanwhileRowsFollowTheStoredLogin()
+{
+    // Another program renames the login, and its rows with it, while this
+    // user's window is open on it: the rows follow whichever login is kept,
+    // and none is left with a login no user has.
+    QFETCH(platform::Answer, answer);
+    QFETCH(QString, kept);
+    const QString file = site_->db().path();
+    nameTheLoginEverywhere(site_->db(), Login);
+    const QStringList named = cellsHolding(file, Login);
+    platform::ScopedScriptedPrompter boxes;
+    boxes->answers = {answer};
+    onModal<vrn_users::frmUser>([this, &named](vrn_users::frmUser* w) {
+        for (const QString& cell : named) {
+            const QStringList tc = cell.split(QLatin1Char('.'));
+            exec(QStringLiteral("UPDATE [%1] SET [%2] = 'BILL' WHERE [%2] = '%3' COLLATE NOCASE")
+                     .arg(tc[0], tc[1], Login));
+        }
+        w->Text1[0]->setText(QStringLiteral("QMGR"));
+        w->Command1[0]->click();
+        if (w->isVisible())
+            w->Command1[1]->click();
+    });
+    vrn_users::EditUser(Login);
+    QCOMPARE(boxes->requests.size(), std::size_t(1));
+    QCOMPARE(boxes->requests[0].title, QStringLiteral("Changed by another user"));
+    QCOMPARE(cellsHolding(file, Login), QStringList());
+    QCOMPARE(cellsHolding(file, kept), named);
 }
 
 void TestEditorsKeepRows::unreadableDueDateSavesNothing()

@@ -31,7 +31,9 @@
 #include "meetings/ui/windows.h"
 #include "platform/prompter.h"
 #include "quality/ui/documents.h"
+#include "quality/ui/editorhooks.h"
 #include "quality/ui/frmDocument.h"
+#include "quality/ui/frmFlow.h"
 #include "quality/ui/frmForms.h"
 #include "quality/ui/frmProcedure.h"
 #include "quality/ui/frmPurposeItem.h"
@@ -186,6 +188,9 @@ void seed(const testsupport::TemplateCopy& db)
         "'All', 0, 1, 0, 5)",
         "INSERT INTO [Audit Issues] ([ID], [Audit ID], [Cleared], [Type], [Details]) VALUES (21, 11, 0, 50, "
         "'Late delivery')",
+        "INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [YesRef], [NoRef], [NextRef], [Start], [Note], "
+        "[FlowChart Item Type]) VALUES (15, 5, 'Check the order', 0, 0, 0, 1, 'By hand', 80)",
+        "INSERT INTO [Groups] ([ID], [Group Name], [Group Type]) VALUES (80, 'Step', 'FLO'), (81, 'Decision', 'FLO')",
     };
     for (const char* sql : rows)
         db.exec(QString::fromLatin1(sql));
@@ -418,6 +423,29 @@ std::vector<Editor> editors()
          [](QWidget* w) { static_cast<vrn_audits::frmAuditIssue*>(w)->Text1->setPlainText(Mine); },
          [](QWidget* w) { return static_cast<vrn_audits::frmAuditIssue*>(w)->Text1->toPlainText(); },
          [](QWidget* w) { static_cast<vrn_audits::frmAuditIssue*>(w)->Command2[0]->click(); }, clickCancel},
+        {QStringLiteral("flow instruction"), QStringLiteral("Flow Chart"), QStringLiteral("[ID]=15"),
+         {{QStringLiteral("Text"), QStringLiteral("'Their text'")},
+          {QStringLiteral("YesRef"), QStringLiteral("16")},
+          {QStringLiteral("NoRef"), QStringLiteral("17")},
+          {QStringLiteral("NextRef"), QStringLiteral("18")},
+          {QStringLiteral("FlowChart Item Type"), QStringLiteral("81")}},
+         QStringLiteral("Note"), Mine, QStringLiteral("'Their note'"),
+         [](const std::function<void(QWidget*)>& act) {
+             dba::QualityProceduresRecord p;
+             p.ID = 5;
+             if (!dba::GetQualityProcedures(p))
+                 return;
+             vrn_quality::OpenProcedureForm(p, false);
+             vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance();
+             if (!w || w->ListView3->topLevelItemCount() == 0)
+                 return;
+             w->ListView3->setCurrentItem(w->ListView3->topLevelItem(0));
+             modal<vrn_quality::frmFlow>([w] { vrn_quality::EditorHooks().FlowCommand(-1, w); })(act);
+         },
+         [](QWidget* w) { static_cast<vrn_quality::frmFlow*>(w)->Text3->setPlainText(Mine); },
+         [](QWidget* w) { return static_cast<vrn_quality::frmFlow*>(w)->Text3->toPlainText(); },
+         [](QWidget* w) { static_cast<vrn_quality::frmFlow*>(w)->Command1[1]->click(); },
+         [](QWidget* w) { static_cast<vrn_quality::frmFlow*>(w)->Command1[0]->click(); }},
     };
 }
 
@@ -587,6 +615,8 @@ private slots:
     void changedAgainWhileAskedIsAskedAgain();
     void rowDeletedMeanwhileIsTold_data();
     void rowDeletedMeanwhileIsTold();
+    void untouchedLineBreaksAreNoChange_data();
+    void untouchedLineBreaksAreNoChange();
     void everyEditorTheMenusOpenIsSwept();
 
 private:
@@ -775,12 +805,10 @@ void TestEditorsShared::questionLeavesTheDatabaseFree()
 
 // The column changed once more while the user was asked: the answer was
 // given to another value, so the user is asked again before anything is
-// written. (The user, meeting, checklist item and audit issue editors judge
-// the row before their own transaction: not yet.)
+// written.
 void TestEditorsShared::changedAgainWhileAskedIsAskedAgain_data()
 {
-    addEditorRows({QStringLiteral("user"), QStringLiteral("meeting"), QStringLiteral("checklist item"),
-                   QStringLiteral("audit issue")});
+    addEditorRows();
 }
 
 void TestEditorsShared::changedAgainWhileAskedIsAskedAgain()
@@ -833,6 +861,67 @@ void TestEditorsShared::rowDeletedMeanwhileIsTold()
     QCOMPARE(testsupport::RawColumn(site_->db().path(),
                                     QStringLiteral("SELECT count(*) FROM [%1] WHERE %2").arg(e.table, e.key)),
              QStringList{QStringLiteral("0")});
+}
+
+// A multi-line box gives its lines back joined by "\n" where the row holds
+// "\r\n", or by "\r\n" where it holds "\n": a field the user did not touch
+// is no change of theirs, so O.K. keeps another program's value of it and
+// asks nothing.
+void TestEditorsShared::untouchedLineBreaksAreNoChange_data()
+{
+    // The multi-line box of each editor that has one.
+    const std::map<QString, QString> boxes{
+        {QStringLiteral("form"), QStringLiteral("Description")},
+        {QStringLiteral("owner"), QStringLiteral("Scope")},
+        {QStringLiteral("checklist item"), QStringLiteral("AuditText")},
+        {QStringLiteral("agenda item"), QStringLiteral("Details")},
+        {QStringLiteral("action"), QStringLiteral("Action Details")},
+        {QStringLiteral("amendment log entry"), QStringLiteral("Details")},
+        {QStringLiteral("purpose clause"), QStringLiteral("Notes")},
+        {QStringLiteral("audit issue"), QStringLiteral("Details")},
+        {QStringLiteral("flow instruction"), QStringLiteral("Note")},
+    };
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("lineBreak"); // as the row holds it, in SQL
+    for (const Editor& e : editors())
+        if (const auto box = boxes.find(e.name); box != boxes.end()) {
+            QTest::addRow("%s, CR LF", qPrintable(e.name)) << e.name << box->second << QStringLiteral("char(13, 10)");
+            QTest::addRow("%s, LF", qPrintable(e.name)) << e.name << box->second << QStringLiteral("char(10)");
+        }
+}
+
+void TestEditorsShared::untouchedLineBreaksAreNoChange()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, column);
+    QFETCH(QString, lineBreak);
+    const Editor& e = this->editor(editor);
+    auto owned = std::make_unique<User>();
+    User& user = *owned;
+    vrn_main::InstallPrompter(std::move(owned));
+    other(QStringLiteral("UPDATE [%1] SET [%2] = 'First line' || %3 || 'second line' WHERE %4")
+              .arg(e.table, column, lineBreak, e.key));
+    const QString theirs = QStringLiteral("'Their lines'");
+    int shows = 0;
+    bool stayed = false;
+    e.open([&](QWidget* w) {
+        if (++shows == 1) {
+            other(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE %4").arg(e.table, column, theirs, e.key));
+            const QPointer<QWidget> window(w);
+            e.ok(w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!window || !window->isVisible())
+                return;
+        }
+        stayed = true;
+        e.leave(w);
+    });
+    QVERIFY2(shows > 0, "the window did not open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(user.asked, QStringList());
+    QCOMPARE(value(e, column), theirs);
+    QVERIFY(!stayed);
 }
 
 // The editors above are those the program's menus open: a window with an

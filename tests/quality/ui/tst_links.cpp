@@ -86,6 +86,8 @@ private slots:
     void duplicatesAreRefusedSilently();
     void chooserRemembersTheLastKind();
     void rightsAreTestedInTheHandlers();
+    void repointBesideAnotherUser_data();
+    void repointBesideAnotherUser();
     void screenshots();
 
 private:
@@ -340,6 +342,67 @@ void TestLinks::rightsAreTestedInTheHandlers()
     QCOMPARE(boxes->messages(), QStringList{QStringLiteral("You are about to delete link to  '', are you sure?")});
     QCOMPARE(links(), before);
     QCOMPARE(w->ListView1->topLevelItemCount(), 1);
+}
+
+void TestLinks::repointBesideAnotherUser_data()
+{
+    QTest::addColumn<QString>("theirs");     // another user's write while the picker shows
+    QTest::addColumn<QList<Answer>>("asked"); // the user's answers to "Changed by another user"
+    QTest::addColumn<QString>("stored");      // [Related ID]|[File Name] after the save, empty when gone
+    QTest::addColumn<QStringList>("boxes");   // the titles of the boxes shown
+
+    const QString question = QStringLiteral("Changed by another user");
+    QTest::newRow("another column is theirs")
+        << QStringLiteral("UPDATE [Links] SET [File Name]='their.doc' WHERE [Type]='D'") << QList<Answer>{}
+        << QStringLiteral("9|their.doc") << QStringList{};
+    QTest::newRow("same column, mine kept")
+        << QStringLiteral("UPDATE [Links] SET [Related ID]=11 WHERE [Type]='D'") << QList<Answer>{Answer::Yes}
+        << QStringLiteral("9|") << QStringList{question};
+    QTest::newRow("same column, theirs kept")
+        << QStringLiteral("UPDATE [Links] SET [Related ID]=11 WHERE [Type]='D'") << QList<Answer>{Answer::No}
+        << QStringLiteral("11|") << QStringList{question};
+    // Told once; no offer to save again into a row that is gone, none made.
+    QTest::newRow("deleted meanwhile") << QStringLiteral("DELETE FROM [Links] WHERE [Type]='D'") << QList<Answer>{}
+                                       << QString() << QStringList{QStringLiteral("VORN")};
+}
+
+void TestLinks::repointBesideAnotherUser()
+{
+    QFETCH(QString, theirs);
+    QFETCH(QList<Answer>, asked);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, boxes);
+
+    platform::ScopedScriptedPrompter prompts;
+    frmProcedure* w = open(7);
+    QVERIFY(w);
+    chooseKind(1);
+    pickRow(QStringLiteral("3"));
+    w->Command6[0]->click();
+    QCOMPARE(scalar(QStringLiteral("SELECT [Related ID] FROM [Links] WHERE [Type]='D'")), QStringLiteral("3"));
+    prompts->clear();
+
+    // The other user writes while this user is choosing the new document.
+    select(w->ListView1, QStringLiteral("D"));
+    testsupport::onModal<vrn_main::frmMatchList>([this, theirs](vrn_main::frmMatchList* m) {
+        db_->exec(theirs);
+        for (int i = 0; i < m->ListView1->topLevelItemCount(); ++i)
+            if (m->ListView1->topLevelItem(i)->text(0) == QLatin1String("9"))
+                m->ListView1->setCurrentItem(m->ListView1->topLevelItem(i));
+        m->Command1[0]->click();
+    });
+    prompts->answers.assign(asked.begin(), asked.end());
+    w->Command6[1]->click();
+
+    QCOMPARE(scalar(QStringLiteral("SELECT [Related ID] || '|' || ifnull([File Name], '') FROM [Links] "
+                                   "WHERE [Type]='D'")),
+             stored);
+    QStringList titles;
+    for (const auto& r : prompts->requests)
+        titles << r.title;
+    QCOMPARE(titles, boxes);
+    if (stored.isEmpty())
+        QCOMPARE(prompts->messages(), QStringList{QString(dba::RowGoneText)});
 }
 
 void TestLinks::screenshots()
