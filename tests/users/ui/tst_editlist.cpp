@@ -134,7 +134,9 @@ void TestEditList::failedInUseTestKeepsTheItem()
                                 QStringLiteral("grafix/o.gif")}});
     QCOMPARE(prompter->messages().size(), 2); // the database's error, then why the item stays
     QVERIFY(prompter->messages().at(1).endsWith(QStringLiteral("not deleted: \r\nPreventive")));
-    QCOMPARE(names(db, QStringLiteral("ACT")), (QStringList{"Preventive", "Other name"}));
+    // The window renames nothing: a new picture is all that is written, and
+    // the name stored (another user's, here) stays.
+    QCOMPARE(names(db, QStringLiteral("ACT")), (QStringList{"Preventive", "Other"}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT [Graphic File] FROM [Groups] WHERE [ID]=%1").arg(other)),
              QStringLiteral("grafix/o.gif"));
 }
