@@ -78,12 +78,12 @@ struct CompletionEntries {
 // Writes the audit and its result rows in one transaction, each only where
 // the window differs from what it showed (or, for a row it did not keep as
 // shown, from the stored row): another user's change of a column the user
-// left stays, one of a column both changed is asked about. The date and the auditor change
-// only for a user with the right to change them. An item's latest value,
-// breach and date move only when its result changed and this audit is the
-// item's latest result. Raises the flags of the audit plan and the audit
-// pages. All of it or nothing: false after the box that says why nothing
-// was saved (another user holding the database among the causes).
+// left stays, one of a column both changed is asked about. The date and the
+// auditor change only for a user with the right to change them. An item's
+// latest value, breach and date move only when its result changed and this
+// audit is the item's latest result. Raises the flags of the audit plan and
+// the audit pages. All of it or nothing: false after the box that says why
+// nothing was saved (another user holding the database among the causes).
 bool SaveCompletion(const CompletionEntries& entries);
 
 // The writers of the audit pages that the windows ask for at once; each is

@@ -136,8 +136,9 @@ bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, q
         row->setData(3, ResultShownRole, result.Measurement);
         row->setData(3, ResultTextRole, row->text(3));
         if (shown)
-            shown->push_back(dba::KeepShown(dba::CheckListCompletionTable(), result,
-                                            {QStringLiteral("Measurement"), QStringLiteral("OK"), QStringLiteral("Date")}));
+            shown->push_back(dba::KeepShown(
+                dba::CheckListCompletionTable(), result,
+                {QStringLiteral("Measurement"), QStringLiteral("OK"), QStringLiteral("Date")}));
     }
     return true;
 }

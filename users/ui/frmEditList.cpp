@@ -190,7 +190,8 @@ QString EditList(int kind, QWidget* parent)
         for (const GroupItem& item : items) {
             const int position = w.addRow(item.name, QStringLiteral("OK"), QString::number(item.id));
             w.ListView1->topLevelItem(position - 1)->setData(Picture, ShownPictureRole, item.graphicFile);
-            shown.push_back(dba::KeepShown(dba::GroupsTable(), ShownListItem(kind, item.id, item.name, item.graphicFile),
+            shown.push_back(dba::KeepShown(dba::GroupsTable(),
+                                           ShownListItem(kind, item.id, item.name, item.graphicFile),
                                            {QStringLiteral("Group Name"), QStringLiteral("Graphic File")}));
             if (item.graphicFile.isEmpty())
                 continue;
