@@ -153,6 +153,11 @@ bool CreateCheckListCompletion(qint32 processId, const dba::AuditRecord& audit)
     return made;
 }
 
+bool ReadResult(qint32 auditId, qint32 itemId, dba::CheckListCompletionRecord& row)
+{
+    return dba::GetCheckListCompletion(row, pairCriteria(auditId, itemId));
+}
+
 QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process)
 {
     dba::RecordsetPtr rs;
@@ -203,7 +208,7 @@ bool SaveCompletion(const CompletionEntries& e)
 
     const QDateTime now = dba::Now();
     const bool saved = dba::SaveInOneTransaction(QStringLiteral("The audit could not be saved."),
-                                                 [&](platform::Connection&, const dba::Written& written) {
+                                                 [&](platform::Connection& c, const dba::Written& written) {
         // Under the write lock: the audit is still there (an update finds
         // out by itself), or nothing is written.
         dba::AuditRecord still = stored;
@@ -214,20 +219,28 @@ bool SaveCompletion(const CompletionEntries& e)
         written(dba::UpdateChanged(dba::AuditTable(), stored, audit));
         for (const CompletionLine& line : e.lines) {
             dba::CheckListCompletionRecord row;
-            const bool exists = dba::GetCheckListCompletion(row, pairCriteria(e.auditId, line.itemId));
+            const bool exists = ReadResult(e.auditId, line.itemId, row);
             const dba::CheckListCompletionRecord before = row;
             row.AuditID = e.auditId;
             row.CheckListID = line.itemId;
             row.Measurement = line.value;
             row.OK = line.complete;
             row.Date = audit.AuditDate;
+            if (!exists && line.shown) {
+                // Deleted by another user meanwhile: not made again. Left as
+                // it was, it holds nothing of the user's.
+                if (!line.changed)
+                    continue;
+                throw platform::DbError(QString(dba::RowGoneText));
+            }
             if (!exists) {
                 written(dba::AddCheckListCompletion(row) ? 1 : 0);
             } else {
                 // A result left as it was moves nothing of its item either.
                 if (dba::UpdateChangedText(dba::CheckListCompletionTable(), before, row).isEmpty())
                     continue;
-                written(dba::UpdateChanged(dba::CheckListCompletionTable(), before, row));
+                // Told once, after the transaction: no box while the database is held.
+                dba::WriteChanged(c, dba::CheckListCompletionTable(), before, row);
             }
 
             dba::AuditChecklistRecord item;

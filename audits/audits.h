@@ -50,11 +50,20 @@ qint32 AskAuditID();
 // "Audit Record <id> not found." with where to look for the number.
 QString AuditNotFoundText(qint32 auditId);
 
+// The audit's stored result of the item, the row a save writes (the first
+// of the pair): False when there is none or it could not be read.
+bool ReadResult(qint32 auditId, qint32 itemId, dba::CheckListCompletionRecord& row);
+
 // What the completion window holds, as typed.
 struct CompletionLine {
     qint32 itemId = 0;
     float value = 0.0f;
     bool complete = false;
+    // The window showed the item's stored result (kept with dba::KeepShown):
+    // one deleted meanwhile is not made again, and where the user changed
+    // it (`changed`), the save is refused with dba::RowGoneText.
+    bool shown = false;
+    bool changed = true;
 };
 struct CompletionEntries {
     qint32 auditId = 0;
@@ -67,12 +76,14 @@ struct CompletionEntries {
 };
 
 // Writes the audit and its result rows in one transaction, each only where
-// the window differs from the stored row. The date and the auditor change
-// only for a user with the right to change them. An item's latest value,
-// breach and date move only when its result changed and this audit is the
-// item's latest result. Raises the flags of the audit plan and the audit
-// pages. All of it or nothing: false after the box that says why nothing
-// was saved (another user holding the database among the causes).
+// the window differs from what it showed (or, for a row it did not keep as
+// shown, from the stored row): another user's change of a column the user
+// left stays, one of a column both changed is asked about. The date and the
+// auditor change only for a user with the right to change them. An item's
+// latest value, breach and date move only when its result changed and this
+// audit is the item's latest result. Raises the flags of the audit plan and
+// the audit pages. All of it or nothing: false after the box that says why
+// nothing was saved (another user holding the database among the causes).
 bool SaveCompletion(const CompletionEntries& entries);
 
 // The writers of the audit pages that the windows ask for at once; each is

@@ -124,6 +124,10 @@ QString RefusalCause(const QString& description);
 inline constexpr QLatin1StringView RowGoneText{
     "This record was deleted by another user meanwhile, so nothing was saved. What you entered is still "
     "there: close the window to leave it, or copy what you need first."};
+// The same for several rows of one save, named one a line ("%1").
+inline constexpr QLatin1StringView RowsGoneText{
+    "These records were deleted by another user meanwhile, so nothing was saved:\r\n\r\n%1\r\n\r\nWhat you "
+    "entered is still there: close the window to leave it, or copy what you need first."};
 inline constexpr QLatin1StringView RowNotOneText{
     "This record could not be told apart from others like it (%1 rows matched), so nothing was saved. "
     "What you entered is still there."};

@@ -72,7 +72,17 @@ InUse ItemInUse(int kind, qint32 id)
     return InUse::No;
 }
 
-bool SaveListRows(int kind, const std::vector<ListRow>& rows)
+dba::GroupsRecord ShownListItem(int kind, qint32 id, const QString& name, const QString& picture)
+{
+    dba::GroupsRecord g;
+    g.ID = id;
+    g.GroupName = name;
+    g.GroupType = GroupTypeCode(kind);
+    g.GraphicFile = picture;
+    return g;
+}
+
+bool SaveListRows(int kind, const std::vector<ListRow>& rows, QStringList* gone, const QStringList& passBy)
 {
     const QString code = GroupTypeCode(kind);
     // The deletions are looked at first, with their messages, so that no
@@ -99,6 +109,8 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows)
         } else if (row.mark != QLatin1String("New") && row.mark != QLatin1String("N+I")
                    && row.mark != QLatin1String("Img")) {
             continue;
+        } else if (row.mark == QLatin1String("Img") && passBy.contains(row.id)) {
+            continue;
         }
         writes.push_back(&row);
     }
@@ -107,22 +119,31 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows)
 
     // All the list's changes or none: a save that meets another user's lock
     // leaves the list as it was, and the same rows can be saved again.
+    QStringList goneIds;
+    bool goneTold = false;
     const bool saved = dba::SaveInOneTransaction(QStringLiteral("The list could not be written."),
                                                  [&](platform::Connection& c, const dba::Written& written) {
+        goneIds.clear();
+        goneTold = false;
+        QStringList goneNames;
         for (const ListRow* row : writes) {
             if (row->mark == QLatin1String("Del")) {
+                // One another user deleted meanwhile is gone as asked.
                 c.Execute(QStringLiteral("DELETE FROM [Groups] WHERE [ID] = ?"), nullptr, {row->id.toInt()});
             } else if (row->mark == QLatin1String("Img")) {
-                dba::GroupsRecord g;
-                g.ID = row->id.toInt();
-                // An item another user deleted meanwhile is skipped.
-                if (!dba::GetGroups(g))
-                    continue;
-                const dba::GroupsRecord stored = g;
-                g.GroupName = row->name;
+                const dba::GroupsRecord shown = ShownListItem(kind, row->id.toInt(), row->name, row->shownPicture);
+                dba::GroupsRecord g = shown;
                 g.GraphicFile = row->picture;
                 g.UserID = vrn_main::Session.CurrentUserName;
-                written(dba::UpdateChanged(dba::GroupsTable(), stored, g));
+                try {
+                    dba::WriteChanged(c, dba::GroupsTable(), shown, g);
+                } catch (const platform::DbError& e) {
+                    if (e.description() != dba::RowGoneText)
+                        throw;
+                    // Told once for all, after the rest was looked at.
+                    goneIds << row->id;
+                    goneNames << row->name;
+                }
             } else {
                 dba::GroupsRecord g;
                 g.GroupName = row->name;
@@ -131,7 +152,14 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows)
                 written(dba::InsertGroups(g, true));
             }
         }
+        goneTold = !goneNames.isEmpty();
+        if (goneNames.size() == 1)
+            throw platform::DbError(QString(dba::RowGoneText));
+        if (!goneNames.isEmpty())
+            throw platform::DbError(QString(dba::RowsGoneText).arg(goneNames.join(QStringLiteral("\r\n"))));
     });
+    if (gone)
+        *gone = !saved && goneTold ? goneIds : QStringList();
     if (!saved)
         return false;
     vrn_main::NoteChange(vrn_main::Change::ListSaved);

@@ -88,6 +88,11 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 } // namespace
 
 namespace {
+// A line's stored result as shown: under column 0 whether there is one,
+// under 1 its mark, under 3 its value and (ResultTextRole) the value's text.
+constexpr int ResultShownRole = vrn_main::ListKeyRole + 1;
+constexpr int ResultTextRole = vrn_main::ListKeyRole + 2;
+
 QString ChecklistUnreadText()
 {
     return QStringLiteral("The checklist of this audit could not be read or made, so the audit cannot be completed "
@@ -97,9 +102,12 @@ QString ChecklistUnreadText()
 
 // ------------------------------------------------------------ list fillers
 
-bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, qint32 processId)
+bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, qint32 processId,
+                             std::vector<dba::ShownRow>* shown)
 {
     list->clear();
+    if (shown)
+        shown->clear();
     const QString criteria = QStringLiteral("[Audit ID] = %1").arg(audit.ID);
     dba::RecordsetPtr rs;
     if (dba::OpenACL_IJ_CLComp(rs, QStringLiteral("*"), criteria) <= 0) {
@@ -117,6 +125,20 @@ bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, q
         row->setText(2, r.MeasurementName);
         // The audit's own result: an older audit must not take on a later value.
         row->setText(3, vrn_main::NumberText(r.MeasurementCLC));
+        // The row a save writes, as the line shows it.
+        dba::CheckListCompletionRecord result;
+        if (!ReadResult(audit.ID, r.ID, result))
+            continue;
+        row->setText(1, result.OK ? QStringLiteral("Yes") : QString());
+        row->setText(3, vrn_main::NumberText(result.Measurement));
+        row->setData(0, ResultShownRole, true);
+        row->setData(1, ResultShownRole, result.OK);
+        row->setData(3, ResultShownRole, result.Measurement);
+        row->setData(3, ResultTextRole, row->text(3));
+        if (shown)
+            shown->push_back(dba::KeepShown(
+                dba::CheckListCompletionTable(), result,
+                {QStringLiteral("Measurement"), QStringLiteral("OK"), QStringLiteral("Date")}));
     }
     return true;
 }
@@ -309,6 +331,7 @@ void frmAuditCompletion::closeEvent(QCloseEvent* event)
     vrn_main::SaveColumnWidths(ListView2);
     vrn_main::SaveColumnWidths(ListView3);
     vrn_main::SaveWindowSettings(this);
+    ResultsShown.clear();
     event->accept();
 }
 
@@ -468,7 +491,7 @@ bool ShowAuditCompletion(const dba::AuditRecord& audit)
         w->Shown = dba::KeepShown(dba::AuditTable(), audit,
                                   {QStringLiteral("QP ID"), QStringLiteral("Auditor"), QStringLiteral("Audit Date"),
                                    QStringLiteral("Audit Complete"), QStringLiteral("Status")});
-        w->ChecklistUnread = !FillCheckListCompletion(audit, w->ListView1, audit.QPID);
+        w->ChecklistUnread = !FillCheckListCompletion(audit, w->ListView1, audit.QPID, &w->ResultsShown);
         // An audit completed with no checklist would never show its results.
         w->Check1->setEnabled(!w->ChecklistUnread || audit.AuditComplete);
         if (w->ChecklistUnread)
@@ -527,13 +550,21 @@ bool SaveAuditCompletion()
         QTreeWidgetItem* line = w->ListView1->topLevelItem(i);
         CompletionLine l;
         l.itemId = line->data(0, vrn_main::ListKeyRole).toString().mid(1).toInt();
-        // A value that reads as no number is not saved as 0: nothing is saved.
-        const QString variable = line->text(2).isEmpty() ? QStringLiteral("Value") : line->text(2);
-        if (!vrn_main::ReadNumberBox(line->text(3), variable, l.value)) {
-            w->ListView1->setCurrentItem(line);
-            return false;
-        }
+        l.shown = line->data(0, ResultShownRole).toBool();
         l.complete = line->text(1) == QLatin1String("Yes");
+        if (l.shown && line->text(3) == line->data(3, ResultTextRole).toString()) {
+            // Left as shown: the value as stored, not as its text reads back.
+            l.value = line->data(3, ResultShownRole).toFloat();
+        } else {
+            // A value that reads as no number is not saved as 0: nothing is saved.
+            const QString variable = line->text(2).isEmpty() ? QStringLiteral("Value") : line->text(2);
+            if (!vrn_main::ReadNumberBox(line->text(3), variable, l.value)) {
+                w->ListView1->setCurrentItem(line);
+                return false;
+            }
+        }
+        l.changed = !l.shown || l.value != line->data(3, ResultShownRole).toFloat()
+                    || l.complete != line->data(1, ResultShownRole).toBool();
         e.lines.push_back(l);
     }
     if (!SaveCompletion(e))

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -56,6 +57,8 @@ public:
     bool ChecklistUnread = false;
     // The audit's row as the window shows it: a save writes only what the user changed.
     dba::ShownRow Shown;
+    // Its result rows as the checklist list shows them, likewise.
+    std::vector<dba::ShownRow> ResultsShown;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,8 +69,10 @@ private:
 };
 
 // Fills the checklist list with the audit's results, making them first
-// when the audit has none; False when they could not be read or made.
-bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, qint32 processId);
+// when the audit has none; False when they could not be read or made. Each
+// line shows its stored result as read once, and keeps it in `shown`.
+bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, qint32 processId,
+                             std::vector<dba::ShownRow>* shown = nullptr);
 // The audit's issues of a known type, keyed by position.
 void FillAuditIssuesList(qint32 auditId, QTreeWidget* list);
 

@@ -310,6 +310,7 @@ void frmSQLQuery::Unload() { vrn_main::UnloadDocumentWindow(this); }
 void frmSQLQuery::closeEvent(QCloseEvent* event)
 {
     SaveFormPosition(this);
+    Shown.reset();
     if (editorWindow() == this)
         editorWindow() = nullptr;
     QWidget::closeEvent(event);
@@ -458,6 +459,11 @@ void EditSQLReport(qint32 reportId, bool cancelDeletes)
         editor->Check1->setChecked(report.Publish);
         editor->Check2->setChecked(report.ShowTable);
         editor->Option1[report.FieldVert ? 0 : 1]->setChecked(true);
+        editor->ReportShown = report;
+        editor->DescriptionShown = editor->Text4->toPlainText();
+        editor->SqlShown = editor->Text1->toPlainText();
+        editor->PathShown = editor->Text3->text();
+        editor->Shown = dba::KeepShown(dba::SQLReportsTable(), report);
         vrn_main::ShowDocumentWindow(editor);
         FillSQLListView();
     } catch (const std::exception& e) {
@@ -492,9 +498,19 @@ void SaveSQLReport(qint32 reportId)
         if (!dba::GetToChange(dba::SQLReportsTable(), report))
             return;
         const dba::SQLReportsRecord stored = report;
-        report.Description = editor->Text4->toPlainText();
-        report.SQL = editor->Text1->toPlainText();
-        report.Path = editor->Text3->text();
+        const dba::SQLReportsRecord& shown = editor->ReportShown;
+        // A box left as it showed keeps the value it showed: its text may
+        // differ from the stored one in its line breaks alone.
+        const auto typed = [](const QString& text, const QString& shownText, const QString& shownValue) {
+            return text == shownText ? shownValue : text;
+        };
+        report.Description = typed(editor->Text4->toPlainText(), editor->DescriptionShown, shown.Description);
+        report.SQL = typed(editor->Text1->toPlainText(), editor->SqlShown, shown.SQL);
+        report.Path = typed(editor->Text3->text(), editor->PathShown, shown.Path);
+        // A report without a path showed where its page would go; left so,
+        // that path is stored unless another user stored one meanwhile.
+        if (shown.Path.isEmpty() && editor->Text3->text() == editor->PathShown)
+            report.Path = stored.Path.isEmpty() ? editor->PathShown : stored.Path;
         report.FieldVert = editor->Option1[0]->isChecked();
         report.Publish = editor->Check1->isChecked();
         report.ShowTable = editor->Check2->isChecked();

@@ -3,6 +3,9 @@
 // (Tools > Queries), from which a report is added, edited, deleted or run,
 // and the report editor frmSQLQuery. Each exists at most once; opening
 // another report reloads the one editor.
+#include "data/shown.h"
+#include "data/sqlreports.h"
+
 #include <QWidget>
 #include <array>
 
@@ -63,6 +66,15 @@ public:
     QPushButton* Command2 = nullptr;        // "..."
     std::array<QPushButton*, 2> Command1{}; // 0 OK, 1 Cancel
     QLabel* CancelDels = nullptr;           // hidden: "True" for a row added for this editing
+
+    // The report as the editor showed it when it opened, and the texts its
+    // boxes showed: a save writes only the fields the user changed, and
+    // keeps another user's change of any other.
+    dba::SQLReportsRecord ReportShown;
+    QString DescriptionShown;
+    QString SqlShown;
+    QString PathShown;
+    dba::ShownRow Shown;
 
     void Unload();
 

@@ -3,6 +3,8 @@
 #include "core/helpers.h"
 #include "core/ui/placement.h"
 #include "core/ui/savedialog.h"
+#include "data/engine.h"
+#include "data/shown.h"
 #include "platform/prompter.h"
 #include "users/editlist.h"
 #include "users/lists.h"
@@ -22,6 +24,8 @@ namespace vrn_users {
 
 namespace {
 enum Col { Item = 0, Status = 1, Id = 2, Picture = 3 };
+// The item's [Graphic File] as the window showed it, under its Picture column.
+constexpr int ShownPictureRole = vrn_main::ListKeyRole + 1;
 
 QIcon loadPicture(QImageReader& reader)
 {
@@ -180,8 +184,15 @@ QString EditList(int kind, QWidget* parent)
         const std::vector<GroupItem> items = GroupItems(kind, &error);
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
+        // The items as the window shows them: a save writes only what the
+        // user changed of them.
+        std::vector<dba::ShownRow> shown;
         for (const GroupItem& item : items) {
             const int position = w.addRow(item.name, QStringLiteral("OK"), QString::number(item.id));
+            w.ListView1->topLevelItem(position - 1)->setData(Picture, ShownPictureRole, item.graphicFile);
+            shown.push_back(dba::KeepShown(dba::GroupsTable(),
+                                           ShownListItem(kind, item.id, item.name, item.graphicFile),
+                                           {QStringLiteral("Group Name"), QStringLiteral("Graphic File")}));
             if (item.graphicFile.isEmpty())
                 continue;
             // A picture that is not there (or no file) shows none.
@@ -190,16 +201,23 @@ QString EditList(int kind, QWidget* parent)
                 w.ListView1->topLevelItem(position - 1)->setIcon(0, loadPicture(picture.bytes));
         }
         // A save that meets another user's lock shows the list again as it
-        // was left, so that it can be saved again.
+        // was left, so that it can be saved again. So does one that found
+        // items deleted meanwhile; the window has no Cancel, so the next O.K.
+        // leaves those out (nothing is made again) and saves the rest.
+        QStringList toldGone;
         vrn_main::ExecUntilSaved(
             w, [] { return true; },
             [&] {
                 std::vector<ListRow> rows;
                 for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
                     const QTreeWidgetItem* r = w.ListView1->topLevelItem(i);
-                    rows.push_back({r->text(Item), r->text(Status), r->text(Id), r->text(Picture)});
+                    rows.push_back({r->text(Item), r->text(Status), r->text(Id), r->text(Picture),
+                                    r->data(Picture, ShownPictureRole).toString()});
                 }
-                return SaveListRows(kind, rows);
+                QStringList gone;
+                const bool saved = SaveListRows(kind, rows, &gone, toldGone);
+                toldGone << gone;
+                return saved;
             });
         if (const QTreeWidgetItem* selected = w.ListView1->currentItem())
             result = selected->text(Item);

@@ -30,6 +30,7 @@
 #include "meetings/ui/actions.h"
 #include "meetings/ui/windows.h"
 #include "platform/prompter.h"
+#include "publish/ui/frmSQL.h"
 #include "quality/ui/documents.h"
 #include "quality/ui/editorhooks.h"
 #include "quality/ui/frmDocument.h"
@@ -42,7 +43,9 @@
 #include "noteditors.h"
 #include "testsupport.h"
 #include "ui/modal.h"
+#include "users/lists.h"
 #include "users/rights.h"
+#include "users/ui/frmEditList.h"
 #include "users/ui/frmUser.h"
 
 #include <QApplication>
@@ -186,6 +189,10 @@ void seed(const testsupport::TemplateCopy& db)
         "INSERT INTO [Audit Checklist] ([ID], [Procedure ID], [AuditText], [Measurement Name], [Target Level], "
         "[Goal], [KSF], [High Target], [Low Target], [Critical Level]) VALUES (1, 5, 'Deliveries', 'On time', 10, "
         "'All', 0, 1, 0, 5)",
+        "INSERT INTO [Check List Completion] ([ID], [Audit ID], [Check List ID], [Measurement], [OK], [Date]) "
+        "VALUES (31, 11, 1, 7.5, 0, '2022-06-14 00:00:00')",
+        "INSERT INTO [SQLReports] ([ID], [Description], [SQL], [Path], [FieldVert], [Publish], [ShowTable]) VALUES "
+        "(12, 'Open actions', 'SELECT 1', 'open.html', 0, 0, 0)",
         "INSERT INTO [Audit Issues] ([ID], [Audit ID], [Cleared], [Type], [Details]) VALUES (21, 11, 0, 50, "
         "'Late delivery')",
         "INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [YesRef], [NoRef], [NextRef], [Start], [Note], "
@@ -194,6 +201,14 @@ void seed(const testsupport::TemplateCopy& db)
     };
     for (const char* sql : rows)
         db.exec(QString::fromLatin1(sql));
+}
+
+// The list editor's line of the item.
+QTreeWidgetItem* listItem(QWidget* w, qint32 id)
+{
+    const QList<QTreeWidgetItem*> found = static_cast<vrn_users::frmEditList*>(w)->ListView1->findItems(
+        QString::number(id), Qt::MatchExactly, 2);
+    return found.isEmpty() ? nullptr : found.front();
 }
 
 std::vector<Editor> editors()
@@ -263,6 +278,22 @@ std::vector<Editor> editors()
          [](QWidget* w) { static_cast<vrn_quality::frmForms*>(w)->Text2->setText(Mine); },
          [](QWidget* w) { return static_cast<vrn_quality::frmForms*>(w)->Text2->text(); },
          [](QWidget* w) { static_cast<vrn_quality::frmForms*>(w)->Command2[0]->click(); }, clickCancel},
+        {QStringLiteral("SQL report"), QStringLiteral("SQLReports"), QStringLiteral("[ID]=12"),
+         {{QStringLiteral("SQL"), QStringLiteral("'SELECT 2'")},
+          {QStringLiteral("Path"), QStringLiteral("'theirs.html'")},
+          {QStringLiteral("FieldVert"), QStringLiteral("1")},
+          {QStringLiteral("Publish"), QStringLiteral("1")},
+          {QStringLiteral("ShowTable"), QStringLiteral("1")}},
+         QStringLiteral("Description"), Mine, QStringLiteral("'Their description'"),
+         [](const std::function<void(QWidget*)>& act) {
+             publish::EditSQLReport(12, false);
+             if (publish::frmSQLQuery* w = publish::frmSQLQuery::instance())
+                 act(w);
+         },
+         [](QWidget* w) { static_cast<publish::frmSQLQuery*>(w)->Text4->setPlainText(Mine); },
+         [](QWidget* w) { return static_cast<publish::frmSQLQuery*>(w)->Text4->toPlainText(); },
+         [](QWidget* w) { static_cast<publish::frmSQLQuery*>(w)->Command1[0]->click(); },
+         [](QWidget* w) { static_cast<publish::frmSQLQuery*>(w)->Command1[1]->click(); }},
         {QStringLiteral("user"), QStringLiteral("User"), QStringLiteral("[Name]='QM'"),
          {{QStringLiteral("Title"), QStringLiteral("'Their title'")},
           {QStringLiteral("Email Address"), QStringLiteral("'theirs@example.com'")},
@@ -302,6 +333,29 @@ std::vector<Editor> editors()
          [](QWidget* w) { return static_cast<vrn_main::frmOptions*>(w)->Text1[4]->text(); },
          [](QWidget* w) { static_cast<vrn_main::frmOptions*>(w)->cmdOK->click(); },
          [](QWidget* w) { static_cast<vrn_main::frmOptions*>(w)->cmdCancel->click(); }},
+        // The user gives the item a picture, the one change the window makes
+        // to an item it lists. It has no Cancel: leaving takes the picture's
+        // mark away again and presses O.K., which then writes nothing.
+        {QStringLiteral("list"), QStringLiteral("Groups"), QStringLiteral("[ID]=70"),
+         {{QStringLiteral("Group Name"), QStringLiteral("'Their name'")}},
+         QStringLiteral("Graphic File"), Mine, QStringLiteral("'theirs.gif'"),
+         modal<vrn_users::frmEditList>([] { vrn_users::EditList(vrn_users::ActionTypes); }),
+         [](QWidget* w) {
+             if (QTreeWidgetItem* item = listItem(w, 70)) {
+                 item->setText(1, QStringLiteral("Img"));
+                 item->setText(3, Mine);
+             }
+         },
+         [](QWidget* w) {
+             const QTreeWidgetItem* item = listItem(w, 70);
+             return item ? item->text(3) : QString();
+         },
+         [](QWidget* w) { static_cast<vrn_users::frmEditList*>(w)->Command1[2]->click(); },
+         [](QWidget* w) {
+             if (QTreeWidgetItem* item = listItem(w, 70))
+                 item->setText(1, QStringLiteral("OK"));
+             static_cast<vrn_users::frmEditList*>(w)->Command1[2]->click();
+         }},
         {QStringLiteral("audit completion"), QStringLiteral("Audit"), QStringLiteral("[ID]=11"),
          {{QStringLiteral("Audit Date"), QStringLiteral("'2022-06-20 00:00:00'")},
           {QStringLiteral("Status"), QStringLiteral("41")},
@@ -316,6 +370,25 @@ std::vector<Editor> editors()
          },
          [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Combo1->setEditText(QStringLiteral("QM")); },
          [](QWidget* w) { return static_cast<vrn_audits::frmAuditCompletion*>(w)->Combo1->currentText(); },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Command1[0]->click(); },
+         [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Command1[1]->click(); }},
+        // A result of the audit's checklist, in the same window: the user
+        // enters its value.
+        {QStringLiteral("audit result"), QStringLiteral("Check List Completion"), QStringLiteral("[ID]=31"),
+         {{QStringLiteral("OK"), QStringLiteral("1")}, {QStringLiteral("Date"), QStringLiteral("'2022-06-20 00:00:00'")}},
+         QStringLiteral("Measurement"), QStringLiteral("4.5"), QStringLiteral("9.5"),
+         [](const std::function<void(QWidget*)>& act) {
+             dba::AuditRecord audit;
+             audit.ID = 11;
+             if (dba::GetAudit(audit) && vrn_audits::ShowAuditCompletion(audit))
+                 if (vrn_audits::frmAuditCompletion* w = vrn_audits::frmAuditCompletion::instance())
+                     if (w->ListView1->topLevelItemCount() > 0)
+                         act(w);
+         },
+         [](QWidget* w) {
+             static_cast<vrn_audits::frmAuditCompletion*>(w)->ListView1->topLevelItem(0)->setText(3, QStringLiteral("4.5"));
+         },
+         [](QWidget* w) { return static_cast<vrn_audits::frmAuditCompletion*>(w)->ListView1->topLevelItem(0)->text(3); },
          [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Command1[0]->click(); },
          [](QWidget* w) { static_cast<vrn_audits::frmAuditCompletion*>(w)->Command1[1]->click(); }},
         {QStringLiteral("checklist item"), QStringLiteral("Audit Checklist"), QStringLiteral("[ID]=1"),

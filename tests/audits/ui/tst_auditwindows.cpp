@@ -74,6 +74,7 @@ private slots:
     void checklistItemRefusesWhatIsNoNumber();
     void completionOkKeepsItsValues_data();
     void completionOkKeepsItsValues();
+    void resultsLeftAsShownKeepAnotherUsersChanges();
 
 private:
     QString count(const QString& sql) const { return site_->db().scalar(sql); }
@@ -636,6 +637,35 @@ void TestAuditWindows::completionOkKeepsItsValues()
     QCOMPARE(count(values), stored);
     QCOMPARE(count(items), QStringLiteral("5.0e-05 -5.0"));
     QLocale::setDefault(QLocale::system());
+}
+
+// Another user changes one result and deletes another while the window is
+// open; the user enters a third. O.K. stores the user's value and keeps the
+// other user's: the changed result is not written back, the deleted one is
+// not made again, and nothing is asked or told.
+void TestAuditWindows::resultsLeftAsShownKeepAnotherUsersChanges()
+{
+    platform::ScopedScriptedPrompter prompter;
+    QVERIFY(AddUnscheduledAudit(5));
+    frmAuditCompletion* w = frmAuditCompletion::instance();
+    QVERIFY(w);
+    QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+    const QString audit = w->Label3->text();
+    site_->db().exec(QStringLiteral("UPDATE [Check List Completion] SET [Measurement] = 9, [OK] = 1 WHERE "
+                                    "[Check List ID] = 1 AND [Audit ID] = ") + audit);
+    site_->db().exec(QStringLiteral("DELETE FROM [Check List Completion] WHERE [Check List ID] = 3 AND [Audit ID] = ")
+                     + audit);
+    w->ListView1->topLevelItem(1)->setText(3, QStringLiteral("6"));
+    w->Check1->setChecked(true);
+    w->Command1[0]->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmAuditCompletion::instance());
+    QCOMPARE(prompter->messages(), QStringList());
+    QCOMPARE(count(QStringLiteral("SELECT group_concat([Check List ID] || '=' || [Measurement] || '/' || [OK], ' ') "
+                                  "FROM (SELECT * FROM [Check List Completion] WHERE [Audit ID] = %1 ORDER BY "
+                                  "[Check List ID])").arg(audit)),
+             QStringLiteral("1=9.0/1 2=6.0/0"));
+    QCOMPARE(count(QStringLiteral("SELECT [Audit Complete] FROM [Audit] WHERE [ID]=") + audit), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestAuditWindows)

@@ -50,6 +50,7 @@ private slots:
     void reportPathCheck();
     void pickPathWithSaveDialog();
     void positionsAreKept();
+    void fieldsLeftAsShownKeepAnotherUsersValues();
 
 private:
     QString out() const { return site_->out(); }
@@ -383,6 +384,44 @@ void TestFrmSQL::positionsAreKept()
     QCOMPARE(setting("frmSQLQueryTop"), QString::number(qRound(8 * 1440.0 / dpi)));
     EditSQLReport(4, false);
     QCOMPARE(frmSQLQuery::instance()->parentWidget()->pos(), QPoint(12, 8));
+}
+
+// The editor shows a stored statement with its line breaks as the box keeps
+// them, and a report without a path where its page would go. Another user
+// changes both meanwhile; the user edits the description alone: O.K. keeps
+// the other user's statement and path, asks nothing, and stores the
+// description. A path shown so and left, with no other path stored meanwhile,
+// is stored as shown.
+void TestFrmSQL::fieldsLeftAsShownKeepAnotherUsersValues()
+{
+    platform::ScopedScriptedPrompter boxes;
+    site_->db().exec(QStringLiteral("INSERT INTO [SQLReports] ([ID], [Description], [SQL], [Path]) VALUES "
+                                    "(7, 'Titles', 'SELECT [Title]' || char(13, 10) || 'FROM [Quality Procedures]', ''), "
+                                    "(8, 'Spare', 'SELECT 1', '')"));
+    EditSQLReport(7, false);
+    frmSQLQuery* editor = frmSQLQuery::instance();
+    QVERIFY(editor);
+    const QString shownPath = editor->Text3->text();
+    QVERIFY(shownPath.endsWith(QStringLiteral("/SQLReports/SQL_Report7.html")));
+    site_->db().exec(QStringLiteral("UPDATE [SQLReports] SET [SQL] = 'SELECT 2', [Path] = 'theirs.html' WHERE [ID] = 7"));
+    editor->Text4->setPlainText(QStringLiteral("Process titles"));
+    QTest::mouseClick(editor->Command1[0], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmSQLQuery::instance());
+    QCOMPARE(boxes->messages(), QStringList());
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT [Description] || '|' || [SQL] || '|' || [Path] FROM "
+                                               "[SQLReports] WHERE [ID] = 7")),
+             QStringLiteral("Process titles|SELECT 2|theirs.html"));
+
+    EditSQLReport(8, false);
+    editor = frmSQLQuery::instance();
+    QVERIFY(editor);
+    editor->Check1->setChecked(true);
+    QTest::mouseClick(editor->Command1[0], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmSQLQuery::instance());
+    QCOMPARE(site_->db().scalar(QStringLiteral("SELECT [Path] || '|' || [Publish] FROM [SQLReports] WHERE [ID] = 8")),
+             out() + QStringLiteral("/SQLReports/SQL_Report8.html|1"));
 }
 
 QTEST_MAIN(TestFrmSQL)

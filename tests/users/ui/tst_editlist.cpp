@@ -56,6 +56,7 @@ private slots:
     void saveUnderALockKeepsTheList();
     void emptyListAndItemsAddedThenDeleted();
     void pictures();
+    void itemsDeletedMeanwhileAreToldOnce();
 };
 
 void TestEditList::editFromTheToolsMenu()
@@ -133,7 +134,9 @@ void TestEditList::failedInUseTestKeepsTheItem()
                                 QStringLiteral("grafix/o.gif")}});
     QCOMPARE(prompter->messages().size(), 2); // the database's error, then why the item stays
     QVERIFY(prompter->messages().at(1).endsWith(QStringLiteral("not deleted: \r\nPreventive")));
-    QCOMPARE(names(db, QStringLiteral("ACT")), (QStringList{"Preventive", "Other name"}));
+    // The window renames nothing: a new picture is all that is written, and
+    // the name stored (another user's, here) stays.
+    QCOMPARE(names(db, QStringLiteral("ACT")), (QStringList{"Preventive", "Other"}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT [Graphic File] FROM [Groups] WHERE [ID]=%1").arg(other)),
              QStringLiteral("grafix/o.gif"));
 }
@@ -243,6 +246,50 @@ void TestEditList::pictures()
     });
     EditList(AuditStatuses);
     QVERIFY(shown);
+}
+
+// Two items the user gave a picture are deleted by another user before O.K.:
+// one message names both, nothing of the list is written, and the window
+// shows again as it was left. Its next O.K. saves the rest and makes neither
+// item again.
+void TestEditList::itemsDeletedMeanwhileAreToldOnce()
+{
+    testsupport::TemplateCopy db;
+    const QString site = db.folder() + QStringLiteral("/Site");
+    QVERIFY(QDir().mkpath(site + QStringLiteral("/grafix")));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(site + QStringLiteral("/grafix/red.png")));
+    vrn_main::Company.SysSettings.OnLineFiles = site;
+    const qint32 first = addItem(db, QStringLiteral("ACT"), QStringLiteral("Call"));
+    const qint32 second = addItem(db, QStringLiteral("ACT"), QStringLiteral("Visit"));
+    addItem(db, QStringLiteral("ACT"), QStringLiteral("Write"));
+    platform::ScopedScriptedPrompter prompter;
+    prompter->inputs = {QStringLiteral("Added")};
+    prompter->files = {site + QStringLiteral("/grafix/red.png"), site + QStringLiteral("/grafix/red.png")};
+    QStringList shownAgain;
+    QStringList storedMeanwhile;
+    testsupport::onModal<frmEditList>([&](frmEditList* w) {
+        for (int row : {0, 1}) {
+            w->ListView1->setCurrentItem(w->ListView1->topLevelItem(row));
+            w->Command1[3]->click();
+        }
+        w->Command1[0]->click();
+        db.exec(QStringLiteral("DELETE FROM [Groups] WHERE [ID] IN (%1, %2)").arg(first).arg(second));
+        testsupport::onModal<frmEditList>([&](frmEditList* again) {
+            for (int i = 0; i < again->ListView1->topLevelItemCount(); ++i)
+                shownAgain << again->ListView1->topLevelItem(i)->text(0) + QLatin1Char('/')
+                                  + again->ListView1->topLevelItem(i)->text(1);
+            storedMeanwhile = names(db, QStringLiteral("ACT"));
+            again->Command1[2]->click();
+        });
+        w->Command1[2]->click();
+    });
+    EditList(ActionTypes, nullptr);
+    QCOMPARE(prompter->messages(), QStringList{QString(dba::RowsGoneText).arg(QStringLiteral("Call\r\nVisit"))});
+    QCOMPARE(shownAgain, (QStringList{"Call/Img", "Visit/Img", "Write/OK", "Added/New"}));
+    QCOMPARE(storedMeanwhile, QStringList{"Write"});
+    QCOMPARE(names(db, QStringLiteral("ACT")), (QStringList{"Write", "Added"}));
 }
 
 QTEST_MAIN(TestEditList)
