@@ -212,11 +212,10 @@ bool SaveCompletion(const CompletionEntries& e)
         // Under the write lock: the audit is still there (an update finds
         // out by itself), or nothing is written.
         dba::AuditRecord still = stored;
-        if (dba::UpdateChangedText(dba::AuditTable(), stored, audit).isEmpty() && !dba::GetAudit(still)) {
-            dba::ShowDbError(QString(dba::RowGoneText));
-            written(0);
-        }
-        written(dba::UpdateChanged(dba::AuditTable(), stored, audit));
+        // Told once the database is free again, as every failure of the save is.
+        if (dba::UpdateChangedText(dba::AuditTable(), stored, audit).isEmpty() && !dba::GetAudit(still))
+            throw platform::DbError(QString(dba::RowGoneText));
+        dba::WriteChanged(c, dba::AuditTable(), stored, audit);
         for (const CompletionLine& line : e.lines) {
             dba::CheckListCompletionRecord row;
             const bool exists = ReadResult(e.auditId, line.itemId, row);
