@@ -708,7 +708,12 @@ std::function<QString(const QString&)> NumberedName(const QString& prefix, const
     };
 }
 
-QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
+namespace {
+
+// The sweep: with `remove`, removes the record's pages whose items have none
+// any more and returns them; else only lists them, naming and changing
+// nothing.
+QStringList sweepRecordedPages(QStringList* kept, bool remove)
 {
     QStringList removed;
     const QString base = GetFileName(OutputFolder);
@@ -765,6 +770,10 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
         if (r.dropped.contains(bytes))
             return true;
         const QString relative = QString::fromUtf8(bytes);
+        if (!remove) {
+            removed << relative;
+            return true;
+        }
         // Looked at and removed relative to its folder, which is opened
         // without following a link: nothing outside the output folder.
         switch (platform::RemoveBelowIf(base, relative, PageMarkBytes,
@@ -794,8 +803,25 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
         looked = false;
         look(r.added.key(id));
     }
-    SaveWrittenRecord();
+    if (remove)
+        SaveWrittenRecord();
     return removed;
+}
+
+} // namespace
+
+QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
+{
+    return sweepRecordedPages(kept, true);
+}
+
+QStringList RecordedPagesWithoutItems()
+{
+    // The families name what they could not read; the sweep names it.
+    const qsizetype errors = PublishRun.PublishErrors.size();
+    QStringList gone = sweepRecordedPages(nullptr, false);
+    PublishRun.PublishErrors.resize(std::min(errors, PublishRun.PublishErrors.size()));
+    return gone;
 }
 
 namespace {
