@@ -556,6 +556,7 @@ private slots:
     void sameSiteAsAFullRun();
     void sameLinksAsAFullRun_data();
     void sameLinksAsAFullRun();
+    void nextRunReadsTheStepsAgain();
     void changesIntoAnEmptyFolder();
     void usersFilesSurviveTheSweep();
     void sharedFileKeepsTheEarlierPage();
@@ -840,6 +841,46 @@ void TestRunOfChanges::sameLinksAsAFullRun()
     QStringList dead = (deadLinks(updated) - baseDeadLinks_).values();
     dead.sort();
     QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("dead links: ") + dead.join(QStringLiteral(", "))));
+}
+
+// The window's Publish after another user changed a step: the second run in
+// the same program draws the step as it is now, not as the first run read it.
+void TestRunOfChanges::nextRunReadsTheStepsAgain()
+{
+    const QString file = work_.filePath(QStringLiteral("steps.db"));
+    openCopy(base_, file);
+    const qint32 process = busyProcess();
+    const qint32 start = number(
+        QStringLiteral("SELECT MIN([ID]) FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1").arg(process));
+    const qint32 step = number(QStringLiteral("SELECT MIN([ID]) FROM [Flow Chart] WHERE [Procedure ID]=%1 AND [ID]<>%2 "
+                                              "AND [ID] IN (SELECT [NextRef] FROM [Flow Chart] WHERE [ID]=%2 UNION "
+                                              "SELECT [YesRef] FROM [Flow Chart] WHERE [ID]=%2)")
+                                   .arg(process)
+                                   .arg(start));
+    QVERIFY(start > 0 && step > 0);
+    const QStringList pages = {QStringLiteral("/process/qp%1.html").arg(process),
+                               QStringLiteral("/fcharts/ch%1.html").arg(start)};
+    const QString before = scalar(QStringLiteral("SELECT [Text] FROM [Flow Chart] WHERE [ID]=%1").arg(step)).toString();
+    QVERIFY(!before.isEmpty());
+    publishInto(true);
+    for (const QString& page : pages)
+        QVERIFY2(QString::fromUtf8(readAll(site() + page)).contains(before.toHtmlEscaped()), qPrintable(page));
+
+    const QString now = QStringLiteral("Counted twice by the night shift");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other user"));
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("UPDATE [Flow Chart] SET [Text]='%1' WHERE [ID]=%2").arg(now).arg(step)));
+        QCOMPARE(q.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other user"));
+    publishInto(true);
+    for (const QString& page : pages) {
+        const QString text = QString::fromUtf8(readAll(site() + page));
+        QVERIFY2(text.contains(now) && !text.contains(before.toHtmlEscaped()), qPrintable(page));
+    }
 }
 
 void TestRunOfChanges::changesIntoAnEmptyFolder()
