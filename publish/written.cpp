@@ -1,5 +1,6 @@
 #include "publish/written.h"
 
+#include "core/helpers.h"
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -882,16 +883,22 @@ void settleGoneFolders(Record& r, const QString& base)
                                  .arg(folder, how));
             continue;
         }
+        // One line for the folder, however many files it took: each of them
+        // goes to the debug log alone.
         AddPublishError(QStringLiteral("The folder \"%1\" was %2 while the run wrote into it: %3 file(s) that the "
                                        "run wrote there and %4 that earlier runs wrote there are not in the output "
-                                       "folder, and left its record. The next run writes them again.")
+                                       "folder, and left its record. Publish the whole site again (\"Re-publish "
+                                       "entire system\", or vorn /p) to write them there again.")
                             .arg(folder, how)
                             .arg(astray.size())
                             .arg(earlier));
         for (const QString& file : std::as_const(astray))
-            AddPublishError(QStringLiteral("The file \"%1\" is not in the output folder: the run wrote it into the "
-                                           "folder \"%2\", which was %3.")
-                                .arg(QDir::toNativeSeparators(base + file), folder, how));
+            vrn_main::WriteDebugLog(QStringLiteral("Publish"),
+                                    QStringLiteral("The file \"%1\" is not in the output folder: the run wrote it "
+                                                   "into the folder \"%2\", which was %3.")
+                                        .arg(QDir::toNativeSeparators(base + file), folder, how));
+        // The window's next run of changes writes them again too.
+        FlagAllForPublish();
     }
 }
 
