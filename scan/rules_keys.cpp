@@ -228,9 +228,9 @@ QString scanKeysOf(ScanState& scan, const QString& table)
         } else if (!whole) {
             details = QStringLiteral("The ID is not a whole number");
         } else if (n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min()) {
-            details = QStringLiteral("The ID is beyond the numbers the program keys rows by");
+            details = QStringLiteral("The ID is beyond the numbers the program keys records by");
         } else if (!seen.insert(n).second) {
-            details = QStringLiteral("Another row has the same ID");
+            details = QStringLiteral("Another record has the same ID");
             shared = true;
             ++skip; // the first row keeps it
         } else {

@@ -144,7 +144,7 @@ void TestScanKeys::tableKeysAreNamedAndRenumbered_data()
     QTest::newRow("two processes share an ID")
         << QStringLiteral("Quality Procedures") << QStringLiteral("(901), (901)")
         << QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID]) VALUES (5, 901)")
-        << QStringList{QStringLiteral("901|Another row has the same ID")} << QList<bool>{true}
+        << QStringList{QStringLiteral("901|Another record has the same ID")} << QList<bool>{true}
         << QStringLiteral("Records of [Audit].[QP ID] refer to ID 901: they stay with the first record that has it.")
         << QStringLiteral("901 902");
     QTest::newRow("a meeting numbered 2.5")
@@ -153,7 +153,7 @@ void TestScanKeys::tableKeysAreNamedAndRenumbered_data()
         << QStringLiteral("The ID is not a whole number.") << QStringLiteral("1 4 3");
     QTest::newRow("three actions share an ID, the second kept")
         << QStringLiteral("Actions") << QStringLiteral("(7), (7), (7), (2)") << QString()
-        << QStringList{QStringLiteral("7|Another row has the same ID"), QStringLiteral("7|Another row has the same ID")}
+        << QStringList{QStringLiteral("7|Another record has the same ID"), QStringLiteral("7|Another record has the same ID")}
         << QList<bool>{false, true} << QStringLiteral("Would you like VORN to give this later record the next free ID?")
         << QStringLiteral("7 7 8 2");
     QTest::newRow("a link numbered by a text")
@@ -163,13 +163,13 @@ void TestScanKeys::tableKeysAreNamedAndRenumbered_data()
     QTest::newRow("a document past 32 bits, left as it is")
         << QStringLiteral("Documents") << QStringLiteral("(3000000000), (6)")
         << QStringLiteral("INSERT INTO [Links] ([ID], [Procedure ID], [Source Type]) VALUES (1, 3000000000, 'D')")
-        << QStringList{QStringLiteral("3000000000|The ID is beyond the numbers the program keys rows by")}
+        << QStringList{QStringLiteral("3000000000|The ID is beyond the numbers the program keys records by")}
         << QList<bool>{false}
         << QStringLiteral("Records of [Links].[Procedure ID] refer to ID 3000000000: they are left as they are.")
         << QStringLiteral("3000000000 6");
     QTest::newRow("a form past 32 bits")
         << QStringLiteral("Forms") << QStringLiteral("(3000000000), (6)") << QString()
-        << QStringList{QStringLiteral("3000000000|The ID is beyond the numbers the program keys rows by")}
+        << QStringList{QStringLiteral("3000000000|The ID is beyond the numbers the program keys records by")}
         << QList<bool>{true} << QStringLiteral("ID:  3000000000") << QStringLiteral("7 6");
 }
 
