@@ -68,6 +68,16 @@ QString bracketed(const char* name) { return QLatin1Char('[') + QLatin1String(na
 
 } // namespace
 
+QList<ReferringColumn> ReferencesTo(const QString& to)
+{
+    QList<ReferringColumn> found;
+    for (const Reference& ref : References)
+        if (to == QLatin1String(ref.to) && QLatin1String(ref.key) == QLatin1String("ID"))
+            found << ReferringColumn{QLatin1String(ref.table), QLatin1String(ref.column),
+                                     ref.when ? QLatin1String(ref.when) : QString()};
+    return found;
+}
+
 QList<MissingReference> MissingReferences()
 {
     QList<MissingReference> found;

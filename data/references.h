@@ -19,6 +19,16 @@ struct MissingReference {
     qsizetype moreRows = 0; // rows left out of `rows`, which holds a few
 };
 
+// A column whose values refer to rows of a table by its [ID]: the rows of
+// `table` where `when` holds (an SQL condition on the alias "r", or empty).
+struct ReferringColumn {
+    QString table;
+    QString column;
+    QString when;
+};
+// Those that refer to rows of `to` by [ID], in table order.
+QList<ReferringColumn> ReferencesTo(const QString& to);
+
 // Every reference of a row to a row that is not there, in table order,
 // then by key. A reference whose tables cannot be read is left out: the
 // pages that read those tables name what they could not read.

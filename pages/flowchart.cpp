@@ -8,6 +8,7 @@
 #include "data/systemsettings.h"
 #include "pages/processrows.h"
 #include "platform/prompter.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -95,6 +96,13 @@ void say(const QString& text)
 ProcessRows<Item>& chartItems()
 {
     static ProcessRows<Item> rows(dba::FlowChart_OLJ_GroupsTable());
+    // Each run starts from the steps as they are: another user may have
+    // changed them since the program's last run.
+    static quint64 run = 0;
+    if (publish::PublishRun.PublishInProgress && run != publish::PublishRun.RunNumber) {
+        run = publish::PublishRun.RunNumber;
+        rows.Clear();
+    }
     return rows;
 }
 

@@ -54,15 +54,12 @@ public:
     // The pages of `what` are all kept for `cause`.
     void kept(const QString& what, const QString& cause)
     {
-        if (quiet || named_.contains(what))
+        if (named_.contains(what))
             return;
         named_.insert(what);
         AddPublishError(QStringLiteral("The pages of %1 were kept: whether their items are gone could not be read: %2")
                             .arg(what, cause));
     }
-
-    // Names nothing: the sweep names what it keeps.
-    bool quiet = false;
 
 private:
     QSet<QString> named_;
@@ -440,64 +437,7 @@ bool AuditHasResultsPage(qint32 auditId)
 
 void FlagLinksToGoneItems()
 {
-    // Which pages the record names, by family; the site's own pages in the
-    // same folders are no item's.
-    const auto qp = NumberedName(QStringLiteral("qp"));
-    const auto meeting = NumberedName(QStringLiteral("m"));
-    const auto form = NumberedName(QStringLiteral("formholder"));
-    QSet<qint32> processPages;
-    QSet<qint32> meetingPages;
-    QSet<qint32> formPages;
-    QStringList documentFiles;
-    for (const QString& file : RecordedFiles()) {
-        const QString folder = file.section(QLatin1Char('/'), 0, -2);
-        const QString name = file.section(QLatin1Char('/'), -1);
-        if (folder == QLatin1String("process") && !qp(name).isNull())
-            processPages.insert(qp(name).toInt());
-        else if (folder == QLatin1String("meetings") && !meeting(name).isNull())
-            meetingPages.insert(meeting(name).toInt());
-        else if (folder == QLatin1String("forms") && !form(name).isNull())
-            formPages.insert(form(name).toInt());
-        // A document's page, not its frame page (which goes with it).
-        else if (folder == QLatin1String("documents") && !name.startsWith(QLatin1String("f_"))
-                 && DocumentFileNameProblem(name).isEmpty())
-            documentFiles << file;
-    }
-    // Numbers read whole, or nothing is flagged: the sweep keeps the pages
-    // of items it cannot read, and those pages stay linked.
-    const auto gone = [](const QSet<qint32>& pages, const QString& sql) {
-        if (pages.isEmpty())
-            return false;
-        try {
-            const Ids live = RunIds(sql);
-            for (const qint32 id : pages)
-                if (!live->contains(id))
-                    return true;
-        } catch (const platform::DbError&) {
-            dba::DBAConnection->ErrorsClear();
-        }
-        return false;
-    };
-    using C = vrn_main::Change;
-    if (gone(processPages, QStringLiteral("SELECT [ID] FROM [Quality Procedures]")
-                               + (vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral(" WHERE [Draft]=0"))))
-        Changed(C::ProcessDeleted);
-    if (gone(meetingPages, QStringLiteral("SELECT [ID] FROM [Meeting]")))
-        Changed(C::MeetingDeleted);
-    if (gone(formPages, QStringLiteral("SELECT [ID] FROM [Forms]")))
-        Changed(C::FormSaved);
-    if (!documentFiles.isEmpty()) {
-        Unread unread;
-        unread.quiet = true;
-        const auto docs = documentPages(unread);
-        if (docs)
-            for (const QString& file : std::as_const(documentFiles))
-                if (!docs->names.contains(file.section(QLatin1Char('/'), -1))
-                    && CarriesPageMark(file, DocumentMark)) {
-                    Changed(C::DocumentDeleted);
-                    break;
-                }
-    }
+    FlagLinksToGonePages();
 }
 
 void RegisterPageFamilies()

@@ -24,11 +24,8 @@ void RegisterPageFamilies();
 // longer have a page.
 void RemovePagesOfGoneItems();
 
-// In a run of changes, before its sections: where the record names pages
-// of processes, documents, forms or meetings that no longer have one (the
-// item deleted, or made a draft, outside the program), the sections that
-// link to such pages are made due, as the program's own delete makes them,
-// so that the run leaves no link to a page its sweep removes.
+// In a run of changes, before its sections: the sections that link to the
+// pages the sweep will remove are made due (publish::FlagLinksToGonePages).
 void FlagLinksToGoneItems();
 
 } // namespace vrn_pages

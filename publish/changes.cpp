@@ -3,6 +3,7 @@
 #include "data/dba.h"
 #include "data/records.h"
 #include "publish/flags.h"
+#include "publish/written.h"
 
 #include <optional>
 #include <vector>
@@ -241,6 +242,50 @@ void Changed(vrn_main::Change kind, qint32 itemId)
         else
             RepublishFlags.*s.flag = true;
     }
+}
+
+void FlagLinksToGonePages()
+{
+    using C = vrn_main::Change;
+    // Each kind of page by its folder and the start of its name, the longer
+    // before the shorter, with the change that rewrites what links to it.
+    struct Linked {
+        const char* folder;
+        const char* prefix;
+        C change;
+    };
+    static const Linked linked[] = {
+        {"process/", "", C::ProcessDeleted},
+        {"audit/", "acp", C::AuditCompleted},
+        {"audit/", "auditor_", C::UserSaved},
+        {"audit/", "", C::ProcessDeleted}, // a process's audit form and history
+        {"charts/", "cl", C::ProcessDeleted},
+        {"charts/", "", C::ProcessLinks}, // a check-list item's chart
+        {"fcharts/", "", C::ProcessFlowChart},
+        {"meetings/", "", C::MeetingDeleted},
+        {"forms/", "", C::FormSaved},
+        {"sqlreports/", "", C::SqlReportSaved},
+        {"documents/", "sqlmenu.html", C::SqlReportSaved},
+        {"documents/", "", C::DocumentDeleted},
+        {"toolbars/", "framech", C::ProcessLinks},
+        {"toolbars/", "f_auditor_", C::UserSaved},
+        {"toolbars/", "f_m", C::MeetingDeleted},
+        {"toolbars/", "fsql", C::SqlReportSaved},
+        {"toolbars/", "f_sqlmenu.html", C::SqlReportSaved},
+        {"toolbars/", "", C::ProcessDeleted}, // a process's toolbar and frames
+    };
+    QSet<int> flagged;
+    for (const QString& page : RecordedPagesWithoutItems())
+        for (const Linked& l : linked) {
+            const QLatin1String folder(l.folder);
+            if (!page.startsWith(folder) || !QStringView(page).mid(folder.size()).startsWith(QLatin1String(l.prefix)))
+                continue;
+            if (!flagged.contains(int(l.change))) {
+                flagged.insert(int(l.change));
+                Changed(l.change);
+            }
+            break;
+        }
 }
 
 } // namespace publish

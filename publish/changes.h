@@ -15,4 +15,11 @@ namespace publish {
 // rewrites their pages there.
 void Changed(vrn_main::Change kind, qint32 itemId = 0);
 
+// In a run of changes, before its sections: for each kind of page that the
+// sweep of gone items will remove (an item deleted, made a draft or taken
+// off the site outside the program, which flagged nothing), makes due the
+// sections that link to such pages, as the program's own change of that item
+// would, so that the run leaves the links of a full run.
+void FlagLinksToGonePages();
+
 } // namespace publish

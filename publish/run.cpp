@@ -426,7 +426,10 @@ void nameMissingReferences()
                                         "process's flow chart.")
                              .arg(s.step, s.process));
     for (const dba::SharedKey& k : dba::SharedKeys())
-        AddPublishNotice(QStringLiteral("%1 rows of [%2] share the [ID] %3: the pages show one of them.")
+        AddPublishNotice(QStringLiteral("%1 rows of [%2] share the [ID] %3: the pages show one of them. To give each "
+                                        "later row a number of its own, a user with the right to manage users runs "
+                                        "Tools > Wizards > Status Wizard > Run Status Scan with \"Fix problems "
+                                        "encountered\" ticked.")
                              .arg(k.rows)
                              .arg(k.table, k.key));
 }

@@ -1,5 +1,6 @@
 #include "publish/written.h"
 
+#include "core/helpers.h"
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/page.h"
@@ -708,7 +709,12 @@ std::function<QString(const QString&)> NumberedName(const QString& prefix, const
     };
 }
 
-QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
+namespace {
+
+// The sweep: with `remove`, removes the record's pages whose items have none
+// any more and returns them; else only lists them, naming and changing
+// nothing.
+QStringList sweepRecordedPages(QStringList* kept, bool remove)
 {
     QStringList removed;
     const QString base = GetFileName(OutputFolder);
@@ -765,6 +771,10 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
         if (r.dropped.contains(bytes))
             return true;
         const QString relative = QString::fromUtf8(bytes);
+        if (!remove) {
+            removed << relative;
+            return true;
+        }
         // Looked at and removed relative to its folder, which is opened
         // without following a link: nothing outside the output folder.
         switch (platform::RemoveBelowIf(base, relative, PageMarkBytes,
@@ -794,8 +804,25 @@ QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
         looked = false;
         look(r.added.key(id));
     }
-    SaveWrittenRecord();
+    if (remove)
+        SaveWrittenRecord();
     return removed;
+}
+
+} // namespace
+
+QStringList RemoveRecordedPagesWithoutItems(QStringList* kept)
+{
+    return sweepRecordedPages(kept, true);
+}
+
+QStringList RecordedPagesWithoutItems()
+{
+    // The families name what they could not read; the sweep names it.
+    const qsizetype errors = PublishRun.PublishErrors.size();
+    QStringList gone = sweepRecordedPages(nullptr, false);
+    PublishRun.PublishErrors.resize(std::min(errors, PublishRun.PublishErrors.size()));
+    return gone;
 }
 
 namespace {
@@ -856,16 +883,22 @@ void settleGoneFolders(Record& r, const QString& base)
                                  .arg(folder, how));
             continue;
         }
+        // One line for the folder, however many files it took: each of them
+        // goes to the debug log alone.
         AddPublishError(QStringLiteral("The folder \"%1\" was %2 while the run wrote into it: %3 file(s) that the "
                                        "run wrote there and %4 that earlier runs wrote there are not in the output "
-                                       "folder, and left its record. The next run writes them again.")
+                                       "folder, and left its record. Publish the whole site again (\"Re-publish "
+                                       "entire system\", or vorn /p) to write them there again.")
                             .arg(folder, how)
                             .arg(astray.size())
                             .arg(earlier));
         for (const QString& file : std::as_const(astray))
-            AddPublishError(QStringLiteral("The file \"%1\" is not in the output folder: the run wrote it into the "
-                                           "folder \"%2\", which was %3.")
-                                .arg(QDir::toNativeSeparators(base + file), folder, how));
+            vrn_main::WriteDebugLog(QStringLiteral("Publish"),
+                                    QStringLiteral("The file \"%1\" is not in the output folder: the run wrote it "
+                                                   "into the folder \"%2\", which was %3.")
+                                        .arg(QDir::toNativeSeparators(base + file), folder, how));
+        // The window's next run of changes writes them again too.
+        FlagAllForPublish();
     }
 }
 

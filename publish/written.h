@@ -121,6 +121,11 @@ std::function<QString(const QString&)> NumberedName(const QString& prefix, const
 // the record that are there and stay because their items could not be read.
 QStringList RemoveRecordedPagesWithoutItems(QStringList* kept = nullptr);
 
+// The pages of the record that RemoveRecordedPagesWithoutItems would remove
+// now (but for those no longer the program's), as paths below the output
+// folder; removes, records and names nothing.
+QStringList RecordedPagesWithoutItems();
+
 // Checks once each folder of the output folder that the run holds: one
 // moved, removed or replaced meanwhile is named, with each file the run
 // wrote into it that is not at its path, and the record's files below it

@@ -55,6 +55,10 @@ QString ScanMeetingPrevious(ScanState& scan);
 
 // Keys that a save cannot tell apart (rules_keys.cpp).
 QString ScanChecklistCompletionKeys(ScanState& scan);
+// The rows of every table the editors write by [ID] whose [ID] is no whole
+// number within the keys' range, or is another row's of the table: one
+// section a table.
+QString ScanTableKeys(ScanState& scan);
 QString ScanTwinLogins(ScanState& scan);
 
 } // namespace vrn_scan

@@ -13,6 +13,8 @@ namespace vrn_scan {
 const std::vector<ScanStep>& ScanOrder()
 {
     static const std::vector<ScanStep> steps = {
+        // Keys first: the rules after them find rows by their [ID].
+        {nullptr, ScanTableKeys, 1},
         {"Scanning Actions...", ScanActionPersons, 2},
         {nullptr, ScanActionAgendaAudit, 4},
         {nullptr, ScanActionTypes, 6},

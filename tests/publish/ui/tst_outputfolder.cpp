@@ -9,6 +9,7 @@
 #include "changes/approval.h"
 #include "changes/ownership.h"
 #include "core/services.h"
+#include "core/state.h"
 #include "data/templateschema.h"
 #include "meetings/meetings.h"
 #include "pages/documents.h"
@@ -1025,14 +1026,18 @@ void TestOutputFolder::folderGoneDuringRun()
             break;
         }
     });
+    vrn_main::Startup.DebugMode = true;
+    vrn_main::Startup.DebugLogList.clear();
     const QStringList errors = publishAllFromDialog();
+    vrn_main::Startup.DebugMode = false;
     platform::SetWrittenHook(nullptr);
     QVERIFY(acted && done);
 
-    // The folder is named, with every file the run wrote into it that is
-    // not at its path: those in the folder that went, or removed with it.
-    // Where none is missing (all written again in the folder made anew) it
-    // is told, and the run ends as a good one.
+    // The folder is named once, with the count of the files the run wrote
+    // into it that are not at their path (those in the folder that went, or
+    // removed with it) and what to do; each of those files is named in the
+    // debug log alone. Where none is missing (all written again in the folder
+    // made anew) it is told, and the run ends as a good one.
     const QString folderLine = QStringLiteral("The folder \"%1\" was %2 while the run wrote into it")
                                    .arg(QDir::toNativeSeparators(folder), told);
     const auto tells = [&](const QStringList& lines) {
@@ -1041,9 +1046,16 @@ void TestOutputFolder::folderGoneDuringRun()
     const QStringList notices = publish::PublishRun.PublishNotices;
     static const QRegularExpression astray(QStringLiteral("^The file \"(.*)\" is not in the output folder"));
     QStringList named;
-    for (const QString& line : errors)
+    for (const QString& line : std::as_const(vrn_main::Startup.DebugLogList))
         if (const QRegularExpressionMatch m = astray.match(line); m.hasMatch())
             named << QDir::fromNativeSeparators(m.captured(1)).mid(site().size() + 1);
+    for (const QString& line : errors) {
+        QVERIFY2(!line.contains(QDir::toNativeSeparators(folder + QLatin1Char('/'))), qPrintable(line));
+        QVERIFY2(!line.startsWith(folderLine)
+                     || (line.contains(QStringLiteral(": %1 file(s) that the run wrote there").arg(named.size()))
+                         && line.contains(QStringLiteral("Publish the whole site again"))),
+                 qPrintable(line));
+    }
     for (const QString& file : std::as_const(before))
         QVERIFY2(named.contains(file) || (fate == Removed && after.contains(file)), qPrintable(file));
     for (const QString& file : std::as_const(landedAway))

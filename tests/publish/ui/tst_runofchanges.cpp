@@ -50,6 +50,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -106,6 +109,27 @@ QSet<QString> deadLinks(const QString& root)
         }
     }
     return dead;
+}
+
+// The local addresses of each page of a site, sorted, as written.
+QMap<QString, QStringList> linksOf(const QString& root)
+{
+    static const QRegularExpression address(QStringLiteral("(?:HREF|SRC)\\s*=\\s*\"([^\"]*)\""),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QMap<QString, QStringList> links;
+    for (const QString& file : filesBelow(root)) {
+        if (!file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            continue;
+        const QString page = QString::fromUtf8(readAll(root + QLatin1Char('/') + file));
+        QStringList& to = links[file];
+        for (auto it = address.globalMatch(page); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            if (!target.contains(QLatin1Char(':')))
+                to << target;
+        }
+        to.sort();
+    }
+    return links;
 }
 
 // The document keeps its row and history, and loses its page.
@@ -407,6 +431,30 @@ void deletedOutsideThenProcessSaved()
     processSaved();
 }
 
+// The database file of the row being run.
+QString databaseFile;
+
+// Another program deletes the rows of `sql` (a table and a condition) on a
+// connection of its own, and the windows save an action: a run of changes
+// whose sweep removes the deleted items' pages, while nothing flagged the
+// pages that link to them.
+Change deletedOutside(const QString& table, const QString& where)
+{
+    return [table, where] {
+        const QString sql = QStringLiteral("DELETE FROM [%1] WHERE %2").arg(table, where);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other program"));
+            other.setDatabaseName(databaseFile);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+            QVERIFY2(q.numRowsAffected() > 0, qPrintable(sql));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other program"));
+        actionSaved();
+    };
+}
+
 // A check of the site that a change asks for after its run of changes, with
 // the folder of the site.
 std::function<void(const QString&)> afterRun;
@@ -506,6 +554,9 @@ private slots:
     void initTestCase();
     void sameSiteAsAFullRun_data();
     void sameSiteAsAFullRun();
+    void sameLinksAsAFullRun_data();
+    void sameLinksAsAFullRun();
+    void nextRunReadsTheStepsAgain();
     void changesIntoAnEmptyFolder();
     void usersFilesSurviveTheSweep();
     void sharedFileKeepsTheEarlierPage();
@@ -627,6 +678,7 @@ void TestRunOfChanges::sameSiteAsAFullRun()
     const QString updated = work_.filePath(tag + QStringLiteral("-updated"));
     QVERIFY(copyTree(baseSite_, site()));
     openCopy(base_, work_.filePath(tag + QStringLiteral(".db")));
+    databaseFile = work_.filePath(tag + QStringLiteral(".db"));
 
     change();
     // What the change itself wrote into the site and no run writes stays
@@ -681,6 +733,154 @@ void TestRunOfChanges::sameSiteAsAFullRun()
     QStringList dead = (deadLinks(site()) - baseDeadLinks_).values();
     dead.sort();
     QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("dead links: ") + dead.join(QStringLiteral(", "))));
+}
+
+void TestRunOfChanges::sameLinksAsAFullRun_data()
+{
+    QTest::addColumn<Change>("change");
+    // Each kind of item with pages of its own, deleted by another program.
+    const QString notBusy = QStringLiteral("[ID]=(SELECT MIN(p.[ID]) FROM [Quality Procedures] p WHERE p.[Draft]=0 "
+                                           "AND p.[ID]<>(%1))").arg(QStringLiteral(
+        "SELECT b.[ID] FROM [Quality Procedures] b WHERE b.[Draft]=0 "
+        "AND EXISTS (SELECT 1 FROM [Flow Chart] f WHERE f.[Procedure ID]=b.[ID]) "
+        "AND EXISTS (SELECT 1 FROM [Audit] a WHERE a.[QP ID]=b.[ID] AND a.[Audit Complete]=0) ORDER BY b.[ID] LIMIT 1"));
+    QTest::newRow("process deleted outside") << deletedOutside(QStringLiteral("Quality Procedures"), notBusy);
+    QTest::newRow("document deleted outside")
+        << deletedOutside(QStringLiteral("Documents"),
+                          QStringLiteral("[ID]=(SELECT MAX([ID]) FROM [Documents] WHERE [Draft]=0 AND [Include in Quality Tree]<>0)"));
+    QTest::newRow("form deleted outside")
+        << deletedOutside(QStringLiteral("Forms"), QStringLiteral("[ID]=(SELECT MIN([ID]) FROM [Forms])"));
+    QTest::newRow("meeting deleted outside")
+        << deletedOutside(QStringLiteral("Meeting"), QStringLiteral("[ID]=(SELECT MIN([ID]) FROM [Meeting])"));
+    QTest::newRow("audit deleted outside")
+        << deletedOutside(QStringLiteral("Audit"),
+                          QStringLiteral("[ID]=(SELECT MIN([ID]) FROM [Audit] WHERE [Audit Complete]<>0 "
+                                         "AND [Auditor]<>'?')"));
+    QTest::newRow("checklist item deleted outside")
+        << deletedOutside(QStringLiteral("Audit Checklist"),
+                          QStringLiteral("[ID]=(SELECT MIN([ID]) FROM [Audit Checklist])"));
+    QTest::newRow("flow-chart step deleted outside")
+        << deletedOutside(QStringLiteral("Flow Chart"),
+                          QStringLiteral("[Procedure ID]=(SELECT MIN(f.[Procedure ID]) FROM [Flow Chart] f) "
+                                         "AND [ID]=(SELECT MAX(g.[ID]) FROM [Flow Chart] g WHERE g.[Start]=0 AND "
+                                         "g.[Procedure ID]=(SELECT MIN(h.[Procedure ID]) FROM [Flow Chart] h))"));
+    QTest::newRow("SQL report deleted outside")
+        << deletedOutside(QStringLiteral("SQLReports"), QStringLiteral("[Publish]<>0"));
+    QTest::newRow("user deleted outside")
+        << deletedOutside(QStringLiteral("User"),
+                          QStringLiteral("[ID]=(SELECT MAX([ID]) FROM [User] WHERE [Auditor]<>0)"));
+}
+
+// An item deleted by another program flags nothing; a change saved later
+// starts a run of changes whose sweep removes the item's pages. The pages
+// that linked to them are written again: every page of the site links to
+// what it links to after a full run in the same state, and to no page that
+// is not there. (Other shown data of the deleted row, a user's name on the
+// audit plan, waits for a change that flags its pages, as ever.)
+void TestRunOfChanges::sameLinksAsAFullRun()
+{
+    QFETCH(Change, change);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString updated = work_.filePath(tag + QStringLiteral("-updated"));
+    openCopy(base_, work_.filePath(tag + QStringLiteral(".db")));
+    databaseFile = work_.filePath(tag + QStringLiteral(".db"));
+    // The first form has its file in the forms folder, and so a page of its
+    // own that the register links to.
+    const QString formFile = QStringLiteral("forms/") + scalar(QStringLiteral(
+        "SELECT [File Name] FROM [Forms] WHERE [ID]=(SELECT MIN([ID]) FROM [Forms])")).toString();
+    QCOMPARE(dba::DBAConnection->Execute(
+                 QStringLiteral("UPDATE [Forms] SET [Scalable]=1 WHERE [ID]=(SELECT MIN([ID]) FROM [Forms])")),
+             1);
+    QVERIFY(QDir().mkpath(site() + QStringLiteral("/forms")));
+    QVERIFY(testsupport::WriteFile(site() + QLatin1Char('/') + formFile, "%PDF-1.4\n"));
+    // A process links the last document of the tree.
+    QCOMPARE(dba::DBAConnection->Execute(QStringLiteral(
+                 "INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) "
+                 "SELECT MIN([ID]), 'D', (SELECT MAX([ID]) FROM [Documents] WHERE [Draft]=0 "
+                 "AND [Include in Quality Tree]<>0), 'P' FROM [Quality Procedures] WHERE [Draft]=0")),
+             1);
+    // The first run raises the form's revision for its new file, which the
+    // second publishes: the change below is then the only one.
+    publishInto(true);
+    publishInto(true);
+    QVERIFY(QFileInfo::exists(site() + QStringLiteral("/forms/formholder1.html")));
+    QVERIFY(!publish::NeedToPublish());
+    change();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(publish::NeedToPublish());
+    publishInto(false);
+    QVERIFY(QDir().rename(site(), updated));
+    QVERIFY(QDir().mkpath(site() + QStringLiteral("/forms")));
+    QVERIFY(testsupport::WriteFile(site() + QLatin1Char('/') + formFile, "%PDF-1.4\n"));
+    publishInto(true);
+
+    const QStringList expected = filesBelow(site());
+    const QStringList got = filesBelow(updated);
+    QStringList extra = (QSet<QString>(got.begin(), got.end()) - QSet<QString>(expected.begin(), expected.end())).values();
+    QStringList missing = (QSet<QString>(expected.begin(), expected.end()) - QSet<QString>(got.begin(), got.end())).values();
+    extra.sort();
+    missing.sort();
+    QVERIFY2(extra.isEmpty() && missing.isEmpty(),
+             qPrintable(QStringLiteral("left behind: ") + extra.join(QStringLiteral(", "))
+                        + QStringLiteral("; not written: ") + missing.join(QStringLiteral(", "))));
+    const QMap<QString, QStringList> want = linksOf(site());
+    const QMap<QString, QStringList> have = linksOf(updated);
+    QStringList differ;
+    for (auto it = want.cbegin(); it != want.cend(); ++it) {
+        const QStringList links = have.value(it.key());
+        if (links == it.value())
+            continue;
+        QSet<QString> onlyHere(links.begin(), links.end());
+        onlyHere.subtract(QSet<QString>(it.value().begin(), it.value().end()));
+        QStringList shown = onlyHere.values();
+        shown.sort();
+        differ << it.key() + QStringLiteral(" (") + shown.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("links other than a full run's: ") + differ.join(QStringLiteral(", "))));
+    QStringList dead = (deadLinks(updated) - baseDeadLinks_).values();
+    dead.sort();
+    QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("dead links: ") + dead.join(QStringLiteral(", "))));
+}
+
+// The window's Publish after another user changed a step: the second run in
+// the same program draws the step as it is now, not as the first run read it.
+void TestRunOfChanges::nextRunReadsTheStepsAgain()
+{
+    const QString file = work_.filePath(QStringLiteral("steps.db"));
+    openCopy(base_, file);
+    const qint32 process = busyProcess();
+    const qint32 start = number(
+        QStringLiteral("SELECT MIN([ID]) FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1").arg(process));
+    const qint32 step = number(QStringLiteral("SELECT MIN([ID]) FROM [Flow Chart] WHERE [Procedure ID]=%1 AND [ID]<>%2 "
+                                              "AND [ID] IN (SELECT [NextRef] FROM [Flow Chart] WHERE [ID]=%2 UNION "
+                                              "SELECT [YesRef] FROM [Flow Chart] WHERE [ID]=%2)")
+                                   .arg(process)
+                                   .arg(start));
+    QVERIFY(start > 0 && step > 0);
+    const QStringList pages = {QStringLiteral("/process/qp%1.html").arg(process),
+                               QStringLiteral("/fcharts/ch%1.html").arg(start)};
+    const QString before = scalar(QStringLiteral("SELECT [Text] FROM [Flow Chart] WHERE [ID]=%1").arg(step)).toString();
+    QVERIFY(!before.isEmpty());
+    publishInto(true);
+    for (const QString& page : pages)
+        QVERIFY2(QString::fromUtf8(readAll(site() + page)).contains(before.toHtmlEscaped()), qPrintable(page));
+
+    const QString now = QStringLiteral("Counted twice by the night shift");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other user"));
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("UPDATE [Flow Chart] SET [Text]='%1' WHERE [ID]=%2").arg(now).arg(step)));
+        QCOMPARE(q.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other user"));
+    publishInto(true);
+    for (const QString& page : pages) {
+        const QString text = QString::fromUtf8(readAll(site() + page));
+        QVERIFY2(text.contains(now) && !text.contains(before.toHtmlEscaped()), qPrintable(page));
+    }
 }
 
 void TestRunOfChanges::changesIntoAnEmptyFolder()
