@@ -594,25 +594,7 @@ const std::vector<Editor>& editors()
 // Whether the window takes typing and keeps it with an O.K. or Save.
 bool isEditor(QWidget* w)
 {
-    if (!okButton(w))
-        return false;
-    for (QLineEdit* e : w->findChildren<QLineEdit*>())
-        if (!e->isReadOnly() && e->isEnabled())
-            return true;
-    for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>())
-        if (!e->isReadOnly() && e->isEnabled())
-            return true;
-    return !w->findChildren<QCheckBox*>().isEmpty();
-}
-
-// The program's windows shown now: its forms are named as it names them.
-std::set<QWidget*> formsShown()
-{
-    std::set<QWidget*> shown;
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->isVisible() && (w->objectName().startsWith(QLatin1String("frm")) || w->objectName().startsWith(QLatin1String("wiz"))))
-            shown.insert(w);
-    return shown;
+    return okButton(w) && TakesEntries(w);
 }
 
 // Runs menu commands as a user who looks at each window they open and leaves
@@ -630,10 +612,10 @@ public:
     void run(const QString& command)
     {
         command_ = command;
-        const std::set<QWidget*> before = formsShown();
+        const std::set<QWidget*> before = FormsShown();
         vrn_main::Features().Command(command)();
         std::vector<QPointer<QWidget>> opened;
-        for (QWidget* w : formsShown())
+        for (QWidget* w : FormsShown())
             if (!before.count(w))
                 opened.emplace_back(w);
         for (const QPointer<QWidget>& w : opened)

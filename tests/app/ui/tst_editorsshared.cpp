@@ -573,25 +573,7 @@ const std::map<QString, QString>& notSwept()
 // Whether the window takes typing and keeps it with an O.K. or Save.
 bool isEditor(QWidget* w)
 {
-    if (!button(w, {QStringLiteral("O.K."), QStringLiteral("OK"), QStringLiteral("Save")}))
-        return false;
-    for (QLineEdit* e : w->findChildren<QLineEdit*>())
-        if (!e->isReadOnly() && e->isEnabled())
-            return true;
-    for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>())
-        if (!e->isReadOnly() && e->isEnabled())
-            return true;
-    return !w->findChildren<QCheckBox*>().isEmpty();
-}
-
-// The program's windows shown now.
-std::set<QWidget*> formsShown()
-{
-    std::set<QWidget*> shown;
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->isVisible() && (w->objectName().startsWith(QLatin1String("frm")) || w->objectName().startsWith(QLatin1String("wiz"))))
-            shown.insert(w);
-    return shown;
+    return button(w, {QStringLiteral("O.K."), QStringLiteral("OK"), QStringLiteral("Save")}) && TakesEntries(w);
 }
 
 // The editors every menu command opens, as a user who looks at each window
@@ -619,10 +601,10 @@ std::set<QString> editorsTheMenusOpen()
     for (const QString& command : vrn_main::Features().CommandItems()) {
         if (command == QLatin1String("mnuChangeDatabase") || command == QLatin1String("mnuFileExit"))
             continue;
-        const std::set<QWidget*> before = formsShown();
+        const std::set<QWidget*> before = FormsShown();
         vrn_main::Features().Command(command)();
         std::vector<QPointer<QWidget>> opened;
-        for (QWidget* w : formsShown())
+        for (QWidget* w : FormsShown())
             if (!before.count(w))
                 opened.emplace_back(w);
         for (const QPointer<QWidget>& w : opened)
