@@ -15,6 +15,7 @@
 #include "publish/run.h"
 #include "publish/seed.h"
 #include "quality/documents.h"
+#include "quality/forms.h"
 #include "quality/processes.h"
 #include "testsupport.h"
 #include "users/rights.h"
@@ -86,6 +87,24 @@ inline qint32 ownedDocument()
     return number(QStringLiteral(
         "SELECT MIN(d.[ID]) FROM [Documents] d WHERE d.[Draft]=0 AND EXISTS (SELECT 1 FROM [Ownership] o "
         "WHERE o.[Type]='D' AND o.[Procedure ID]=d.[ID] AND o.[Approves Changes]<>0)"));
+}
+
+// The deletes as the windows make them, each of an item that other rows
+// name: the process is linked from another process's page, charted,
+// audited and named by audit issues, and its rows of those stay.
+inline void processDeleted()
+{
+    vrn_quality::DeleteProcess(busyProcess());
+}
+
+inline void documentDeleted()
+{
+    QVERIFY(vrn_quality::DeleteDocument(ownedDocument()));
+}
+
+inline void formDeleted()
+{
+    QVERIFY(vrn_quality::DeleteForm(number(QStringLiteral("SELECT MIN([ID]) FROM [Forms]"))));
 }
 
 // The change summary a user gives an item's save (processFlag 1 for a

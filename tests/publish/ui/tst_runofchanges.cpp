@@ -395,23 +395,6 @@ void flowChartStartDeleted()
     publish::Changed(vrn_main::Change::ProcessFlowChart, process);
 }
 
-// The process is linked from another process's page, charted, audited and
-// named by audit issues; its rows of those stay.
-void processDeleted()
-{
-    vrn_quality::DeleteProcess(busyProcess());
-}
-
-void documentDeleted()
-{
-    QVERIFY(vrn_quality::DeleteDocument(ownedDocument()));
-}
-
-void formDeleted()
-{
-    QVERIFY(vrn_quality::DeleteForm(number(QStringLiteral("SELECT MIN([ID]) FROM [Forms]"))));
-}
-
 void meetingDeleted()
 {
     QVERIFY(vrn_meetings::DeleteMeeting(number(QStringLiteral("SELECT MIN([ID]) FROM [Meeting]"))));

@@ -50,23 +50,8 @@ void exec(const QString& sql)
     dba::DBAConnection->Execute(sql);
 }
 
-// The deletes as the windows make them, each of an item that other rows name.
-void processDeleted()
-{
-    vrn_quality::DeleteProcess(busyProcess());
-}
-
-void documentDeleted()
-{
-    QVERIFY(vrn_quality::DeleteDocument(ownedDocument()));
-}
-
-void formDeleted()
-{
-    QVERIFY(vrn_quality::DeleteForm(number(QStringLiteral("SELECT MIN([ID]) FROM [Forms]"))));
-}
-
-// An audit's issue, and a check-list item that audits have results of.
+// The other deletes as the windows make them, each of an item that other
+// rows name. An audit's issue, and a check-list item that audits have results of.
 void auditRowsDeleted()
 {
     const qint32 issue = number(QStringLiteral("SELECT MIN([ID]) FROM [Audit Issues]"));
