@@ -214,6 +214,8 @@ bool writeDocumentPage(const dba::DocumentsRecord& d, const PageOwners& publishe
         b.line("   <TD Width=25%>%1</TD>", d.ID);
         b.line("   <TD><B>Revision:</B></TD>");
         QString revision = QString::number(d.Revision);
+        // The link to the history shows whether it has entries.
+        const PagesWithin history(true);
         if (HTML_Updates(d.ID, DocumentHistory, QString(), QString()) >= 1)
             revision = HTML_Link(vrn_main::GetRelativePath(HistoryPagePath(d.ID, DocumentHistory), folder), revision,
                                  QStringLiteral("Click here for Document History"), QString(), QString(), false);

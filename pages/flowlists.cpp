@@ -558,7 +558,10 @@ void HTML_FlowChartIndex()
                 const int messages = PublishRun.ErrorMessages;
                 const qsizetype errors = PublishRun.PublishErrors.size();
                 reportEndlessLoop(start);
-                PublishFlowChart(start.ID, true, -1, true);
+                {
+                    const PagesWithin chart(false);
+                    PublishFlowChart(start.ID, true, -1, true);
+                }
                 if (viewsUnsure || PublishRun.ErrorMessages > messages || PublishRun.PublishErrors.size() > errors) {
                     declareParts(start.ProcedureID);
                     drawnWithFaults.insert(start.ProcedureID);
