@@ -59,8 +59,9 @@ void declareHistoryPages(const QString& ofDue)
     const auto results = [](qint32 id) { return publish::GetFileName(publish::AuditResultsPage, id); };
     publish::ItemPages audits;
     const QString ids = QStringLiteral("SELECT [ID] FROM [Audit] WHERE [ID]>0") + ofDue;
-    audits.reads = {ids + QStringLiteral(" AND [Audit Complete]<>0 AND [Auditor]<>'?'"),
-                    ids + QStringLiteral(" AND [Audit Complete]<>0"), ids};
+    // Where the audits with results cannot be told, the pages of those an
+    // earlier run wrote are meant, not a page for every audit.
+    audits.reads = {ids + QStringLiteral(" AND [Audit Complete]<>0 AND [Auditor]<>'?'")};
     audits.page = [=](qint32 id, const QString&) { return results(id); };
     audits.recordedItem = publish::NumberedPages(results);
     audits.values = {{QStringLiteral("SELECT [Audit Complete], [QP ID] FROM [Audit] WHERE [ID]>0") + ofDue,

@@ -110,12 +110,9 @@ std::optional<QSet<QString>> partsOf(qint32 processId)
         QList<qint32> starts;
         const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
             QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1").arg(processId));
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            bool number = false;
-            starts << rs->Value(0).toInt(&number);
-            if (!number)
-                return std::nullopt;
-        }
+        // A step whose number is no 32-bit number starts no part a page is named after.
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            starts << dba::ToKey(rs->Value(0), QStringLiteral("ID"));
         return ChartPartPages(starts);
     } catch (const std::exception&) {
         if (dba::DBAConnection)
@@ -153,11 +150,18 @@ void declareParts(qint32 processId)
             try {
                 const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
                     QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
-                for (; rs && !rs->Eof(); rs->MoveNext())
-                    if (const qint32 id = rs->Value(0).toInt(); id > 0)
+                for (; rs && !rs->Eof(); rs->MoveNext()) {
+                    qint32 id = 0;
+                    try {
+                        id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+                    } catch (const platform::DbError&) {
+                        continue; // no page is named after a number it cannot have
+                    }
+                    if (id > 0)
                         for (const QString& page : {chart(id), list(id)})
                             if (wroteBefore(page))
                                 MeanToWriteInRun(page, cause);
+                }
                 return;
             } catch (const platform::DbError&) {
                 // Its steps cannot be listed: as where they cannot be read.
@@ -461,10 +465,12 @@ void forgetUndrawnParts(qint32 processId)
         const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
             QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            bool number = false;
-            const qint32 id = rs->Value(0).toInt(&number);
-            if (!number)
+            qint32 id = 0;
+            try {
+                id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+            } catch (const platform::DbError&) {
                 continue;
+            }
             for (const QString& page : {GetFileName(FlowChartPage, id), GetFileName(InstructionListPage, id)})
                 if (!WrittenInThisRun(page))
                     NoLongerMeanToWriteInRun(page);
