@@ -137,7 +137,7 @@ void HTML_AuditHistory(const dba::QualityProceduresRecord& process)
         const QDate today = dba::Today().date();
         bool odd = true;
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const dba::AuditRecord audit = dba::FetchAudit(rs);
+            const auto [audit, fault] = vrn_pages::FetchWithFault(&dba::FetchAudit, rs);
             if (odd)
                 body.line("  <TR class=\"OddRow\">");
             else
@@ -149,6 +149,9 @@ void HTML_AuditHistory(const dba::QualityProceduresRecord& process)
                 body.line("   <TD>%1</TD>", raw(publish::HTML_Link(pageRelative(detail, path), QString::number(audit.ID),
                                                                   QString(), QString(), QString(), false)));
                 publish::MeanToWrite(detail);
+                // A page of its own: the history links to it.
+                const publish::PagesWithin own(false);
+                publish::CountAgainstNextPage(fault);
                 HTML_AuditDetail(audit, process);
             } else {
                 body.add("   <TD>%1</TD>", audit.ID);

@@ -286,6 +286,8 @@ qint32 PublishSlides(qint32 processId)
 {
     const FlowPaths paths = flowFolderPaths();
     std::vector<dba::FlowChart_OLJ_GroupsRecord> rows;
+    // What went wrong in reading a row, by its place among them.
+    QHash<qsizetype, QString> faults;
     {
         dba::RecordsetPtr rs;
         QString criteria;
@@ -296,8 +298,12 @@ qint32 PublishSlides(qint32 processId)
                        + QLatin1Char(')');
         declareSlides(criteria);
         dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"), criteria);
-        for (; rs && !rs->Eof(); rs->MoveNext())
-            rows.push_back(dba::FetchFlowChart_OLJ_Groups(rs));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            auto [row, fault] = FetchWithFault(&dba::FetchFlowChart_OLJ_Groups, rs);
+            if (!fault.isEmpty())
+                faults.insert(rows.size(), fault);
+            rows.push_back(std::move(row));
+        }
     }
     // Every instruction has a slide, also one whose process is not there
     // (the run names the reference). A step deleted from the middle of a
@@ -319,6 +325,10 @@ qint32 PublishSlides(qint32 processId)
     };
     qint32 count = 0;
     for (const dba::FlowChart_OLJ_GroupsRecord& row : rows) {
+        // Each slide is a page of its own: what went wrong in reading its
+        // row counts against it, not against the slide written next.
+        const PagesWithin own(false);
+        CountAgainstNextPage(faults.value(count));
         ++count;
         vrn_main::UpdateStatus(QStringLiteral("Creating Slides..."), count, qint32(rows.size()));
         dba::QualityProceduresRecord process;

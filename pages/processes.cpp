@@ -299,27 +299,15 @@ void HTML_QPFrame(const dba::QualityProceduresRecord& p, const QString& pagePath
 
 namespace {
 
-// A process's row as read, with what went wrong in reading it (empty:
-// nothing): its pages are built from what could be read.
-struct ProcessRow {
-    dba::QualityProceduresRecord p;
-    QString fault;
-};
-
 // The rows are read before any of their pages is built: a fault in one is
 // kept with it, to count against its own pages.
-std::vector<ProcessRow> processes(const QString& criteria)
+std::vector<FaultedRow<dba::QualityProceduresRecord>> processes(const QString& criteria)
 {
-    std::vector<ProcessRow> rows;
+    std::vector<FaultedRow<dba::QualityProceduresRecord>> rows;
     dba::RecordsetPtr rs;
     if (dba::OpenQualityProcedures(rs, QStringLiteral("*"), criteria, QString()) > 0)
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const quint64 shown = dba::DbMessagesShown();
-            ProcessRow row{dba::FetchQualityProcedures(rs), QString()};
-            if (dba::DbMessagesShown() != shown)
-                row.fault = PublishRun.LastErrorMessage;
-            rows.push_back(std::move(row));
-        }
+        for (; !rs->Eof(); rs->MoveNext())
+            rows.push_back(FetchWithFault(&dba::FetchQualityProcedures, rs));
     return rows;
 }
 
