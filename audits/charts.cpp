@@ -239,8 +239,10 @@ void HTML_ChartIndex()
             const bool live = process != processes.cend();
             // A run of changes draws again only the charts of the processes due.
             const auto& only = publish::PublishRun.ProcessesOnly;
-            if (!only || only->contains(item.ProcedureID))
+            if (!only || only->contains(item.ProcedureID)) {
+                const PagesWithin chart(false);
                 HTML_Chart(item.ID);
+            }
             if (live && !process->Draft) {
                 b.raw(HTML_TrForAltRow());
                 dba::GroupsRecord ksf;

@@ -59,8 +59,9 @@ void declareHistoryPages(const QString& ofDue)
     const auto results = [](qint32 id) { return publish::GetFileName(publish::AuditResultsPage, id); };
     publish::ItemPages audits;
     const QString ids = QStringLiteral("SELECT [ID] FROM [Audit] WHERE [ID]>0") + ofDue;
-    audits.reads = {ids + QStringLiteral(" AND [Audit Complete]<>0 AND [Auditor]<>'?'"),
-                    ids + QStringLiteral(" AND [Audit Complete]<>0"), ids};
+    // Where the audits with results cannot be told, the pages of those an
+    // earlier run wrote are meant, not a page for every audit.
+    audits.reads = {ids + QStringLiteral(" AND [Audit Complete]<>0 AND [Auditor]<>'?'")};
     audits.page = [=](qint32 id, const QString&) { return results(id); };
     audits.recordedItem = publish::NumberedPages(results);
     audits.values = {{QStringLiteral("SELECT [Audit Complete], [QP ID] FROM [Audit] WHERE [ID]>0") + ofDue,
@@ -136,7 +137,7 @@ void HTML_AuditHistory(const dba::QualityProceduresRecord& process)
         const QDate today = dba::Today().date();
         bool odd = true;
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const dba::AuditRecord audit = dba::FetchAudit(rs);
+            const auto [audit, fault] = vrn_pages::FetchWithFault(&dba::FetchAudit, rs);
             if (odd)
                 body.line("  <TR class=\"OddRow\">");
             else
@@ -148,6 +149,9 @@ void HTML_AuditHistory(const dba::QualityProceduresRecord& process)
                 body.line("   <TD>%1</TD>", raw(publish::HTML_Link(pageRelative(detail, path), QString::number(audit.ID),
                                                                   QString(), QString(), QString(), false)));
                 publish::MeanToWrite(detail);
+                // A page of its own: the history links to it.
+                const publish::PagesWithin own(false);
+                publish::CountAgainstNextPage(fault);
                 HTML_AuditDetail(audit, process);
             } else {
                 body.add("   <TD>%1</TD>", audit.ID);

@@ -264,10 +264,8 @@ bool WriteListPage(const QString& path, const QString& body, const QString& titl
 {
     // Counted as a message shown while the page was built, so that the page
     // is named as incomplete with that cause.
-    if (publish::PublishRun.PublishInProgress && unscheduledRun == publish::PublishRun.RunNumber) {
-        ++publish::PublishRun.ErrorMessages;
-        publish::PublishRun.LastErrorMessage = unscheduledCause;
-    }
+    if (unscheduledRun == publish::PublishRun.RunNumber)
+        publish::CountAgainstNextPage(unscheduledCause);
     return publish::HTML_WritePage(path, body, title, QString(), false, true, QStringLiteral("indexes"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "data/records.h"
+#include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/page.h"
 
@@ -89,6 +90,11 @@ QStringList IdTerms(const QSet<qint32>& ids)
     for (const qint32 id : ids)
         terms << QString::number(id);
     return terms;
+}
+
+QString LastMessageShown()
+{
+    return publish::PublishRun.LastErrorMessage;
 }
 
 QString IdList(const QSet<qint32>& ids)

@@ -33,6 +33,27 @@ QString TitleLink(const QString& href, const QString& title, const QString& targ
 // followed by "<BR>", escaped; empty when it serves none.
 QString PurposeTitles(qint32 itemId, const QString& sourceType);
 
+// The text of the last error message a publish run counted.
+QString LastMessageShown();
+// A row read with the others before the pages it goes on are built, and
+// what went wrong in reading it (empty: nothing): counted against its own
+// pages (publish::CountAgainstNextPage), not against the page written next.
+template <class R>
+struct FaultedRow {
+    R row;
+    QString fault;
+};
+// The row at `rs` through a family's Fetch, with the fault its read met.
+template <class R>
+FaultedRow<R> FetchWithFault(R (*fetch)(const dba::RecordsetPtr&), const dba::RecordsetPtr& rs)
+{
+    const quint64 shown = dba::DbMessagesShown();
+    FaultedRow<R> read{fetch(rs), QString()};
+    if (dba::DbMessagesShown() != shown)
+        read.fault = LastMessageShown();
+    return read;
+}
+
 // The SQL list of these numbers, "0" (no row's key) when there are none.
 QString IdList(const QSet<qint32>& ids);
 // How many keys one statement lists, where a page reads its rows by key.

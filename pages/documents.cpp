@@ -214,6 +214,8 @@ bool writeDocumentPage(const dba::DocumentsRecord& d, const PageOwners& publishe
         b.line("   <TD Width=25%>%1</TD>", d.ID);
         b.line("   <TD><B>Revision:</B></TD>");
         QString revision = QString::number(d.Revision);
+        // The link to the history shows whether it has entries.
+        const PagesWithin history(true);
         if (HTML_Updates(d.ID, DocumentHistory, QString(), QString()) >= 1)
             revision = HTML_Link(vrn_main::GetRelativePath(HistoryPagePath(d.ID, DocumentHistory), folder), revision,
                                  QStringLiteral("Click here for Document History"), QString(), QString(), false);
@@ -282,13 +284,16 @@ namespace {
 // The pages of the documents that the run means to write, from their
 // numbers and file names alone, before any row is read in full. `flags` are
 // the flags that `criteria` choose by, of the documents due.
-void declareDocumentPages(const QString& criteria, const ItemValues& flags)
+void declareDocumentPages(const QString& criteria, const ItemValues& flags, const QSet<qint32>& untold)
 {
     const QString folder = GetFileName(DocumentsFolder);
     ItemPages pages;
     const QString names = QStringLiteral("SELECT [ID], [FileName] FROM [Documents]");
     pages.reads = {names + QStringLiteral(" WHERE ") + criteria, names};
-    pages.page = [folder](qint32 id, const QString& fileName) {
+    pages.page = [folder, &untold](qint32 id, const QString& fileName) {
+        // Whether it has a page is not known: the record tells.
+        if (untold.contains(id))
+            return QString();
         dba::DocumentsRecord d;
         d.ID = id;
         d.FileName = fileName;
@@ -320,6 +325,37 @@ void declareDocumentPages(const QString& criteria, const ItemValues& flags)
     MeanToWriteItems(pages);
 }
 
+// The documents whose flags that choose the tree's documents (`flags`, read
+// after their [ID]) cannot be read: whether they have pages cannot be told.
+// Every document where the flags cannot be read at all.
+QSet<qint32> untoldDocuments(const ItemValues& flags)
+{
+    QSet<qint32> untold;
+    const QString read = QStringLiteral("SELECT [ID], ") + flags.read.mid(QStringLiteral("SELECT ").size());
+    dba::RecordsetPtr rs;
+    try {
+        rs = dba::DBAConnection->OpenRecordset(read);
+    } catch (const std::exception&) {
+        dba::DBAConnection->ErrorsClear();
+        try {
+            rs = dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [ID] FROM [Documents]"));
+            for (; rs && !rs->Eof(); rs->MoveNext())
+                untold.insert(rs->Value(0).toInt());
+        } catch (const std::exception&) {
+            dba::DBAConnection->ErrorsClear();
+        }
+        return untold;
+    }
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        for (qsizetype i = 0; i < flags.kinds.size(); ++i)
+            try {
+                dba::ToBoolean(rs->Value(int(i) + 1), rs->FieldName(int(i) + 1));
+            } catch (const std::exception&) {
+                untold.insert(rs->Value(0).toInt());
+            }
+    return untold;
+}
+
 } // namespace
 
 void PublishDocuments()
@@ -339,7 +375,8 @@ void PublishDocuments()
             criteria += QStringLiteral(" AND ") + due;
             flags.read += QStringLiteral(" WHERE ") + due;
         }
-        declareDocumentPages(criteria, flags);
+        const QSet<qint32> untold = PublishRun.PublishInProgress ? untoldDocuments(flags) : QSet<qint32>();
+        declareDocumentPages(criteria, flags, untold);
         // Every document of the tree, also outside a run of changes: a
         // document whose file another one takes is written by neither.
         const PageOwners published = publishedPageOwners();
@@ -361,7 +398,7 @@ void PublishDocuments()
             const NamedRunItem item(QStringLiteral("document %1").arg(d.ID));
             const QString name = DocumentPageName(d);
             if (!name.isEmpty() && publish::DocumentFileNameProblem(d.FileName).isEmpty()
-                && published.problem(d).isEmpty())
+                && published.problem(d).isEmpty() && !untold.contains(d.ID))
             {
                 MeanToWrite(folder + name, folder + QStringLiteral("f_") + name);
                 MeanToWriteHistory(d.ID, DocumentHistory);

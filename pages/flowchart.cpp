@@ -219,7 +219,11 @@ void PartLayout::place(const Item& item, qint32 c, qint32 r, qint32 kind, bool f
                                    "Click here to jump to the next part of the flow chart")
                               + QStringLiteral("<Br><Small>Link to <Br>FC");
         cell.Text += QString::number(item.ID) + QStringLiteral("</Small>");
-        PublishFlowChart(item.ID, true, firstId_, true);
+        {
+            // A part of its own: this one links to it.
+            const PagesWithin linked(false);
+            PublishFlowChart(item.ID, true, firstId_, true);
+        }
         grid.at(c, r) = cell;
         return;
     }
@@ -279,7 +283,10 @@ void PartLayout::yesRule(const Item& item, qint32 c, qint32 r, Item& last)
         link.Text = partLink(yes.ID, FlowChartImages.RightLink, "Click here to go to next part of flow chart")
                     + QStringLiteral("<Br><Small>Link to <Br>FC") + QString::number(yes.ID)
                     + QStringLiteral("</Small>");
-        PublishFlowChart(yes.ID, false, firstId_, true);
+        {
+            const PagesWithin linked(false);
+            PublishFlowChart(yes.ID, false, firstId_, true);
+        }
         rightmost = qint16(cols_);
     } else if (!taken(c + 2, r)) {
         FlowChartCell& arrow = grid.at(c + 1, r);

@@ -110,12 +110,9 @@ std::optional<QSet<QString>> partsOf(qint32 processId)
         QList<qint32> starts;
         const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
             QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Start]<>0 AND [Procedure ID]=%1").arg(processId));
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            bool number = false;
-            starts << rs->Value(0).toInt(&number);
-            if (!number)
-                return std::nullopt;
-        }
+        // A step whose number is no 32-bit number starts no part a page is named after.
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            starts << dba::ToKey(rs->Value(0), QStringLiteral("ID"));
         return ChartPartPages(starts);
     } catch (const std::exception&) {
         if (dba::DBAConnection)
@@ -153,11 +150,18 @@ void declareParts(qint32 processId)
             try {
                 const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
                     QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
-                for (; rs && !rs->Eof(); rs->MoveNext())
-                    if (const qint32 id = rs->Value(0).toInt(); id > 0)
+                for (; rs && !rs->Eof(); rs->MoveNext()) {
+                    qint32 id = 0;
+                    try {
+                        id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+                    } catch (const platform::DbError&) {
+                        continue; // no page is named after a number it cannot have
+                    }
+                    if (id > 0)
                         for (const QString& page : {chart(id), list(id)})
                             if (wroteBefore(page))
                                 MeanToWriteInRun(page, cause);
+                }
                 return;
             } catch (const platform::DbError&) {
                 // Its steps cannot be listed: as where they cannot be read.
@@ -282,6 +286,8 @@ qint32 PublishSlides(qint32 processId)
 {
     const FlowPaths paths = flowFolderPaths();
     std::vector<dba::FlowChart_OLJ_GroupsRecord> rows;
+    // What went wrong in reading a row, by its place among them.
+    QHash<qsizetype, QString> faults;
     {
         dba::RecordsetPtr rs;
         QString criteria;
@@ -292,8 +298,12 @@ qint32 PublishSlides(qint32 processId)
                        + QLatin1Char(')');
         declareSlides(criteria);
         dba::OpenFlowChart_OLJ_Groups(rs, QStringLiteral("*"), criteria);
-        for (; rs && !rs->Eof(); rs->MoveNext())
-            rows.push_back(dba::FetchFlowChart_OLJ_Groups(rs));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            auto [row, fault] = FetchWithFault(&dba::FetchFlowChart_OLJ_Groups, rs);
+            if (!fault.isEmpty())
+                faults.insert(rows.size(), fault);
+            rows.push_back(std::move(row));
+        }
     }
     // Every instruction has a slide, also one whose process is not there
     // (the run names the reference). A step deleted from the middle of a
@@ -315,6 +325,10 @@ qint32 PublishSlides(qint32 processId)
     };
     qint32 count = 0;
     for (const dba::FlowChart_OLJ_GroupsRecord& row : rows) {
+        // Each slide is a page of its own: what went wrong in reading its
+        // row counts against it, not against the slide written next.
+        const PagesWithin own(false);
+        CountAgainstNextPage(faults.value(count));
         ++count;
         vrn_main::UpdateStatus(QStringLiteral("Creating Slides..."), count, qint32(rows.size()));
         dba::QualityProceduresRecord process;
@@ -461,10 +475,12 @@ void forgetUndrawnParts(qint32 processId)
         const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
             QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            bool number = false;
-            const qint32 id = rs->Value(0).toInt(&number);
-            if (!number)
+            qint32 id = 0;
+            try {
+                id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
+            } catch (const platform::DbError&) {
                 continue;
+            }
             for (const QString& page : {GetFileName(FlowChartPage, id), GetFileName(InstructionListPage, id)})
                 if (!WrittenInThisRun(page))
                     NoLongerMeanToWriteInRun(page);
@@ -558,7 +574,10 @@ void HTML_FlowChartIndex()
                 const int messages = PublishRun.ErrorMessages;
                 const qsizetype errors = PublishRun.PublishErrors.size();
                 reportEndlessLoop(start);
-                PublishFlowChart(start.ID, true, -1, true);
+                {
+                    const PagesWithin chart(false);
+                    PublishFlowChart(start.ID, true, -1, true);
+                }
                 if (viewsUnsure || PublishRun.ErrorMessages > messages || PublishRun.PublishErrors.size() > errors) {
                     declareParts(start.ProcedureID);
                     drawnWithFaults.insert(start.ProcedureID);

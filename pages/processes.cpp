@@ -66,6 +66,8 @@ void detailsTable(PageText& b, const dba::QualityProceduresRecord& p, const QStr
     if (!p.Draft)
         icon = QStringLiteral("<B>") + icon + QStringLiteral("</B>");
     QString revision = QString::number(p.Revision);
+    // The link to the history shows whether it has entries.
+    const PagesWithin history(true);
     if (HTML_Updates(p.ID, ProcessHistory, QString(), QString()) >= 1)
         revision = HTML_Link(vrn_main::GetRelativePath(HistoryPagePath(p.ID, ProcessHistory), page), revision,
                              QStringLiteral("Click to view previous versions"), QString(), QString(), false);
@@ -215,6 +217,7 @@ bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePa
             b.line("<P CLASS = NewPage></P>");
             b.line("<H2>Flow Chart</H2>");
             ClearFlowChartsDone();
+            const PagesWithin parts(true);
             b.rawLine(PublishFlowChart(start, true, -1, false));
             b.line("<BR>");
             b.line("%1", raw(HTML_Link(vrn_main::GetRelativePath(GetFileName(FlowChartPage, start), page),
@@ -258,8 +261,11 @@ bool HTML_Procedure(const dba::QualityProceduresRecord& p, const QString& pagePa
             b.rawLine(RevisionScript(page));
         }
 
-        flags.Chart = HTML_QPFlowChartList(p);
-        GenerateToolBar(flags, p.ID, GetFileName(ProcessPage, p.ID), start);
+        {
+            const PagesWithin ownPages(false);
+            flags.Chart = HTML_QPFlowChartList(p);
+            GenerateToolBar(flags, p.ID, GetFileName(ProcessPage, p.ID), start);
+        }
         const bool written = HTML_WritePage(page, b.html(),
                                             QStringLiteral("QP") + QString::number(p.ID) + QStringLiteral(" - ") + p.Title,
                                             QString(), false, true, QStringLiteral("indexes"));
@@ -293,13 +299,15 @@ void HTML_QPFrame(const dba::QualityProceduresRecord& p, const QString& pagePath
 
 namespace {
 
-std::vector<dba::QualityProceduresRecord> processes(const QString& criteria)
+// The rows are read before any of their pages is built: a fault in one is
+// kept with it, to count against its own pages.
+std::vector<FaultedRow<dba::QualityProceduresRecord>> processes(const QString& criteria)
 {
-    std::vector<dba::QualityProceduresRecord> rows;
+    std::vector<FaultedRow<dba::QualityProceduresRecord>> rows;
     dba::RecordsetPtr rs;
     if (dba::OpenQualityProcedures(rs, QStringLiteral("*"), criteria, QString()) > 0)
         for (; !rs->Eof(); rs->MoveNext())
-            rows.push_back(dba::FetchQualityProcedures(rs));
+            rows.push_back(FetchWithFault(&dba::FetchQualityProcedures, rs));
     return rows;
 }
 
@@ -420,8 +428,9 @@ void PublishProcedures()
             processes(dueProcesses(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false")));
         listRead = true;
         qint32 written = 0;
-        for (const dba::QualityProceduresRecord& p : rows) {
+        for (const auto& [p, fault] : rows) {
             const NamedRunItem named(QStringLiteral("process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(ProcessPage, p.ID))));
+            CountAgainstNextPage(fault);
             MeanToWrite(GetFileName(ProcessPage, p.ID), framePath(p.ID, false));
             MeanToWrite(GetFileName(ToolbarPage, p.ID));
             MeanToWriteHistory(p.ID, ProcessHistory);
@@ -449,8 +458,9 @@ void PublishAuditForms()
         mayWriteChartParts(QStringLiteral("Draft = False"));
         const auto rows = processes(dueProcesses(QStringLiteral("Draft = False")));
         qint32 written = 0;
-        for (const dba::QualityProceduresRecord& p : rows) {
+        for (const auto& [p, fault] : rows) {
             const NamedRunItem named(QStringLiteral("audit form of process %1 (%2)").arg(p.ID).arg(StripPublishPath(GetFileName(AuditFormPage, p.ID))));
+            CountAgainstNextPage(fault);
             MeanToWrite(GetFileName(AuditFormPage, p.ID), framePath(p.ID, true));
             HTML_Procedure(p, GetFileName(AuditFormPage, p.ID), true);
             ++written;

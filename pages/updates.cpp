@@ -4,7 +4,9 @@
 #include "data/dba.h"
 #include "data/records.h"
 #include "mail/notices.h"
+#include "platform/database.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "pages/common.h"
 #include "pages/documents.h"
 #include "publish/flags.h"
@@ -315,6 +317,34 @@ void declareMonthPages()
     MeanToWriteItems(months);
 }
 
+// Names the entries of the log whose dates begin with `month`, which is no
+// month: each is shown on no page of the log.
+void nameEntriesInNoMonth(const QVariant& month)
+{
+    try {
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT [ID], [Date] FROM [Updates] WHERE substr([Date], 1, 7)=?"), {month});
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            QString cause;
+            try {
+                dba::ToDateTime(rs->Value(1), QStringLiteral("Date"));
+                continue;
+            } catch (const platform::DbError& e) {
+                cause = e.description();
+            }
+            platform::prompter().MsgBox(QStringLiteral("The entry %1 of the amendment log is shown in no month of "
+                                                       "the log: %2")
+                                            .arg(rs->Value(0).toString(), cause),
+                                        platform::Buttons::OK, platform::Icon::Critical, QString());
+        }
+    } catch (const platform::DbError& e) {
+        dba::DBAConnection->ErrorsClear();
+        platform::prompter().MsgBox(QStringLiteral("Entries of the amendment log are shown in no month of the log: ")
+                                        + e.description(),
+                                    platform::Buttons::OK, platform::Icon::Critical, QString());
+    }
+}
+
 } // namespace
 
 void HTML_UpdateSummary()
@@ -338,9 +368,12 @@ void HTML_UpdateSummary()
         + QStringLiteral(" FROM [Updates] WHERE [Date] IS NOT NULL GROUP BY 1 ORDER BY 1 DESC"));
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const QDate first = firstOf(rs->Value(0));
-        // A date that cannot be read gives no month.
+        // A date that cannot be read gives no month: its entries are on no
+        // page of the log, which is then not whole.
         if (first.isValid())
             months.push_back(first);
+        else
+            nameEntriesInNoMonth(rs->Value(0));
     }
     QSet<int> dueMonths;
     if (only) {
@@ -397,8 +430,12 @@ void HTML_UpdateSummary()
             const QString monthPage = GetFileName(DocumentsFolder) + QStringLiteral("log") + year + month
                                       + QStringLiteral(".html");
             cells[d.month() - 1] = TitleLink(vrn_main::GetRelativePath(monthPage, page), monthName(d.month()));
-            if (!only || dueMonths.contains(d.year() * 100 + d.month()))
+            if (!only || dueMonths.contains(d.year() * 100 + d.month())) {
+                // A month's page is one of its own: what went wrong with the
+                // log as a whole counts against this page.
+                const PagesWithin own(false);
                 HTML_Updates(-1, DocumentHistory, year, month);
+            }
             lastMonth = d.month();
         }
     }

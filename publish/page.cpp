@@ -256,6 +256,42 @@ bool HTML_WritePage(const QString& path, const QString& body, const QString& tit
     return true;
 }
 
+void CountAgainstNextPage(const QString& cause)
+{
+    if (!PublishRun.PublishInProgress || cause.isEmpty())
+        return;
+    ++PublishRun.ErrorMessages;
+    PublishRun.LastErrorMessage = cause;
+}
+
+namespace {
+// The messages that scopes of pages of their own kept from the pages around
+// them, counted from the program's start: a scope kept from its page those
+// that grew it while it lived.
+int keptFromAround = 0;
+} // namespace
+
+PagesWithin::PagesWithin(bool shownAround)
+    : shownAround_(shownAround), outerBefore_(PublishRun.ErrorMessagesBefore), start_(PublishRun.ErrorMessages),
+      keptStart_(keptFromAround), outerLast_(PublishRun.LastErrorMessage)
+{
+    PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
+}
+
+PagesWithin::~PagesWithin()
+{
+    if (shownAround_) {
+        // All but those that pages of their own within kept for themselves.
+        PublishRun.ErrorMessagesBefore = outerBefore_ + (keptFromAround - keptStart_);
+        return;
+    }
+    // What went wrong with those pages alone is theirs.
+    const int own = PublishRun.ErrorMessages - start_;
+    PublishRun.ErrorMessagesBefore = outerBefore_ + own;
+    keptFromAround = keptStart_ + own;
+    PublishRun.LastErrorMessage = outerLast_;
+}
+
 void NamePagesRemoved(const QStringList& paths)
 {
     for (const QString& path : paths) {

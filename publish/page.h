@@ -83,6 +83,33 @@ struct ItemPages {
     // pages of the kind that the record names are declared as well.
     QList<ItemValues> values;
 };
+// Counts `cause`, a fault met in reading the rows of the page about to be
+// written before its build began (its row, read with the others), as a
+// message shown while it was built: the page is named as incomplete with it.
+// Outside a run it does nothing.
+void CountAgainstNextPage(const QString& cause);
+
+// While it lives, the pages written are pages of their own that the page
+// being built writes on its way (a process's page writes its toolbar, its
+// history and the parts of its flow chart): the messages shown before count
+// against the page around them, not against them, and those shown meanwhile
+// count against the pages written meanwhile and, where the page around them
+// shows what was drawn (`shownAround`), against that page too.
+class PagesWithin {
+public:
+    explicit PagesWithin(bool shownAround);
+    ~PagesWithin();
+    PagesWithin(const PagesWithin&) = delete;
+    PagesWithin& operator=(const PagesWithin&) = delete;
+
+private:
+    bool shownAround_;
+    int outerBefore_;
+    int start_;
+    int keptStart_;
+    QString outerLast_;
+};
+
 // Declares the pages of ItemPages through MeanToWrite. False where the
 // items could not all be told (the record's pages were declared for them);
 // outside a run it does nothing.

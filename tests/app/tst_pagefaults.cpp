@@ -122,14 +122,13 @@ struct Published {
 // What is wrong with the messages of a run into `folder`, where `written`
 // tells the pages the run wrote: each message is one sentence or more with
 // its stop; a page is named once, and never one the run wrote; a page is
-// called out of date only where an earlier run left one; a flow chart's part
-// named as not written is one a good run writes (`meant`), unless its line
-// says that the fault left which parts there are untold.
+// called out of date only where an earlier run left one; a page named as
+// not written is one a good run writes (`meant`), unless its line says that
+// the fault left which pages there are untold.
 QString messageFaults(const Published& p, const QString& folder, const std::function<bool(const QString&)>& written,
                       const std::function<bool(const QString&)>& meant)
 {
     QStringList faults;
-    static const QRegularExpression part(QStringLiteral("^fcharts/(?:al|ch)\\d+\\.html$"));
     QSet<QString> named;
     for (const QString& line : p.lines) {
         if (line != publish::AsSentences(line))
@@ -145,7 +144,7 @@ QString messageFaults(const Published& p, const QString& folder, const std::func
         named.insert(page);
         if (line.startsWith(QLatin1String("Could not write")) && written(page))
             faults << QStringLiteral("named as not written, yet written: ") + page;
-        if (line.startsWith(QLatin1String("Could not write")) && part.match(page).hasMatch() && !meant(page)
+        if (line.startsWith(QLatin1String("Could not write")) && !meant(page)
             && !line.contains(QLatin1String("could not be told")))
             faults << QStringLiteral("named, yet no page a good run writes: ") + page;
         if (line.contains(QLatin1String("out of date")) && !QFileInfo::exists(folder + QLatin1Char('/') + page))
