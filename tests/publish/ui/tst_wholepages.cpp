@@ -3,7 +3,9 @@
 // audit plan, its chart and the chart's parts, the pages that link to it),
 // and each page that then differs from what a good run of the same data
 // writes is named among the run's errors; none shows an empty table in
-// place of its rows without a word.
+// place of its rows without a word. A row that its own pages' reads pass
+// over (an issue of no issue type, an agenda item of no meeting) is named
+// once as a note, and the run ends 0.
 #include "../publishfixture.h"
 #include "changesfixture.h"
 
@@ -125,6 +127,10 @@ void TestWholePages::rowNoPageShowsIsNamed_data()
     QTest::newRow("issue type of another list")
         << "Audit Issues" << issue << issueText << "SELECT 'documents/aissues.html'"
         << "UPDATE [Audit Issues] SET [Type]=(SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]<>'AIT') WHERE [ID]=%1";
+    // As the list's window does: the issue type is deleted, its issues stay.
+    QTest::newRow("issue type deleted")
+        << "Audit Issues" << issue << issueText << "SELECT 'documents/aissues.html'"
+        << "DELETE FROM [Groups] WHERE [ID]=(SELECT [Type] FROM [Audit Issues] WHERE [ID]=%1)";
     QTest::newRow("issue of a completed audit, type Null")
         << "Audit Issues"
         << "SELECT MIN(i.[ID]) FROM [Audit Issues] i JOIN [Audit] a ON a.[ID]=i.[Audit ID] WHERE a.[Audit Complete]<>0 "
@@ -164,9 +170,16 @@ void TestWholePages::rowNoPageShowsIsNamed()
              qPrintable(publish::PublishRun.PublishErrors.join(QLatin1Char('\n'))));
     QVERIFY2(QString::fromUtf8(readAll(good + QLatin1Char('/') + file)).contains(publish::HtmlEscape(text)),
              qPrintable(file));
-    const QString row = QStringLiteral("[%1] ([ID] %2)").arg(table).arg(id);
-    for (const QString& note : std::as_const(publish::PublishRun.PublishNotices))
-        QVERIFY2(!note.contains(row), qPrintable(note));
+    // The row among those a note names: "[table] ([ID] 1; [ID] 4 and 2 more)".
+    const QString row = QStringLiteral("[%1] (").arg(table);
+    const QRegularExpression key(QStringLiteral("\\[ID\\] %1[;) ]").arg(id));
+    const auto naming = [&](const QStringList& notes) {
+        qsizetype n = 0;
+        for (const QString& note : notes)
+            n += note.contains(row) && note.contains(key);
+        return n;
+    };
+    QCOMPARE(naming(publish::PublishRun.PublishNotices), 0);
 
     for (const QString& statement : fault.arg(id).split(QStringLiteral("; ")))
         dba::DBAConnection->Execute(statement);
@@ -177,7 +190,7 @@ void TestWholePages::rowNoPageShowsIsNamed()
     QVERIFY2(!QString::fromUtf8(readAll(faulty + QLatin1Char('/') + file)).contains(publish::HtmlEscape(text)),
              "the row is still shown");
     const QStringList notes = publish::PublishRun.PublishNotices;
-    QVERIFY2(notes.filter(row).size() == 1, qPrintable(row + QStringLiteral("\n---\n") + notes.join(QLatin1Char('\n'))));
+    QVERIFY2(naming(notes) == 1, qPrintable(row + QStringLiteral("\n---\n") + notes.join(QLatin1Char('\n'))));
     dba::DBAConnection->Close();
 }
 
