@@ -183,4 +183,59 @@ QList<SharedKey> SharedKeys()
     return found;
 }
 
+namespace {
+
+// A column that a page goes by to show a row: the rows where `shown` (an
+// SQL condition on the alias "r") fails are on no page.
+struct Listed {
+    const char* table;
+    const char* column;
+    const char* list;
+    const char* shown;
+    const char* repair;
+};
+// An agenda item whose meeting is not there is a missing reference.
+constexpr Listed ListedBy[] = {
+    {"Audit Issues", "Type", "issue type",
+     "r.[Type] IN (SELECT [ID] FROM [Groups] WHERE [Group Type]='AIT')",
+     "Choose each issue's Issue Type in the Audit Issue window of its audit, or delete the issue."},
+};
+
+} // namespace
+
+QList<UnlistedRows> RowsOfNoListedItem()
+{
+    QList<UnlistedRows> found;
+    for (const Listed& by : ListedBy) {
+        const QString column = QStringLiteral("r.") + bracketed(by.column);
+        // A NULL is no item either: coalesce keeps it among the rows.
+        const QString sql = QStringLiteral("SELECT %1, coalesce(%2, 'Null') FROM %3 AS r WHERE NOT coalesce(%4, 0) "
+                                           "ORDER BY %2, r.rowid")
+                                .arg(QLatin1String(ById), column, bracketed(by.table), QLatin1String(by.shown));
+        QMap<QString, UnlistedRows> byValue;
+        QStringList order;
+        try {
+            for (const RecordsetPtr rs = DBAConnection->OpenRecordset(sql); !rs->Eof(); rs->MoveNext()) {
+                const QString value = rs->Value(1).toString();
+                UnlistedRows& rows = byValue[value];
+                if (rows.table.isEmpty()) {
+                    rows = {QLatin1String(by.table), QLatin1String(by.column), QLatin1String(by.list), value,
+                            QLatin1String(by.repair), {}, 0};
+                    order << value;
+                }
+                if (rows.rows.size() < RowsNamed)
+                    rows.rows << rs->Value(0).toString();
+                else
+                    ++rows.moreRows;
+            }
+        } catch (const platform::DbError&) {
+            DBAConnection->ErrorsClear();
+            continue;
+        }
+        for (const QString& value : std::as_const(order))
+            found << byValue.value(value);
+    }
+    return found;
+}
+
 } // namespace dba

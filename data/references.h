@@ -53,4 +53,20 @@ struct SharedKey {
 // Those keys, in table order; none where a table cannot be read.
 QList<SharedKey> SharedKeys();
 
+// Rows that a page shows only where a column of theirs names an item of a
+// list (an audit issue by its type), and whose column names none: no page
+// shows them. By value, a few rows each, as for a missing reference.
+struct UnlistedRows {
+    QString table;
+    QString column;
+    QString list;  // what the column should name, as a user knows it
+    QString value; // as read
+    QString repair; // what a user does about such a row, in a sentence
+    QStringList rows;
+    qsizetype moreRows = 0;
+};
+// Those rows, in table order, then by value; none where a table cannot be
+// read.
+QList<UnlistedRows> RowsOfNoListedItem();
+
 } // namespace dba

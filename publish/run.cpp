@@ -425,6 +425,16 @@ void nameMissingReferences()
                                         "no page shows it. Lead a step of the chart to it, or delete it, in the "
                                         "process's flow chart.")
                              .arg(s.step, s.process));
+    for (const dba::UnlistedRows& u : dba::RowsOfNoListedItem()) {
+        const bool several = u.rows.size() + u.moreRows > 1;
+        QString rows = u.rows.join(QStringLiteral("; "));
+        if (u.moreRows > 0)
+            rows += QStringLiteral(" and %1 more").arg(u.moreRows);
+        AddPublishNotice(QStringLiteral("%1 of [%2] (%3) ha%4 in [%5] the value %6, which is no %7: no page shows %8. %9")
+                             .arg(several ? QStringLiteral("Rows") : QStringLiteral("The row"), u.table, rows,
+                                  several ? QStringLiteral("ve") : QStringLiteral("s"), u.column, u.value, u.list,
+                                  several ? QStringLiteral("them") : QStringLiteral("it"), u.repair));
+    }
     for (const dba::SharedKey& k : dba::SharedKeys())
         AddPublishNotice(QStringLiteral("%1 rows of [%2] share the [ID] %3: the pages show one of them. To give each "
                                         "later row a number of its own, a user with the right to manage users runs "

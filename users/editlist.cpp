@@ -53,23 +53,38 @@ QString EditListTitle(int kind)
     return QLatin1String(titles[kind]);
 }
 
+namespace {
+// Whether a row of the system names the item; throws when that cannot be read.
+bool usedBySomeRow(int kind, qint32 id)
+{
+    if (!dba::DBAConnection)
+        throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    for (const Reference& r : references(kind)) {
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT COUNT(*) AS [n] FROM [%1] WHERE [%2]=%3")
+                .arg(QLatin1String(r.table), QLatin1String(r.column), QString::number(id)));
+        if (rs->Value(QStringLiteral("n")).toLongLong() > 0)
+            return true;
+    }
+    return false;
+}
+
+QString inUseText(const QStringList& names)
+{
+    return QStringLiteral("The following item is in use in the Quality System and could therefore not be "
+                          "deleted: \r\n")
+           + names.join(QStringLiteral("\r\n"));
+}
+} // namespace
+
 InUse ItemInUse(int kind, qint32 id)
 {
-    for (const Reference& r : references(kind)) {
-        try {
-            if (!dba::DBAConnection)
-                throw platform::DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-            const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
-                QStringLiteral("SELECT COUNT(*) AS [n] FROM [%1] WHERE [%2]=%3")
-                    .arg(QLatin1String(r.table), QLatin1String(r.column), QString::number(id)));
-            if (rs->Value(QStringLiteral("n")).toLongLong() > 0)
-                return InUse::Yes;
-        } catch (const platform::DbError& e) {
-            dba::ShowDbError(e.description());
-            return InUse::Unknown;
-        }
+    try {
+        return usedBySomeRow(kind, id) ? InUse::Yes : InUse::No;
+    } catch (const platform::DbError& e) {
+        dba::ShowDbError(e.description());
+        return InUse::Unknown;
     }
-    return InUse::No;
 }
 
 dba::GroupsRecord ShownListItem(int kind, qint32 id, const QString& name, const QString& picture)
@@ -94,9 +109,7 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows, QStringList* gone,
                 continue;
             const InUse use = ItemInUse(kind, row.id.toInt());
             if (use == InUse::Yes) {
-                platform::Message(QStringLiteral("The following item is in use in the Quality System "
-                                                 "and could therefore not be deleted: \r\n")
-                                  + row.name);
+                platform::Message(inUseText({row.name}));
                 continue;
             }
             // A lookup that failed proves nothing: keep the item.
@@ -121,13 +134,21 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows, QStringList* gone,
     // leaves the list as it was, and the same rows can be saved again.
     QStringList goneIds;
     bool goneTold = false;
+    QStringList usedNow;
     const bool saved = dba::SaveInOneTransaction(QStringLiteral("The list could not be written."),
                                                  [&](platform::Connection& c, const dba::Written& written) {
         goneIds.clear();
         goneTold = false;
+        usedNow.clear();
         QStringList goneNames;
         for (const ListRow* row : writes) {
             if (row->mark == QLatin1String("Del")) {
+                // Under the write lock: another user may have given the item
+                // to a row since it was looked at; it then stays.
+                if (usedBySomeRow(kind, row->id.toInt())) {
+                    usedNow << row->name;
+                    continue;
+                }
                 // One another user deleted meanwhile is gone as asked.
                 c.Execute(QStringLiteral("DELETE FROM [Groups] WHERE [ID] = ?"), nullptr, {row->id.toInt()});
             } else if (row->mark == QLatin1String("Img")) {
@@ -162,6 +183,8 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows, QStringList* gone,
         *gone = !saved && goneTold ? goneIds : QStringList();
     if (!saved)
         return false;
+    if (!usedNow.isEmpty())
+        platform::Message(inUseText(usedNow));
     vrn_main::NoteChange(vrn_main::Change::ListSaved);
     return true;
 }

@@ -1,5 +1,6 @@
 // The lookup-list editor: marks, saving, refusals of items still in use.
 #include "app/ui/frmMain.h"
+#include "core/services.h"
 #include "core/state.h"
 #include "data/dba.h"
 #include "platform/prompter.h"
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <optional>
+#include <utility>
 
 using namespace vrn_users;
 
@@ -33,6 +36,20 @@ QStringList names(const testsupport::TemplateCopy& db, const QString& type)
                                     "WHERE [Group Type]='%1' ORDER BY [ID])").arg(type))
         .split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
+
+// Runs `hook` as the first message box shows: another user acts while this
+// user reads it.
+class HookedPrompter : public platform::ScriptedPrompter {
+public:
+    std::function<void()> hook;
+    platform::Answer MsgBox(const QString& text, platform::Buttons buttons, platform::Icon icon,
+                            const QString& title) override
+    {
+        if (hook)
+            std::exchange(hook, nullptr)();
+        return ScriptedPrompter::MsgBox(text, buttons, icon, title);
+    }
+};
 
 QString inUse(const QString& name)
 {
@@ -53,6 +70,7 @@ private slots:
     void inUseTestOfEachKind_data();
     void inUseTestOfEachKind();
     void failedInUseTestKeepsTheItem();
+    void itemUsedMeanwhileStays();
     void saveUnderALockKeepsTheList();
     void emptyListAndItemsAddedThenDeleted();
     void pictures();
@@ -139,6 +157,29 @@ void TestEditList::failedInUseTestKeepsTheItem()
     QCOMPARE(names(db, QStringLiteral("ACT")), (QStringList{"Preventive", "Other"}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT [Graphic File] FROM [Groups] WHERE [ID]=%1").arg(other)),
              QStringLiteral("grafix/o.gif"));
+}
+
+// An item found unused, then given to an issue by another user before the
+// save deletes it, stays: it is looked at again under the write lock.
+void TestEditList::itemUsedMeanwhileStays()
+{
+    testsupport::TemplateCopy db;
+    const qint32 spare = addItem(db, QStringLiteral("AIT"), QStringLiteral("Spare"));
+    const qint32 used = addItem(db, QStringLiteral("AIT"), QStringLiteral("Used"));
+    const qint32 idle = addItem(db, QStringLiteral("AIT"), QStringLiteral("Idle"));
+    db.exec(QStringLiteral("INSERT INTO [Audit Issues] ([Type]) VALUES (%1)").arg(used));
+    auto owned = std::make_unique<HookedPrompter>();
+    HookedPrompter& prompter = *owned;
+    prompter.hook = [&db, spare] { db.exec(QStringLiteral("INSERT INTO [Audit Issues] ([Type]) VALUES (%1)").arg(spare)); };
+    auto before = vrn_main::InstallPrompter(std::move(owned));
+    const bool saved = SaveListRows(AuditIssueTypes, {{QStringLiteral("Spare"), QStringLiteral("Del"), QString::number(spare), {}},
+                                                      {QStringLiteral("Used"), QStringLiteral("Del"), QString::number(used), {}},
+                                                      {QStringLiteral("Idle"), QStringLiteral("Del"), QString::number(idle), {}}});
+    const QStringList told = prompter.messages();
+    vrn_main::InstallPrompter(std::move(before));
+    QVERIFY(saved);
+    QCOMPARE(told, (QStringList{inUse(QStringLiteral("Used")), inUse(QStringLiteral("Spare"))}));
+    QCOMPARE(names(db, QStringLiteral("AIT")), (QStringList{"Spare", "Used"}));
 }
 
 // A save that meets another user's write lock writes none of the list's
