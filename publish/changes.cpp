@@ -3,6 +3,7 @@
 #include "data/dba.h"
 #include "data/records.h"
 #include "publish/flags.h"
+#include "publish/formsreg.h"
 #include "publish/written.h"
 
 #include <optional>
@@ -286,6 +287,16 @@ void FlagLinksToGonePages()
             }
             break;
         }
+    // Most forms have no page of their own, so their rows gone leave the sweep
+    // nothing to remove; the register, and what links to them, show them
+    // still. The register is compared rather than written again each time:
+    // writing it writes the holder page of every form with one.
+    const std::optional<QList<qint32>> forms = FormsRegisterDifference();
+    if (!forms)
+        RepublishFlags.RepublishFormsRegister = true;
+    else
+        for (const qint32 form : *forms)
+            Changed(C::FormSaved, form);
 }
 
 } // namespace publish

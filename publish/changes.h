@@ -19,7 +19,10 @@ void Changed(vrn_main::Change kind, qint32 itemId = 0);
 // sweep of gone items will remove (an item deleted, made a draft or taken
 // off the site outside the program, which flagged nothing), makes due the
 // sections that link to such pages, as the program's own change of that item
-// would, so that the run leaves the links of a full run.
+// would, so that the run leaves the links of a full run. So too for each form
+// that the published register lists and the forms table no longer does (or
+// the other way round), page or no page; a register that cannot be compared
+// is made due.
 void FlagLinksToGonePages();
 
 } // namespace publish

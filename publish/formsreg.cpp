@@ -2,17 +2,22 @@
 
 #include "core/helpers.h"
 #include "core/state.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "publish/flags.h"
 #include "publish/formcheck.h"
 #include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
+#include "publish/outfolder.h"
 #include "publish/page.h"
 #include "publish/tables.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <exception>
 
 namespace publish {
@@ -39,6 +44,31 @@ QString holderPage(qint32 formId)
 {
     return FormsFolder() + QStringLiteral("formholder%1.html").arg(formId);
 }
+
+// The register's page, its mark, and the start of each form's row: the
+// row's opening and the cell of the form's number, as HTML_FormsReg writes
+// them, so that what a register lists can be read back. No text of a form
+// can hold a "<", so no other line can look like one.
+QString registerPage()
+{
+    return GetFileName(DocumentsFolder) + QStringLiteral("appforms.html");
+}
+constexpr char RegisterMark[] = "<!--HTML_FormsReg()-->";
+constexpr char NumberCell[] = "   <TD align=center>%1</TD>";
+const QRegularExpression& listedForm()
+{
+    static const QRegularExpression row = [] {
+        const QStringList cell = QString::fromLatin1(NumberCell).split(QStringLiteral("%1"));
+        return QRegularExpression(QStringLiteral("<TR class=\"(?:Odd|Even)Row\">\\s*")
+                                  + QRegularExpression::escape(cell.front()) + QStringLiteral("(-?\\d+)")
+                                  + QRegularExpression::escape(cell.back()));
+    }();
+    return row;
+}
+
+// The most of the register that is read back: its rows take a few hundred
+// bytes each.
+constexpr qint64 MaxRegisterBytes = 64 * 1024 * 1024;
 
 QString registerDate(const QDateTime& d)
 {
@@ -81,7 +111,7 @@ void HTML_FormsReg()
     const QString docs = GetFileName(DocumentsFolder);
     const QString name = vrn_main::Company.SysSettings.FormsRegister;
     PageText b;
-    b.line("<!--HTML_FormsReg()-->");
+    b.line(RegisterMark);
     const QString folderLink =
         HTML_Link(RelativeFileAddress(GetFileName(OutputFolder) + QStringLiteral("forms"), docs),
                   HTML_Img(RelativeFileAddress(GetFileName(SchemeToolbarFolder) + QStringLiteral("folder.gif"), docs), QString(),
@@ -89,7 +119,7 @@ void HTML_FormsReg()
                   QStringLiteral("Click here to view actual files"), QString(), QString(), false);
     b.line("<H1>%1 %2</H1>", raw(folderLink), name);
 
-    const QString page = docs + QStringLiteral("appforms.html");
+    const QString page = registerPage();
     const QString frame = GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("appforms.html");
     dba::RecordsetPtr rs;
     // The register and the holder page of each form with a file, declared
@@ -125,7 +155,7 @@ void HTML_FormsReg()
                 group = f.GroupID;
             }
             b.raw(HTML_TrForAltRow());
-            b.line("   <TD align=center>%1</TD>", f.ID);
+            b.line(NumberCell, f.ID);
             b.line("   <TD>%1<BR>(%2)</TD>", f.Revision, registerDate(f.FileDate));
             const QString file = FormFilePath(f.FileName);
             if (file.isEmpty() && !f.FileName.isEmpty())
@@ -145,6 +175,42 @@ void HTML_FormsReg()
     HTML_FrameOf(HTML_WritePage(page, b.html(), QStringLiteral("Approved ") + name, QString(), false, true,
                                 QStringLiteral("indexes")),
                  page, frame);
+}
+
+std::optional<QList<qint32>> FormsRegisterDifference()
+{
+    const platform::ReadOutcome read = ReadOutputFile(registerPage(), MaxRegisterBytes);
+    if (!read.error.isEmpty() || !read.bytes.contains(RegisterMark))
+        return std::nullopt;
+    QSet<qint32> listed;
+    const QString text = QString::fromUtf8(read.bytes);
+    for (auto it = listedForm().globalMatch(text); it.hasNext();) {
+        bool ok = false;
+        const qint32 id = it.next().captured(1).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        listed.insert(id);
+    }
+    // The forms as HTML_FormsReg picks them, read here so that a read that
+    // fails is told from none: the register's own run names the failure.
+    QSet<qint32> current;
+    try {
+        const dba::RecordsetPtr rs =
+            dba::DBAConnection->OpenRecordset(QStringLiteral("SELECT [ID] FROM [Forms] WHERE (Discontinued = false)"));
+        for (; !rs->Eof(); rs->MoveNext())
+            current.insert(dba::ToKey(rs->Value(0), QStringLiteral("ID")));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    QList<qint32> differ;
+    for (const qint32 id : std::as_const(listed))
+        if (!current.contains(id))
+            differ << id;
+    for (const qint32 id : std::as_const(current))
+        if (!listed.contains(id))
+            differ << id;
+    std::sort(differ.begin(), differ.end());
+    return differ;
 }
 
 QString HTML_Form(qint32 formId, const QString& basePath)

@@ -23,6 +23,7 @@
 #include "platform/prompter.h"
 #include "publish/changes.h"
 #include "publish/flags.h"
+#include "publish/formsreg.h"
 #include "publish/layout.h"
 #include "publish/page.h"
 #include "publish/run.h"
@@ -733,6 +734,12 @@ void TestRunOfChanges::sameLinksAsAFullRun_data()
                           QStringLiteral("[ID]=(SELECT MAX([ID]) FROM [Documents] WHERE [Draft]=0 AND [Include in Quality Tree]<>0)"));
     QTest::newRow("form deleted outside")
         << deletedOutside(QStringLiteral("Forms"), QStringLiteral("[ID]=(SELECT MIN([ID]) FROM [Forms])"));
+    // Forms without a page of their own: the sweep removes nothing, yet the
+    // register and the pages linking to the form no longer show it.
+    QTest::newRow("form without a page deleted outside")
+        << deletedOutside(QStringLiteral("Forms"), QStringLiteral("[Scalable]=0 AND [Discontinued]=0"));
+    QTest::newRow("form without its file deleted outside")
+        << deletedOutside(QStringLiteral("Forms"), QStringLiteral("[File Name]='missing.pdf'"));
     QTest::newRow("meeting deleted outside")
         << deletedOutside(QStringLiteral("Meeting"), QStringLiteral("[ID]=(SELECT MIN([ID]) FROM [Meeting])"));
     QTest::newRow("audit deleted outside")
@@ -768,34 +775,59 @@ void TestRunOfChanges::sameLinksAsAFullRun()
     openCopy(base_, work_.filePath(tag + QStringLiteral(".db")));
     databaseFile = work_.filePath(tag + QStringLiteral(".db"));
     // The first form has its file in the forms folder, and so a page of its
-    // own that the register links to.
-    const QString formFile = QStringLiteral("forms/") + scalar(QStringLiteral(
-        "SELECT [File Name] FROM [Forms] WHERE [ID]=(SELECT MIN([ID]) FROM [Forms])")).toString();
+    // own that the register links to; the last is not scalable, and the
+    // register links its file; a third has no file, and the register names it
+    // without a link. Only the first has a page.
     QCOMPARE(dba::DBAConnection->Execute(
                  QStringLiteral("UPDATE [Forms] SET [Scalable]=1 WHERE [ID]=(SELECT MIN([ID]) FROM [Forms])")),
              1);
-    QVERIFY(QDir().mkpath(site() + QStringLiteral("/forms")));
-    QVERIFY(testsupport::WriteFile(site() + QLatin1Char('/') + formFile, "%PDF-1.4\n"));
-    // A process links the last document of the tree.
+    QCOMPARE(dba::DBAConnection->Execute(QStringLiteral(
+                 "UPDATE [Forms] SET [Scalable]=0, [Discontinued]=0 WHERE [ID]=(SELECT MAX([ID]) FROM [Forms])")),
+             1);
+    QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM [Forms]")) == 2);
+    QStringList formFiles;
+    for (const QString& order : {QStringLiteral("MIN"), QStringLiteral("MAX")})
+        formFiles << QStringLiteral("forms/") + scalar(QStringLiteral(
+            "SELECT [File Name] FROM [Forms] WHERE [ID]=(SELECT %1([ID]) FROM [Forms])").arg(order)).toString();
+    QCOMPARE(dba::DBAConnection->Execute(QStringLiteral(
+                 "INSERT INTO [Forms] ([Title], [Revision], [File Name], [GroupID], [Scalable]) "
+                 "VALUES ('Form: Record the calibration', 1, 'missing.pdf', 7, 1)")),
+             1);
+    const auto writeFormFiles = [&] {
+        return QDir().mkpath(site() + QStringLiteral("/forms"))
+               && std::all_of(formFiles.cbegin(), formFiles.cend(), [&](const QString& file) {
+                      return testsupport::WriteFile(site() + QLatin1Char('/') + file, "%PDF-1.4\n");
+                  });
+    };
+    QVERIFY(writeFormFiles());
+    // A process links the last document of the tree, and the forms without pages.
     QCOMPARE(dba::DBAConnection->Execute(QStringLiteral(
                  "INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) "
                  "SELECT MIN([ID]), 'D', (SELECT MAX([ID]) FROM [Documents] WHERE [Draft]=0 "
                  "AND [Include in Quality Tree]<>0), 'P' FROM [Quality Procedures] WHERE [Draft]=0")),
              1);
+    QCOMPARE(dba::DBAConnection->Execute(QStringLiteral(
+                 "INSERT INTO [Links] ([Procedure ID], [Type], [Related ID], [Source Type]) "
+                 "SELECT (SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Draft]=0), 'R', f.[ID], 'P' "
+                 "FROM [Forms] f WHERE f.[ID]>(SELECT MIN([ID]) FROM [Forms])")),
+             2);
     // The first run raises the form's revision for its new file, which the
     // second publishes: the change below is then the only one.
     publishInto(true);
     publishInto(true);
     QVERIFY(QFileInfo::exists(site() + QStringLiteral("/forms/formholder1.html")));
     QVERIFY(!publish::NeedToPublish());
+    // What the register lists is read back: the forms a run lists now.
+    using Forms = std::optional<QList<qint32>>;
+    QCOMPARE(publish::FormsRegisterDifference(), Forms(QList<qint32>()));
     change();
     if (QTest::currentTestFailed())
         return;
     QVERIFY(publish::NeedToPublish());
     publishInto(false);
+    QCOMPARE(publish::FormsRegisterDifference(), Forms(QList<qint32>()));
     QVERIFY(QDir().rename(site(), updated));
-    QVERIFY(QDir().mkpath(site() + QStringLiteral("/forms")));
-    QVERIFY(testsupport::WriteFile(site() + QLatin1Char('/') + formFile, "%PDF-1.4\n"));
+    QVERIFY(writeFormFiles());
     publishInto(true);
 
     const QStringList expected = filesBelow(site());
@@ -821,6 +853,12 @@ void TestRunOfChanges::sameLinksAsAFullRun()
         differ << it.key() + QStringLiteral(" (") + shown.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("links other than a full run's: ") + differ.join(QStringLiteral(", "))));
+    // The register lists the forms a full run lists, the gone ones named
+    // without a link too.
+    const QString register_ = QStringLiteral("documents/appforms.html");
+    QVERIFY2(withoutPublishTime(register_, readAll(updated + QLatin1Char('/') + register_))
+                 == withoutPublishTime(register_, readAll(site() + QLatin1Char('/') + register_)),
+             "the forms register differs from a full run's");
     QStringList dead = (deadLinks(updated) - baseDeadLinks_).values();
     dead.sort();
     QVERIFY2(dead.isEmpty(), qPrintable(QStringLiteral("dead links: ") + dead.join(QStringLiteral(", "))));
