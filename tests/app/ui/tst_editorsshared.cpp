@@ -113,6 +113,27 @@ void clickCancel(QWidget* w)
         b->click();
 }
 
+// Opens process 5's editor as a user does and hands it on; with `list`, the
+// first row of that list of the editor is picked first.
+void onProcessFive(const std::function<void(vrn_quality::frmProcedure*)>& then,
+                   QTreeWidget* vrn_quality::frmProcedure::*list = nullptr)
+{
+    dba::QualityProceduresRecord p;
+    p.ID = 5;
+    if (!dba::GetQualityProcedures(p))
+        return;
+    vrn_quality::OpenProcedureForm(p, false);
+    vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance();
+    if (!w)
+        return;
+    if (list) {
+        if ((w->*list)->topLevelItemCount() == 0)
+            return;
+        (w->*list)->setCurrentItem((w->*list)->topLevelItem(0));
+    }
+    then(w);
+}
+
 // A modal dialog of class W: `act` runs each time it shows (again after a
 // save that failed).
 template <class W>
@@ -225,15 +246,7 @@ std::vector<Editor> editors()
           {QStringLiteral("CreationDate"), QStringLiteral("'2022-02-04 00:00:00'")},
           {QStringLiteral("Label"), QStringLiteral("'P2'")}},
          QStringLiteral("Title"), Mine, QStringLiteral("'Their title'"),
-         [](const std::function<void(QWidget*)>& act) {
-             dba::QualityProceduresRecord p;
-             p.ID = 5;
-             if (!dba::GetQualityProcedures(p))
-                 return;
-             vrn_quality::OpenProcedureForm(p, false);
-             if (vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance())
-                 act(w);
-         },
+         [](const std::function<void(QWidget*)>& act) { onProcessFive([&](vrn_quality::frmProcedure* w) { act(w); }); },
          [](QWidget* w) {
              auto* p = static_cast<vrn_quality::frmProcedure*>(w);
              p->Text1->selectAll();
@@ -398,16 +411,9 @@ std::vector<Editor> editors()
           {QStringLiteral("Critical Level"), QStringLiteral("2.0")}},
          QStringLiteral("Measurement Name"), Mine, QStringLiteral("'Their name'"),
          [](const std::function<void(QWidget*)>& act) {
-             dba::QualityProceduresRecord p;
-             p.ID = 5;
-             if (!dba::GetQualityProcedures(p))
-                 return;
-             vrn_quality::OpenProcedureForm(p, false);
-             vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance();
-             if (!w || w->ListView4->topLevelItemCount() == 0)
-                 return;
-             w->ListView4->setCurrentItem(w->ListView4->topLevelItem(0));
-             modal<vrn_audits::frmAuditChk>([w] { w->Command5[2]->click(); })(act);
+             onProcessFive([&](vrn_quality::frmProcedure* w) {
+                 modal<vrn_audits::frmAuditChk>([w] { w->Command5[2]->click(); })(act);
+             }, &vrn_quality::frmProcedure::ListView4);
          },
          [](QWidget* w) { static_cast<vrn_audits::frmAuditChk*>(w)->Text2->setText(Mine); },
          [](QWidget* w) { return static_cast<vrn_audits::frmAuditChk*>(w)->Text2->text(); },
@@ -504,16 +510,9 @@ std::vector<Editor> editors()
           {QStringLiteral("FlowChart Item Type"), QStringLiteral("81")}},
          QStringLiteral("Note"), Mine, QStringLiteral("'Their note'"),
          [](const std::function<void(QWidget*)>& act) {
-             dba::QualityProceduresRecord p;
-             p.ID = 5;
-             if (!dba::GetQualityProcedures(p))
-                 return;
-             vrn_quality::OpenProcedureForm(p, false);
-             vrn_quality::frmProcedure* w = vrn_quality::frmProcedure::instance();
-             if (!w || w->ListView3->topLevelItemCount() == 0)
-                 return;
-             w->ListView3->setCurrentItem(w->ListView3->topLevelItem(0));
-             modal<vrn_quality::frmFlow>([w] { vrn_quality::EditorHooks().FlowCommand(-1, w); })(act);
+             onProcessFive([&](vrn_quality::frmProcedure* w) {
+                 modal<vrn_quality::frmFlow>([w] { vrn_quality::EditorHooks().FlowCommand(-1, w); })(act);
+             }, &vrn_quality::frmProcedure::ListView3);
          },
          [](QWidget* w) { static_cast<vrn_quality::frmFlow*>(w)->Text3->setPlainText(Mine); },
          [](QWidget* w) { return static_cast<vrn_quality::frmFlow*>(w)->Text3->toPlainText(); },
