@@ -64,6 +64,24 @@
 namespace {
 
 using namespace changesfixture;
+
+namespace {
+// What a run of changes left that a full run does not write, and what it did
+// not write that a full run does; empty when the two hold the same files.
+QString filesApart(const QStringList& expected, const QStringList& got)
+{
+    const QSet<QString> want(expected.begin(), expected.end());
+    const QSet<QString> have(got.begin(), got.end());
+    QStringList extra = (have - want).values();
+    QStringList missing = (want - have).values();
+    if (extra.isEmpty() && missing.isEmpty())
+        return {};
+    extra.sort();
+    missing.sort();
+    return QStringLiteral("left behind: ") + extra.join(QStringLiteral(", ")) + QStringLiteral("; not written: ")
+           + missing.join(QStringLiteral(", "));
+}
+} // namespace
 using Change = std::function<void()>;
 
 // A page without the lines that carry when it was published: the footer of
@@ -698,14 +716,8 @@ void TestRunOfChanges::sameSiteAsAFullRun()
     publishInto(true);
 
     const QStringList expected = filesBelow(site());
-    const QStringList got = filesBelow(updated);
-    QStringList extra = (QSet<QString>(got.begin(), got.end()) - QSet<QString>(expected.begin(), expected.end())).values();
-    QStringList missing = (QSet<QString>(expected.begin(), expected.end()) - QSet<QString>(got.begin(), got.end())).values();
-    extra.sort();
-    missing.sort();
-    QVERIFY2(extra.isEmpty() && missing.isEmpty(),
-             qPrintable(QStringLiteral("left behind: ") + extra.join(QStringLiteral(", "))
-                        + QStringLiteral("; not written: ") + missing.join(QStringLiteral(", "))));
+    const QString apart = filesApart(expected, filesBelow(updated));
+    QVERIFY2(apart.isEmpty(), qPrintable(apart));
     QStringList stale;
     for (const QString& file : expected)
         if (withoutPublishTime(file, readAll(updated + QLatin1Char('/') + file))
@@ -831,14 +843,8 @@ void TestRunOfChanges::sameLinksAsAFullRun()
     publishInto(true);
 
     const QStringList expected = filesBelow(site());
-    const QStringList got = filesBelow(updated);
-    QStringList extra = (QSet<QString>(got.begin(), got.end()) - QSet<QString>(expected.begin(), expected.end())).values();
-    QStringList missing = (QSet<QString>(expected.begin(), expected.end()) - QSet<QString>(got.begin(), got.end())).values();
-    extra.sort();
-    missing.sort();
-    QVERIFY2(extra.isEmpty() && missing.isEmpty(),
-             qPrintable(QStringLiteral("left behind: ") + extra.join(QStringLiteral(", "))
-                        + QStringLiteral("; not written: ") + missing.join(QStringLiteral(", "))));
+    const QString apart = filesApart(expected, filesBelow(updated));
+    QVERIFY2(apart.isEmpty(), qPrintable(apart));
     const QMap<QString, QStringList> want = linksOf(site());
     const QMap<QString, QStringList> have = linksOf(updated);
     QStringList differ;
