@@ -62,27 +62,13 @@ QString storedLiteral(const QString& value)
     return number ? value : QLatin1Char('\'') + dba::SQLQuote(value) + QLatin1Char('\'');
 }
 
-// Gives the `skip`+1-th row (in file order) whose [ID] is `id` the next free
-// number: True when a row took it.
+bool renumberIn(const QString& table, const QString& id, qint64 skip);
+
+// Gives the `skip`+1-th result (in file order) whose [ID] is `id` the next
+// free number: True when a row took it.
 bool renumber(const QString& id, int skip)
 {
-    if (!dba::DBAConnection)
-        return false;
-    try {
-        platform::Connection& c = *dba::DBAConnection;
-        c.ErrorsClear();
-        return c.Execute(QStringLiteral("UPDATE [Check List Completion] SET [ID] = "
-                                        "(SELECT CAST(MAX([ID]) AS INTEGER) + 1 FROM [Check List Completion] "
-                                        "WHERE typeof([ID]) IN ('integer', 'real')) "
-                                        "WHERE rowid = (SELECT rowid FROM [Check List Completion] WHERE [ID] = %1 "
-                                        "ORDER BY rowid LIMIT 1 OFFSET %2)")
-                             .arg(storedLiteral(id))
-                             .arg(skip))
-               == 1;
-    } catch (const platform::DbError& e) {
-        dba::ShowDbError(e.description());
-        return false;
-    }
+    return renumberIn(QStringLiteral("Check List Completion"), id, skip);
 }
 
 // A row's [ID] as stored, never converted.
