@@ -296,11 +296,19 @@ void ListView3_DblClick(frmProcedure* editor)
                         return false;
                     }
                     publish::Changed(vrn_main::Change::ProcessFlowChart, edited.ProcedureID);
-                    row->setText(FlowColText, typed.text);
-                    row->setText(FlowColYes, typed.yes);
-                    row->setText(FlowColNext, typed.next);
-                    row->setText(FlowColNo, typed.no);
-                    row->setText(FlowColNote, typed.note);
+                    // The line shows what was typed, and the row as stored
+                    // where the user kept another user's value instead.
+                    dba::FlowChartRecord now = stored;
+                    if (!dba::GetFlowChart(now))
+                        now = edited;
+                    const auto shown = [](const QString& typedText, qint32 typedRef, qint32 storedRef) {
+                        return storedRef == typedRef ? typedText : QString::number(storedRef);
+                    };
+                    row->setText(FlowColText, now.Text == edited.Text ? typed.text : now.Text);
+                    row->setText(FlowColYes, shown(typed.yes, edited.YesRef, now.YesRef));
+                    row->setText(FlowColNext, shown(typed.next, edited.NextRef, now.NextRef));
+                    row->setText(FlowColNo, shown(typed.no, edited.NoRef, now.NoRef));
+                    row->setText(FlowColNote, now.Note == edited.Note ? typed.note : now.Note);
                     return true;
                 });
         }

@@ -102,6 +102,8 @@ private slots:
     void previewWithoutAStartRow();
     void editInPlace();
     void editInPlaceNeedsTheRight();
+    void editBesideAnotherUserShowsWhatIsStored_data();
+    void editBesideAnotherUserShowsWhatIsStored();
     void dialogRefusesAReferenceThatIsNoNumber();
     void pickerBesideAReferenceOffersOtherProcesses();
     void clickSetsTheBranchButtons_data();
@@ -426,6 +428,46 @@ void TestFlowTabUi::editInPlace()
     emit w->ListView3->itemDoubleClicked(start, FlowColText);
     QCOMPARE(scalar(QStringLiteral("SELECT [Text] FROM [Flow Chart] WHERE [ID] = 1")), QStringLiteral("Order signed?"));
     QVERIFY(boxes->requests.empty());
+}
+
+void TestFlowTabUi::editBesideAnotherUserShowsWhatIsStored_data()
+{
+    QTest::addColumn<QString>("theirs");     // another user's write while the dialog shows
+    QTest::addColumn<QList<Answer>>("asked"); // the user's answers to "Changed by another user"
+    QTest::addColumn<QString>("line");       // the list's line after the save: text|yes|note
+    QTest::newRow("another column")
+        << QStringLiteral("UPDATE [Flow Chart] SET [Note]='Their note', [YesRef]=4 WHERE [ID]=1") << QList<Answer>{}
+        << QStringLiteral("Order signed?|4|Their note");
+    QTest::newRow("same column, mine kept") << QStringLiteral("UPDATE [Flow Chart] SET [Text]='Their text' WHERE [ID]=1")
+                                            << QList<Answer>{Answer::Yes} << QStringLiteral("Order signed?|2|");
+    QTest::newRow("same column, theirs kept") << QStringLiteral("UPDATE [Flow Chart] SET [Text]='Their text' WHERE [ID]=1")
+                                              << QList<Answer>{Answer::No} << QStringLiteral("Their text|2|");
+}
+
+void TestFlowTabUi::editBesideAnotherUserShowsWhatIsStored()
+{
+    QFETCH(QString, theirs);
+    QFETCH(QList<Answer>, asked);
+    QFETCH(QString, line);
+    platform::ScopedScriptedPrompter boxes;
+    boxes->answers.assign(asked.begin(), asked.end());
+    frmProcedure* w = open(7);
+    QVERIFY(w);
+    QTreeWidgetItem* start = rowOf(w->ListView3, QStringLiteral("1"));
+    w->ListView3->setCurrentItem(start);
+    testsupport::onModal<frmFlow>([this, theirs](frmFlow* d) {
+        site_->db().exec(theirs);
+        d->Text1->setPlainText(QStringLiteral("Order signed?"));
+        d->Command1[1]->click();
+    });
+    emit w->ListView3->itemDoubleClicked(start, FlowColText);
+    QCOMPARE(int(boxes->requests.size()), int(asked.size()));
+    QCOMPARE(scalar(QStringLiteral("SELECT [Text] || '|' || [YesRef] || '|' || ifnull([Note], '') FROM [Flow Chart] "
+                                   "WHERE [ID] = 1")),
+             line);
+    QCOMPARE(start->text(FlowColText) + QLatin1Char('|') + start->text(FlowColYes) + QLatin1Char('|')
+                 + start->text(FlowColNote),
+             line);
 }
 
 void TestFlowTabUi::editInPlaceNeedsTheRight()
