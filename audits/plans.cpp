@@ -669,8 +669,8 @@ void RegisterPlanPages(vrn_main::Registry& registry)
                     auditor = dba::ToBoolean(rs->Value(1), QStringLiteral("Auditor"));
                 } catch (const platform::DbError& e) {
                     publish::AddPublishError(
-                        QStringLiteral("The audit plan of %1 was kept: whether the user is an auditor could not be "
-                                       "read: %2")
+                        QStringLiteral("Whether %1 is an auditor could not be read, so an audit plan of theirs "
+                                       "published before, if any, is kept: %2")
                             .arg(name, e.description()));
                 }
                 if (auditor && !name.isEmpty())
