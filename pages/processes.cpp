@@ -343,7 +343,11 @@ bool declareProcessPages(const QString& criteria, qint32 kind, bool auditForm,
     const QString ids = QStringLiteral("SELECT [ID] FROM [Quality Procedures]");
     const QString due = dueProcesses(criteria);
     ItemPages pages;
-    pages.reads = {due.isEmpty() ? ids : ids + QStringLiteral(" WHERE ") + due, ids};
+    // Where the flag that leaves drafts out cannot be read, every process
+    // would be too many: the record's pages are named instead.
+    pages.reads = {due.isEmpty() ? ids : ids + QStringLiteral(" WHERE ") + due};
+    if (criteria.isEmpty())
+        pages.reads << ids;
     pages.page = [=](qint32 id, const QString&) {
         if (more)
             more(id);
