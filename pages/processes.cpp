@@ -417,10 +417,11 @@ void PublishProcedures()
         mayWriteChartParts(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"));
         // The chart lists of the processes with measured checklist items.
         ItemPages chartLists;
+        // Where what chooses them cannot be read, the record's lists are
+        // named instead of one for every process.
         chartLists.reads = {QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist] WHERE [Measurement "
                                            "Name]<>'' AND [Procedure ID] IN (")
-                                + PublishedProcessesSql() + QLatin1Char(')'),
-                            QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist]")};
+                            + PublishedProcessesSql() + QLatin1Char(')')};
         chartLists.page = [](qint32 id, const QString&) { return GetFileName(ProcessChartList, id); };
         chartLists.recordedItem = NumberedPages([](qint32 id) { return GetFileName(ProcessChartList, id); });
         chartLists.only = &PublishRun.ProcessesOnly;

@@ -394,7 +394,7 @@ void TestPageFaults::initTestCase()
     // Rows a good run publishes no page of, so that a run which cannot read
     // what leaves them out is seen to name no page of theirs: a draft
     // process with a flow chart (a copy of the last process's), which is
-    // audited never.
+    // audited never, and a checklist item that is not measured.
     QVERIFY(runSql(base_, QStringLiteral(
         "CREATE TEMP TABLE [draft] AS SELECT * FROM [Quality Procedures] WHERE [ID]=(SELECT MAX([ID]) FROM "
         "[Quality Procedures]); "
@@ -402,7 +402,10 @@ void TestPageFaults::initTestCase()
         "CREATE TEMP TABLE [steps] AS SELECT * FROM [Flow Chart] WHERE [Procedure ID]=(SELECT [ID]-1 FROM [draft]); "
         "UPDATE [steps] SET [Procedure ID]=[Procedure ID]+1, [ID]=[ID]+1000, [NextRef]=[NextRef]+1000*([NextRef]<>0), "
         "[YesRef]=[YesRef]+1000*([YesRef]<>0), [NoRef]=[NoRef]+1000*([NoRef]<>0); "
-        "INSERT INTO [Quality Procedures] SELECT * FROM [draft]; INSERT INTO [Flow Chart] SELECT * FROM [steps]")));
+        "INSERT INTO [Quality Procedures] SELECT * FROM [draft]; INSERT INTO [Flow Chart] SELECT * FROM [steps]; "
+        // A checklist item that is not measured, of a process with none that is.
+        "INSERT INTO [Audit Checklist] ([Procedure ID], [AuditText]) SELECT MIN([ID]), 'Looked at?' FROM "
+        "[Quality Procedures] WHERE [ID] NOT IN (SELECT [Procedure ID] FROM [Audit Checklist])")));
 
     vrn_main::Registry& features = vrn_main::Features();
     vrn_meetings::RegisterPublishSteps(features);
