@@ -394,7 +394,8 @@ void TestPageFaults::initTestCase()
     // Rows a good run publishes no page of, so that a run which cannot read
     // what leaves them out is seen to name no page of theirs: a draft
     // process with a flow chart (a copy of the last process's), which is
-    // audited never, and a checklist item that is not measured.
+    // audited never, a checklist item that is not measured and a report
+    // that is not published.
     QVERIFY(runSql(base_, QStringLiteral(
         "CREATE TEMP TABLE [draft] AS SELECT * FROM [Quality Procedures] WHERE [ID]=(SELECT MAX([ID]) FROM "
         "[Quality Procedures]); "
@@ -405,7 +406,10 @@ void TestPageFaults::initTestCase()
         "INSERT INTO [Quality Procedures] SELECT * FROM [draft]; INSERT INTO [Flow Chart] SELECT * FROM [steps]; "
         // A checklist item that is not measured, of a process with none that is.
         "INSERT INTO [Audit Checklist] ([Procedure ID], [AuditText]) SELECT MIN([ID]), 'Looked at?' FROM "
-        "[Quality Procedures] WHERE [ID] NOT IN (SELECT [Procedure ID] FROM [Audit Checklist])")));
+        "[Quality Procedures] WHERE [ID] NOT IN (SELECT [Procedure ID] FROM [Audit Checklist]); "
+        // A report that is published and one that is not.
+        "INSERT INTO [SQLReports] ([Description], [SQL], [Publish]) VALUES ('Groups', "
+        "'SELECT [ID], [Group Type] FROM [Groups]', 1), ('Not published', 'SELECT [ID] FROM [Groups]', 0)")));
 
     vrn_main::Registry& features = vrn_main::Features();
     vrn_meetings::RegisterPublishSteps(features);
