@@ -190,7 +190,9 @@ void declareCharts()
                              : QString();
     const QString ids = QStringLiteral("SELECT [ID] FROM [Audit Checklist] WHERE [ID]>0") + due;
     ItemPages charts;
-    charts.reads = {ids + QStringLiteral(" AND [Measurement Name]<>''"), ids};
+    // Where the measurement's name cannot be read, every checklist item
+    // would be too many: the record's charts are named instead.
+    charts.reads = {ids + QStringLiteral(" AND [Measurement Name]<>''")};
     charts.page = [](qint32 id, const QString&) { return GetFileName(ItemChartPage, id); };
     charts.frame = [](qint32 id, const QString&) { return GetFileName(ItemChartPage, id, 0, true); };
     charts.recordedItem = NumberedPages([](qint32 id) { return GetFileName(ItemChartPage, id); },

@@ -343,7 +343,11 @@ bool declareProcessPages(const QString& criteria, qint32 kind, bool auditForm,
     const QString ids = QStringLiteral("SELECT [ID] FROM [Quality Procedures]");
     const QString due = dueProcesses(criteria);
     ItemPages pages;
-    pages.reads = {due.isEmpty() ? ids : ids + QStringLiteral(" WHERE ") + due, ids};
+    // Where the flag that leaves drafts out cannot be read, every process
+    // would be too many: the record's pages are named instead.
+    pages.reads = {due.isEmpty() ? ids : ids + QStringLiteral(" WHERE ") + due};
+    if (criteria.isEmpty())
+        pages.reads << ids;
     pages.page = [=](qint32 id, const QString&) {
         if (more)
             more(id);
@@ -413,10 +417,11 @@ void PublishProcedures()
         mayWriteChartParts(vrn_main::Company.IncludeDraftItems ? QString() : QStringLiteral("[Draft]=false"));
         // The chart lists of the processes with measured checklist items.
         ItemPages chartLists;
+        // Where what chooses them cannot be read, the record's lists are
+        // named instead of one for every process.
         chartLists.reads = {QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist] WHERE [Measurement "
                                            "Name]<>'' AND [Procedure ID] IN (")
-                                + PublishedProcessesSql() + QLatin1Char(')'),
-                            QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Audit Checklist]")};
+                            + PublishedProcessesSql() + QLatin1Char(')')};
         chartLists.page = [](qint32 id, const QString&) { return GetFileName(ProcessChartList, id); };
         chartLists.recordedItem = NumberedPages([](qint32 id) { return GetFileName(ProcessChartList, id); });
         chartLists.only = &PublishRun.ProcessesOnly;

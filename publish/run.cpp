@@ -517,12 +517,14 @@ bool PublishQualitySystem(bool all, bool notify)
         // beside their own until the end of the run.
         cache.reset();
         cache.emplace(dba::DBAConnection.get());
+        // Before the sweep, which would otherwise name a report's page as
+        // only kept where the step names it as out of date.
+        runStep(QStringLiteral("SQL reports"), [] { PublishSQLReports(); });
         runStep(QStringLiteral("Pages of the run"), [] { NamePagesNotWrittenInRun(); });
         // Every run, whatever failed before, so that no page of a deleted
         // item outlives it: the sweep reads for itself which items are gone,
         // and keeps the pages of a kind whose items it could not read.
         runRegisteredStep(QStringLiteral("Pages of gone items"));
-        runStep(QStringLiteral("SQL reports"), [] { PublishSQLReports(); });
         // The actions chart: every run, whatever the flags say.
         runRegisteredStep(QStringLiteral("Actions chart"));
         runStep(QStringLiteral("Publish information"), [&] {

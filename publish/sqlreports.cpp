@@ -292,8 +292,9 @@ void PublishSQLReports()
         const QString menu = GetFileName(DocumentsFolder) + QStringLiteral("SQLMenu.html");
         const QString menuFrame = GetFileName(DocumentsFolder, -1, 0, true) + QStringLiteral("SQLMenu.html");
         ItemPages reports;
-        reports.reads = {QStringLiteral("SELECT [ID] FROM [SQLReports] WHERE [Publish]<>0"),
-                         QStringLiteral("SELECT [ID] FROM [SQLReports]")};
+        // Where the flag that chooses them cannot be read, every report
+        // would be too many: the record's pages are named instead.
+        reports.reads = {QStringLiteral("SELECT [ID] FROM [SQLReports] WHERE [Publish]<>0")};
         reports.page = [&](qint32 id, const QString&) {
             MeanToWrite(menu, menuFrame);
             return reportPath(id);

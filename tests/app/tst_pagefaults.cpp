@@ -391,6 +391,25 @@ void TestPageFaults::initTestCase()
         "(SELECT MIN([ID]) FROM [Groups] WHERE [Group Type]='ACT') FROM [Audit Issues]; "
         "INSERT INTO [Training] ([QPID], [Type], [User], [Date], [Revision], [Completed]) "
         "SELECT MIN([ID]), 'P', 'ADMIN', '2020-01-01 00:00:00', 1, 1 FROM [Quality Procedures]")));
+    // Rows a good run publishes no page of, so that a run which cannot read
+    // what leaves them out is seen to name no page of theirs: a draft
+    // process with a flow chart (a copy of the last process's), which is
+    // audited never, a checklist item that is not measured and a report
+    // that is not published.
+    QVERIFY(runSql(base_, QStringLiteral(
+        "CREATE TEMP TABLE [draft] AS SELECT * FROM [Quality Procedures] WHERE [ID]=(SELECT MAX([ID]) FROM "
+        "[Quality Procedures]); "
+        "UPDATE [draft] SET [ID]=[ID]+1, [Draft]=1, [Title]='A draft', [Audit Frequency]=0, [Next Audit]=NULL; "
+        "CREATE TEMP TABLE [steps] AS SELECT * FROM [Flow Chart] WHERE [Procedure ID]=(SELECT [ID]-1 FROM [draft]); "
+        "UPDATE [steps] SET [Procedure ID]=[Procedure ID]+1, [ID]=[ID]+1000, [NextRef]=[NextRef]+1000*([NextRef]<>0), "
+        "[YesRef]=[YesRef]+1000*([YesRef]<>0), [NoRef]=[NoRef]+1000*([NoRef]<>0); "
+        "INSERT INTO [Quality Procedures] SELECT * FROM [draft]; INSERT INTO [Flow Chart] SELECT * FROM [steps]; "
+        // A checklist item that is not measured, of a process with none that is.
+        "INSERT INTO [Audit Checklist] ([Procedure ID], [AuditText]) SELECT MIN([ID]), 'Looked at?' FROM "
+        "[Quality Procedures] WHERE [ID] NOT IN (SELECT [Procedure ID] FROM [Audit Checklist]); "
+        // A report that is published and one that is not.
+        "INSERT INTO [SQLReports] ([Description], [SQL], [Publish]) VALUES ('Groups', "
+        "'SELECT [ID], [Group Type] FROM [Groups]', 1), ('Not published', 'SELECT [ID] FROM [Groups]', 0)")));
 
     vrn_main::Registry& features = vrn_main::Features();
     vrn_meetings::RegisterPublishSteps(features);
