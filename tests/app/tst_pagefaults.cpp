@@ -774,7 +774,6 @@ void TestPageFaults::everyPageKeptOutIsNamed()
     const QString record = QLatin1Char('/') + QString::fromLatin1(publish::WrittenRecordName);
     QVERIFY(QFile::copy(good_ + record, emptied + record));
     Published p = publishInto(database, emptied);
-    if (qEnvironmentVariableIsSet("TMPDEBUG")) for (const QString& l : p.lines) qInfo("E: %s", qPrintable(l));
     QStringList unnamed;
     bool notThere = false;
     for (const QString& page : std::as_const(pages_))
