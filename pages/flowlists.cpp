@@ -22,6 +22,7 @@
 #include <QList>
 #include <QSet>
 #include <exception>
+#include <vector>
 
 namespace vrn_pages {
 
@@ -121,6 +122,24 @@ std::optional<QSet<QString>> partsOf(qint32 processId)
     }
 }
 
+// The numbers of a process's chart steps as their pages are named: a step
+// whose number cannot be read has no page of its own. Throws when the steps
+// cannot be listed.
+std::vector<qint32> stepNumbers(qint32 processId)
+{
+    std::vector<qint32> ids;
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        try {
+            ids.push_back(dba::ToKey(rs->Value(0), QStringLiteral("ID")));
+        } catch (const platform::DbError&) {
+            // no page is named after a number it cannot have
+        }
+    }
+    return ids;
+}
+
 void declareParts(qint32 processId)
 {
     const auto chart = [](qint32 id) { return GetFileName(FlowChartPage, id); };
@@ -148,20 +167,11 @@ void declareParts(qint32 processId)
             if (recorded.isEmpty())
                 return;
             try {
-                const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
-                    QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
-                for (; rs && !rs->Eof(); rs->MoveNext()) {
-                    qint32 id = 0;
-                    try {
-                        id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
-                    } catch (const platform::DbError&) {
-                        continue; // no page is named after a number it cannot have
-                    }
+                for (const qint32 id : stepNumbers(processId))
                     if (id > 0)
                         for (const QString& page : {chart(id), list(id)})
                             if (wroteBefore(page))
                                 MeanToWriteInRun(page, cause);
-                }
                 return;
             } catch (const platform::DbError&) {
                 // Its steps cannot be listed: as where they cannot be read.
@@ -472,19 +482,10 @@ void declareFlowCharts()
 void forgetUndrawnParts(qint32 processId)
 {
     try {
-        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
-            QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(processId));
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            qint32 id = 0;
-            try {
-                id = dba::ToKey(rs->Value(0), QStringLiteral("ID"));
-            } catch (const platform::DbError&) {
-                continue;
-            }
+        for (const qint32 id : stepNumbers(processId))
             for (const QString& page : {GetFileName(FlowChartPage, id), GetFileName(InstructionListPage, id)})
                 if (!WrittenInThisRun(page))
                     NoLongerMeanToWriteInRun(page);
-        }
     } catch (const platform::DbError&) {
         dba::DBAConnection->ErrorsClear();
     }
