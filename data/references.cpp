@@ -66,6 +66,33 @@ constexpr qsizetype RowsNamed = 5;
 
 QString bracketed(const char* name) { return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']'); }
 
+// The rows `sql` reads (a row's key, then the value it is told by) as one
+// group a value, in the order the values come: `make` starts a value's
+// group, which names its first rows and counts the rest. Throws when the
+// rows cannot be read.
+template <class Group, class Make>
+QList<Group> groupedRows(const QString& sql, const Make& make)
+{
+    QMap<QString, Group> byValue;
+    QStringList order;
+    for (const RecordsetPtr rs = DBAConnection->OpenRecordset(sql); !rs->Eof(); rs->MoveNext()) {
+        const QString value = rs->Value(1).toString();
+        Group& group = byValue[value];
+        if (group.table.isEmpty()) {
+            group = make(value);
+            order << value;
+        }
+        if (group.rows.size() < RowsNamed)
+            group.rows << rs->Value(0).toString();
+        else
+            ++group.moreRows;
+    }
+    QList<Group> groups;
+    for (const QString& value : std::as_const(order))
+        groups << byValue.value(value);
+    return groups;
+}
+
 } // namespace
 
 QList<ReferringColumn> ReferencesTo(const QString& to)
@@ -91,27 +118,14 @@ QList<MissingReference> MissingReferences()
         if (ref.when)
             sql += QStringLiteral(" AND ") + QLatin1String(ref.when);
         sql += QStringLiteral(" ORDER BY %1, r.rowid").arg(column);
-        QMap<QString, MissingReference> byKey;
-        QStringList order;
         try {
-            for (const RecordsetPtr rs = DBAConnection->OpenRecordset(sql); !rs->Eof(); rs->MoveNext()) {
-                const QString key = rs->Value(1).toString();
-                MissingReference& missing = byKey[key];
-                if (missing.table.isEmpty()) {
-                    missing = {QLatin1String(ref.table), QLatin1String(ref.column), QLatin1String(ref.to), key, {}, 0};
-                    order << key;
-                }
-                if (missing.rows.size() < RowsNamed)
-                    missing.rows << rs->Value(0).toString();
-                else
-                    ++missing.moreRows;
-            }
+            found << groupedRows<MissingReference>(sql, [&ref](const QString& key) {
+                return MissingReference{QLatin1String(ref.table), QLatin1String(ref.column), QLatin1String(ref.to),
+                                        key, {}, 0};
+            });
         } catch (const platform::DbError&) {
             DBAConnection->ErrorsClear();
-            continue;
         }
-        for (const QString& key : std::as_const(order))
-            found << byKey.value(key);
     }
     return found;
 }
@@ -212,28 +226,14 @@ QList<UnlistedRows> RowsOfNoListedItem()
         const QString sql = QStringLiteral("SELECT %1, coalesce(%2, 'Null') FROM %3 AS r WHERE NOT coalesce(%4, 0) "
                                            "ORDER BY %2, r.rowid")
                                 .arg(QLatin1String(ById), column, bracketed(by.table), QLatin1String(by.shown));
-        QMap<QString, UnlistedRows> byValue;
-        QStringList order;
         try {
-            for (const RecordsetPtr rs = DBAConnection->OpenRecordset(sql); !rs->Eof(); rs->MoveNext()) {
-                const QString value = rs->Value(1).toString();
-                UnlistedRows& rows = byValue[value];
-                if (rows.table.isEmpty()) {
-                    rows = {QLatin1String(by.table), QLatin1String(by.column), QLatin1String(by.list), value,
-                            QLatin1String(by.repair), {}, 0};
-                    order << value;
-                }
-                if (rows.rows.size() < RowsNamed)
-                    rows.rows << rs->Value(0).toString();
-                else
-                    ++rows.moreRows;
-            }
+            found << groupedRows<UnlistedRows>(sql, [&by](const QString& value) {
+                return UnlistedRows{QLatin1String(by.table), QLatin1String(by.column), QLatin1String(by.list), value,
+                                    QLatin1String(by.repair), {}, 0};
+            });
         } catch (const platform::DbError&) {
             DBAConnection->ErrorsClear();
-            continue;
         }
-        for (const QString& value : std::as_const(order))
-            found << byValue.value(value);
     }
     return found;
 }
