@@ -604,15 +604,15 @@ void TestSendmail::twoSendingsAtOnceSendEachNoticeOnce()
 
     QCOMPARE(QuietSend(), QStringList());
     QVERIFY(second.Done());
-    // The second sending sent all but the one the first held.
-    QCOMPARE(sentBySecond, 3);
-    QCOMPARE(secondUnsent.elsewhere.size(), 1);
     QStringList to;
     for (const QByteArray& m : takes())
         to << HeaderLine(m, "To");
     to.sort();
     QCOMPARE(to, QStringList({QStringLiteral("<ann@example.com>"), QStringLiteral("<bob@example.com>"),
                               QStringLiteral("<cid@example.com>"), QStringLiteral("<dan@example.com>")}));
+    // The second sending sent all but the one the first held.
+    QCOMPARE(sentBySecond, 3);
+    QCOMPARE(secondUnsent.elsewhere.size(), 1);
     for (const qint32 id : ids) {
         QCOMPARE(Row(id).Success, true);
         QCOMPARE(Row(id).Attempts, qint16(1));

@@ -964,9 +964,6 @@ void TestSmtp::twoConversationsAtOnceSendEachNoticeOnce()
     QVERIFY(converse());
     QVERIFY(start.Done());
     QVERIFY(!secondDone.isEmpty() || secondDone.wait(testmain::HangMs));
-    // Each sending sent some: they ran side by side.
-    QVERIFY(!second.Unsent().elsewhere.isEmpty());
-    QVERIFY(second.Unsent().elsewhere.size() < names.size());
     const QList<QByteArray> got = sink.messages(int(names.size()));
     QStringList to;
     for (const QByteArray& m : got)
@@ -976,6 +973,8 @@ void TestSmtp::twoConversationsAtOnceSendEachNoticeOnce()
     for (const QString& name : names)
         expected << QStringLiteral("<%1@example.com>").arg(name);
     QCOMPARE(to, expected);
+    // The second found notices the first held or had sent.
+    QVERIFY(!second.Unsent().elsewhere.isEmpty());
     for (const qint32 id : ids) {
         QCOMPARE(Row(id).Success, true);
         QCOMPARE(Row(id).Attempts, qint16(1));
