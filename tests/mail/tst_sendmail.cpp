@@ -76,6 +76,13 @@ private:
                     pids << line.trimmed().toLongLong();
         return pids;
     }
+    // The mail program of the settings, made as program() makes it.
+    QString useProgram(const QString& body)
+    {
+        const QString path = program(body);
+        platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), path);
+        return path;
+    }
     // What the mail programs wrote to "got.*" in their folder.
     QList<QByteArray> takes() const
     {
@@ -585,8 +592,7 @@ void TestSendmail::programThatTookTheNotice()
 void TestSendmail::twoSendingsAtOnceSendEachNoticeOnce()
 {
     MailSettings(0);
-    const QString mailer = program(QStringLiteral("cat > \"$(dirname \"$0\")/got.$$\""));
-    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
+    useProgram(QStringLiteral("cat > \"$(dirname \"$0\")/got.$$\""));
     const QStringList names{QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("cid"), QStringLiteral("dan")};
     QList<qint32> ids;
     for (const QString& name : names) {
@@ -638,8 +644,7 @@ void TestSendmail::claimOfAnotherSending()
     QFETCH(int, minutesAgo);
     QFETCH(bool, stale);
     MailSettings(0);
-    const QString mailer = program(QStringLiteral("cat > \"$(dirname \"$0\")/got.$$\""));
-    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
+    useProgram(QStringLiteral("cat > \"$(dirname \"$0\")/got.$$\""));
     User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
     User(QStringLiteral("bob"), QStringLiteral("bob@example.com"));
     const qint32 held = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
@@ -691,9 +696,7 @@ void TestSendmail::childReadsAfterItsParentEnded()
 {
     QFETCH(int, bodySize);
     MailSettings(0);
-    const QString mailer =
-        program(QStringLiteral("exec 3<&0\n( cat <&3 > \"$(dirname \"$0\")/got.$$\" ) &\nexit 0"));
-    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
+    useProgram(QStringLiteral("exec 3<&0\n( cat <&3 > \"$(dirname \"$0\")/got.$$\" ) &\nexit 0"));
     User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
     const QString body = QString(bodySize, QLatin1Char('m'));
     const qint32 id = Queue(QStringLiteral("ann"), body, 0, 1);
@@ -726,9 +729,8 @@ void TestSendmail::relayHasTheTimeOfItsServersAnswer()
     QFETCH(int, minutes);
     QFETCH(bool, answers);
     MailSettings(0);
-    const QString mailer = program(QStringLiteral("d=\"$(dirname \"$0\")\"\ncat > \"$d/got.$$\"\ntouch \"$d/read\"\n"
+    const QString mailer = useProgram(QStringLiteral("d=\"$(dirname \"$0\")\"\ncat > \"$d/got.$$\"\ntouch \"$d/read\"\n"
                                                   "while [ ! -e \"$d/go\" ]; do sleep 0.01; done\nexit 0"));
-    platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), mailer);
     User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
     const qint32 id = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
     platform::ScopedScriptedPrompter boxes;
