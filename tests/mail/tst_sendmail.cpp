@@ -48,6 +48,7 @@ private slots:
     void claimOfAnotherSending();
     void childReadsAfterItsParentEnded_data();
     void childReadsAfterItsParentEnded();
+    void readerLeftByAFailedProgramNeverSeesTheEnd();
     void relayHasTheTimeOfItsServersAnswer_data();
     void relayHasTheTimeOfItsServersAnswer();
 
@@ -709,6 +710,32 @@ void TestSendmail::childReadsAfterItsParentEnded()
     QTRY_COMPARE(DecodeQuotedPrintable(BodyPart(takes().first())), body + QStringLiteral("\r\n"));
     QCOMPARE(Row(id).Success, true);
     QCOMPARE(Row(id).Attempts, qint16(1));
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+// A program that fails at once leaves a child that reads its input and
+// delivers what it read at its end: the child is stopped and killed before
+// the feeder, so it never reads the end of a notice it has only part of,
+// and delivers nothing.
+void TestSendmail::readerLeftByAFailedProgramNeverSeesTheEnd()
+{
+    useProgram(QStringLiteral("exec 3<&0\nsh -c 'echo $$ >> \"$1/pids\"; x=$(cat); printf %s \"$x\" > \"$1/got.$$\"' "
+                              "sh \"$(dirname \"$0\")\" <&3 &\nexit 1"));
+    MailSettings(0);
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const qint32 id = Queue(QStringLiteral("ann"), QString(400 * 1024, QLatin1Char('m')), 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+
+    const QStringList errors = QuietSend();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral(" did not take it: it ended with status 1")),
+             qPrintable(errors.first()));
+    QCOMPARE(Row(id).Success, false);
+    QCOMPARE(Row(id).Attempts, qint16(1));
+    // The child (where it got to note itself) has ended without a word.
+    for (const qint64 pid : programPids())
+        QTRY_VERIFY2(!ProcessRuns(pid), qPrintable(QString::number(pid)));
+    QCOMPARE(takes(), QList<QByteArray>());
     QVERIFY(boxes->messages().isEmpty());
 }
 
