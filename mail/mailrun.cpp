@@ -46,6 +46,19 @@ void UnsentNotices::NotePerhapsDelivered(qint32 id, const QString& cause)
         perhapsDelivered << id;
 }
 
+void UnsentNotices::NoteRefused(qint32 id, const QString& cause)
+{
+    NoteUnsent(id, cause);
+    if (!refused.contains(id))
+        refused << id;
+}
+
+void UnsentNotices::NoteElsewhere(qint32 id)
+{
+    if (!elsewhere.contains(id))
+        elsewhere << id;
+}
+
 void UnsentNotices::NoteNotOffered(qint32 id, qint32 at, const QString& cause)
 {
     if (!notOffered.contains(id))
@@ -62,6 +75,10 @@ void UnsentNotices::Add(const UnsentNotices& other)
         NoteUnsent(it.key(), it.value());
     for (const qint32 id : other.perhapsDelivered)
         NotePerhapsDelivered(id, other.Cause(id));
+    for (const qint32 id : other.refused)
+        NoteRefused(id, other.Cause(id));
+    for (const qint32 id : other.elsewhere)
+        NoteElsewhere(id);
     for (const qint32 id : other.notOffered)
         NoteNotOffered(id, other.stoppedAt, other.stopCause);
 }

@@ -10,20 +10,30 @@
 
 namespace vrn_mail {
 
+// How long the answer to a notice handed over whole is awaited, as SMTP
+// gives the answer to the end of its data (RFC 5321, 4.5.3.2.6): a relay
+// that has the whole notice may deliver it whatever this side does, so one
+// not answered by then is named as perhaps delivered and not sent again by
+// itself. The same wait is given to a mail program that has read the whole
+// notice.
+constexpr qint64 EndOfDataAnswerMs = 10 * 60 * 1000;
+
 // How long the mail may take. The defaults are the program's; tests shorten
 // them so that they need not wait minutes.
 struct MailLimits {
     // The whole of a quiet run's mail, so that a scheduled run is over well
     // before the next one. A notice that has gone out whole to the mail
     // server when it is up still has its answer awaited as long as SMTP
-    // gives it (SmtpClient::EndOfDataAnswerMs): breaking off then could see
-    // it delivered and sent again.
+    // gives it (EndOfDataAnswerMs), and so does a mail program that has
+    // read a notice whole: breaking off then could see it delivered and
+    // sent again.
     int runMs = 5 * 60 * 1000;
     // One message handed to the mail program: long enough for a program
     // that relays at once; one that hangs must not hold the run for ever.
+    // Once it has read the whole message, it has EndOfDataAnswerMs from then.
     int handOverMs = 60 * 1000;
-    // A mail program asked to stop, before it is killed; reaping it after
-    // the kill is given as long again.
+    // Stopping what a mail program started and reaping it, at most a few
+    // times this.
     int stopMs = 1000;
 };
 
@@ -43,12 +53,18 @@ struct UnsentNotices {
     // themselves.
     QList<qint32> perhapsDelivered;
     QList<qint32> notOffered;
+    // Refused for good by the server: given up at once.
+    QList<qint32> refused;
+    // Held by another sending, which says what became of them.
+    QList<qint32> elsewhere;
     qint32 stoppedAt = 0;
     QString stopCause;
 
     // The first cause noted for a notice stays.
     void NoteUnsent(qint32 id, const QString& cause);
     void NotePerhapsDelivered(qint32 id, const QString& cause);
+    void NoteRefused(qint32 id, const QString& cause);
+    void NoteElsewhere(qint32 id);
     // The sending stopped before `id`: at the notice `at`, or, when `at` is
     // 0, for `cause`. The first reason noted stays.
     void NoteNotOffered(qint32 id, qint32 at, const QString& cause = QString());
@@ -58,6 +74,8 @@ struct UnsentNotices {
     QString Cause(qint32 id) const { return causes.value(id); }
     bool Offered(qint32 id) const { return !notOffered.contains(id) || causes.contains(id); }
     bool PerhapsDelivered(qint32 id) const { return perhapsDelivered.contains(id); }
+    bool Refused(qint32 id) const { return refused.contains(id); }
+    bool Elsewhere(qint32 id) const { return elsewhere.contains(id) && !causes.contains(id); }
 };
 
 class MailRun {

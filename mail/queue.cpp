@@ -1,18 +1,29 @@
 #include "mail/queue.h"
 
 #include "core/helpers.h"
+#include "data/dba.h"
 #include "data/records.h"
 #include "mail/address.h"
 #include "mail/memo.h"
 #include "mail/sendmail.h"
 #include "mail/smtp.h"
+#include "platform/clock.h"
+#include "platform/database.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "users/password.h"
 #include "users/rights.h"
 
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <utility>
 
 namespace vrn_mail {
 
@@ -114,6 +125,149 @@ void EscalateEmail(const dba::NotificationLogRecord& stored)
     escalate(stored, visited);
 }
 
+namespace {
+
+ClaimedHook& claimedHook()
+{
+    static ClaimedHook hook;
+    return hook;
+}
+
+const QString ClaimTimeFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'");
+
+// Who holds a mark and since when; false for a text that is no mark.
+bool readClaim(const QString& text, QString& holder, QDateTime& at)
+{
+    static const QRegularExpression claim(QStringLiteral("^claimed by (\\S+) at (\\S+)$"));
+    const QRegularExpressionMatch m = claim.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    holder = m.captured(1);
+    const QDateTime written = QDateTime::fromString(m.captured(2), ClaimTimeFormat);
+    at = QDateTime(written.date(), written.time(), QTimeZone::utc());
+    return true;
+}
+
+// The mark's text is compared from its start: the holder and " at ".
+const QString HeldBy = QStringLiteral("substr([Attachment], 1, length(?)) = ?");
+
+} // namespace
+
+ClaimedHook SetClaimedHook(ClaimedHook hook) { return std::exchange(claimedHook(), std::move(hook)); }
+
+NoticeClaims::NoticeClaims()
+{
+    // Unique among the sendings of every computer that shares the database.
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(QStringLiteral("\\s")), QStringLiteral("_"));
+    prefix_ = QStringLiteral("claimed by %1/%2/%3 at ")
+                  .arg(host.isEmpty() ? QStringLiteral("host") : host)
+                  .arg(QCoreApplication::applicationPid())
+                  .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+NoticeClaims::~NoticeClaims()
+{
+    if (held_.empty() || !dba::DBAConnection)
+        return;
+    try {
+        dba::DBAConnection->Execute(QStringLiteral("UPDATE [Notification Log] SET [Attachment]='' WHERE ") + HeldBy,
+                                    nullptr, {prefix_, prefix_});
+    } catch (const platform::DbError&) {
+        // Left to be taken back once stale.
+    }
+}
+
+NoticeClaims::Result NoticeClaims::Take(dba::NotificationLogRecord& row, QString& cause)
+{
+    cause.clear();
+    if (!dba::DBAConnection) {
+        cause = QStringLiteral("the database is not open");
+        return Result::Failed;
+    }
+    platform::Connection& c = *dba::DBAConnection;
+    const QDateTime now = platform::CurrentDateTime().toUTC();
+    try {
+        // The write lock from the first read: nobody marks the row between
+        // this look at it and the mark.
+        platform::Transaction tx(c);
+        const dba::RecordsetPtr rs =
+            c.OpenRecordset(QStringLiteral("SELECT * FROM [Notification Log] WHERE [ID]=?"), {row.ID});
+        if (rs->Eof())
+            return Result::Elsewhere;
+        dba::NotificationLogRecord stored = dba::FetchNotificationLog(rs);
+        if (stored.Success || stored.Attempts >= MaxAttempts)
+            return Result::Elsewhere;
+        QString holder;
+        QDateTime at;
+        if (readClaim(stored.Attachment, holder, at)
+            && prefix_ != QStringLiteral("claimed by ") + holder + QStringLiteral(" at ")) {
+            if (at.isValid() && at.msecsTo(now) < ClaimStaleMs)
+                return Result::Elsewhere;
+            // Its sending ended without saying what became of it: it may
+            // have been handed over whole. A second copy is worse than a
+            // question, so it is not sent again by itself.
+            const qint16 attempts = std::max<qint16>(qint16(stored.Attempts + 1), MaxAttempts);
+            c.Execute(QStringLiteral("UPDATE [Notification Log] SET [Attempts]=?, [Attachment]='' WHERE [ID]=?"),
+                      nullptr, {attempts, row.ID});
+            tx.Commit();
+            stored.Attempts = attempts;
+            stored.Attachment.clear();
+            row = stored;
+            cause = QStringLiteral("the sending that claimed it at %1 (UTC) ended without saying what became of it, "
+                                   "its claim not renewed for %2")
+                        .arg(at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("an unknown time"),
+                             DurationText(ClaimStaleMs));
+            return Result::TakenBack;
+        }
+        const QString mark = prefix_ + now.toString(ClaimTimeFormat);
+        c.Execute(QStringLiteral("UPDATE [Notification Log] SET [Attachment]=? WHERE [ID]=?"), nullptr, {mark, row.ID});
+        tx.Commit();
+        stored.Attachment = mark;
+        row = stored;
+    } catch (const platform::DbError& e) {
+        cause = QStringLiteral("it could not be claimed for this sending (") + e.description() + QLatin1Char(')');
+        return Result::Failed;
+    }
+    if (held_.empty())
+        renewedAt_ = platform::SteadyMs();
+    held_.insert(row.ID);
+    if (claimedHook())
+        claimedHook()(row.ID);
+    return Result::Ours;
+}
+
+void NoticeClaims::Release(qint32 id)
+{
+    if (held_.erase(id) == 0 || !dba::DBAConnection)
+        return;
+    try {
+        dba::DBAConnection->Execute(
+            QStringLiteral("UPDATE [Notification Log] SET [Attachment]='' WHERE [ID]=? AND ") + HeldBy, nullptr,
+            {id, prefix_, prefix_});
+    } catch (const platform::DbError&) {
+        // Left to be taken back once stale; the row says what became of it.
+    }
+}
+
+void NoticeClaims::Renew()
+{
+    if (held_.empty() || !dba::DBAConnection)
+        return;
+    const qint64 now = platform::SteadyMs();
+    if (now - renewedAt_ < ClaimRenewMs)
+        return;
+    try {
+        dba::DBAConnection->Execute(QStringLiteral("UPDATE [Notification Log] SET [Attachment]=? WHERE ") + HeldBy,
+                                    nullptr,
+                                    {prefix_ + platform::CurrentDateTime().toUTC().toString(ClaimTimeFormat), prefix_,
+                                     prefix_});
+        renewedAt_ = now;
+    } catch (const platform::DbError&) {
+        // Another writer holds the database: tried again at the next call.
+    }
+}
+
 QString GetEmailSubject(const dba::NotificationLogRecord& notice)
 {
     static const char* const subjects[] = {"Process due for approval", "Document due for approval",
@@ -184,6 +338,9 @@ void reportUnsent(const std::vector<dba::NotificationLogRecord>& before, const M
     for (dba::NotificationLogRecord row : before) {
         if (dba::GetNotificationLog(row, QStringLiteral("[ID]=") + QString::number(row.ID)) && row.Success)
             continue;
+        // Another sending holds it and names what became of it.
+        if (unsent.Elsewhere(row.ID))
+            continue;
         const QString notice = QStringLiteral("%1 to %2 (\"%3\")").arg(row.ID).arg(row.Recipient, GetEmailSubject(row));
         if (unsent.PerhapsDelivered(row.ID)) {
             publish::AddPublishError(QStringLiteral("The notice %1 may have been delivered: %2; it is not sent again "
@@ -199,7 +356,9 @@ void reportUnsent(const std::vector<dba::NotificationLogRecord>& before, const M
         if (cause.isEmpty())
             cause = QStringLiteral("the mail system did not take it");
         const QString fate =
-            row.Attempts >= MaxAttempts
+            unsent.Refused(row.ID)
+                ? QStringLiteral("it is given up at once, as the refusal is permanent, and will not be sent again")
+            : row.Attempts >= MaxAttempts
                 ? QStringLiteral("it is given up and will not be sent again (%1 attempts made)").arg(row.Attempts)
             : row.Attempts > 0 ? QStringLiteral("it stays queued for the next run (%1 of %2 attempts made)")
                                      .arg(row.Attempts)

@@ -7,6 +7,8 @@
 #include "mail/mailrun.h"
 
 #include <QString>
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace vrn_mail {
@@ -42,6 +44,54 @@ std::vector<dba::NotificationLogRecord> PendingNotices(const QString& order = QS
 // Writes what a send changed of a row (`row` as read) to that row alone, by
 // its [ID]; false after one message when it was not written.
 bool WriteBack(const dba::NotificationLogRecord& row, const dba::NotificationLogRecord& sent);
+
+// A sending's hold on the notices it hands over. The queue has more than one
+// reader (a nightly run, a user's Publish, another computer's run): each
+// marks a notice as its own under the database's write lock before it
+// offers it, so that no two offer one notice at the same time. The mark is
+// the row's [Attachment] text, which nothing else of a queued notice uses:
+// "claimed by <sending> at <UTC time>", empty when no sending holds it.
+// A sending renews its marks every minute; a mark not renewed for ten
+// minutes was left by a sending that died (or was stopped): it is taken back.
+constexpr qint64 ClaimRenewMs = 60 * 1000;
+constexpr qint64 ClaimStaleMs = 10 * 60 * 1000;
+
+class NoticeClaims {
+public:
+    enum class Result {
+        Ours,      // marked: this sending may offer it
+        Elsewhere, // another sending holds it, or it is sent or given up
+        TakenBack, // a dead sending's mark: it may have been delivered
+        Failed,    // the mark could not be written: not offered
+    };
+
+    NoticeClaims();
+    // Lets go of every mark still held.
+    ~NoticeClaims();
+    NoticeClaims(const NoticeClaims&) = delete;
+    NoticeClaims& operator=(const NoticeClaims&) = delete;
+
+    // Marks the notice `row.ID` as this sending's, if it is still to be sent
+    // and no live sending holds it; `row` is then the row as it is under the
+    // lock. A dead sending's mark is taken back: the notice is given up, its
+    // attempts set to the most allowed, and `cause` says why. `cause` says
+    // why a mark failed too.
+    Result Take(dba::NotificationLogRecord& row, QString& cause);
+    // The notice is settled (or was never offered): its mark goes.
+    void Release(qint32 id);
+    // Keeps the marks fresh; cheap to call often.
+    void Renew();
+
+private:
+    QString prefix_;
+    std::set<qint32> held_;
+    qint64 renewedAt_ = 0;
+};
+
+// Called once a notice has been marked, before it is offered: where a test
+// lets a second sending act.
+using ClaimedHook = std::function<void(qint32 id)>;
+ClaimedHook SetClaimedHook(ClaimedHook hook);
 
 // Queues the notice (recipient, message, type and item filled in), or, when
 // the same type, recipient and item were queued before, escalates the stored

@@ -235,10 +235,16 @@ private:
     pid_t feeder_ = 0;
 };
 
-// Every process by its parent, as each names it in /proc, from one look.
-std::multimap<pid_t, pid_t> processesByParent()
+// One look at /proc: every process's parent and state.
+struct ProcessEntry {
+    pid_t parent = 0;
+    char state = '?';
+};
+using ProcessTable = std::map<pid_t, ProcessEntry>;
+
+ProcessTable processTable()
 {
-    std::multimap<pid_t, pid_t> byParent;
+    ProcessTable table;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool number = false;
@@ -252,22 +258,24 @@ std::multimap<pid_t, pid_t> processesByParent()
         const QByteArray text = stat.read(1024);
         const qsizetype close = text.lastIndexOf(')');
         const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (close >= 0 && fields.size() > 1)
-            byParent.emplace(pid_t(fields.at(1).toInt()), pid);
+        if (close >= 0 && fields.size() > 1 && !fields.at(0).isEmpty())
+            table[pid] = {pid_t(fields.at(1).toInt()), fields.at(0).at(0)};
     }
-    return byParent;
+    return table;
 }
 
-std::set<pid_t> childrenIn(const std::multimap<pid_t, pid_t>& byParent, pid_t parent)
+std::set<pid_t> childrenIn(const ProcessTable& table, pid_t parent)
 {
     std::set<pid_t> children;
-    const auto [from, to] = byParent.equal_range(parent);
-    for (auto it = from; it != to; ++it)
-        children.insert(it->second);
+    for (const auto& [pid, entry] : table)
+        if (entry.parent == parent)
+            children.insert(pid);
     return children;
 }
 
-std::set<pid_t> ownChildren() { return childrenIn(processesByParent(), ::getpid()); }
+std::set<pid_t> ownChildren() { return childrenIn(processTable(), ::getpid()); }
+
+bool gone(char state) { return state == 'Z' || state == 'X'; }
 
 // The descendants that mail programs which accepted their notice left
 // running: theirs to finish, and reaped here once they have.
@@ -289,7 +297,9 @@ void reapLeftRunning()
 
 // While it lives, the program is the reaper of what a mail program leaves
 // behind: a descendant that made a group or session of its own becomes the
-// program's child when its parent ends, and so can be waited for and ended.
+// program's child when its parent ends, and so can be found, stopped and
+// ended. Everything below the program that was not its child before is the
+// mail program's.
 class Reaper {
 public:
     Reaper()
@@ -310,6 +320,23 @@ public:
     Reaper(const Reaper&) = delete;
     Reaper& operator=(const Reaper&) = delete;
 
+    // Whether anything the mail program started still runs, the program
+    // itself aside; those that ended are reaped.
+    bool OthersRun(pid_t program)
+    {
+        bool running = false;
+        const ProcessTable table = processTable();
+        for (const pid_t pid : started(table)) {
+            const char state = table.at(pid).state;
+            if (pid == program)
+                continue;
+            if (!gone(state))
+                running = true;
+            else if (table.at(pid).parent == ::getpid())
+                reap(pid);
+        }
+        return running;
+    }
     // What the mail program started and left to itself: theirs to finish.
     void LeaveAdopted(pid_t program)
     {
@@ -317,91 +344,116 @@ public:
             if (pid != program && before_.count(pid) == 0)
                 leftRunning().insert(pid);
     }
-    // Ends every descendant left: asked first, killed after `stopMs`. A
-    // process hands its children to the program before it ends, so once
-    // every child seen has been reaped, a look that finds none finds all.
-    void EndAdopted(pid_t program, int stopMs)
+    // Stops everything the mail program started, itself included, where it
+    // is: a stopped process neither reads nor starts another, so what was
+    // read of the message is settled. Done once a second look finds the
+    // same processes all stopped (a child made just before its parent
+    // stopped shows in the next look); within a few `stopMs`.
+    void Freeze(int stopMs)
     {
-        const QDeadlineTimer asked(stopMs);
+        const QDeadlineTimer end(4 * qint64(stopMs) + 1000);
+        std::set<pid_t> last;
+        bool stillOnce = false;
+        for (;;) {
+            const ProcessTable table = processTable();
+            const std::set<pid_t> now = started(table);
+            bool still = true;
+            for (const pid_t pid : now) {
+                const char state = table.at(pid).state;
+                if (state != 'T' && state != 't' && !gone(state)) {
+                    ::kill(pid, SIGSTOP);
+                    still = false;
+                }
+            }
+            if (still && stillOnce && now == last)
+                return;
+            stillOnce = still;
+            last = now;
+            if (end.hasExpired())
+                return;
+            ::usleep(1000);
+        }
+    }
+    // Kills everything the mail program started, itself included, and
+    // reaps it: a process killed never reads the end of a message it was
+    // given only a part of. Within a few `stopMs`.
+    void Kill(int stopMs)
+    {
         const QDeadlineTimer end(4 * qint64(stopMs) + 1000);
         for (;;) {
-            const std::multimap<pid_t, pid_t> byParent = processesByParent();
-            std::vector<pid_t> running;
-            bool seen = false;
-            for (const pid_t pid : childrenIn(byParent, ::getpid())) {
-                if (pid == program || before_.count(pid) != 0)
-                    continue;
-                seen = true;
-                int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) == 0)
-                    running.push_back(pid);
+            const ProcessTable table = processTable();
+            const std::set<pid_t> now = started(table);
+            for (const pid_t pid : now) {
+                if (!gone(table.at(pid).state))
+                    ::kill(pid, SIGKILL);
+                else if (table.at(pid).parent == ::getpid())
+                    reap(pid);
             }
-            if (!seen || end.hasExpired())
+            if (now.empty() || end.hasExpired())
                 return;
-            // Their descendants too, in the same round: a chain of processes
-            // each in a session of its own ends at once, not a link a round,
-            // which on a busy machine outlasted the limit.
-            std::set<pid_t> listed(running.begin(), running.end());
-            for (std::size_t i = 0; i < running.size(); ++i)
-                for (const pid_t child : childrenIn(byParent, running[i]))
-                    if (listed.insert(child).second)
-                        running.push_back(child);
-            for (const pid_t pid : running)
-                ::kill(pid, asked.hasExpired() ? SIGKILL : SIGTERM);
-            if (!running.empty())
-                ::usleep(5000);
+            ::usleep(1000);
         }
     }
 
 private:
+    // The mail program's processes: every descendant of this program below
+    // a child it did not have before.
+    std::set<pid_t> started(const ProcessTable& table) const
+    {
+        std::set<pid_t> found;
+        std::vector<pid_t> next;
+        for (const pid_t pid : childrenIn(table, ::getpid()))
+            if (before_.count(pid) == 0)
+                next.push_back(pid);
+        while (!next.empty()) {
+            const pid_t pid = next.back();
+            next.pop_back();
+            if (found.insert(pid).second)
+                for (const pid_t child : childrenIn(table, pid))
+                    next.push_back(child);
+        }
+        return found;
+    }
+    static void reap(pid_t pid)
+    {
+        int status = 0;
+        ::waitpid(pid, &status, WNOHANG);
+    }
+
     bool was_ = false;
     std::set<pid_t> before_;
 };
 
-// Ends the program's whole process group: asked first, killed after
-// `stopMs`, reaped within `stopMs` more.
-void endGroup(pid_t pid, int stopMs)
-{
-    ::kill(-pid, SIGTERM);
-    const QDeadlineTimer asked(stopMs);
-    for (;;) {
-        // Whether the leader has ended, leaving it unreaped so that the
-        // group's number stays its own until the group is killed.
-        siginfo_t info{};
-        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-            return; // no longer ours: its number may be another's
-        if (info.si_pid == pid || asked.hasExpired())
-            break;
-        ::usleep(5000);
-    }
-    // Whatever of the group is left, the leader's children too.
-    ::kill(-pid, SIGKILL);
-    const QDeadlineTimer killed(stopMs);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0 && !killed.hasExpired())
-        ::usleep(5000);
-}
+// How a mail program ended: its status, or the signal that ended it.
+struct ProgramEnd {
+    bool ended = false;
+    // No longer ours to wait for (reaped elsewhere): it has ended, and its
+    // number may be another's, so it is never signalled.
+    bool lost = false;
+    bool signalled = false;
+    int code = 0;
+    bool tookIt(bool whole) const { return ended && !lost && !signalled && code == 0 && whole; }
+};
 
 // Why a program that ended did not take the message; empty when it read
 // the whole of it (`read` of `size` bytes) and ended with status 0.
-QString outcome(bool lost, int status, const QByteArray& said, bool saidMore, qint64 read, qint64 size)
+QString outcome(const ProgramEnd& end, const QByteArray& said, bool saidMore, qint64 read, qint64 size)
 {
-    if (lost)
+    if (end.lost)
         return QStringLiteral("its end could not be learnt");
     const QString excerpt = vrn_main::NamedOutsideText(said, saidMore);
     const QString saying = excerpt.isEmpty() ? QString() : QStringLiteral(": ") + excerpt;
-    if (WIFSIGNALED(status))
-        return QStringLiteral("it was ended by signal %1").arg(WTERMSIG(status)) + saying;
-    const int code = WEXITSTATUS(status);
+    if (end.signalled)
+        return QStringLiteral("it was ended by signal %1").arg(end.code) + saying;
     // What it left of the message in the pipe, or never got.
     if (read >= 0 && read < size)
         return QStringLiteral("it ended with status %1 before it had read the whole message (%2 of %3 bytes)")
-                   .arg(code)
+                   .arg(end.code)
                    .arg(read)
                    .arg(size)
                + saying;
-    if (code != 0)
-        return QStringLiteral("it ended with status %1").arg(code) + saying;
+    if (end.code != 0)
+        return QStringLiteral("it ended with status %1").arg(end.code) + saying;
     return QString();
 }
 
@@ -416,8 +468,8 @@ int spawn(const QString& program, const QStringList& arguments, int input, int o
     posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    // A group of its own, so that what it starts ends with it; signals as a
-    // freshly started program has them.
+    // A group of its own, so that a signal to the run's group leaves it be;
+    // signals as a freshly started program has them.
     posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t none;
     sigemptyset(&none);
@@ -443,29 +495,50 @@ int spawn(const QString& program, const QStringList& arguments, int input, int o
     return started;
 }
 
-// Why the hand-over failed; empty when the program read the whole message
-// and ended with status 0. `offered` says whether the program was started
-// with the message at all. The program runs in a process group of its own;
-// when it is still running after `limitMs`, it and all it started are ended
-// (`timedOut` is then the cause). What a program that took the message
-// started is left running, and not waited for; what one that failed started
-// is ended. The whole takes at most `limitMs` plus a few `stopMs`.
-QString handOver(const QString& program, const QStringList& arguments, const QByteArray& message, qint64 limitMs,
-                 int stopMs, const QString& timedOut, bool& offered)
+// What became of one hand-over.
+struct HandOver {
+    // Why the program did not take the message; empty when it did.
+    QString problem;
+    // The program was started with the message.
+    bool offered = false;
+    // It had read the whole message when it was stopped: it may have
+    // delivered it.
+    bool perhapsDelivered = false;
+};
+
+// Hands the message to the program, started in a process group of its own.
+// It took the message when it ended with status 0 and it, or what it
+// started, consumed the whole message; what it started is then left
+// running, and not waited for. A program that ended with status 0 leaving
+// part of the message unread has what it started given until `limitMs` to
+// read the rest. Before any other verdict everything the program started is
+// stopped where it is, the verdict is made on what was read by then, and
+// all of it is killed, and only then the feeder: nothing reads the message
+// after the verdict, nor a part of it and then its end. A program still
+// running after `limitMs` is stopped so (`timedOut` is the cause); once it
+// has read the whole message it has EndOfDataAnswerMs from then, and
+// stopped after that it may have delivered the message. The whole takes
+// at most that plus a few `stopMs`.
+HandOver handOver(const QString& program, const QStringList& arguments, const QByteArray& message, qint64 limitMs,
+                  int stopMs, const QString& timedOut, NoticeClaims& claims)
 {
-    offered = false;
+    HandOver result;
     MessagePipe input;
     Fd outRead, outWrite;
-    if (!input.Open(message) || !makePipe(outRead, outWrite) || !input.StartFeeder())
-        return QStringLiteral("it could not be started (") + errorText(errno) + QLatin1Char(')');
+    if (!input.Open(message) || !makePipe(outRead, outWrite) || !input.StartFeeder()) {
+        result.problem = QStringLiteral("it could not be started (") + errorText(errno) + QLatin1Char(')');
+        return result;
+    }
 
     Reaper reaper;
     pid_t pid = 0;
     const int started = spawn(program, arguments, input.ReadEnd(), outWrite.get(), pid);
     outWrite.reset();
-    if (started != 0)
-        return QStringLiteral("it could not be started (") + errorText(started) + QLatin1Char(')');
-    offered = true;
+    if (started != 0) {
+        result.problem = QStringLiteral("it could not be started (") + errorText(started) + QLatin1Char(')');
+        return result;
+    }
+    result.offered = true;
     ::fcntl(outRead.get(), F_SETFL, ::fcntl(outRead.get(), F_GETFL) | O_NONBLOCK);
 
     // The start of what it says is kept; the rest is read and dropped, so
@@ -492,56 +565,83 @@ QString handOver(const QString& program, const QStringList& arguments, const QBy
     };
 
     // On the steady clock, which a test may move on.
-    const qint64 limitAt = platform::SteadyMs() + limitMs;
+    qint64 limitAt = platform::SteadyMs() + limitMs;
     const auto remaining = [&] { return std::max<qint64>(limitAt - platform::SteadyMs(), 0); };
-    int status = 0;
-    bool ended = false;
-    // A child that is no longer ours to wait for (reaped elsewhere) has
-    // ended too, and its number may be another's: it is never signalled.
-    bool lost = false;
-    const auto reap = [&] {
-        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-        lost = reaped < 0 && errno == ECHILD;
-        ended = reaped == pid || lost;
-        return ended;
+    // Once the whole message is read, the program is a relay awaiting its
+    // server's answer to it, and has the time SMTP gives that answer.
+    bool whole = false;
+    const auto noteWhole = [&] {
+        if (!whole && input.Consumed() >= input.Size()) {
+            whole = true;
+            limitAt = std::max(limitAt, platform::SteadyMs() + EndOfDataAnswerMs);
+        }
+        return whole;
+    };
+    ProgramEnd end;
+    // Its end is learnt without reaping it, so that its number stays its
+    // own while what it started is dealt with.
+    const auto ended = [&] {
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            end.lost = end.ended = errno == ECHILD;
+        } else if (info.si_pid == pid) {
+            end.ended = true;
+            end.signalled = info.si_code != CLD_EXITED;
+            end.code = info.si_status;
+        }
+        return end.ended;
     };
     // Short waits: the end of the program gives no event here.
     const auto wait = [&](int ms) {
         pollfd watched{outRead.get(), POLLIN, 0};
         ::poll(&watched, outRead.isOpen() ? 1 : 0, int(std::min<qint64>(ms, remaining())));
         readOutput();
+        claims.Renew();
     };
     // Its end is looked for before the limit is: a program that ended while
     // this process was stopped has ended, however late this looks.
-    while (!reap() && remaining() > 0)
+    while (!ended()) {
+        noteWhole();
+        if (remaining() <= 0)
+            break;
         wait(5);
-    if (!ended) {
-        endGroup(pid, stopMs);
-        input.StopFeeder();
-        reaper.EndAdopted(pid, stopMs);
-        return timedOut;
     }
-    // The feeder may be writing the last of the message, which the program
-    // may have read without waiting for its end: what the program consumed
-    // is known once the feeder has written all, or ended, or the pipe holds
-    // what the program left.
-    while (input.FeederWriting() && remaining() > 0)
-        wait(1);
+    // Ended with status 0: what it started may still be reading, and the
+    // feeder may be writing the last of the message, which may have been
+    // read without waiting for its end. What was consumed is known once the
+    // whole is, or the feeder has written all (or ended, or the pipe holds
+    // what was left) and nothing the program started runs.
+    if (end.tookIt(true))
+        while (!noteWhole() && (input.FeederWriting() || reaper.OthersRun(pid)) && remaining() > 0)
+            wait(1);
     readOutput();
-    const qint64 consumed = input.Consumed();
-    const QString problem = outcome(lost, status, said, saidMore, consumed, input.Size());
-    // A program that took the notice is left what it started; any other end
-    // takes what it started with it.
-    if (problem.isEmpty()) {
+    if (end.tookIt(noteWhole())) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
         // The feeder has written all and is ending: reaped with the rest.
         if (const pid_t feeder = input.LeaveFeeder())
             leftRunning().insert(feeder);
         reaper.LeaveAdopted(pid);
-    } else {
-        input.StopFeeder();
-        reaper.EndAdopted(pid, stopMs);
+        return result;
     }
-    return problem;
+
+    reaper.Freeze(stopMs);
+    // Nothing reads now; the feeder fills the pipe or ends.
+    const QDeadlineTimer settle(stopMs);
+    while (input.FeederWriting() && !settle.hasExpired())
+        ::usleep(1000);
+    const qint64 consumed = input.Consumed();
+    reaper.Kill(stopMs);
+    input.StopFeeder();
+    readOutput();
+    if (consumed >= input.Size() && (!end.ended || end.tookIt(true))) {
+        result.perhapsDelivered = true;
+        result.problem = QStringLiteral("read the whole message but had not finished %1 after that, and was stopped")
+                             .arg(DurationText(EndOfDataAnswerMs));
+    } else {
+        result.problem = end.ended ? outcome(end, said, saidMore, consumed, input.Size()) : timedOut;
+    }
+    return result;
 }
 
 } // namespace
@@ -577,12 +677,12 @@ int SendThroughSendmail(bool htmlWithImportance, MailRun& run)
         tell(NoSenderMessage());
         return 0;
     }
+    NoticeClaims claims;
     // Time for the last program and what it left to be stopped, and for the
     // row to be written, before the run's limit.
     const qint64 reserve = 3 * qint64(limits.stopMs) + 200;
     int sent = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        dba::NotificationLogRecord row = rows[i];
         const qint64 left = run.RemainingMs(limits.handOverMs + reserve) - reserve;
         if (left <= 0) {
             for (std::size_t j = i; j < rows.size(); ++j)
@@ -590,15 +690,33 @@ int SendThroughSendmail(bool htmlWithImportance, MailRun& run)
             break;
         }
         vrn_main::UpdateStatus(QStringLiteral("Sending Emails..."), qint32(i + 1), qint32(rows.size()), true);
-        const QString to = GetEmailAddress(row.Recipient);
+        // Asked before the notice is claimed: a question may wait long.
+        const QString to = GetEmailAddress(rows[i].Recipient);
+        dba::NotificationLogRecord claimed = rows[i];
+        QString claimCause;
+        switch (claims.Take(claimed, claimCause)) {
+        case NoticeClaims::Result::Ours:
+            break;
+        case NoticeClaims::Result::Elsewhere:
+            unsent.NoteElsewhere(claimed.ID);
+            continue;
+        case NoticeClaims::Result::TakenBack:
+            unsent.NotePerhapsDelivered(claimed.ID, claimCause);
+            continue;
+        case NoticeClaims::Result::Failed:
+            unsent.NoteUnsent(claimed.ID, claimCause);
+            continue;
+        }
+        dba::NotificationLogRecord row = claimed;
         if (to.isEmpty()) {
             // Someone at the screen is asked again next time; an unattended
             // run cannot ask, so the notice counts an attempt and is named.
             if (UnattendedMail()) {
                 row.Attempts = qint16(row.Attempts + 1);
-                WriteBack(rows[i], row);
+                WriteBack(claimed, row);
                 unsent.NoteUnsent(row.ID, MissingAddressCause(row.Recipient));
             }
+            claims.Release(row.ID);
             continue;
         }
         MailMessage m;
@@ -616,34 +734,46 @@ int SendThroughSendmail(bool htmlWithImportance, MailRun& run)
                                            + QStringLiteral(" and was stopped");
         // The envelope sender is the From address, so that bounces reach it
         // and not the account the program runs under.
-        bool offered = false;
-        const QString problem = handOver(
+        const HandOver done = handOver(
             program, {QStringLiteral("-oi"), QStringLiteral("-f"), HeaderValue(m.from), QStringLiteral("-t")},
-            BuildMessage(m, platform::CurrentDateTime()), limit, limits.stopMs, timedOut, offered);
-        if (problem.isEmpty() || offered) {
+            BuildMessage(m, platform::CurrentDateTime()), limit, limits.stopMs, timedOut, claims);
+        if (done.offered) {
             // Every try counts, the failed ones too: a notice that can never
-            // go is given up after the attempts allowed.
+            // go is given up after the attempts allowed, and one that may
+            // have gone at once.
             row.Attempts = qint16(row.Attempts + 1);
-            row.Success = problem.isEmpty();
-            WriteBack(rows[i], row);
+            if (done.perhapsDelivered)
+                row.Attempts = std::max(row.Attempts, MaxAttempts);
+            row.Success = done.problem.isEmpty();
+            WriteBack(claimed, row);
         }
-        if (problem.isEmpty()) {
+        claims.Release(row.ID);
+        if (done.problem.isEmpty()) {
             ++sent;
             continue;
         }
-        const QString cause = QStringLiteral("the mail program ") + program + QStringLiteral(" did not take it: ") + problem;
-        vrn_main::WriteDebugLog(QStringLiteral("Error"), program + QStringLiteral(": ") + problem);
+        const QString cause = QStringLiteral("the mail program ") + program
+                              + (done.perhapsDelivered ? QStringLiteral(" ") : QStringLiteral(" did not take it: "))
+                              + done.problem;
+        vrn_main::WriteDebugLog(QStringLiteral("Error"), program + QStringLiteral(": ") + done.problem);
         // A program that could not be started was offered no notice: none
         // counts an attempt, and the sending stops.
-        if (offered)
+        if (done.perhapsDelivered)
+            unsent.NotePerhapsDelivered(row.ID, cause);
+        else if (done.offered)
             unsent.NoteUnsent(row.ID, cause);
         // "it could not be started (...)": the program could not.
-        const QString notStarted = QStringLiteral("the mail program ") + program + problem.mid(2);
-        for (std::size_t j = offered ? i + 1 : i; j < rows.size(); ++j)
-            unsent.NoteNotOffered(rows[j].ID, offered ? row.ID : 0, notStarted);
-        tell(QStringLiteral("The mail program ") + program + QStringLiteral(" did not accept the notice to ")
-             + row.Recipient + QStringLiteral(" (") + problem + QStringLiteral(").") + QStringLiteral("\r\n")
-             + QStringLiteral("VORN will attempt to resend any unsent emails the next time you publish."));
+        const QString notStarted = QStringLiteral("the mail program ") + program + done.problem.mid(2);
+        for (std::size_t j = done.offered ? i + 1 : i; j < rows.size(); ++j)
+            unsent.NoteNotOffered(rows[j].ID, done.offered ? row.ID : 0, notStarted);
+        tell(done.perhapsDelivered
+                 ? QStringLiteral("The mail program %1 %2 (the notice to %3).\r\nIt may have delivered it: VORN does "
+                                  "not send it again by itself.")
+                       .arg(program, done.problem, row.Recipient)
+                 : QStringLiteral("The mail program ") + program + QStringLiteral(" did not accept the notice to ")
+                       + row.Recipient + QStringLiteral(" (") + done.problem + QStringLiteral(").")
+                       + QStringLiteral("\r\n")
+                       + QStringLiteral("VORN will attempt to resend any unsent emails the next time you publish."));
         return sent;
     }
     vrn_main::UpdateStatus(QStringLiteral("Ready"));

@@ -143,6 +143,9 @@ void SmtpClient::SendSMTP()
         return;
     }
 
+    // Each notice is claimed just before it is offered: another sending,
+    // here or in another program, may be sending the same rows.
+    claims_ = std::make_unique<NoticeClaims>();
     // Every address is settled before the server waits on a question box.
     addresses_.clear();
     for (const dba::NotificationLogRecord& row : rows)
@@ -191,6 +194,8 @@ void SmtpClient::onClock()
 {
     if (!Busy())
         return;
+    if (claims_)
+        claims_->Renew();
     const qint64 now = platform::SteadyMs();
     // A notice that has gone out whole may be delivered whatever this side
     // does now: its answer is awaited, whatever time was given.
@@ -222,6 +227,7 @@ void SmtpClient::answerNeverCame()
     dba::NotificationLogRecord row = rows_[index_];
     row.Attempts = std::max<qint16>(qint16(row.Attempts + 1), MaxAttempts);
     WriteBack(rows_[index_], row);
+    claims_->Release(row.ID);
     unsent_.NotePerhapsDelivered(row.ID, cause);
     vrn_main::WriteDebugLog(QStringLiteral("SMTP"), QStringLiteral("No answer: ") + cause);
     finish(cause);
@@ -382,7 +388,21 @@ void SmtpClient::startMessage()
     }
     const dba::SystemSettingsRecord& settings = vrn_main::Company.SysSettings;
     while (index_ < rows_.size()) {
-        const dba::NotificationLogRecord& row = rows_[index_];
+        dba::NotificationLogRecord& row = rows_[index_];
+        // Claimed before anything of it is counted or offered; read again
+        // under the lock.
+        QString claimCause;
+        const NoticeClaims::Result claim = claims_->Take(row, claimCause);
+        if (claim != NoticeClaims::Result::Ours) {
+            if (claim == NoticeClaims::Result::Elsewhere)
+                unsent_.NoteElsewhere(row.ID);
+            else if (claim == NoticeClaims::Result::TakenBack)
+                unsent_.NotePerhapsDelivered(row.ID, claimCause);
+            else
+                unsent_.NoteUnsent(row.ID, claimCause);
+            ++index_;
+            continue;
+        }
         to_ = addresses_[index_];
         addressMissing_ = to_.isEmpty();
         if (addressMissing_ && IsValidEmailAddress(settings.EmailAddress))
@@ -393,6 +413,7 @@ void SmtpClient::startMessage()
         dba::NotificationLogRecord failed = row;
         failed.Attempts = qint16(failed.Attempts + 1);
         WriteBack(row, failed);
+        claims_->Release(row.ID);
         unsent_.NoteUnsent(row.ID, MissingAddressCause(row.Recipient)
                                        + QStringLiteral(", and the company's Email Address is not valid either"));
         ++index_;
@@ -454,9 +475,13 @@ void SmtpClient::settleCurrent(bool sent, const QString& reply)
     dba::NotificationLogRecord row = rows_[index_];
     row.Success = sent;
     row.Attempts = qint16(row.Attempts + 1);
-    WriteBack(rows_[index_], row);
+    // A refusal for good is not asked again: it would only be refused again.
     if (!sent)
-        unsent_.NoteUnsent(row.ID, answered(reply));
+        row.Attempts = std::max(row.Attempts, MaxAttempts);
+    WriteBack(rows_[index_], row);
+    claims_->Release(row.ID);
+    if (!sent)
+        unsent_.NoteRefused(row.ID, answered(reply));
     ++index_;
     counted_ = false;
     if (index_ >= rows_.size()) {
@@ -613,6 +638,8 @@ void SmtpClient::finish(const QString& cause)
     index_ = 0;
     counted_ = false;
     noticeOut_ = false;
+    // A notice broken off was reset before its end: another sending may offer it.
+    claims_.reset();
     if (!orderly && socket_.socketDescriptor() >= 0) {
         // Reset, not closed: what the system still holds of a notice, and
         // its end, never go out.

@@ -14,9 +14,12 @@
 #include <QTimer>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace vrn_mail {
+
+class NoticeClaims;
 
 class SmtpClient : public QObject {
     Q_OBJECT
@@ -26,7 +29,7 @@ public:
     // SMTP gives it (RFC 5321, 4.5.3.2.6): a server may deliver a notice
     // whose answer never came, so one not answered by then is named as
     // perhaps delivered and not sent again by itself.
-    static constexpr qint64 EndOfDataAnswerMs = 10 * 60 * 1000;
+    static constexpr qint64 EndOfDataAnswerMs = vrn_mail::EndOfDataAnswerMs;
 
     explicit SmtpClient(QObject* parent = nullptr);
     ~SmtpClient() override;
@@ -80,8 +83,8 @@ private:
     void startMessage();
     void sendRecipient();
     void sendBody();
-    // Marks the current row sent or refused (by the server's reply) and goes
-    // on with the next.
+    // Marks the current row sent, or refused for good by the server's reply
+    // (given up at once), and goes on with the next.
     void settleCurrent(bool sent, const QString& reply = QString());
     void serverTrouble(const QString& cause);
     void endWithStatus(const QString& status);
@@ -130,6 +133,8 @@ private:
     // acknowledged when last looked at; -1 before the first look.
     qint64 untaken_ = -1;
     UnsentNotices unsent_;
+    // The conversation's hold on the notice it offers; let go at its end.
+    std::unique_ptr<NoticeClaims> claims_;
     bool quiet_ = false;
     QString server_;
     QString sender_;

@@ -122,8 +122,9 @@ void TestProgram::publishRunWithoutOutputFolderFails()
 }
 
 // A publish run killed while the mail program has a large notice in hand:
-// the mail program still gets the whole message, and the next run, which
-// sends the notice again, gives it whole too.
+// the mail program still gets the whole message. The killed run's claim
+// keeps the next run from sending it again; once the claim is stale, a run
+// names the notice as perhaps delivered and does not send it either.
 void TestProgram::runKilledDuringAHandOverSendsTheNoticeWhole()
 {
     const QString h = home().path();
@@ -185,17 +186,30 @@ void TestProgram::runKilledDuringAHandOverSendsTheNoticeWhole()
 
     QString err;
     QCOMPARE(run({QStringLiteral("/p")}, &err), 0);
-    QCOMPARE(got().size(), 2);
-    QList<QByteArray> bodies;
-    for (const QString& name : got()) {
-        QFile f(mail + QLatin1Char('/') + name);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray message = f.readAll();
-        bodies << message.mid(message.indexOf("\r\n\r\n") + 4);
-        QVERIFY2(bodies.last().endsWith("end of the notice\r\n"), qPrintable(name));
+    QCOMPARE(got().size(), 1);
+    {
+        // The claim as a run that died ten and more minutes ago left it.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("claim"));
+        db.setDatabaseName(db_);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("UPDATE [Notification Log] SET [Attachment] = substr([Attachment], 1, "
+                                      "instr([Attachment], ' at ') + 3) || '2000-01-01T00:00:00Z' "
+                                      "WHERE [Attachment] LIKE 'claimed by %'")));
+        QCOMPARE(q.numRowsAffected(), 1);
     }
-    QVERIFY2(bodies[0].size() > 400000, qPrintable(QString::number(bodies[0].size())));
-    QCOMPARE(bodies[1], bodies[0]);
+    QSqlDatabase::removeDatabase(QStringLiteral("claim"));
+    QCOMPARE(run({QStringLiteral("/p")}, &err), 5);
+    QVERIFY2(err.contains(QStringLiteral(" may have been delivered: the sending that claimed it at 2000-01-01 00:00:00")),
+             qPrintable(err));
+    QCOMPARE(run({QStringLiteral("/p")}, &err), 0);
+    QCOMPARE(got().size(), 1);
+    QFile f(mail + QLatin1Char('/') + got().first());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray message = f.readAll();
+    const QByteArray received = message.mid(message.indexOf("\r\n\r\n") + 4);
+    QVERIFY(received.endsWith("end of the notice\r\n"));
+    QVERIFY2(received.size() > 400000, qPrintable(QString::number(received.size())));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

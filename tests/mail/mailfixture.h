@@ -146,6 +146,29 @@ inline bool ProcessRuns(qint64 pid)
     return state != 'Z' && state != 'X';
 }
 
+// Runs `act` once, when the first notice has been claimed and before it is
+// offered: a second sending at that moment. Removed with the object.
+class OnFirstClaim {
+public:
+    explicit OnFirstClaim(std::function<void(qint32 id)> act)
+    {
+        previous_ = vrn_mail::SetClaimedHook([this, act = std::move(act)](qint32 id) {
+            if (done_)
+                return;
+            done_ = true;
+            act(id);
+        });
+    }
+    ~OnFirstClaim() { vrn_mail::SetClaimedHook(previous_); }
+    OnFirstClaim(const OnFirstClaim&) = delete;
+    OnFirstClaim& operator=(const OnFirstClaim&) = delete;
+    bool Done() const { return done_; }
+
+private:
+    vrn_mail::ClaimedHook previous_;
+    bool done_ = false;
+};
+
 // A fresh run: the run's state reset and a new copy of the template database.
 inline std::unique_ptr<testsupport::TemplateCopy> FreshDatabase()
 {
@@ -153,15 +176,16 @@ inline std::unique_ptr<testsupport::TemplateCopy> FreshDatabase()
     return std::make_unique<testsupport::TemplateCopy>();
 }
 
-// aiosmtpd on a free loopback port, stopped on destruction.
+// aiosmtpd on a free loopback port, stopped on destruction; a slow one
+// answers the end of each message `answerDelay` seconds late.
 class SmtpSink {
 public:
-    SmtpSink()
+    explicit SmtpSink(double answerDelay = 0)
     {
         port_ = FreeLoopbackPort();
         ready_ = testsupport::StartAndReadFirstLine(proc_, QStringLiteral("/usr/bin/python3"),
                                                     {testsupport::SourceDir() + QStringLiteral("/tests/mail/smtpsink.py"),
-                                                     QString::number(port_), dir_.path()})
+                                                     QString::number(port_), dir_.path(), QString::number(answerDelay)})
                  == "READY";
     }
     ~SmtpSink()

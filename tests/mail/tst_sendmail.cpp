@@ -43,6 +43,14 @@ private slots:
     void noticeIsTakenOnce();
     void programThatTookTheNotice_data();
     void programThatTookTheNotice();
+    void twoSendingsAtOnceSendEachNoticeOnce();
+    void claimOfAnotherSending_data();
+    void claimOfAnotherSending();
+    void childReadsAfterItsParentEnded_data();
+    void childReadsAfterItsParentEnded();
+    void readerLeftByAFailedProgramNeverSeesTheEnd();
+    void relayHasTheTimeOfItsServersAnswer_data();
+    void relayHasTheTimeOfItsServersAnswer();
 
 private:
     // A mail program: a shell script in a folder of its own that first notes
@@ -68,6 +76,25 @@ private:
                 if (!line.trimmed().isEmpty())
                     pids << line.trimmed().toLongLong();
         return pids;
+    }
+    // The mail program of the settings, made as program() makes it.
+    QString useProgram(const QString& body)
+    {
+        const QString path = program(body);
+        platform::SaveSetting(platform::AppTitle(), QStringLiteral("Settings"), QStringLiteral("Sendmail"), path);
+        return path;
+    }
+    // What the mail programs wrote to "got.*" in their folder.
+    QList<QByteArray> takes() const
+    {
+        QList<QByteArray> got;
+        const QDir folder(programs_->path());
+        for (const QString& take : folder.entryList({QStringLiteral("got.*")}, QDir::Files, QDir::Name)) {
+            QFile f(folder.filePath(take));
+            if (f.open(QIODevice::ReadOnly))
+                got << f.readAll();
+        }
+        return got;
     }
     std::unique_ptr<QTemporaryDir> programs_;
     // msmtp's own configuration in the test's home: relay to the sink.
@@ -381,7 +408,9 @@ void TestSendmail::misbehavingProgram_data()
     QTest::addColumn<bool>("pastRunLimit");
     QTest::addColumn<QString>("cause"); // what ann's line says after "did not take it: "
     QTest::addColumn<QString>("fate");
-    const QString hang = QStringLiteral("cat >/dev/null\nsleep 100000 &\necho $! >> \"$(dirname \"$0\")/pids\"\nwait");
+    // It reads nothing: one that read the whole message would be a relay
+    // given the time of its server's answer.
+    const QString hang = QStringLiteral("sleep 100000 &\necho $! >> \"$(dirname \"$0\")/pids\"\nwait");
     const QString queued = QStringLiteral("; it stays queued for the next run (1 of 4 attempts made).");
     // A message larger than a pipe holds is still being written when the
     // program ends; a small one waits in the pipe, unread.
@@ -407,13 +436,13 @@ void TestSendmail::misbehavingProgram_data()
         << "it was still running at the run's mail limit of 5 minutes and was stopped;" << queued;
     // A child that leaves the program's group and session is ended too.
     QTest::newRow("hangs with a child in a session of its own")
-        << QStringLiteral("cat >/dev/null\nsetsid sh -c 'echo $$ >> \"$0\"; exec sleep 100000' \"$(dirname "
+        << QStringLiteral("setsid sh -c 'echo $$ >> \"$0\"; exec sleep 100000' \"$(dirname "
                           "\"$0\")/pids\" &\nwait")
         << 10 << 0 << 1000 << 300000 << false << "it did not finish within 1 second and was stopped;" << queued;
     // Chains of processes, each in a session of its own: the program ends
     // them all, whichever ends first and however they were started.
     const QString link = QStringLiteral(
-        "cat >/dev/null\nd=\"$(dirname \"$0\")\"\ncat > \"$d/link\" <<'END'\n#!/bin/sh\n%1echo $$ >> \"$1/pids\"\n"
+        "d=\"$(dirname \"$0\")\"\ncat > \"$d/link\" <<'END'\n#!/bin/sh\n%1echo $$ >> \"$1/pids\"\n"
         "if [ \"$2\" -gt 0 ]; then\n%2\nfi\n%3\nEND\nchmod +x \"$d/link\"\n%4\n");
     QTest::newRow("hangs after a chain of double forks into new sessions")
         << link.arg(QString(), QStringLiteral("( setsid \"$0\" \"$1\" $(($2 - 1)) & )"),
@@ -555,6 +584,221 @@ void TestSendmail::programThatTookTheNotice()
         ::kill(pid_t(pid), SIGKILL);
     }
     QCOMPARE(running, leftRunning);
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+// A user's Publish meets the nightly run: the second sending starts when
+// the first has claimed its first notice and not yet offered it. Every
+// notice reaches its recipient once.
+void TestSendmail::twoSendingsAtOnceSendEachNoticeOnce()
+{
+    MailSettings(0);
+    useProgram(QStringLiteral("cat > \"$(dirname \"$0\")/got.$$\""));
+    const QStringList names{QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("cid"), QStringLiteral("dan")};
+    QList<qint32> ids;
+    for (const QString& name : names) {
+        User(name, name + QStringLiteral("@example.com"));
+        ids << Queue(name, QStringLiteral("notice to ") + name, 0, int(ids.size()) + 1);
+    }
+    platform::ScopedScriptedPrompter boxes;
+    int sentBySecond = -1;
+    vrn_mail::UnsentNotices secondUnsent;
+    OnFirstClaim second([&](qint32) {
+        vrn_mail::MailRun run(true);
+        sentBySecond = vrn_mail::SendThroughSendmail(false, run);
+        secondUnsent = run.Unsent();
+    });
+
+    QCOMPARE(QuietSend(), QStringList());
+    QVERIFY(second.Done());
+    QStringList to;
+    for (const QByteArray& m : takes())
+        to << HeaderLine(m, "To");
+    to.sort();
+    QCOMPARE(to, QStringList({QStringLiteral("<ann@example.com>"), QStringLiteral("<bob@example.com>"),
+                              QStringLiteral("<cid@example.com>"), QStringLiteral("<dan@example.com>")}));
+    // The second sending sent all but the one the first held.
+    QCOMPARE(sentBySecond, 3);
+    QCOMPARE(secondUnsent.elsewhere.size(), 1);
+    for (const qint32 id : ids) {
+        QCOMPARE(Row(id).Success, true);
+        QCOMPARE(Row(id).Attempts, qint16(1));
+        // No claim is left behind.
+        QCOMPARE(Row(id).Attachment, QString());
+    }
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSendmail::claimOfAnotherSending_data()
+{
+    QTest::addColumn<int>("minutesAgo"); // when the other sending last marked it
+    QTest::addColumn<bool>("stale");
+    QTest::newRow("held by a sending that runs") << 9 << false;
+    QTest::newRow("left by a sending that died") << 11 << true;
+}
+
+// A notice another sending holds is not offered; one whose claim was left
+// by a sending that died may have gone out: it is named so, and given up.
+// The run goes on with the rest.
+void TestSendmail::claimOfAnotherSending()
+{
+    QFETCH(int, minutesAgo);
+    QFETCH(bool, stale);
+    MailSettings(0);
+    useProgram(QStringLiteral("cat > \"$(dirname \"$0\")/got.$$\""));
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    User(QStringLiteral("bob"), QStringLiteral("bob@example.com"));
+    const qint32 held = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
+    const qint32 other = Queue(QStringLiteral("bob"), QStringLiteral("m"), 0, 2);
+    const QDateTime at = platform::CurrentDateTime().toUTC().addSecs(-60 * minutesAgo);
+    const QString mark = QStringLiteral("claimed by other-host/4242/0123456789abcdef at ")
+                         + at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    db_->exec(QStringLiteral("UPDATE [Notification Log] SET [Attachment]='%1' WHERE [ID]=%2").arg(mark).arg(held));
+    platform::ScopedScriptedPrompter boxes;
+
+    const QStringList errors = QuietSend();
+    QCOMPARE(takes().size(), 1);
+    QCOMPARE(HeaderLine(takes().first(), "To"), QStringLiteral("<bob@example.com>"));
+    QCOMPARE(Row(other).Success, true);
+    QCOMPARE(Row(held).Success, false);
+    if (!stale) {
+        // Its sending names what became of it.
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(Row(held).Attempts, qint16(0));
+        QCOMPARE(Row(held).Attachment, mark);
+        return;
+    }
+    QCOMPARE(Row(held).Attempts, qint16(4));
+    QCOMPARE(Row(held).Attachment, QString());
+    QCOMPARE(errors, QStringList(QStringLiteral("The notice %1 to ann (\"Process due for approval\") may have been "
+                                                "delivered: the sending that claimed it at %2 (UTC) ended without saying "
+                                                "what became of it, its claim not renewed for 10 minutes; it is not sent "
+                                                "again by itself.")
+                                     .arg(held)
+                                     .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
+    // Not sent again by a later run either.
+    QCOMPARE(QuietSend(), QStringList());
+    QCOMPARE(takes().size(), 1);
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSendmail::childReadsAfterItsParentEnded_data()
+{
+    QTest::addColumn<int>("bodySize");
+    QTest::newRow("small notice") << 10;
+    QTest::newRow("notice larger than a pipe holds") << 400 * 1024;
+}
+
+// The program ends with status 0 at once and leaves a child reading its
+// input: the child is given the time to read it, and the notice counts as
+// taken once it was read whole. Over three runs the notice arrives once,
+// and whole.
+void TestSendmail::childReadsAfterItsParentEnded()
+{
+    QFETCH(int, bodySize);
+    MailSettings(0);
+    useProgram(QStringLiteral("exec 3<&0\n( cat <&3 > \"$(dirname \"$0\")/got.$$\" ) &\nexit 0"));
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const QString body = QString(bodySize, QLatin1Char('m'));
+    const qint32 id = Queue(QStringLiteral("ann"), body, 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+
+    for (int run = 0; run < 3; ++run)
+        QCOMPARE(QuietSend(), QStringList());
+    QTRY_COMPARE(takes().size(), 1);
+    // The reader wrote what it read before it ended.
+    QTRY_COMPARE(DecodeQuotedPrintable(BodyPart(takes().first())), body + QStringLiteral("\r\n"));
+    QCOMPARE(Row(id).Success, true);
+    QCOMPARE(Row(id).Attempts, qint16(1));
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+// A program that fails at once leaves a child that reads its input and
+// delivers what it read at its end: the child is stopped and killed before
+// the feeder, so it never reads the end of a notice it has only part of,
+// and delivers nothing.
+void TestSendmail::readerLeftByAFailedProgramNeverSeesTheEnd()
+{
+    useProgram(QStringLiteral("exec 3<&0\nsh -c 'echo $$ >> \"$1/pids\"; x=$(cat); printf %s \"$x\" > \"$1/got.$$\"' "
+                              "sh \"$(dirname \"$0\")\" <&3 &\nexit 1"));
+    MailSettings(0);
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const qint32 id = Queue(QStringLiteral("ann"), QString(400 * 1024, QLatin1Char('m')), 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+
+    const QStringList errors = QuietSend();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral(" did not take it: it ended with status 1")),
+             qPrintable(errors.first()));
+    QCOMPARE(Row(id).Success, false);
+    QCOMPARE(Row(id).Attempts, qint16(1));
+    // The child (where it got to note itself) has ended without a word.
+    for (const qint64 pid : programPids())
+        QTRY_VERIFY2(!ProcessRuns(pid), qPrintable(QString::number(pid)));
+    QCOMPARE(takes(), QList<QByteArray>());
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+void TestSendmail::relayHasTheTimeOfItsServersAnswer_data()
+{
+    QTest::addColumn<int>("minutes"); // how far the clock is moved on once the program has read all
+    QTest::addColumn<bool>("answers"); // whether the program then ends
+    QTest::newRow("ends after the hand-over's minute") << 2 << true;
+    QTest::newRow("has not ended ten minutes after it read all") << 11 << false;
+}
+
+// A relay that has read the whole notice waits for its server's answer to
+// it: it has the ten minutes SMTP gives that answer, not the hand-over's
+// one minute. Stopped after them, it may have delivered the notice, which
+// is then named so and not sent again.
+void TestSendmail::relayHasTheTimeOfItsServersAnswer()
+{
+    QFETCH(int, minutes);
+    QFETCH(bool, answers);
+    MailSettings(0);
+    const QString mailer = useProgram(QStringLiteral("d=\"$(dirname \"$0\")\"\ncat > \"$d/got.$$\"\ntouch \"$d/read\"\n"
+                                                  "while [ ! -e \"$d/go\" ]; do sleep 0.01; done\nexit 0"));
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    const qint32 id = Queue(QStringLiteral("ann"), QStringLiteral("m"), 0, 1);
+    platform::ScopedScriptedPrompter boxes;
+    vrn_mail::MailLimits limits;
+    limits.stopMs = 200;
+    const QDir folder = QFileInfo(mailer).dir();
+    // Moved on a few readings after the program has read all, so that the
+    // run has seen it read all by then.
+    int seen = 0;
+    SteppedClock clock;
+    clock.AdvanceWhen(
+        [&] {
+            if (!QFileInfo::exists(folder.filePath(QStringLiteral("read"))) || ++seen < 10)
+                return false;
+            if (answers)
+                (void)testsupport::WriteFile(folder.filePath(QStringLiteral("go")), QByteArray());
+            return true;
+        },
+        minutes * qint64(60000));
+
+    const QStringList errors = QuietSend(limits);
+    QCOMPARE(takes().size(), 1);
+    if (answers) {
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(Row(id).Success, true);
+        QCOMPARE(Row(id).Attempts, qint16(1));
+    } else {
+        QCOMPARE(errors, QStringList(QStringLiteral("The notice %1 to ann (\"Process due for approval\") may have been "
+                                                    "delivered: the mail program %2 read the whole message but had not "
+                                                    "finished 10 minutes after that, and was stopped; it is not sent "
+                                                    "again by itself.")
+                                         .arg(id)
+                                         .arg(mailer)));
+        QCOMPARE(Row(id).Success, false);
+        QCOMPARE(Row(id).Attempts, qint16(4));
+        for (const qint64 pid : programPids())
+            QTRY_VERIFY2(!ProcessRuns(pid), qPrintable(QString::number(pid)));
+        // Not sent again by a later run.
+        QCOMPARE(QuietSend(limits), QStringList());
+        QCOMPARE(takes().size(), 1);
+    }
     QVERIFY(boxes->messages().isEmpty());
 }
 

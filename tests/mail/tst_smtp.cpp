@@ -226,6 +226,8 @@ private slots:
     void failingServer_data();
     void failingServer();
     void unavailableServerGivesNoNoticeUp();
+    void permanentRefusalAfterDataGivesTheNoticeUp();
+    void twoConversationsAtOnceSendEachNoticeOnce();
 
 private:
     bool converse(int limitMs = testmain::HangMs)
@@ -297,7 +299,8 @@ void TestSmtp::refusedRecipientIsResetAndSkipped()
                           QStringLiteral("MAIL FROM:<vorn@example.com>"), QStringLiteral("RCPT TO:<good@example.com>"),
                           QStringLiteral("DATA"), QStringLiteral("<end of data>"), QStringLiteral("QUIT")}));
     QCOMPARE(Row(refused).Success, false);
-    QCOMPARE(Row(refused).Attempts, qint16(1));
+    // Refused for good: given up at once.
+    QCOMPARE(Row(refused).Attempts, qint16(4));
     QCOMPARE(Row(sent).Success, true);
     QCOMPARE(Row(sent).Attempts, qint16(1));
     QVERIFY(boxes->messages().isEmpty());
@@ -530,7 +533,7 @@ void TestSmtp::quietRunNamesWhyANoticeWasNotSent_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("cause");
     QTest::addColumn<int>("attempts"); // of bad's notice afterwards
-    QTest::newRow("recipient refused") << "550" << "the mail server answered \"550 5.1.1 no such user\"" << 1;
+    QTest::newRow("recipient refused") << "550" << "the mail server answered \"550 5.1.1 no such user\"" << 4;
     QTest::newRow("no address anywhere")
         << "no address" << "the user bad has no valid email address, and the company's Email Address is not valid either"
         << 1;
@@ -839,8 +842,8 @@ void TestSmtp::failingServer()
         return QStringLiteral("%1 to %2 (\"Process due for approval\")").arg(id).arg(QLatin1String(name));
     };
     if (fault == QLatin1String("550 many")) {
-        // A refused recipient: the others are sent.
-        QCOMPARE(Row(ids[0]).Attempts, qint16(1));
+        // A refused recipient, given up at once: the others are sent.
+        QCOMPARE(Row(ids[0]).Attempts, qint16(4));
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(QStringLiteral("The notice ") + notice(ids[0], "ann") + QStringLiteral(" was not sent: ")
                                       + cause),
@@ -903,6 +906,79 @@ void TestSmtp::unavailableServerGivesNoNoticeUp()
                  qPrintable(errors[0]));
         QCOMPARE(Row(ids[0]).Attempts, qint16(0));
         QCOMPARE(Row(ids[1]).Attempts, qint16(2));
+    }
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+// A notice the server refuses for good after its data (a 552) is given up
+// at once, with the server's reply in the run's report; the next notice
+// goes, and no later run offers the refused one again.
+void TestSmtp::permanentRefusalAfterDataGivesTheNoticeUp()
+{
+    ScriptedServer server;
+    int ends = 0;
+    server.answer = [&ends](const QString& c, ScriptedServer&) -> QByteArray {
+        if (c == QLatin1String("<end of data>") && ++ends == 1)
+            return "552 5.3.4 message too big\r\n";
+        return ScriptedServer::standard(c);
+    };
+    MailSettings(vrn_mail::Smtp, server.address());
+    User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    User(QStringLiteral("bob"), QStringLiteral("bob@example.com"));
+    const qint32 refused = Queue(QStringLiteral("ann"), QStringLiteral("large"), 0, 1);
+    const qint32 sent = Queue(QStringLiteral("bob"), QStringLiteral("small"), 0, 2);
+    platform::ScopedScriptedPrompter boxes;
+
+    QCOMPARE(QuietSend(), QStringList(QStringLiteral("The notice %1 to ann (\"Process due for approval\") was not sent: "
+                                                     "the mail server answered \"552 5.3.4 message too big\"; it is given "
+                                                     "up at once, as the refusal is permanent, and will not be sent again.")
+                                          .arg(refused)));
+    QCOMPARE(Row(refused).Success, false);
+    QCOMPARE(Row(refused).Attempts, qint16(4));
+    QCOMPARE(Row(sent).Success, true);
+    QCOMPARE(server.bodies.size(), 2);
+    QCOMPARE(QuietSend(), QStringList());
+    QCOMPARE(server.bodies.size(), 2);
+    QVERIFY(boxes->messages().isEmpty());
+}
+
+// Two sendings over one slow server at once, the second started when the
+// first has claimed its first notice: every notice arrives once.
+void TestSmtp::twoConversationsAtOnceSendEachNoticeOnce()
+{
+    SmtpSink sink(0.2);
+    QVERIFY(sink.ready());
+    MailSettings(vrn_mail::Smtp, sink.server());
+    const QStringList names{QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("cid"), QStringLiteral("dan"),
+                            QStringLiteral("eve")};
+    QList<qint32> ids;
+    for (const QString& name : names) {
+        User(name, name + QStringLiteral("@example.com"));
+        ids << Queue(name, QStringLiteral("notice to ") + name, 0, int(ids.size()) + 1);
+    }
+    platform::ScopedScriptedPrompter boxes;
+    SmtpClient second;
+    QSignalSpy secondDone(&second, &SmtpClient::finished);
+    OnFirstClaim start([&](qint32) { second.SendSMTP(); });
+
+    QVERIFY(converse());
+    QVERIFY(start.Done());
+    QVERIFY(!secondDone.isEmpty() || secondDone.wait(testmain::HangMs));
+    const QList<QByteArray> got = sink.messages(int(names.size()));
+    QStringList to;
+    for (const QByteArray& m : got)
+        to << HeaderLine(m, "To");
+    to.sort();
+    QStringList expected;
+    for (const QString& name : names)
+        expected << QStringLiteral("<%1@example.com>").arg(name);
+    QCOMPARE(to, expected);
+    // The second found notices the first held or had sent.
+    QVERIFY(!second.Unsent().elsewhere.isEmpty());
+    for (const qint32 id : ids) {
+        QCOMPARE(Row(id).Success, true);
+        QCOMPARE(Row(id).Attempts, qint16(1));
+        QCOMPARE(Row(id).Attachment, QString());
     }
     QVERIFY(boxes->messages().isEmpty());
 }
