@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -87,11 +88,13 @@ bool closesParagraph(const QString& name)
     return names.contains(name);
 }
 
-// Elements shown as blocks: where one's tags go, a line break keeps the
-// words before and after it apart.
+// Elements shown as blocks (ruby and its annotation too, each on a line of
+// its own): where one's tags go, a line break keeps the words before and
+// after it apart.
 bool isBlockName(const QString& name)
 {
-    return closesParagraph(name) || isStructureName(name) || name == QLatin1String("marquee");
+    return closesParagraph(name) || isStructureName(name) || name == QLatin1String("marquee")
+           || name == QLatin1String("ruby") || name == QLatin1String("rt");
 }
 
 // The elements that bound the reach of end tags (the parser's scope).
@@ -107,11 +110,11 @@ bool isSpecialName(const QString& name)
 {
     static const QSet<QString> names = NameSet(
         {"address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote", "body", "br",
-         "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "embed",
+         "button", "caption", "center", "col", "colgroup", "dd", "details", "dialog", "dir", "div", "dl", "dt", "embed",
          "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2", "h3", "h4", "h5",
          "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img", "input", "li", "link", "listing", "main",
          "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript", "object", "ol", "p", "param",
-         "plaintext", "pre", "script", "section", "select", "source", "style", "summary", "table", "tbody", "td",
+         "plaintext", "pre", "script", "search", "section", "select", "source", "style", "summary", "table", "tbody", "td",
          "template", "textarea", "tfoot", "th", "thead", "title", "tr", "track", "ul", "wbr", "xmp"});
     return names.contains(name);
 }
@@ -167,6 +170,18 @@ QString isindexAsUnknown(const QString& name)
     return name == QLatin1String("isindex") ? QStringLiteral("x-isindex") : name;
 }
 
+bool hidesContent(const TagRead& t);
+bool strikes(const TagRead& t);
+
+// DIALOG and SEARCH are newer than the parser, which reads them as elements
+// it does not know (their end tags close nothing past a paragraph). A browser
+// reads both as it reads a DIV: they are given as DIVs, a closed DIALOG
+// hidden.
+bool givenAsDiv(const QString& name)
+{
+    return name == QLatin1String("dialog") || name == QLatin1String("search");
+}
+
 class Balancer {
 public:
     Balancer(const QString& text) : s_(text) {}
@@ -180,10 +195,14 @@ private:
         QString name;
         bool given; // its start tag was given to the parser (or it opens again)
         qint64 id;
-        QString tag = {}; // a link's start tag, as given
         // Where its start tag stands in what the parser is given (from -1:
         // it has none there of its own).
         qsizetype tagFrom = -1, tagTo = -1;
+        // Not given, what it holds as a browser shows it: hidden, struck
+        // through; a closed DETAILS, which shows its first SUMMARY only.
+        bool hides = false, strikes = false, closedDetails = false;
+        bool summaryOpen = false, hadSummary = false; // of a closed DETAILS
+        bool firstSummary = false; // the first SUMMARY of a closed DETAILS
     };
     // An entry of the parser's list of formatting elements: a marker where
     // the name is empty.
@@ -216,11 +235,15 @@ private:
     qsizetype openIndex(const QString& name, bool toSpecial) const;
     qsizetype tableEndIndex(const QString& name, qsizetype found) const;
     void push(const QString& name, bool given);
+    void forget(const Open& o);
+    void pushNotGiven(const TagRead& t, const QString& name);
+    void giveText(QStringView text);
+    bool dropNotGiven(const QString& name);
     void cutHere();
     // Where a block's tag goes: a line break, unless one was just given.
     void lineBreak()
     {
-        if (!out_.endsWith(QLatin1String("<br>")))
+        if (hiding_ == 0 && !out_.endsWith(QLatin1String("<br>")))
             out_ += QStringLiteral("<br>");
     }
     void popTo(qsizetype k);
@@ -234,8 +257,19 @@ private:
     const QString& s_;
     qsizetype i_ = 0;
     QString out_;
-    std::vector<Open> open_;
+    // (A deque: a text may leave very many elements open, and its growth
+    // copies none of them.)
+    std::deque<Open> open_;
+    QHash<qint64, QString> linkTags_; // an open link's start tag, as given, by its id
+    // The names of the open elements, each held once however many are open.
+    QSet<QString> names_;
     qsizetype given_ = 0; // the open elements given to the parser
+    // Beyond the bounds an element is not given, but what a browser hides
+    // or strikes through stays so: the open elements not given that hide
+    // what follows (nothing of it is given), and those that strike it (its
+    // text is given struck).
+    qsizetype hiding_ = 0;
+    qsizetype striking_ = 0;
     // How many are open of each name: a search for a name none is open of
     // ends at once, however deep the text nests.
     QHash<QString, qsizetype> openCount_;
@@ -270,10 +304,8 @@ QString Balancer::run()
             giveKeptLink();
         const qsizetype lt = s_.indexOf(QLatin1Char('<'), i_);
         const qsizetype textEnd = lt < 0 ? n : lt;
-        if (foreign_.empty() && textEnd > i_) {
-            reopenFormatting();
-            out_ += QStringView(s_).mid(i_, textEnd - i_);
-        }
+        if (foreign_.empty() && textEnd > i_)
+            giveText(QStringView(s_).mid(i_, textEnd - i_));
         if (lt < 0)
             break;
         i_ = lt;
@@ -308,7 +340,7 @@ QString Balancer::run()
             foreign_.empty() ? start(t) : foreignStart(t);
         } else {
             if (foreign_.empty())
-                out_ += QStringLiteral("&lt;");
+                giveText(u"&lt;");
             ++i_;
         }
     }
@@ -319,13 +351,33 @@ QString Balancer::run()
 void Balancer::give(const TagRead& t, const QString& name)
 {
     const qsizetype nameEnd = t.begin + 1 + t.name.size();
-    out_ += QLatin1Char('<') + name;
+    if (givenAsDiv(name)) {
+        out_ += QStringLiteral("<div");
+        if (name == QLatin1String("dialog") && !t.has(QLatin1String("open")))
+            out_ += QStringLiteral(" hidden");
+    } else {
+        out_ += QLatin1Char('<') + name;
+    }
     out_ += QStringView(s_).mid(nameEnd, (t.cut >= 0 ? t.cut : t.end) - nameEnd);
     if (t.cut >= 0) {
         if (out_.endsWith(QLatin1Char('/')))
             out_ += QLatin1Char(' ');
         out_ += QLatin1Char('>');
     }
+}
+
+// Text as the parser is given it: nothing where an element not given hides
+// it, struck through where one strikes it.
+void Balancer::giveText(QStringView text)
+{
+    if (hiding_ > 0)
+        return;
+    reopenFormatting();
+    if (striking_ > 0)
+        out_ += QStringLiteral("<span style=\"text-decoration: line-through\">");
+    out_ += text;
+    if (striking_ > 0)
+        out_ += QStringLiteral("</span>");
 }
 
 void Balancer::skipRawText(const TagRead& t)
@@ -392,6 +444,16 @@ void Balancer::start(const TagRead& t)
         return;
     closeImplied(name);
     cutHere();
+    if (hiding_ > 0) {
+        // (What it holds is read for where it ends, and given none of it.)
+        if (name == QLatin1String("xmp"))
+            skipRawText(t);
+        else if (name == QLatin1String("plaintext"))
+            i_ = s_.size();
+        else if (!isVoidName(name))
+            pushNotGiven(t, name);
+        return;
+    }
     static const QSet<QString> notReopening =
         NameSet({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
     if (!closesParagraph(name) && !notReopening.contains(name))
@@ -415,18 +477,22 @@ void Balancer::start(const TagRead& t)
     const qsizetype room = isStructureName(name) ? MaxGivenDepth : MaxGivenLooksDepth;
     const bool given = given_ < room && formattingAllowed(t)
                        && !(isMarkerName(name) && qsizetype(formatting_.size()) >= MaxListEntries);
-    push(name, given);
+    if (given) {
+        push(name, true);
+    } else {
+        if (isBlockName(name) && !hidesContent(t))
+            lineBreak();
+        pushNotGiven(t, name);
+    }
     const qsizetype tagAt = out_.size();
     if (given)
         give(t, name);
-    else if (isBlockName(name))
-        lineBreak();
     if (given) {
         open_.back().tagFrom = tagAt;
         open_.back().tagTo = out_.size();
     }
     if (given && name == QLatin1String("a"))
-        open_.back().tag = out_.mid(tagAt);
+        linkTags_.insert(open_.back().id, out_.mid(tagAt));
     if (given && isMarkerName(name))
         formatting_.push_back({});
     if (given && IsFormattingName(name))
@@ -458,9 +524,48 @@ void Balancer::cutHere()
     lastCut_ = out_.size();
 }
 
+// An element not given, opened: what it holds is hidden or struck where a
+// browser shows it so.
+void Balancer::pushNotGiven(const TagRead& t, const QString& name)
+{
+    push(name, false);
+    Open& o = open_.back();
+    o.hides = hidesContent(t);
+    o.strikes = strikes(t);
+    o.closedDetails = name == QLatin1String("details") && !t.has(QLatin1String("open"));
+    hiding_ += (o.hides ? 1 : 0) + (o.closedDetails ? 1 : 0);
+    striking_ += o.strikes ? 1 : 0;
+    if (name == QLatin1String("summary") && open_.size() >= 2) {
+        Open& details = open_[open_.size() - 2];
+        if (details.closedDetails && !details.hadSummary) {
+            details.hadSummary = details.summaryOpen = true;
+            o.firstSummary = true;
+            --hiding_;
+        }
+    }
+}
+
+// The element goes from among the open ones: its count and what it hid or
+// struck with it.
+void Balancer::forget(const Open& o)
+{
+    --openCount_[o.name];
+    if (o.name == QLatin1String("a"))
+        linkTags_.remove(o.id);
+    hiding_ -= (o.hides ? 1 : 0) + (o.closedDetails && !o.summaryOpen ? 1 : 0);
+    striking_ -= o.strikes ? 1 : 0;
+    if (o.firstSummary && !open_.empty() && open_.back().closedDetails) {
+        open_.back().summaryOpen = false;
+        ++hiding_;
+    }
+}
+
 void Balancer::push(const QString& name, bool given)
 {
-    open_.push_back({name, given, ++nextId_});
+    auto held = names_.constFind(name);
+    if (held == names_.cend())
+        held = names_.insert(name);
+    open_.push_back({*held, given, ++nextId_});
     ++openCount_[name];
     if (!given)
         return;
@@ -560,7 +665,11 @@ bool Balancer::adopt(const QString& name)
     const Open moved = open_[size_t(k)];
     openFormatting_.remove(moved.id);
     open_.erase(open_.begin() + k);
-    open_.insert(open_.begin() + block, {moved.name, true, ++nextId_, moved.tag});
+    open_.insert(open_.begin() + block, {moved.name, true, ++nextId_});
+    if (const auto tag = linkTags_.constFind(moved.id); tag != linkTags_.cend()) {
+        linkTags_.insert(nextId_, *tag);
+        linkTags_.remove(moved.id);
+    }
     openFormatting_.insert(nextId_);
     formatting_[size_t(e)].id = nextId_;
     return true;
@@ -583,7 +692,7 @@ void Balancer::keepLinkPast(const Entry& entry)
         const Open& o = open_[size_t(j)];
         if (o.id == entry.id) {
             if (blocks.size() >= 8)
-                linkKept_ = KeptLink{o.tag, entry.key, blocks[blocks.size() - 8]};
+                linkKept_ = KeptLink{linkTags_.value(o.id), entry.key, blocks[blocks.size() - 8]};
             return;
         }
         if (!o.given)
@@ -605,7 +714,7 @@ void Balancer::giveKeptLink()
         return;
     out_ += kept.tag;
     push(QStringLiteral("a"), true);
-    open_.back().tag = kept.tag;
+    linkTags_.insert(open_.back().id, kept.tag);
     formatting_.push_back({QStringLiteral("a"), kept.key, nextId_});
 }
 
@@ -627,16 +736,8 @@ void Balancer::closeImplied(const QString& name)
         }
     };
     // (A TABLE leaves a paragraph open: the pages are read in quirks mode.)
-    if (closesParagraph(name) && name != QLatin1String("table")) {
-        // DIALOG and SEARCH, newer than the parser, close a paragraph in a
-        // browser: the parser is told.
-        const qsizetype p = nearestOf({"p"});
-        const bool given = p >= 0 && open_[size_t(p)].given;
+    if (closesParagraph(name) && name != QLatin1String("table"))
         closeWithin({"p"}, false);
-        if (given && qsizetype(open_.size()) <= p
-            && (name == QLatin1String("dialog") || name == QLatin1String("search")))
-            out_ += QStringLiteral("</p>");
-    }
     // A table in a table's rows (not in a cell or caption) ends that table.
     if (name == QLatin1String("table")) {
         const qsizetype k = nearestOf({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
@@ -680,7 +781,7 @@ void Balancer::closeImplied(const QString& name)
                 formatting_.erase(formatting_.begin() + j);
             if (const qsizetype k = openAt(now); k >= 0) {
                 openFormatting_.remove(now);
-                --openCount_[open_[size_t(k)].name];
+                forget(open_[size_t(k)]);
                 open_.erase(open_.begin() + k);
                 --given_;
             }
@@ -731,7 +832,7 @@ void Balancer::popTo(qsizetype k)
         open_.pop_back();
         if (linkKept_ && (o.id == linkKept_->within || (!open_.empty() && open_.back().id == linkKept_->within)))
             linkDue_ = true;
-        --openCount_[o.name];
+        forget(o);
         if (!o.given)
             continue;
         --given_;
@@ -773,27 +874,62 @@ void Balancer::end(const QString& typedName)
         || endName == QLatin1String("svg") || endName == QLatin1String("math"))
         return;
     if (endName == QLatin1String("br")) {
-        out_ += QStringLiteral("<br>"); // (read as a start tag)
+        if (hiding_ == 0)
+            out_ += QStringLiteral("<br>"); // (read as a start tag)
         return;
     }
     if (endName == QLatin1String("form") && !std::exchange(inForm_, false))
         return;
     const QString name = endName == QLatin1String("form") ? QStringLiteral("fieldset") : endName;
+    // (While an element not given hides what follows, nothing given is
+    // open above it, and no end tag is given.)
     if (IsFormattingName(name) && adopt(name)) {
-        out_ += QStringLiteral("</") + name + QLatin1Char('>');
+        if (hiding_ == 0)
+            out_ += QStringLiteral("</") + name + QLatin1Char('>');
         return;
     }
     const qsizetype k = tableEndIndex(name, openIndex(name, !isSpecialName(name)));
     if (k < 0) {
-        out_ += QStringLiteral("</") + name + QLatin1Char('>'); // the parser's to judge
+        if (IsFormattingName(name) && dropNotGiven(name))
+            return;
+        if (hiding_ == 0)
+            out_ += QStringLiteral("</") + name + QLatin1Char('>'); // the parser's to judge
         return;
     }
-    const bool given = open_[size_t(k)].given;
+    const Open closed = open_[size_t(k)];
+    // A DIALOG or SEARCH given as a DIV: a DIV's end tag for each DIV given
+    // down to it, the parser closing the nearest each time.
+    qsizetype divs = 0;
+    for (qsizetype j = k; j < qsizetype(open_.size()); ++j)
+        divs += open_[size_t(j)].given && (open_[size_t(j)].name == QLatin1String("div") || givenAsDiv(open_[size_t(j)].name));
     popTo(k);
-    if (given)
+    if (closed.given && givenAsDiv(name))
+        out_ += QStringLiteral("</div>").repeated(divs);
+    else if (closed.given)
         out_ += QStringLiteral("</") + name + QLatin1Char('>');
-    else if (isBlockName(name))
+    else if (isBlockName(name) && !closed.hides)
         lineBreak();
+}
+
+// A formatting element not given, which an end tag of its name closes past
+// a block opened in it: it goes from among the open elements alone (the
+// browser's adoption of what was opened in it), its text ending there.
+bool Balancer::dropNotGiven(const QString& name)
+{
+    const qsizetype top = qsizetype(open_.size()) - 1;
+    for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
+        const Open& o = open_[size_t(k)];
+        if (o.name == name) {
+            if (o.given)
+                return false;
+            forget(o);
+            open_.erase(open_.begin() + k);
+            return true;
+        }
+        if (o.given && isScopeBoundary(o.name))
+            return false;
+    }
+    return false;
 }
 
 // Whether a table's part read in a drawing's HTML part ends the drawing: it
@@ -1069,7 +1205,7 @@ QString PlainParagraphsReader::next(qsizetype size)
         const qsizetype lt = s.indexOf(QLatin1Char('<'), i_);
         const QStringView text = QStringView(s).mid(i_, (lt < 0 ? s.size() : lt) - i_);
         if (i_ >= from_ && !text.isEmpty()) {
-            if (struck_.empty()) {
+            if (!struckNow()) {
                 out += text;
             } else {
                 out += QStringLiteral("<s>");
@@ -1090,15 +1226,7 @@ QString PlainParagraphsReader::next(qsizetype size)
         if (t.end < 0)
             break;
         i_ = t.end;
-        if (endTag) {
-            const auto last = std::find(struck_.crbegin(), struck_.crend(), t.name);
-            if (last != struck_.crend())
-                struck_.erase(std::prev(last.base()), struck_.end());
-        } else if (hidesContent(t)) {
-            i_ = hiddenContentEnd(s, t);
-        } else if (!t.selfClosing && !isVoidName(t.name) && qsizetype(struck_.size()) < MaxReach && strikes(t)) {
-            struck_.push_back(t.name);
-        }
+        readTag(t, endTag);
         if ((isBlockName(t.name) || t.name == QLatin1String("br")) && lt >= from_) {
             if (out.size() >= size)
                 return out; // (the next part begins with this paragraph)
@@ -1107,6 +1235,87 @@ QString PlainParagraphsReader::next(qsizetype size)
     }
     i_ = s.size();
     return out;
+}
+
+namespace {
+
+// Where tables and cells began among the struck elements (no tag's name).
+const QString TableMark = QStringLiteral("\1table");
+const QString CellMark = QStringLiteral("\1cell");
+
+bool isMark(const QString& entry)
+{
+    return entry.startsWith(QLatin1Char('\1'));
+}
+
+} // namespace
+
+bool PlainParagraphsReader::struckNow() const
+{
+    return std::any_of(struck_.crbegin(), struck_.crend(), [](const QString& e) { return !isMark(e); });
+}
+
+// A cell ends (or, with `table`, its table): what was opened in it no
+// longer strikes.
+void PlainParagraphsReader::endCell(bool table)
+{
+    const auto lastMark = [&] { return std::find_if(struck_.crbegin(), struck_.crend(), isMark); };
+    if (auto m = lastMark(); m != struck_.crend() && *m == CellMark)
+        struck_.erase(std::prev(m.base()), struck_.end());
+    if (auto m = lastMark(); table && m != struck_.crend() && *m == TableMark)
+        struck_.erase(std::prev(m.base()), struck_.end());
+}
+
+// What the tag does to what follows it: strikes it, ends striking, hides
+// it (the reader goes on after it).
+void PlainParagraphsReader::readTag(const TagRead& t, bool endTag)
+{
+    static const QSet<QString> cellEnds = NameSet({"td", "th", "caption", "tr", "tbody", "thead", "tfoot"});
+    const bool room = qsizetype(struck_.size()) < MaxReach;
+    if (endTag) {
+        if (cellEnds.contains(t.name) || t.name == QLatin1String("table")) {
+            endCell(t.name == QLatin1String("table"));
+        } else if (t.name == QLatin1String("details") && !summaries_.empty()) {
+            summaries_.pop_back();
+        } else if (t.name == QLatin1String("summary") && !summaries_.empty() && --summaries_.back() == 0) {
+            // The first SUMMARY read, the rest of its DETAILS is hidden.
+            summaries_.pop_back();
+            TagRead details;
+            details.name = QStringLiteral("details");
+            details.end = i_;
+            i_ = hiddenContentEnd(s_, details);
+        } else if (const auto last = std::find(struck_.crbegin(), struck_.crend(), t.name); last != struck_.crend()) {
+            struck_.erase(std::prev(last.base()), struck_.end());
+        }
+        return;
+    }
+    if (hidesContent(t)) {
+        i_ = hiddenContentEnd(s_, t);
+        return;
+    }
+    if (t.selfClosing || isVoidName(t.name))
+        return;
+    if (t.name == QLatin1String("details") && !t.has(QLatin1String("open"))) {
+        // Its first SUMMARY is shown where it comes first; nothing else.
+        qsizetype j = t.end;
+        while (j < s_.size() && (IsHtmlSpace(s_[j]) || QStringView(s_).mid(j, 4) == QLatin1String("<!--")))
+            j = s_[j] == QLatin1Char('<') ? CommentEnd(s_, j) : j + 1;
+        if (j < s_.size() && s_[j] == QLatin1Char('<') && ReadTag(s_, j + 1).name == QLatin1String("summary"))
+            summaries_.push_back(0);
+        else
+            i_ = hiddenContentEnd(s_, t);
+        return;
+    }
+    if (t.name == QLatin1String("summary") && !summaries_.empty())
+        ++summaries_.back();
+    if (cellEnds.contains(t.name))
+        endCell(false); // (a cell's part ends the cell it stands in)
+    if (room && (t.name == QLatin1String("td") || t.name == QLatin1String("th") || t.name == QLatin1String("caption")))
+        struck_.push_back(CellMark);
+    else if (room && t.name == QLatin1String("table"))
+        struck_.push_back(TableMark);
+    else if (room && strikes(t))
+        struck_.push_back(t.name);
 }
 
 QString PlainParagraphs(const QString& parserText, qsizetype from)
