@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <malloc.h>
 #include <cstddef>
 #include <cstdlib>
 #include <utility>
@@ -111,6 +112,9 @@ QByteArray withReferencesInRange(QByteArray text)
 
 } // namespace
 
+// A reading whose memory is given back to the system once freed.
+constexpr size_t LargeReading = 8 << 20;
+
 // What a page's body is read after. Without a doctype the parser reads in
 // quirks mode, as a browser reads the site's pages (whose doctype the parser
 // does not take for one of quirks mode).
@@ -165,6 +169,15 @@ size_t ParsedHtml::taken() const
 }
 
 // The output is not given back to the parser: its memory goes with ours.
-ParsedHtml::~ParsedHtml() = default;
+// The many small blocks of a large reading, freed, are given back to the
+// system: kept by the allocator, they would stay in the program's memory
+// beside what the page is built in next (the run's peak).
+ParsedHtml::~ParsedHtml()
+{
+    const bool large = memory_->taken >= LargeReading;
+    memory_.reset();
+    if (large)
+        malloc_trim(0);
+}
 
 } // namespace publish

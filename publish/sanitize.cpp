@@ -902,7 +902,16 @@ private:
                 continue;
             }
             switch (c.unicode()) {
-            case '&': out += QStringLiteral("&amp;"); break;
+            case '&':
+                // An ampersand right before another begins no reference: a
+                // run of them is written as typed but for its last, so that
+                // a page is not five times its text. (Judged on what was
+                // written, the text before this one's too: the page cleaned
+                // again reads them as one text.)
+                if (out.endsWith(QLatin1String("&amp;")))
+                    out.chop(4);
+                out += QStringLiteral("&amp;");
+                break;
             case '<': out += QStringLiteral("&lt;"); break;
             case '>': out += QStringLiteral("&gt;"); break;
             case '\r':
