@@ -2,6 +2,7 @@
 
 #include "publish/html.h"
 #include "publish/parsedhtml.h"
+#include "publish/plainparagraphs.h"
 
 #include <gumbo.h>
 
@@ -55,47 +56,6 @@ namespace {
 
 constexpr qsizetype MaxForeignDepth = 512;
 constexpr qsizetype MaxListEntries = 512;
-// How far down the open elements a tag looks for the one it closes: past
-// so many the text was nested beyond the bounds anyway, and the tag is the
-// parser's to judge.
-constexpr qsizetype MaxReach = 512;
-
-bool isVoidName(const QString& name)
-{
-    static const QSet<QString> names =
-        NameSet({"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "img", "image", "input", "keygen",
-                 "link", "meta", "param", "source", "track", "wbr"});
-    return names.contains(name);
-}
-
-// Elements whose tags give a text its structure: kept deeper than the rest.
-bool isStructureName(const QString& name)
-{
-    static const QSet<QString> names =
-        NameSet({"table", "caption", "colgroup", "tbody", "thead", "tfoot", "tr", "td", "th", "ul", "ol", "li", "dl",
-                 "dd", "dt", "a", "p", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing"});
-    return names.contains(name);
-}
-
-// Start tags that close an open paragraph.
-bool closesParagraph(const QString& name)
-{
-    static const QSet<QString> names =
-        NameSet({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
-                 "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
-                 "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table",
-                 "hr", "li", "dd", "dt", "xmp", "plaintext"});
-    return names.contains(name);
-}
-
-// Elements shown as blocks (ruby and its annotation too, each on a line of
-// its own): where one's tags go, a line break keeps the words before and
-// after it apart.
-bool isBlockName(const QString& name)
-{
-    return closesParagraph(name) || isStructureName(name) || name == QLatin1String("marquee")
-           || name == QLatin1String("ruby") || name == QLatin1String("rt");
-}
 
 // The elements that bound the reach of end tags (the parser's scope).
 bool isScopeBoundary(const QString& name)
@@ -169,9 +129,6 @@ QString isindexAsUnknown(const QString& name)
 {
     return name == QLatin1String("isindex") ? QStringLiteral("x-isindex") : name;
 }
-
-bool hidesContent(const TagRead& t);
-bool strikes(const TagRead& t);
 
 // DIALOG and SEARCH are newer than the parser, which reads them as elements
 // it does not know (their end tags close nothing past a paragraph). A browser
@@ -450,13 +407,13 @@ void Balancer::start(const TagRead& t)
             skipRawText(t);
         else if (name == QLatin1String("plaintext"))
             i_ = s_.size();
-        else if (!isVoidName(name))
+        else if (!IsVoidName(name))
             pushNotGiven(t, name);
         return;
     }
     static const QSet<QString> notReopening =
         NameSet({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
-    if (!closesParagraph(name) && !notReopening.contains(name))
+    if (!ClosesParagraph(name) && !notReopening.contains(name))
         reopenFormatting();
     if (name == QLatin1String("xmp") || name == QLatin1String("plaintext")) {
         // Their text is shown as it was typed, preformatted in a block of
@@ -470,17 +427,17 @@ void Balancer::start(const TagRead& t)
         i_ = close.after < 0 ? s_.size() : close.after;
         return;
     }
-    if (isVoidName(name)) {
+    if (IsVoidName(name)) {
         give(t, name);
         return;
     }
-    const qsizetype room = isStructureName(name) ? MaxGivenDepth : MaxGivenLooksDepth;
+    const qsizetype room = IsStructureName(name) ? MaxGivenDepth : MaxGivenLooksDepth;
     const bool given = given_ < room && formattingAllowed(t)
                        && !(isMarkerName(name) && qsizetype(formatting_.size()) >= MaxListEntries);
     if (given) {
         push(name, true);
     } else {
-        if (isBlockName(name) && !hidesContent(t))
+        if (IsBlockName(name) && !HidesContent(t))
             lineBreak();
         pushNotGiven(t, name);
     }
@@ -530,8 +487,8 @@ void Balancer::pushNotGiven(const TagRead& t, const QString& name)
 {
     push(name, false);
     Open& o = open_.back();
-    o.hides = hidesContent(t);
-    o.strikes = strikes(t);
+    o.hides = HidesContent(t);
+    o.strikes = StrikesText(t);
     o.closedDetails = name == QLatin1String("details") && !t.has(QLatin1String("open"));
     hiding_ += (o.hides ? 1 : 0) + (o.closedDetails ? 1 : 0);
     striking_ += o.strikes ? 1 : 0;
@@ -736,7 +693,7 @@ void Balancer::closeImplied(const QString& name)
         }
     };
     // (A TABLE leaves a paragraph open: the pages are read in quirks mode.)
-    if (closesParagraph(name) && name != QLatin1String("table"))
+    if (ClosesParagraph(name) && name != QLatin1String("table"))
         closeWithin({"p"}, false);
     // A table in a table's rows (not in a cell or caption) ends that table.
     if (name == QLatin1String("table")) {
@@ -907,7 +864,7 @@ void Balancer::end(const QString& typedName)
         out_ += QStringLiteral("</div>").repeated(divs);
     else if (closed.given)
         out_ += QStringLiteral("</") + name + QLatin1Char('>');
-    else if (isBlockName(name) && !closed.hides)
+    else if (IsBlockName(name) && !closed.hides)
         lineBreak();
 }
 
@@ -980,7 +937,7 @@ void Balancer::foreignStart(const TagRead& t)
             pushForeign(t, false);
         else if (isHiddenRawText(t.name) || t.name == QLatin1String("xmp"))
             skipRawText(t);
-        else if (!isVoidName(t.name))
+        else if (!IsVoidName(t.name))
             pushForeign(t, true);
         return;
     }
@@ -1102,226 +1059,6 @@ ParserText ParserInput(const QString& typed)
         input.text = html;
     }
     return input;
-}
-
-namespace {
-
-// The declared value of a style property, in lower case; empty where none.
-QString styleValue(const TagRead& t, QLatin1StringView property)
-{
-    QString value;
-    for (const QString& declaration : t.attribute(QLatin1String("style")).split(QLatin1Char(';'))) {
-        const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && declaration.left(colon).trimmed().compare(property, Qt::CaseInsensitive) == 0)
-            value = declaration.mid(colon + 1).toLower().remove(QLatin1String("!important")).trimmed();
-    }
-    return value;
-}
-
-// Whether a browser hides the element's content, or the cleaner drops it
-// whole (see SanitizeHtml()), as far as its start tag tells.
-bool hidesContent(const TagRead& t)
-{
-    static const QSet<QString> dropped =
-        NameSet({"template", "select", "button", "datalist", "object", "applet", "meter", "progress", "video",
-                 "audio", "rp", "svg", "math"});
-    const QString visibility = styleValue(t, QLatin1String("visibility"));
-    if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
-        return true;
-    if (const QString display = styleValue(t, QLatin1String("display")); !display.isEmpty())
-        return display == QLatin1String("none");
-    return dropped.contains(t.name) || t.has(QLatin1String("hidden"))
-           || (t.name == QLatin1String("dialog") && !t.has(QLatin1String("open")));
-}
-
-// Where what a hidden element holds ends, from after its start tag: after
-// its end tag (those of its name in it counted), or, for one whose end tag
-// may be left out, before the tag that would close it; the text's end where
-// nothing does.
-qsizetype hiddenContentEnd(const QString& s, const TagRead& hidden)
-{
-    if (hidden.selfClosing || isVoidName(hidden.name))
-        return hidden.end;
-    const QString& name = hidden.name;
-    const auto closedBy = [&](const QString& start) {
-        if (name == QLatin1String("p"))
-            return closesParagraph(start);
-        if (name == QLatin1String("li"))
-            return start == QLatin1String("li");
-        if (name == QLatin1String("dd") || name == QLatin1String("dt"))
-            return start == QLatin1String("dd") || start == QLatin1String("dt");
-        if (name == QLatin1String("rp") || name == QLatin1String("rt"))
-            return start == QLatin1String("rp") || start == QLatin1String("rt");
-        return false;
-    };
-    qsizetype depth = 0;
-    for (qsizetype i = hidden.end; i < s.size();) {
-        const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
-        if (lt < 0)
-            break;
-        if (QStringView(s).mid(lt, 4) == QLatin1String("<!--")) {
-            i = CommentEnd(s, lt);
-            continue;
-        }
-        const bool endTag = lt + 1 < s.size() && s[lt + 1] == QLatin1Char('/');
-        const TagRead t = ReadTag(s, lt + (endTag ? 2 : 1));
-        if (t.end < 0)
-            break;
-        if (endTag && t.name == name && depth-- == 0)
-            return t.end;
-        if (!endTag && depth == 0 && closedBy(t.name))
-            return lt;
-        if (!endTag && t.name == name && !t.selfClosing)
-            ++depth;
-        i = t.end;
-    }
-    return s.size();
-}
-
-// Whether the element strikes its text through.
-bool strikes(const TagRead& t)
-{
-    return t.name == QLatin1String("s") || t.name == QLatin1String("strike") || t.name == QLatin1String("del")
-           || styleValue(t, QLatin1String("text-decoration")).contains(QLatin1String("line-through"))
-           || styleValue(t, QLatin1String("text-decoration-line")).contains(QLatin1String("line-through"));
-}
-
-} // namespace
-
-PlainParagraphsReader::PlainParagraphsReader(const QString& parserText, qsizetype from)
-    : s_(parserText), from_(from)
-{
-}
-
-QString PlainParagraphsReader::next(qsizetype size)
-{
-    const QString& s = s_;
-    QString out = QStringLiteral("<p>");
-    const auto paragraph = [&] {
-        if (!out.endsWith(QLatin1String("<p>")))
-            out += QStringLiteral("<p>");
-    };
-    while (i_ < s.size()) {
-        const qsizetype lt = s.indexOf(QLatin1Char('<'), i_);
-        const QStringView text = QStringView(s).mid(i_, (lt < 0 ? s.size() : lt) - i_);
-        if (i_ >= from_ && !text.isEmpty()) {
-            if (!struckNow()) {
-                out += text;
-            } else {
-                out += QStringLiteral("<s>");
-                out += text;
-                out += QStringLiteral("</s>");
-            }
-        }
-        if (lt < 0)
-            break;
-        if (QStringView(s).mid(lt, 4) == QLatin1String("<!--")) {
-            i_ = CommentEnd(s, lt);
-            if (lt >= from_)
-                out += QStringView(s).mid(lt, i_ - lt);
-            continue;
-        }
-        const bool endTag = lt + 1 < s.size() && s[lt + 1] == QLatin1Char('/');
-        const TagRead t = ReadTag(s, lt + (endTag ? 2 : 1));
-        if (t.end < 0)
-            break;
-        i_ = t.end;
-        readTag(t, endTag);
-        if ((isBlockName(t.name) || t.name == QLatin1String("br")) && lt >= from_) {
-            if (out.size() >= size)
-                return out; // (the next part begins with this paragraph)
-            paragraph();
-        }
-    }
-    i_ = s.size();
-    return out;
-}
-
-namespace {
-
-// Where tables and cells began among the struck elements (no tag's name).
-const QString TableMark = QStringLiteral("\1table");
-const QString CellMark = QStringLiteral("\1cell");
-
-bool isMark(const QString& entry)
-{
-    return entry.startsWith(QLatin1Char('\1'));
-}
-
-} // namespace
-
-bool PlainParagraphsReader::struckNow() const
-{
-    return std::any_of(struck_.crbegin(), struck_.crend(), [](const QString& e) { return !isMark(e); });
-}
-
-// A cell ends (or, with `table`, its table): what was opened in it no
-// longer strikes.
-void PlainParagraphsReader::endCell(bool table)
-{
-    const auto lastMark = [&] { return std::find_if(struck_.crbegin(), struck_.crend(), isMark); };
-    if (auto m = lastMark(); m != struck_.crend() && *m == CellMark)
-        struck_.erase(std::prev(m.base()), struck_.end());
-    if (auto m = lastMark(); table && m != struck_.crend() && *m == TableMark)
-        struck_.erase(std::prev(m.base()), struck_.end());
-}
-
-// What the tag does to what follows it: strikes it, ends striking, hides
-// it (the reader goes on after it).
-void PlainParagraphsReader::readTag(const TagRead& t, bool endTag)
-{
-    static const QSet<QString> cellEnds = NameSet({"td", "th", "caption", "tr", "tbody", "thead", "tfoot"});
-    const bool room = qsizetype(struck_.size()) < MaxReach;
-    if (endTag) {
-        if (cellEnds.contains(t.name) || t.name == QLatin1String("table")) {
-            endCell(t.name == QLatin1String("table"));
-        } else if (t.name == QLatin1String("details") && !summaries_.empty()) {
-            summaries_.pop_back();
-        } else if (t.name == QLatin1String("summary") && !summaries_.empty() && --summaries_.back() == 0) {
-            // The first SUMMARY read, the rest of its DETAILS is hidden.
-            summaries_.pop_back();
-            TagRead details;
-            details.name = QStringLiteral("details");
-            details.end = i_;
-            i_ = hiddenContentEnd(s_, details);
-        } else if (const auto last = std::find(struck_.crbegin(), struck_.crend(), t.name); last != struck_.crend()) {
-            struck_.erase(std::prev(last.base()), struck_.end());
-        }
-        return;
-    }
-    if (hidesContent(t)) {
-        i_ = hiddenContentEnd(s_, t);
-        return;
-    }
-    if (t.selfClosing || isVoidName(t.name))
-        return;
-    if (t.name == QLatin1String("details") && !t.has(QLatin1String("open"))) {
-        // Its first SUMMARY is shown where it comes first; nothing else.
-        qsizetype j = t.end;
-        while (j < s_.size() && (IsHtmlSpace(s_[j]) || QStringView(s_).mid(j, 4) == QLatin1String("<!--")))
-            j = s_[j] == QLatin1Char('<') ? CommentEnd(s_, j) : j + 1;
-        if (j < s_.size() && s_[j] == QLatin1Char('<') && ReadTag(s_, j + 1).name == QLatin1String("summary"))
-            summaries_.push_back(0);
-        else
-            i_ = hiddenContentEnd(s_, t);
-        return;
-    }
-    if (t.name == QLatin1String("summary") && !summaries_.empty())
-        ++summaries_.back();
-    if (cellEnds.contains(t.name))
-        endCell(false); // (a cell's part ends the cell it stands in)
-    if (room && (t.name == QLatin1String("td") || t.name == QLatin1String("th") || t.name == QLatin1String("caption")))
-        struck_.push_back(CellMark);
-    else if (room && t.name == QLatin1String("table"))
-        struck_.push_back(TableMark);
-    else if (room && strikes(t))
-        struck_.push_back(t.name);
-}
-
-QString PlainParagraphs(const QString& parserText, qsizetype from)
-{
-    PlainParagraphsReader reader(parserText, from);
-    return reader.next(std::numeric_limits<qsizetype>::max());
 }
 
 } // namespace publish

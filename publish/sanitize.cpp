@@ -3,6 +3,7 @@
 #include "publish/html.h"
 #include "publish/parsedhtml.h"
 #include "publish/parserinput.h"
+#include "publish/plainparagraphs.h"
 
 #include <gumbo.h>
 

@@ -4,6 +4,7 @@
 #include "publish/page.h"
 #include "publish/parsedhtml.h"
 #include "publish/parserinput.h"
+#include "publish/plainparagraphs.h"
 #include "publish/sanitize.h"
 #include "publish/storedtext.h"
 #include "reparsed.h"
