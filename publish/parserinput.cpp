@@ -45,12 +45,14 @@ namespace {
 //   holds MaxListEntries (an embedding that something else closed leaves its
 //   marker there);
 // - a tag's attributes: it keeps its first MaxTagAttributes.
+// Where an element's tags go, what it hides stays hidden (none of it is
+// given) and what it strikes through stays struck (its text is given so).
 // Its own work per tag is bounded by MaxReach. The parser's memory is bounded
 // where it runs (see ParsedHtml), and a long text is read in pieces (see
 // cutHere()). Besides, the text is given as a browser reads it where the
 // parser reads it otherwise: NOSCRIPT's content is raw text (scripts run), a
-// FORM is a block like any other (and one in it none), ISINDEX is an unknown
-// element, a SELECT holds what a browser's does, and SVG and MathML are read
+// FORM is a block like any other (and one in it none), DIALOG and SEARCH are
+// DIVs (a closed DIALOG a hidden one), ISINDEX is an unknown element, a SELECT holds what a browser's does, and SVG and MathML are read
 // here and not given at all (nothing of a drawing is shown), ending where a
 // browser ends them.
 

@@ -37,7 +37,7 @@ struct ParserText {
 // it and bounded so that the parser's work is linear in its size. What the
 // parser shows of it is what a browser shows of the typed text, less only
 // what is never shown (raw text of scripts and controls, comments, drawings)
-// and the look of what is nested beyond the bounds.
+// and the look of what is nested beyond the bounds (strike-through kept).
 ParserText ParserInput(const QString& typed);
 
 // How far down the open elements a tag looks for the one it closes: past
