@@ -1,6 +1,8 @@
 #include "publish/parsedhtml.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <malloc.h>
 #include <cstddef>
 #include <cstdlib>
 #include <utility>
@@ -76,7 +78,42 @@ GumboOutput* parseWithin(const GumboOptions& options, const char* text, size_t s
     return gumbo_parse_with_options(&options, text, size);
 }
 
+// The text with every numeric character reference whose value lies past
+// Unicode's range read as a browser reads it, U+FFFD: the parser keeps only
+// the low bits of a long one, so that "&#4294967361;" would be an "A".
+QByteArray withReferencesInRange(QByteArray text)
+{
+    const auto digit = [](char c, bool hex) {
+        const char lower = char(c | 0x20);
+        return c >= '0' && c <= '9' ? c - '0' : hex && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+    };
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf("&#"); i >= 0; i = text.indexOf("&#", i + 2)) {
+        qsizetype j = i + 2;
+        const bool hex = j < text.size() && (text[j] == 'x' || text[j] == 'X');
+        j += hex ? 1 : 0;
+        const qsizetype first = j;
+        quint64 value = 0;
+        for (int d; j < text.size() && (d = digit(text[j], hex)) >= 0; ++j)
+            value = std::min<quint64>(value * (hex ? 16 : 10) + quint64(d), 0x110000);
+        if (j == first || value <= 0x10FFFF)
+            continue;
+        out += QByteArrayView(text).sliced(copied, i - copied);
+        out += "&#xFFFD";
+        copied = j;
+        i = j - 2;
+    }
+    if (copied == 0)
+        return text;
+    out += QByteArrayView(text).sliced(copied);
+    return out;
+}
+
 } // namespace
+
+// A reading whose memory is given back to the system once freed.
+constexpr size_t LargeReading = 8 << 20;
 
 // What a page's body is read after. Without a doctype the parser reads in
 // quirks mode, as a browser reads the site's pages (whose doctype the parser
@@ -84,7 +121,7 @@ GumboOutput* parseWithin(const GumboOptions& options, const char* text, size_t s
 constexpr char PageBodyBefore[] = "<body>";
 
 ParsedHtml::ParsedHtml(QByteArray utf8, As as, size_t budget)
-    : text_(std::move(utf8)), memory_(std::make_unique<Memory>()), as_(as)
+    : text_(withReferencesInRange(std::move(utf8))), memory_(std::make_unique<Memory>()), as_(as)
 {
     if (as == As::PageBody)
         text_.prepend(PageBodyBefore);
@@ -132,6 +169,15 @@ size_t ParsedHtml::taken() const
 }
 
 // The output is not given back to the parser: its memory goes with ours.
-ParsedHtml::~ParsedHtml() = default;
+// The many small blocks of a large reading, freed, are given back to the
+// system: kept by the allocator, they would stay in the program's memory
+// beside what the page is built in next (the run's peak).
+ParsedHtml::~ParsedHtml()
+{
+    const bool large = memory_->taken >= LargeReading;
+    memory_.reset();
+    if (large)
+        malloc_trim(0);
+}
 
 } // namespace publish

@@ -2,6 +2,7 @@
 
 #include "publish/html.h"
 #include "publish/parsedhtml.h"
+#include "publish/plainparagraphs.h"
 
 #include <gumbo.h>
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -43,56 +45,19 @@ namespace {
 //   holds MaxListEntries (an embedding that something else closed leaves its
 //   marker there);
 // - a tag's attributes: it keeps its first MaxTagAttributes.
+// Where an element's tags go, what it hides stays hidden (none of it is
+// given) and what it strikes through stays struck (its text is given so).
 // Its own work per tag is bounded by MaxReach. The parser's memory is bounded
 // where it runs (see ParsedHtml), and a long text is read in pieces (see
 // cutHere()). Besides, the text is given as a browser reads it where the
 // parser reads it otherwise: NOSCRIPT's content is raw text (scripts run), a
-// FORM is a block like any other (and one in it none), ISINDEX is an unknown
-// element, a SELECT holds what a browser's does, and SVG and MathML are read
+// FORM is a block like any other (and one in it none), DIALOG and SEARCH are
+// DIVs (a closed DIALOG a hidden one), ISINDEX is an unknown element, a SELECT holds what a browser's does, and SVG and MathML are read
 // here and not given at all (nothing of a drawing is shown), ending where a
 // browser ends them.
 
 constexpr qsizetype MaxForeignDepth = 512;
 constexpr qsizetype MaxListEntries = 512;
-// How far down the open elements a tag looks for the one it closes: past
-// so many the text was nested beyond the bounds anyway, and the tag is the
-// parser's to judge.
-constexpr qsizetype MaxReach = 512;
-
-bool isVoidName(const QString& name)
-{
-    static const QSet<QString> names =
-        NameSet({"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "img", "image", "input", "keygen",
-                 "link", "meta", "param", "source", "track", "wbr"});
-    return names.contains(name);
-}
-
-// Elements whose tags give a text its structure: kept deeper than the rest.
-bool isStructureName(const QString& name)
-{
-    static const QSet<QString> names =
-        NameSet({"table", "caption", "colgroup", "tbody", "thead", "tfoot", "tr", "td", "th", "ul", "ol", "li", "dl",
-                 "dd", "dt", "a", "p", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing"});
-    return names.contains(name);
-}
-
-// Start tags that close an open paragraph.
-bool closesParagraph(const QString& name)
-{
-    static const QSet<QString> names =
-        NameSet({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
-                 "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
-                 "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table",
-                 "hr", "li", "dd", "dt", "xmp", "plaintext"});
-    return names.contains(name);
-}
-
-// Elements shown as blocks: where one's tags go, a line break keeps the
-// words before and after it apart.
-bool isBlockName(const QString& name)
-{
-    return closesParagraph(name) || isStructureName(name) || name == QLatin1String("marquee");
-}
 
 // The elements that bound the reach of end tags (the parser's scope).
 bool isScopeBoundary(const QString& name)
@@ -107,11 +72,11 @@ bool isSpecialName(const QString& name)
 {
     static const QSet<QString> names = NameSet(
         {"address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote", "body", "br",
-         "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "embed",
+         "button", "caption", "center", "col", "colgroup", "dd", "details", "dialog", "dir", "div", "dl", "dt", "embed",
          "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2", "h3", "h4", "h5",
          "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img", "input", "li", "link", "listing", "main",
          "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript", "object", "ol", "p", "param",
-         "plaintext", "pre", "script", "section", "select", "source", "style", "summary", "table", "tbody", "td",
+         "plaintext", "pre", "script", "search", "section", "select", "source", "style", "summary", "table", "tbody", "td",
          "template", "textarea", "tfoot", "th", "thead", "title", "tr", "track", "ul", "wbr", "xmp"});
     return names.contains(name);
 }
@@ -167,6 +132,15 @@ QString isindexAsUnknown(const QString& name)
     return name == QLatin1String("isindex") ? QStringLiteral("x-isindex") : name;
 }
 
+// DIALOG and SEARCH are newer than the parser, which reads them as elements
+// it does not know (their end tags close nothing past a paragraph). A browser
+// reads both as it reads a DIV: they are given as DIVs, a closed DIALOG
+// hidden.
+bool givenAsDiv(const QString& name)
+{
+    return name == QLatin1String("dialog") || name == QLatin1String("search");
+}
+
 class Balancer {
 public:
     Balancer(const QString& text) : s_(text) {}
@@ -180,10 +154,14 @@ private:
         QString name;
         bool given; // its start tag was given to the parser (or it opens again)
         qint64 id;
-        QString tag = {}; // a link's start tag, as given
         // Where its start tag stands in what the parser is given (from -1:
         // it has none there of its own).
         qsizetype tagFrom = -1, tagTo = -1;
+        // Not given, what it holds as a browser shows it: hidden, struck
+        // through; a closed DETAILS, which shows its first SUMMARY only.
+        bool hides = false, strikes = false, closedDetails = false;
+        bool summaryOpen = false, hadSummary = false; // of a closed DETAILS
+        bool firstSummary = false; // the first SUMMARY of a closed DETAILS
     };
     // An entry of the parser's list of formatting elements: a marker where
     // the name is empty.
@@ -216,11 +194,15 @@ private:
     qsizetype openIndex(const QString& name, bool toSpecial) const;
     qsizetype tableEndIndex(const QString& name, qsizetype found) const;
     void push(const QString& name, bool given);
+    void forget(const Open& o);
+    void pushNotGiven(const TagRead& t, const QString& name);
+    void giveText(QStringView text);
+    bool dropNotGiven(const QString& name);
     void cutHere();
     // Where a block's tag goes: a line break, unless one was just given.
     void lineBreak()
     {
-        if (!out_.endsWith(QLatin1String("<br>")))
+        if (hiding_ == 0 && !out_.endsWith(QLatin1String("<br>")))
             out_ += QStringLiteral("<br>");
     }
     void popTo(qsizetype k);
@@ -234,8 +216,19 @@ private:
     const QString& s_;
     qsizetype i_ = 0;
     QString out_;
-    std::vector<Open> open_;
+    // (A deque: a text may leave very many elements open, and its growth
+    // copies none of them.)
+    std::deque<Open> open_;
+    QHash<qint64, QString> linkTags_; // an open link's start tag, as given, by its id
+    // The names of the open elements, each held once however many are open.
+    QSet<QString> names_;
     qsizetype given_ = 0; // the open elements given to the parser
+    // Beyond the bounds an element is not given, but what a browser hides
+    // or strikes through stays so: the open elements not given that hide
+    // what follows (nothing of it is given), and those that strike it (its
+    // text is given struck).
+    qsizetype hiding_ = 0;
+    qsizetype striking_ = 0;
     // How many are open of each name: a search for a name none is open of
     // ends at once, however deep the text nests.
     QHash<QString, qsizetype> openCount_;
@@ -270,10 +263,8 @@ QString Balancer::run()
             giveKeptLink();
         const qsizetype lt = s_.indexOf(QLatin1Char('<'), i_);
         const qsizetype textEnd = lt < 0 ? n : lt;
-        if (foreign_.empty() && textEnd > i_) {
-            reopenFormatting();
-            out_ += QStringView(s_).mid(i_, textEnd - i_);
-        }
+        if (foreign_.empty() && textEnd > i_)
+            giveText(QStringView(s_).mid(i_, textEnd - i_));
         if (lt < 0)
             break;
         i_ = lt;
@@ -308,7 +299,7 @@ QString Balancer::run()
             foreign_.empty() ? start(t) : foreignStart(t);
         } else {
             if (foreign_.empty())
-                out_ += QStringLiteral("&lt;");
+                giveText(u"&lt;");
             ++i_;
         }
     }
@@ -319,13 +310,33 @@ QString Balancer::run()
 void Balancer::give(const TagRead& t, const QString& name)
 {
     const qsizetype nameEnd = t.begin + 1 + t.name.size();
-    out_ += QLatin1Char('<') + name;
+    if (givenAsDiv(name)) {
+        out_ += QStringLiteral("<div");
+        if (name == QLatin1String("dialog") && !t.has(QLatin1String("open")))
+            out_ += QStringLiteral(" hidden");
+    } else {
+        out_ += QLatin1Char('<') + name;
+    }
     out_ += QStringView(s_).mid(nameEnd, (t.cut >= 0 ? t.cut : t.end) - nameEnd);
     if (t.cut >= 0) {
         if (out_.endsWith(QLatin1Char('/')))
             out_ += QLatin1Char(' ');
         out_ += QLatin1Char('>');
     }
+}
+
+// Text as the parser is given it: nothing where an element not given hides
+// it, struck through where one strikes it.
+void Balancer::giveText(QStringView text)
+{
+    if (hiding_ > 0)
+        return;
+    reopenFormatting();
+    if (striking_ > 0)
+        out_ += QStringLiteral("<span style=\"text-decoration: line-through\">");
+    out_ += text;
+    if (striking_ > 0)
+        out_ += QStringLiteral("</span>");
 }
 
 void Balancer::skipRawText(const TagRead& t)
@@ -392,9 +403,19 @@ void Balancer::start(const TagRead& t)
         return;
     closeImplied(name);
     cutHere();
+    if (hiding_ > 0) {
+        // (What it holds is read for where it ends, and given none of it.)
+        if (name == QLatin1String("xmp"))
+            skipRawText(t);
+        else if (name == QLatin1String("plaintext"))
+            i_ = s_.size();
+        else if (!IsVoidName(name))
+            pushNotGiven(t, name);
+        return;
+    }
     static const QSet<QString> notReopening =
         NameSet({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
-    if (!closesParagraph(name) && !notReopening.contains(name))
+    if (!ClosesParagraph(name) && !notReopening.contains(name))
         reopenFormatting();
     if (name == QLatin1String("xmp") || name == QLatin1String("plaintext")) {
         // Their text is shown as it was typed, preformatted in a block of
@@ -408,25 +429,29 @@ void Balancer::start(const TagRead& t)
         i_ = close.after < 0 ? s_.size() : close.after;
         return;
     }
-    if (isVoidName(name)) {
+    if (IsVoidName(name)) {
         give(t, name);
         return;
     }
-    const qsizetype room = isStructureName(name) ? MaxGivenDepth : MaxGivenLooksDepth;
+    const qsizetype room = IsStructureName(name) ? MaxGivenDepth : MaxGivenLooksDepth;
     const bool given = given_ < room && formattingAllowed(t)
                        && !(isMarkerName(name) && qsizetype(formatting_.size()) >= MaxListEntries);
-    push(name, given);
+    if (given) {
+        push(name, true);
+    } else {
+        if (IsBlockName(name) && !HidesContent(t))
+            lineBreak();
+        pushNotGiven(t, name);
+    }
     const qsizetype tagAt = out_.size();
     if (given)
         give(t, name);
-    else if (isBlockName(name))
-        lineBreak();
     if (given) {
         open_.back().tagFrom = tagAt;
         open_.back().tagTo = out_.size();
     }
     if (given && name == QLatin1String("a"))
-        open_.back().tag = out_.mid(tagAt);
+        linkTags_.insert(open_.back().id, out_.mid(tagAt));
     if (given && isMarkerName(name))
         formatting_.push_back({});
     if (given && IsFormattingName(name))
@@ -458,9 +483,48 @@ void Balancer::cutHere()
     lastCut_ = out_.size();
 }
 
+// An element not given, opened: what it holds is hidden or struck where a
+// browser shows it so.
+void Balancer::pushNotGiven(const TagRead& t, const QString& name)
+{
+    push(name, false);
+    Open& o = open_.back();
+    o.hides = HidesContent(t);
+    o.strikes = StrikesText(t);
+    o.closedDetails = name == QLatin1String("details") && !t.has(QLatin1String("open"));
+    hiding_ += (o.hides ? 1 : 0) + (o.closedDetails ? 1 : 0);
+    striking_ += o.strikes ? 1 : 0;
+    if (name == QLatin1String("summary") && open_.size() >= 2) {
+        Open& details = open_[open_.size() - 2];
+        if (details.closedDetails && !details.hadSummary) {
+            details.hadSummary = details.summaryOpen = true;
+            o.firstSummary = true;
+            --hiding_;
+        }
+    }
+}
+
+// The element goes from among the open ones: its count and what it hid or
+// struck with it.
+void Balancer::forget(const Open& o)
+{
+    --openCount_[o.name];
+    if (o.name == QLatin1String("a"))
+        linkTags_.remove(o.id);
+    hiding_ -= (o.hides ? 1 : 0) + (o.closedDetails && !o.summaryOpen ? 1 : 0);
+    striking_ -= o.strikes ? 1 : 0;
+    if (o.firstSummary && !open_.empty() && open_.back().closedDetails) {
+        open_.back().summaryOpen = false;
+        ++hiding_;
+    }
+}
+
 void Balancer::push(const QString& name, bool given)
 {
-    open_.push_back({name, given, ++nextId_});
+    auto held = names_.constFind(name);
+    if (held == names_.cend())
+        held = names_.insert(name);
+    open_.push_back({*held, given, ++nextId_});
     ++openCount_[name];
     if (!given)
         return;
@@ -560,7 +624,11 @@ bool Balancer::adopt(const QString& name)
     const Open moved = open_[size_t(k)];
     openFormatting_.remove(moved.id);
     open_.erase(open_.begin() + k);
-    open_.insert(open_.begin() + block, {moved.name, true, ++nextId_, moved.tag});
+    open_.insert(open_.begin() + block, {moved.name, true, ++nextId_});
+    if (const auto tag = linkTags_.constFind(moved.id); tag != linkTags_.cend()) {
+        linkTags_.insert(nextId_, *tag);
+        linkTags_.remove(moved.id);
+    }
     openFormatting_.insert(nextId_);
     formatting_[size_t(e)].id = nextId_;
     return true;
@@ -583,7 +651,7 @@ void Balancer::keepLinkPast(const Entry& entry)
         const Open& o = open_[size_t(j)];
         if (o.id == entry.id) {
             if (blocks.size() >= 8)
-                linkKept_ = KeptLink{o.tag, entry.key, blocks[blocks.size() - 8]};
+                linkKept_ = KeptLink{linkTags_.value(o.id), entry.key, blocks[blocks.size() - 8]};
             return;
         }
         if (!o.given)
@@ -605,7 +673,7 @@ void Balancer::giveKeptLink()
         return;
     out_ += kept.tag;
     push(QStringLiteral("a"), true);
-    open_.back().tag = kept.tag;
+    linkTags_.insert(open_.back().id, kept.tag);
     formatting_.push_back({QStringLiteral("a"), kept.key, nextId_});
 }
 
@@ -627,16 +695,8 @@ void Balancer::closeImplied(const QString& name)
         }
     };
     // (A TABLE leaves a paragraph open: the pages are read in quirks mode.)
-    if (closesParagraph(name) && name != QLatin1String("table")) {
-        // DIALOG and SEARCH, newer than the parser, close a paragraph in a
-        // browser: the parser is told.
-        const qsizetype p = nearestOf({"p"});
-        const bool given = p >= 0 && open_[size_t(p)].given;
+    if (ClosesParagraph(name) && name != QLatin1String("table"))
         closeWithin({"p"}, false);
-        if (given && qsizetype(open_.size()) <= p
-            && (name == QLatin1String("dialog") || name == QLatin1String("search")))
-            out_ += QStringLiteral("</p>");
-    }
     // A table in a table's rows (not in a cell or caption) ends that table.
     if (name == QLatin1String("table")) {
         const qsizetype k = nearestOf({"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
@@ -680,7 +740,7 @@ void Balancer::closeImplied(const QString& name)
                 formatting_.erase(formatting_.begin() + j);
             if (const qsizetype k = openAt(now); k >= 0) {
                 openFormatting_.remove(now);
-                --openCount_[open_[size_t(k)].name];
+                forget(open_[size_t(k)]);
                 open_.erase(open_.begin() + k);
                 --given_;
             }
@@ -731,7 +791,7 @@ void Balancer::popTo(qsizetype k)
         open_.pop_back();
         if (linkKept_ && (o.id == linkKept_->within || (!open_.empty() && open_.back().id == linkKept_->within)))
             linkDue_ = true;
-        --openCount_[o.name];
+        forget(o);
         if (!o.given)
             continue;
         --given_;
@@ -773,27 +833,62 @@ void Balancer::end(const QString& typedName)
         || endName == QLatin1String("svg") || endName == QLatin1String("math"))
         return;
     if (endName == QLatin1String("br")) {
-        out_ += QStringLiteral("<br>"); // (read as a start tag)
+        if (hiding_ == 0)
+            out_ += QStringLiteral("<br>"); // (read as a start tag)
         return;
     }
     if (endName == QLatin1String("form") && !std::exchange(inForm_, false))
         return;
     const QString name = endName == QLatin1String("form") ? QStringLiteral("fieldset") : endName;
+    // (While an element not given hides what follows, nothing given is
+    // open above it, and no end tag is given.)
     if (IsFormattingName(name) && adopt(name)) {
-        out_ += QStringLiteral("</") + name + QLatin1Char('>');
+        if (hiding_ == 0)
+            out_ += QStringLiteral("</") + name + QLatin1Char('>');
         return;
     }
     const qsizetype k = tableEndIndex(name, openIndex(name, !isSpecialName(name)));
     if (k < 0) {
-        out_ += QStringLiteral("</") + name + QLatin1Char('>'); // the parser's to judge
+        if (IsFormattingName(name) && dropNotGiven(name))
+            return;
+        if (hiding_ == 0)
+            out_ += QStringLiteral("</") + name + QLatin1Char('>'); // the parser's to judge
         return;
     }
-    const bool given = open_[size_t(k)].given;
+    const Open closed = open_[size_t(k)];
+    // A DIALOG or SEARCH given as a DIV: a DIV's end tag for each DIV given
+    // down to it, the parser closing the nearest each time.
+    qsizetype divs = 0;
+    for (qsizetype j = k; j < qsizetype(open_.size()); ++j)
+        divs += open_[size_t(j)].given && (open_[size_t(j)].name == QLatin1String("div") || givenAsDiv(open_[size_t(j)].name));
     popTo(k);
-    if (given)
+    if (closed.given && givenAsDiv(name))
+        out_ += QStringLiteral("</div>").repeated(divs);
+    else if (closed.given)
         out_ += QStringLiteral("</") + name + QLatin1Char('>');
-    else if (isBlockName(name))
+    else if (IsBlockName(name) && !closed.hides)
         lineBreak();
+}
+
+// A formatting element not given, which an end tag of its name closes past
+// a block opened in it: it goes from among the open elements alone (the
+// browser's adoption of what was opened in it), its text ending there.
+bool Balancer::dropNotGiven(const QString& name)
+{
+    const qsizetype top = qsizetype(open_.size()) - 1;
+    for (qsizetype k = top; k >= 0 && k > top - MaxReach; --k) {
+        const Open& o = open_[size_t(k)];
+        if (o.name == name) {
+            if (o.given)
+                return false;
+            forget(o);
+            open_.erase(open_.begin() + k);
+            return true;
+        }
+        if (o.given && isScopeBoundary(o.name))
+            return false;
+    }
+    return false;
 }
 
 // Whether a table's part read in a drawing's HTML part ends the drawing: it
@@ -844,7 +939,7 @@ void Balancer::foreignStart(const TagRead& t)
             pushForeign(t, false);
         else if (isHiddenRawText(t.name) || t.name == QLatin1String("xmp"))
             skipRawText(t);
-        else if (!isVoidName(t.name))
+        else if (!IsVoidName(t.name))
             pushForeign(t, true);
         return;
     }
@@ -966,153 +1061,6 @@ ParserText ParserInput(const QString& typed)
         input.text = html;
     }
     return input;
-}
-
-namespace {
-
-// The declared value of a style property, in lower case; empty where none.
-QString styleValue(const TagRead& t, QLatin1StringView property)
-{
-    QString value;
-    for (const QString& declaration : t.attribute(QLatin1String("style")).split(QLatin1Char(';'))) {
-        const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && declaration.left(colon).trimmed().compare(property, Qt::CaseInsensitive) == 0)
-            value = declaration.mid(colon + 1).toLower().remove(QLatin1String("!important")).trimmed();
-    }
-    return value;
-}
-
-// Whether a browser hides the element's content, or the cleaner drops it
-// whole (see SanitizeHtml()), as far as its start tag tells.
-bool hidesContent(const TagRead& t)
-{
-    static const QSet<QString> dropped =
-        NameSet({"template", "select", "button", "datalist", "object", "applet", "meter", "progress", "video",
-                 "audio", "rp", "svg", "math"});
-    const QString visibility = styleValue(t, QLatin1String("visibility"));
-    if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
-        return true;
-    if (const QString display = styleValue(t, QLatin1String("display")); !display.isEmpty())
-        return display == QLatin1String("none");
-    return dropped.contains(t.name) || t.has(QLatin1String("hidden"))
-           || (t.name == QLatin1String("dialog") && !t.has(QLatin1String("open")));
-}
-
-// Where what a hidden element holds ends, from after its start tag: after
-// its end tag (those of its name in it counted), or, for one whose end tag
-// may be left out, before the tag that would close it; the text's end where
-// nothing does.
-qsizetype hiddenContentEnd(const QString& s, const TagRead& hidden)
-{
-    if (hidden.selfClosing || isVoidName(hidden.name))
-        return hidden.end;
-    const QString& name = hidden.name;
-    const auto closedBy = [&](const QString& start) {
-        if (name == QLatin1String("p"))
-            return closesParagraph(start);
-        if (name == QLatin1String("li"))
-            return start == QLatin1String("li");
-        if (name == QLatin1String("dd") || name == QLatin1String("dt"))
-            return start == QLatin1String("dd") || start == QLatin1String("dt");
-        if (name == QLatin1String("rp") || name == QLatin1String("rt"))
-            return start == QLatin1String("rp") || start == QLatin1String("rt");
-        return false;
-    };
-    qsizetype depth = 0;
-    for (qsizetype i = hidden.end; i < s.size();) {
-        const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
-        if (lt < 0)
-            break;
-        if (QStringView(s).mid(lt, 4) == QLatin1String("<!--")) {
-            i = CommentEnd(s, lt);
-            continue;
-        }
-        const bool endTag = lt + 1 < s.size() && s[lt + 1] == QLatin1Char('/');
-        const TagRead t = ReadTag(s, lt + (endTag ? 2 : 1));
-        if (t.end < 0)
-            break;
-        if (endTag && t.name == name && depth-- == 0)
-            return t.end;
-        if (!endTag && depth == 0 && closedBy(t.name))
-            return lt;
-        if (!endTag && t.name == name && !t.selfClosing)
-            ++depth;
-        i = t.end;
-    }
-    return s.size();
-}
-
-// Whether the element strikes its text through.
-bool strikes(const TagRead& t)
-{
-    return t.name == QLatin1String("s") || t.name == QLatin1String("strike") || t.name == QLatin1String("del")
-           || styleValue(t, QLatin1String("text-decoration")).contains(QLatin1String("line-through"))
-           || styleValue(t, QLatin1String("text-decoration-line")).contains(QLatin1String("line-through"));
-}
-
-} // namespace
-
-PlainParagraphsReader::PlainParagraphsReader(const QString& parserText, qsizetype from)
-    : s_(parserText), from_(from)
-{
-}
-
-QString PlainParagraphsReader::next(qsizetype size)
-{
-    const QString& s = s_;
-    QString out = QStringLiteral("<p>");
-    const auto paragraph = [&] {
-        if (!out.endsWith(QLatin1String("<p>")))
-            out += QStringLiteral("<p>");
-    };
-    while (i_ < s.size()) {
-        const qsizetype lt = s.indexOf(QLatin1Char('<'), i_);
-        const QStringView text = QStringView(s).mid(i_, (lt < 0 ? s.size() : lt) - i_);
-        if (i_ >= from_ && !text.isEmpty()) {
-            if (struck_.empty()) {
-                out += text;
-            } else {
-                out += QStringLiteral("<s>");
-                out += text;
-                out += QStringLiteral("</s>");
-            }
-        }
-        if (lt < 0)
-            break;
-        if (QStringView(s).mid(lt, 4) == QLatin1String("<!--")) {
-            i_ = CommentEnd(s, lt);
-            if (lt >= from_)
-                out += QStringView(s).mid(lt, i_ - lt);
-            continue;
-        }
-        const bool endTag = lt + 1 < s.size() && s[lt + 1] == QLatin1Char('/');
-        const TagRead t = ReadTag(s, lt + (endTag ? 2 : 1));
-        if (t.end < 0)
-            break;
-        i_ = t.end;
-        if (endTag) {
-            const auto last = std::find(struck_.crbegin(), struck_.crend(), t.name);
-            if (last != struck_.crend())
-                struck_.erase(std::prev(last.base()), struck_.end());
-        } else if (hidesContent(t)) {
-            i_ = hiddenContentEnd(s, t);
-        } else if (!t.selfClosing && !isVoidName(t.name) && qsizetype(struck_.size()) < MaxReach && strikes(t)) {
-            struck_.push_back(t.name);
-        }
-        if ((isBlockName(t.name) || t.name == QLatin1String("br")) && lt >= from_) {
-            if (out.size() >= size)
-                return out; // (the next part begins with this paragraph)
-            paragraph();
-        }
-    }
-    i_ = s.size();
-    return out;
-}
-
-QString PlainParagraphs(const QString& parserText, qsizetype from)
-{
-    PlainParagraphsReader reader(parserText, from);
-    return reader.next(std::numeric_limits<qsizetype>::max());
 }
 
 } // namespace publish

@@ -37,36 +37,13 @@ struct ParserText {
 // it and bounded so that the parser's work is linear in its size. What the
 // parser shows of it is what a browser shows of the typed text, less only
 // what is never shown (raw text of scripts and controls, comments, drawings)
-// and the look of what is nested beyond the bounds.
+// and the look of what is nested beyond the bounds (strike-through kept).
 ParserText ParserInput(const QString& typed);
 
-// Such a text from `from` on as plain paragraphs: its text and comments, a
-// paragraph where a block or a line break began or ended, no other tag; but
-// struck text stays struck (in an S of its own in each paragraph), and what a
-// browser hides or the cleaner drops whole (HIDDEN, "display: none", a
-// TEMPLATE, a SELECT's options, a BUTTON's text) goes, read from the start of
-// the text. What is left of a text where the parser would work too hard on
-// it.
-QString PlainParagraphs(const QString& parserText, qsizetype from = 0);
-
-// The same, a part at a time: each part whole paragraphs, nothing open
-// from one to the next.
-class PlainParagraphsReader {
-public:
-    // (The text is kept by reference.)
-    PlainParagraphsReader(const QString& parserText, qsizetype from);
-    bool atEnd() const { return i_ >= s_.size(); }
-    // The next paragraphs, `size` characters of them or a paragraph more.
-    QString next(qsizetype size);
-
-private:
-    const QString& s_;
-    qsizetype from_;
-    qsizetype i_ = 0;
-    // The elements open that strike their text, by name (an end tag of the
-    // name closes the last of them), as many as a tag's reach.
-    std::vector<QString> struck_;
-};
+// How far down the open elements a tag looks for the one it closes: past
+// so many the text was nested beyond the bounds anyway, and the tag is the
+// parser's to judge.
+constexpr qsizetype MaxReach = 512;
 
 // The parser reads a text in pieces of about this many characters at least
 // (see ParserText::cuts), so that its memory is that of one piece's tree.

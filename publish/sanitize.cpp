@@ -3,6 +3,7 @@
 #include "publish/html.h"
 #include "publish/parsedhtml.h"
 #include "publish/parserinput.h"
+#include "publish/plainparagraphs.h"
 
 #include <gumbo.h>
 
@@ -182,29 +183,18 @@ QString tagName(const GumboElement& e)
     case GUMBO_TAG_UNKNOWN: {
         GumboStringPiece piece = e.original_tag;
         gumbo_tag_from_original_text(&piece);
-        const QString name = QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
-        // Blocks newer than the parser, which it reads as elements it does
-        // not know (and so leaves in a paragraph: see fits()).
-        if (name == QLatin1String("search") || name == QLatin1String("dialog"))
-            return QStringLiteral("div");
-        return name;
+        return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
     }
     default: return QString::fromUtf8(gumbo_normalized_tagname(e.tag));
     }
 }
 
 // Elements a browser does not show unless their style says otherwise: a
-// DATALIST, the RP of ruby (the brackets shown only where ruby is not), a
-// DIALOG that is not open.
+// DATALIST, the RP of ruby (the brackets shown only where ruby is not). (A
+// DIALOG that is not open is given to the parser as a hidden DIV.)
 bool hiddenByDefault(const GumboElement& e)
 {
-    if (e.tag == GUMBO_TAG_DATALIST || e.tag == GUMBO_TAG_RP)
-        return true;
-    if (e.tag != GUMBO_TAG_UNKNOWN || gumbo_get_attribute(&e.attributes, "open"))
-        return false;
-    GumboStringPiece piece = e.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    return piece.length == 6 && qstrnicmp(piece.data, "dialog", 6) == 0;
+    return e.tag == GUMBO_TAG_DATALIST || e.tag == GUMBO_TAG_RP;
 }
 
 // Whether a browser hides the element and its content: it has the HIDDEN
@@ -232,6 +222,18 @@ bool hidden(const GumboElement& e)
     if (!display.isEmpty())
         return display == QLatin1String("none");
     return gumbo_get_attribute(&e.attributes, "hidden") != nullptr || hiddenByDefault(e);
+}
+
+// How text struck through in a SPAN is written.
+constexpr QLatin1StringView StruckOpen("<SPAN style=\"text-decoration: line-through\">");
+
+// Whether the element strikes its text through.
+bool strikesThrough(const GumboElement& e)
+{
+    if (e.tag == GUMBO_TAG_S || e.tag == GUMBO_TAG_STRIKE || e.tag == GUMBO_TAG_DEL)
+        return true;
+    const GumboAttribute* style = gumbo_get_attribute(&e.attributes, "style");
+    return style && QByteArray(style->value).toLower().contains("line-through");
 }
 
 // Whether a browser shows the node in its parent: a closed DETAILS shows its
@@ -409,6 +411,8 @@ public:
             [&](const GumboNode& n) {
                 if (std::find(keptOpen.cbegin(), keptOpen.cend(), &n) != keptOpen.cend())
                     return;
+                if (!struckUnwritten_.empty() && struckUnwritten_.back() == &n)
+                    struckUnwritten_.pop_back();
                 if (!unwrappedBlocks_.empty() && unwrappedBlocks_.back() == &n) {
                     unwrappedBlocks_.pop_back();
                     lineBreak();
@@ -486,8 +490,14 @@ private:
             option(e);
             return false;
         }
+        // Where its tags go, what it strikes through stays struck.
+        const auto unwritten = [&] {
+            if (strikesThrough(e) && !struckWithin())
+                struckUnwritten_.push_back(&n);
+            return true;
+        };
         if (!allowedElements().contains(name))
-            return true; // its content without its tags
+            return unwritten(); // its content without its tags
         // A paragraph that holds a block (the parser keeps one there in an
         // element whose tags go, as a MARQUEE) is written as a DIV, which
         // may hold it.
@@ -501,7 +511,7 @@ private:
         // A link that keeps no address is no link: its text is written
         // without its tags (which the site would colour as a link's).
         if (name == QLatin1String("a") && !attributes.contains(QLatin1String(" href=")))
-            return true;
+            return unwritten();
         // A link with an address in a link (the parser nests them inside
         // some elements): the outer one is closed around it and opened
         // again after it, so that its text still leads where it did.
@@ -528,12 +538,14 @@ private:
             reopen(closed);
             reopen(linkAround);
             // A block whose tags cannot stand here (a heading in a heading)
-            // still keeps its words apart from those round it.
-            if (reach_ == Reach::Blocks && closesParagraph().contains(name)) {
+            // still keeps its words apart from those round it; so do ruby
+            // and its annotation.
+            if ((reach_ == Reach::Blocks && closesParagraph().contains(name)) || name == QLatin1String("ruby")
+                || name == QLatin1String("rt")) {
                 lineBreak();
                 unwrappedBlocks_.push_back(&n);
             }
-            return true;
+            return unwritten();
         }
         if (!closed.empty())
             reopen_.emplace_back(&n, std::move(closed));
@@ -879,38 +891,63 @@ private:
         // end: nothing is written there.
         if (inTableRows())
             return;
-        QString written;
-        written.reserve(t.size());
+        // Written straight into the page: a long text is not held twice.
+        const qsizetype start = out.size();
+        if (!struckUnwritten_.empty())
+            out += StruckOpen;
+        const qsizetype from = out.size();
         for (qsizetype i = 0; i < t.size(); ++i) {
             const QChar c = t[i];
             if (const QString reference = NonCharacterReference(t, i); !reference.isEmpty()) {
-                written += reference;
+                out += reference;
                 continue;
             }
             switch (c.unicode()) {
-            case '&': written += QStringLiteral("&amp;"); break;
-            case '<': written += QStringLiteral("&lt;"); break;
-            case '>': written += QStringLiteral("&gt;"); break;
+            case '&':
+                // An ampersand right before another begins no reference: a
+                // run of them is written as typed but for its last, so that
+                // a page is not five times its text. (Judged on what was
+                // written, the text before this one's too: the page cleaned
+                // again reads them as one text.)
+                if (out.endsWith(QLatin1String("&amp;")))
+                    out.chop(4);
+                out += QStringLiteral("&amp;");
+                break;
+            case '<': out += QStringLiteral("&lt;"); break;
+            case '>': out += QStringLiteral("&gt;"); break;
             case '\r':
                 // A CR typed as a reference: a line break, as a parser reads
                 // a raw one.
                 if (i + 1 < t.size() && t[i + 1] == QLatin1Char('\n'))
                     break;
-                written += CrLf;
+                out += CrLf;
                 break;
-            case '\n': written += CrLf; break;
+            case '\n': out += CrLf; break;
             default:
                 if (!IsStrayControl(c.unicode()))
-                    written += c;
+                    out += c;
             }
         }
-        if (written.isEmpty())
+        if (out.size() == from) {
+            out.truncate(start);
             return;
+        }
         // A parser drops one line break right after <PRE>.
-        if (afterPre_ && written.startsWith(CrLf))
-            out += CrLf;
+        if (afterPre_ && from == start && QStringView(out).mid(from).startsWith(CrLf))
+            out.insert(from, CrLf);
         afterPre_ = false;
-        out += written;
+        if (!struckUnwritten_.empty())
+            out += QStringLiteral("</SPAN>");
+    }
+
+    // Whether an element written open strikes its text through.
+    bool struckWithin() const
+    {
+        for (size_t k = 0; k < open_.size(); ++k)
+            if (open_[k] == QLatin1String("s") || open_[k] == QLatin1String("strike") || open_[k] == QLatin1String("del")
+                || openAttributes_[k].contains(QLatin1String("line-through")))
+                return true;
+        return false;
     }
 
     // The attribute as written, with its leading blank; empty when it goes.
@@ -975,6 +1012,7 @@ private:
         if (!same) {
             closeDownTo(0);
             unwrappedBlocks_.clear();
+            struckUnwritten_.clear();
             leftOpen_.clear();
             return;
         }
@@ -989,6 +1027,9 @@ private:
         for (const GumboNode*& b : unwrappedBlocks_)
             b = now(b);
         std::erase(unwrappedBlocks_, nullptr);
+        for (const GumboNode*& b : struckUnwritten_)
+            b = now(b);
+        std::erase(struckUnwritten_, nullptr);
         continued_ = QSet<const GumboNode*>(chain.cbegin(), chain.cend());
         leftOpen_.clear();
     }
@@ -997,6 +1038,10 @@ private:
     std::vector<QString> openAttributes_;   // and attributes, as written
     bool afterPre_ = false;                 // right after a <PRE>
     std::vector<const GumboNode*> unwrappedBlocks_; // blocks written without their tags, open
+    // Elements that strike their text through, written without their tags
+    // where nothing written round them strikes: their text is written in a
+    // SPAN that strikes it, so that it stays struck beyond the bounds.
+    std::vector<const GumboNode*> struckUnwritten_;
 
     // A line break, where the line does not end already (after a block's
     // tag or a break) and a break may stand.

@@ -334,4 +334,41 @@ bool IsFrameTag(const QString& name)
            || name == QLatin1String("frameset") || name == QLatin1String("frame");
 }
 
+bool IsVoidName(const QString& name)
+{
+    static const QSet<QString> names =
+        NameSet({"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "img", "image", "input", "keygen",
+                 "link", "meta", "param", "source", "track", "wbr"});
+    return names.contains(name);
+}
+
+// Elements whose tags give a text its structure: kept deeper than the rest.
+bool IsStructureName(const QString& name)
+{
+    static const QSet<QString> names =
+        NameSet({"table", "caption", "colgroup", "tbody", "thead", "tfoot", "tr", "td", "th", "ul", "ol", "li", "dl",
+                 "dd", "dt", "a", "p", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing"});
+    return names.contains(name);
+}
+
+// Start tags that close an open paragraph.
+bool ClosesParagraph(const QString& name)
+{
+    static const QSet<QString> names =
+        NameSet({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+                 "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
+                 "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "table",
+                 "hr", "li", "dd", "dt", "xmp", "plaintext"});
+    return names.contains(name);
+}
+
+// Elements shown as blocks (ruby and its annotation too, each on a line of
+// its own): where one's tags go, a line break keeps the words before and
+// after it apart.
+bool IsBlockName(const QString& name)
+{
+    return ClosesParagraph(name) || IsStructureName(name) || name == QLatin1String("marquee")
+           || name == QLatin1String("ruby") || name == QLatin1String("rt");
+}
+
 } // namespace publish

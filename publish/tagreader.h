@@ -20,6 +20,14 @@ QString WithoutControls(const QString& text);
 // relative one, or one on the web or for mail.
 bool AddressAllowed(const QString& address, bool image);
 
+// What an element's name tells: it has no content (BR, IMG, ...); it gives
+// a text its structure (tables, lists, links, paragraphs, headings); its
+// start tag closes an open paragraph; it is shown as a block.
+bool IsVoidName(const QString& name);
+bool IsStructureName(const QString& name);
+bool ClosesParagraph(const QString& name);
+bool IsBlockName(const QString& name);
+
 // Attributes of a tag the parser is given at most.
 constexpr int MaxTagAttributes = 32;
 

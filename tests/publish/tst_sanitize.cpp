@@ -4,10 +4,14 @@
 #include "publish/page.h"
 #include "publish/parsedhtml.h"
 #include "publish/parserinput.h"
+#include "publish/plainparagraphs.h"
 #include "publish/sanitize.h"
 #include "publish/storedtext.h"
 #include "reparsed.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 
@@ -65,6 +69,8 @@ private slots:
     void beyondTheBudget();
     void formattingReopenedInEachParagraph();
     void plainRestAsShown();
+    void shownBeyondTheBounds_data();
+    void shownBeyondTheBounds();
     void memoryForEachCharacter_data();
     void memoryForEachCharacter();
     void parsedTreeFreedAtAnyDepth();
@@ -144,6 +150,23 @@ void TestSanitize::kept_data()
     QTest::newRow("SEARCH and an open DIALOG blocks, in a paragraph too")
         << "<p>a<search>b</search>c</p><dialog open>Note</dialog>after<p>d<dialog>e</dialog>f"
         << "<P>a</P><DIV>b</DIV>c<P></P><DIV>Note</DIV>after<P>d</P>f";
+    // Their end tags close what was opened in them, as a DIV's do.
+    QTest::newRow("SEARCH and an open DIALOG end round a paragraph")
+        << "<search><p>foo</search>bar<dialog open><p>note</dialog>after"
+        << "<DIV><P>foo</P></DIV>bar<DIV><P>note</P></DIV>after";
+    QTest::newRow("an open DIALOG ends round blocks, its formatting opened again after it")
+        << "<dialog open><div><p>a<b>b</dialog>c" << "<DIV><DIV><P>a<B>b</B></P></DIV></DIV><B>c</B>";
+    QTest::newRow("numeric references past Unicode")
+        << "a&#4294967361;b &#x100000041;c &#x80000041;d &#1114112;e &#x10FFFF;f<img alt=\"&#x100000041;\" src=\"p.gif\">"
+        << QString::fromUtf16(u"a\uFFFDb \uFFFDc \uFFFDd \uFFFDe &#x10FFFF;f<IMG alt=\"\uFFFD\" src=\"p.gif\">");
+    QTest::newRow("a run of ampersands") << "&&&& & x&&amp;y" << "&&&&amp; &amp; x&&amp;y";
+    QTest::newRow("ruby whose annotation is too deep for its tags")
+        << QStringLiteral("<span>").repeated(199) + QStringLiteral("<ruby>BASE<rt>ANNO</rt></ruby> after")
+        << QStringLiteral("<SPAN>").repeated(199) + QStringLiteral("<RUBY>BASE<BR>ANNO<BR></RUBY> after")
+               + QStringLiteral("</SPAN>").repeated(199);
+    QTest::newRow("struck text of an element whose tags go")
+        << "<x-y style=\"text-decoration: line-through\">old</x-y> new"
+        << "<SPAN style=\"text-decoration: line-through\">old</SPAN> new";
     QTest::newRow("strike-through by its line property")
         << "<span style=\"text-decoration-line: line-through\">old</span>"
         << "<SPAN style=\"text-decoration-line: line-through\">old</SPAN>";
@@ -284,6 +307,11 @@ void TestSanitize::dropped_data()
     QTest::newRow("visibility hidden") << "<p style=\"visibility:hidden\">invisible</p>shown" << "shown";
     QTest::newRow("a closed DIALOG") << "a <dialog>hidden</dialog>b <dialog style=\"display:block\">c</dialog>"
                                      << "a b <DIV>c</DIV>";
+    QTest::newRow("a closed DIALOG ends round a paragraph")
+        << "<p>Intro</p><dialog><p>note</dialog><h2>Method</h2><p>TORQUE 12 NM</p><table border=1><tr><td>cell</td></tr></table>"
+        << "<P>Intro</P><H2>Method</H2><P>TORQUE 12 NM</P><TABLE border=\"1\"><TR><TD>cell</TD></TR></TABLE>";
+    QTest::newRow("a closed DIALOG ends round a block, a list, a definition")
+        << "<dialog><div>a</dialog>b <dialog><ul><li>c</dialog>d <dialog><dl><dd>e</dialog>f" << "b d f";
     QTest::newRow("RP in ruby, DATALIST") << "<ruby>A<rp>(</rp><rt>a</rt><rp>)</rp></ruby> <datalist><option>x</datalist>b"
                                           << "<RUBY>A<RT>a</RT></RUBY> b";
     QTest::newRow("a control character in a revision mark")
@@ -519,6 +547,36 @@ struct ParserWork {
     int depth = 0;
     size_t memory = 0;
 };
+
+// A figure of the process's memory, in kB (VmRSS:, VmHWM:); -1 where the
+// system does not tell it, or where a sanitizer's own memory would be
+// counted in it.
+qint64 memoryKb(const char* key)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    Q_UNUSED(key);
+    return -1;
+#else
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+#endif
+}
+
+// The process's memory now, its peak counted again from here; -1 where
+// the peak cannot be counted again.
+qint64 startPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    return memoryKb("VmRSS:");
+}
 
 ParserWork parserWork(const QString& typed)
 {
@@ -896,18 +954,115 @@ void TestSanitize::plainRestAsShown()
     QCOMPARE(SanitizeHtml(page), page);
 }
 
+namespace {
+
+QString fonts(const char* attribute)
+{
+    QString s;
+    for (int k = 0; k < 12; ++k)
+        s += QStringLiteral("<font %1>").arg(QString::fromLatin1(attribute).arg(k));
+    return s;
+}
+
+// Twelve formatting elements opened in a cell, then so many paragraphs
+// that the budget runs out in them (their words struck), then the text.
+QString pastTheBudget(const QString& text)
+{
+    QString s = QStringLiteral("<table border=1><tr><td>A</td><td><p><font color=red><b><i><u><em><strong><big>"
+                               "<small><strike>");
+    for (int k = 0; k < 20000; ++k)
+        s += QStringLiteral("<p>w%1 ").arg(k);
+    return s + text;
+}
+
+} // namespace
+
+void TestSanitize::shownBeyondTheBounds_data()
+{
+    // The words shown after the word `after` (all where it is empty), a
+    // struck one marked "~".
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("shown");
+    const QString spans = QStringLiteral("<span>").repeated(260);
+    QTest::newRow("HIDDEN under 256 SPANs")
+        << QStringLiteral("<span>").repeated(256) + "AAA<span hidden>HIDDEN</span> BBB" << "" << "AAA BBB";
+    QTest::newRow("what a browser hides, under 260 SPANs")
+        << spans + "AAA<span style=\"display:none\">NONE</span> B1 <template>TPL</template> B2 <dialog>DLG</dialog> B3 "
+                   "<details><summary>SUM</summary>BODY</details> BBB"
+        << "" << "AAA B1 B2 B3 SUM BBB";
+    QTest::newRow("under 260 DIVs") << QStringLiteral("<div>").repeated(260)
+                                           + "AAA<span hidden>HIDDEN</span> BBB<details><summary>SUM</summary>BODY</details> CCC"
+                                    << "" << "AAA BBB SUM CCC";
+    QTest::newRow("under 260 BLOCKQUOTEs") << QStringLiteral("<blockquote>").repeated(260)
+                                                  + "AAA<span hidden>HIDDEN</span> BBB<dialog>DLG</dialog> CCC"
+                                           << "" << "AAA BBB CCC";
+    QTest::newRow("under cells in blocks") << QStringLiteral("<div><blockquote><table><tr><td>").repeated(52)
+                                                  + "AAA<span hidden>HIDDEN</span> BBB<template>TPL</template> CCC"
+                                           << "" << "AAA BBB CCC";
+    QTest::newRow("struck under twelve faces") << fonts("face=F%1") + "A <s>X</s> Y" << "" << "A ~X Y";
+    QTest::newRow("struck under twelve sizes") << fonts("size=+%1") + "A <strike>X</strike> Y" << "" << "A ~X Y";
+    QTest::newRow("struck under twelve colours") << fonts("color=#0000%1") + "A <s>X</s> Y" << "" << "A ~X Y";
+    QTest::newRow("struck by a style under twelve faces")
+        << fonts("face=F%1") + "A <font style=\"text-decoration:line-through\">X</font> Y" << "" << "A ~X Y";
+    QTest::newRow("struck under twelve faces, its end tag past a block")
+        << fonts("face=F%1") + "A <s>X<div>Y</s>Z</div>W" << "" << "A ~X ~Y Z W";
+    QTest::newRow("ruby under 199 SPANs") << QStringLiteral("<span>").repeated(199)
+                                                 + "<ruby>BASE<rt>ANNO</rt></ruby> after"
+                                          << "" << "BASE ANNO after";
+    QTest::newRow("past the budget, a cell's end ends what was struck in it")
+        << pastTheBudget("</td></tr><tr><td>wTAIL</td></tr></table><p>wEND") << "w19998" << "~w19999 wTAIL wEND";
+    QTest::newRow("past the budget, a closed DETAILS shows its summary")
+        << pastTheBudget("</td></tr></table><p>T1 <details><summary>T2</summary>H4</details> T5") << "w19998"
+        << "~w19999 T1 T2 T5";
+    QTest::newRow("past the budget, ruby keeps its annotation apart")
+        << pastTheBudget("</td></tr></table><p>T1 <ruby>T3<rp>(</rp><rt>T4</rt><rp>)</rp></ruby> T5") << "w19998"
+        << "~w19999 T1 T3 T4 T5";
+}
+
+// Beyond the bounds of depth and formatting, and past the budget, what a
+// browser hides stays hidden and what it strikes stays struck.
+void TestSanitize::shownBeyondTheBounds()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QFETCH(QString, shown);
+    bool plain = false;
+    const QString page = SanitizeHtml(typed, &plain);
+    QCOMPARE(plain, !after.isEmpty());
+    QStringList words;
+    bool counting = after.isEmpty();
+    for (const auto& [word, struck] : wordsStruck(page)) {
+        if (counting)
+            words << (struck ? QLatin1Char('~') + word : word);
+        counting = counting || word == after;
+    }
+    QCOMPARE(words.join(QLatin1Char(' ')), shown);
+    QCOMPARE(SanitizeHtml(page), page);
+}
+
 void TestSanitize::memoryForEachCharacter_data()
 {
     QTest::addColumn<QString>("head");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<bool>("inPieces");
-    QTest::newRow("paragraphs") << "" << "<p>The <b>gauge</b> is read at <a href=\"qp%1.html\">step %1</a>.</p>" << true;
+    QTest::addColumn<int>("megabytes");
+    QTest::newRow("paragraphs") << "" << "<p>The <b>gauge</b> is read at <a href=\"qp%1.html\">step %1</a>.</p>" << true
+                                << 1;
     QTest::newRow("paragraphs in a section") << "<div class=WordSection1>"
-                                             << "<p class=MsoNormal><span lang=DE>Paragraph %1.</span></p>" << true;
-    QTest::newRow("bold opened again in each paragraph") << "" << "<p><b>x" << false;
+                                             << "<p class=MsoNormal><span lang=DE>Paragraph %1.</span></p>" << true << 1;
+    QTest::newRow("bold opened again in each paragraph") << "" << "<p><b>x" << false << 1;
     QTest::newRow("twelve formatting elements open across paragraphs")
-        << "<p><s><b><i><u><em><strong><big><small><tt><code><font><strike>" << "<p>%1" << false;
-    QTest::newRow("table rows") << "<table border=1>" << "<tr><td>row %1<td><font color=red>cell</font>" << false;
+        << "<p><s><b><i><u><em><strong><big><small><tt><code><font><strike>" << "<p>%1" << false << 1;
+    QTest::newRow("table rows") << "<table border=1>" << "<tr><td>row %1<td><font color=red>cell</font>" << false << 1;
+    // Long texts of shapes that hold much at once: elements left open, a
+    // page longer than its text, a parse beyond its budget.
+    QTest::newRow("table cells never closed") << "" << "<table><tr><td>c%1 " << false << 4;
+    QTest::newRow("ampersands") << "" << "&" << false << 4;
+    QTest::newRow("formatting and STRIKE open in a cell over paragraphs")
+        << "<table border=1><tr><td>A</td><td><p><font color=red><b><i><u><em><strong><big><small><strike>"
+        << "<p>w%1 " << false << 4;
+    QTest::newRow("DETAILS and SUMMARY never closed") << "" << "<details><summary>" << false << 4;
 }
 
 // What cleaning a long text holds at once for each character (the parser's
@@ -918,10 +1073,41 @@ void TestSanitize::memoryForEachCharacter()
     QFETCH(QString, head);
     QFETCH(QString, unit);
     QFETCH(bool, inPieces);
-    const QString typed = repeatedText(head, unit, QString(), 1024 * 1024);
+    QFETCH(int, megabytes);
+    // A long text is cleaned in a process of its own, whose memory no
+    // earlier row has left free for it to use again.
+    if (megabytes > 1 && qEnvironmentVariableIsEmpty("VORN_CLEANING_ALONE")) {
+        QProcess alone;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORN_CLEANING_ALONE"), QStringLiteral("1"));
+        alone.setProcessEnvironment(environment);
+        alone.setProcessChannelMode(QProcess::MergedChannels);
+        alone.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("tst_sanitize"),
+                     QStringLiteral("memoryForEachCharacter:") + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(alone.waitForFinished(testmain::HangMs));
+        const QByteArray output = alone.readAll();
+        QVERIFY2(alone.exitStatus() == QProcess::NormalExit && alone.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("Totals: 3 passed"), output.constData());
+        return;
+    }
+    const QString typed = repeatedText(head, unit, QString(), megabytes * 1024 * 1024);
     ThisThreadsCleaning() = {};
+    const qint64 before = startPeak();
     QString page = SanitizeHtml(typed);
+    const qint64 peak = memoryKb("VmHWM:"), after = memoryKb("VmRSS:");
     const CleaningCounts counts = ThisThreadsCleaning();
+    // The memory of the process, as the system counts it, where it can be
+    // counted: what the cleaning added at most, and what it keeps besides
+    // the page (a freed reading kept by the allocator would stay beside
+    // all that follows it).
+    if (before >= 0 && peak >= 0 && after >= 0) {
+        const QByteArray memory = QByteArray::number((peak - before) / 1024) + " MB at most, "
+                                  + QByteArray::number((after - before) / 1024) + " MB kept, for a page of "
+                                  + QByteArray::number(page.size() * 2 / (1024 * 1024)) + " MB";
+        QVERIFY2(peak - before <= 100 * 1024, memory.constData());
+        QVERIFY2(after - before - page.size() * 2 / 1024 <= 32 * 1024, memory.constData());
+    }
     const double perCharacter = double(counts.largestParse) / double(typed.size());
     const QByteArray figures = QByteArray::number(counts.largestParse) + " bytes at once, for "
                                + QByteArray::number(typed.size()) + " characters";

@@ -124,6 +124,42 @@ function longTexts(random) {
     { text: `<div class=WordSection1>${paragraphs.join('')}</div>after the section` }];
 }
 
+// Texts at and past the cleaner's bounds: blocks closed round open ones,
+// what a browser hides or strikes deep down, under many formatting elements
+// and past the budget (shown plain, its struck text struck), ruby, and
+// character references past Unicode.
+function boundsCorpus() {
+  const repeat = (s, n) => s.repeat(n);
+  const fonts = (attribute) => Array.from({ length: 12 }, (_, k) => `<font ${attribute.replace('%', k)}>`).join('');
+  let crossing = '<table border=1><tr><td>A</td><td><p><font color=red><b><i><u><em><strong><big><small><strike>';
+  for (let n = 0; n < 20000; ++n) crossing += `<p>w${n} `;
+  const texts = [
+    '<dialog><p>foo</dialog>bar',
+    '<p>Intro</p><dialog><p>note</dialog><h2>Method</h2><p>TORQUE 12 NM</p><table border=1><tr><td>cell</td></tr></table>',
+    '<dialog><div>a</dialog>b <dialog><ul><li>c</dialog>d <dialog><dl><dd>e</dialog>f',
+    '<search><p>foo</search>bar <dialog open><p>note</dialog>after <dialog open><div><p>a<b>b</dialog>c',
+    `${repeat('<span>', 256)}AAA<span hidden>HIDDEN</span> BBB`,
+    `${repeat('<span>', 260)}AAA<span style="display:none">NONE</span> B1 <template>TPL</template> B2 `
+      + '<dialog>DLG</dialog> B3 <details><summary>SUM</summary>BODY</details> BBB',
+    `${repeat('<div>', 260)}AAA<span hidden>HIDDEN</span> BBB<details><summary>SUM</summary>BODY</details> CCC`,
+    `${repeat('<blockquote>', 260)}AAA<span hidden>HIDDEN</span> BBB<dialog>DLG</dialog> CCC`,
+    `${repeat('<div><blockquote><table><tr><td>', 52)}AAA<span hidden>HIDDEN</span> BBB<template>TPL</template> CCC`,
+    `${fonts('face=F%')}A <s>X</s> Y`,
+    `${fonts('size=+%')}A <strike>X</strike> Y`,
+    `${fonts('color=#0000%')}A <s>X</s> Y`,
+    `${fonts('face=F%')}A <font style="text-decoration:line-through">X</font> Y`,
+    `${fonts('face=F%')}A <s>X<div>Y</s>Z</div>W`,
+    `${repeat('<span>', 199)}<ruby>BASE<rt>ANNO</rt></ruby> after`,
+    'a&#4294967361;b &#x100000041;c &#x80000041;d &#1114112;e &#x10FFFF;f &&&& g',
+  ].map((text) => ({ text }));
+  for (const tail of ['</td></tr><tr><td>wTAIL</td></tr></table><p>wEND',
+    '</td></tr></table><p>T1 <details><summary>T2</summary>H4</details> T5',
+    '</td></tr></table><p>T1 <ruby>T3<rp>(</rp><rt>T4</rt><rp>)</rp></ruby> T5']) {
+    texts.push({ text: crossing + tail, beyondBudget: true });
+  }
+  return texts.map((t, n) => ({ name: `bounds #${n}`, ...t }));
+}
+
 function generatedCorpus(seed, count) {
   const random = seeded(seed);
   const texts = [];
@@ -137,4 +173,4 @@ function legacyCorpus(folder) {
     .map((f) => ({ name: `legacy ${f}`, legacy: true, text: fs.readFileSync(path.join(folder, f), 'utf8') }));
 }
 
-module.exports = { generatedCorpus, legacyCorpus };
+module.exports = { boundsCorpus, generatedCorpus, legacyCorpus };

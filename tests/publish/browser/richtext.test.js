@@ -20,7 +20,7 @@ const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
 const { HANG_MS } = require('./waits');
 const { readingScript } = require('./richtext-reading');
-const { generatedCorpus, legacyCorpus } = require('./richtext-corpus');
+const { boundsCorpus, generatedCorpus, legacyCorpus } = require('./richtext-corpus');
 
 const CHROMIUM_FLAGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -90,7 +90,7 @@ function firstDifference(a, b) {
 
 // Why the page's reading differs from the text's own, or '' where it does not.
 // Of a text beyond the cleaner's budget, whose rest is shown plain by design,
-// only strike-through is looked at.
+// only strike-through is looked at, and its cells and list items are not.
 function difference(alone, page, beyondBudget) {
   if (page.problem) return page.problem;
   const a = tokens(alone);
@@ -112,8 +112,11 @@ function difference(alone, page, beyondBudget) {
         + `${lineAround(a, k)}, page ${lineAround(p, k)}`;
     }
   }
-  for (const [what, x, y] of [['table cell', alone.cells, page.cells], ['list item', alone.items, page.items],
-    ['link', alone.links, page.links], ['image', alone.images, page.images]]) {
+  // (Past the budget the rest is plain paragraphs: no cell or list item
+  // goes on there.)
+  const parts = [['link', alone.links, page.links], ['image', alone.images, page.images]];
+  if (!beyondBudget) parts.unshift(['table cell', alone.cells, page.cells], ['list item', alone.items, page.items]);
+  for (const [what, x, y] of parts) {
     k = firstDifference(x, y);
     if (k >= 0) {
       return `${what} ${k + 1} differs (${x.length} alone, ${y.length} in the page): alone `
@@ -195,7 +198,7 @@ async function judgeAll(pages, documents, corpus) {
   assert.ok(publisher && legacyFolder, 'usage: node richtext.test.js PUBLISHER LEGACY-FOLDER');
   const seed = Number(process.env.VORN_RICHTEXT_SEED || 20261217);
   const count = Number(process.env.VORN_RICHTEXT_TEXTS || 300);
-  const corpus = [...legacyCorpus(legacyFolder), ...generatedCorpus(seed, count)];
+  const corpus = [...legacyCorpus(legacyFolder), ...boundsCorpus(), ...generatedCorpus(seed, count)];
 
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-richtext-'));
   const site = path.join(work, 'site');
