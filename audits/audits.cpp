@@ -14,6 +14,7 @@
 #include "quality/processes.h"
 #include "users/rights.h"
 #include "publish/changes.h"
+#include "data/newitem.h"
 
 #include <QLocale>
 #include <cmath>
@@ -310,10 +311,7 @@ bool DeleteAuditIssue(qint32 issueId)
 
 bool RemoveNewAuditIssue(qint32 issueId)
 {
-    if (!dba::RemoveNewInOneTransaction(QStringLiteral("The new issue"), [issueId](platform::Connection& c) {
-            c.Execute(QStringLiteral("DELETE FROM [Actions] WHERE [Audit Issue ID]=%1").arg(issueId));
-            c.Execute(QStringLiteral("DELETE FROM [Audit Issues] WHERE [ID]=%1").arg(issueId));
-        }))
+    if (!dba::RemoveNewItem(QStringLiteral("The new issue"), dba::AuditIssuesTable(), issueId))
         return false;
     publish::Changed(vrn_main::Change::AuditIssue);
     return true;

@@ -12,6 +12,7 @@
 #include "publish/outfolder.h"
 #include "publish/sqlreports.h"
 #include "publish/changes.h"
+#include "data/newitem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -336,9 +337,7 @@ void frmSQLQuery::command1Click(int index)
         if (CancelDels->text() == QLatin1String("True")
             && vrn_main::Confirm(QString(), QStringLiteral("Are you sure you want to cancel?"))) {
             // Not removed (the database refused): the editor stays with what was typed.
-            if (!dba::RemoveNewInOneTransaction(QStringLiteral("The new report"), [id](platform::Connection& c) {
-                    c.Execute(QStringLiteral("DELETE FROM [SQLReports] WHERE [ID]=%1").arg(id));
-                }))
+            if (!dba::RemoveNewItem(QStringLiteral("The new report"), dba::SQLReportsTable(), id))
                 return;
             FillSQLListView();
         }
