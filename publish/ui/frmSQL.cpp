@@ -1,6 +1,7 @@
 #include "publish/ui/frmSQL.h"
 
 #include "core/helpers.h"
+#include "core/shownas.h"
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 #include "data/records.h"
@@ -463,6 +464,10 @@ void EditSQLReport(qint32 reportId, bool cancelDeletes)
         editor->SqlShown = editor->Text1->toPlainText();
         editor->PathShown = editor->Text3->text();
         editor->Shown = dba::KeepShown(dba::SQLReportsTable(), report);
+        editor->Shown.ShowAs(QStringLiteral("Description"), QStringLiteral("Query description"))
+            .ShowAs(QStringLiteral("SQL"), QStringLiteral("SQL statement"))
+            .ShowAs(QStringLiteral("Path"), QStringLiteral("Report path"))
+            .ShowAs(QStringLiteral("ShowTable"), QStringLiteral("Show tables"));
         vrn_main::ShowDocumentWindow(editor);
         FillSQLListView();
     } catch (const std::exception& e) {
