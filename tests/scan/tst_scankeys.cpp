@@ -16,6 +16,19 @@
 
 using namespace vrn_scan;
 
+namespace {
+// Saves one result of the audit from its completion window, as ADMIN.
+bool saveResult(qint32 audit, qint32 item, float value)
+{
+    vrn_audits::CompletionEntries e;
+    e.auditId = audit;
+    e.processId = 5;
+    e.auditor = QStringLiteral("ADMIN");
+    e.lines = {{item, value, true}};
+    return vrn_audits::SaveCompletion(e);
+}
+} // namespace
+
 class TestScanKeys : public QObject {
     Q_OBJECT
 private slots:
@@ -85,24 +98,14 @@ void TestScanKeys::resultKeysAreNamedAndRenumbered()
 
     // Neither audit saves while its result cannot be told apart.
     for (const qint32 audit : {901, 903, 904}) {
-        vrn_audits::CompletionEntries e;
-        e.auditId = audit;
-        e.processId = 5;
-        e.auditor = QStringLiteral("ADMIN");
-        e.lines = {{audit == 903 ? 2 : 1, 4.0f, true}};
         (*prompter_)->clear();
-        QVERIFY(!vrn_audits::SaveCompletion(e));
+        QVERIFY(!saveResult(audit, audit == 903 ? 2 : 1, 4.0f));
         QCOMPARE((*prompter_)->messages().size(), 1);
         QCOMPARE(scalar(rows), stored);
     }
 
     // Meanwhile a new result of another audit takes a number a save can use.
-    vrn_audits::CompletionEntries added;
-    added.auditId = 902;
-    added.processId = 5;
-    added.auditor = QStringLiteral("ADMIN");
-    added.lines = {{3, 1.0f, true}};
-    QVERIFY(vrn_audits::SaveCompletion(added));
+    QVERIFY(saveResult(902, 3, 1.0f));
 
     ScanState fix;
     fix.Fix = true;
@@ -112,12 +115,7 @@ void TestScanKeys::resultKeysAreNamedAndRenumbered()
     QCOMPARE(ScanChecklistCompletionKeys(again), QString());
 
     // Mended, each audit saves its own result and no other.
-    vrn_audits::CompletionEntries e;
-    e.auditId = 901;
-    e.processId = 5;
-    e.auditor = QStringLiteral("ADMIN");
-    e.lines = {{1, 4.0f, true}};
-    QVERIFY(vrn_audits::SaveCompletion(e));
+    QVERIFY(saveResult(901, 1, 4.0f));
     QCOMPARE(scalar(QStringLiteral("SELECT group_concat([Audit ID] || ':' || [Measurement], ' ') FROM (SELECT * FROM "
                                    "[Check List Completion] WHERE [Check List ID] = 1 ORDER BY rowid)")),
              QStringLiteral("901:4.0 902:1.0 904:1.0"));

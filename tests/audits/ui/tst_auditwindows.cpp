@@ -79,6 +79,19 @@ private slots:
 
 private:
     QString count(const QString& sql) const { return site_->db().scalar(sql); }
+    // Audit 8 of process 5, opened in its completion window once `sql` has
+    // run; null when the window did not open.
+    frmAuditCompletion* openAuditEight(const QString& sql)
+    {
+        site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) "
+                                        "VALUES (8, 5, 'ADMIN', '2026-03-10 00:00:00', 40)"));
+        site_->db().exec(sql);
+        dba::AuditRecord a;
+        a.ID = 8;
+        if (!dba::GetAudit(a) || !ShowAuditCompletion(a))
+            return nullptr;
+        return frmAuditCompletion::instance();
+    }
     std::unique_ptr<publishtest::Site> site_;
     QStringList shown_;
 };
@@ -89,15 +102,9 @@ private:
 void TestAuditWindows::checklistThatCouldNotBeMadeIsNotCompleted()
 {
     platform::ScopedScriptedPrompter prompter;
-    site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) "
-                                    "VALUES (8, 5, 'ADMIN', '2026-03-10 00:00:00', 40)"));
-    site_->db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [Check List Completion] "
-                                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
-    dba::AuditRecord a;
-    a.ID = 8;
-    QVERIFY(dba::GetAudit(a));
-    QVERIFY(ShowAuditCompletion(a));
-    frmAuditCompletion* w = frmAuditCompletion::instance();
+    frmAuditCompletion* w = openAuditEight(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [Check List "
+                                                          "Completion] BEGIN SELECT RAISE(ABORT, 'database or disk "
+                                                          "is full'); END"));
     QVERIFY(w);
     QCOMPARE(w->ListView1->topLevelItemCount(), 0);
     QVERIFY(w->ChecklistUnread);
@@ -126,15 +133,9 @@ void TestAuditWindows::checklistThatCouldNotBeMadeIsNotCompleted()
 void TestAuditWindows::unreadableResultKeysToldOnce()
 {
     platform::ScopedScriptedPrompter prompter;
-    site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) "
-                                    "VALUES (8, 5, 'ADMIN', '2026-03-10 00:00:00', 40)"));
-    site_->db().exec(QStringLiteral("INSERT INTO [Check List Completion] ([Audit ID], [Check List ID], [Measurement], "
-                                    "[ID]) VALUES (8, 1, 1, 2.5), (8, 2, 3, 4294967297), (8, 3, 1, 9)"));
-    dba::AuditRecord a;
-    a.ID = 8;
-    QVERIFY(dba::GetAudit(a));
-    QVERIFY(ShowAuditCompletion(a));
-    frmAuditCompletion* w = frmAuditCompletion::instance();
+    frmAuditCompletion* w = openAuditEight(QStringLiteral("INSERT INTO [Check List Completion] ([Audit ID], [Check "
+                                                          "List ID], [Measurement], [ID]) VALUES (8, 1, 1, 2.5), (8, "
+                                                          "2, 3, 4294967297), (8, 3, 1, 9)"));
     QVERIFY(w);
     QCOMPARE(w->ListView1->topLevelItemCount(), 3);
     const QStringList told = prompter->messages();
