@@ -14,6 +14,7 @@
 #include "quality/processes.h"
 #include "users/rights.h"
 #include "publish/changes.h"
+#include "data/newitem.h"
 
 #include <QLocale>
 #include <cmath>
@@ -158,6 +159,33 @@ bool ReadResult(qint32 auditId, qint32 itemId, dba::CheckListCompletionRecord& r
     return dba::GetCheckListCompletion(row, pairCriteria(auditId, itemId));
 }
 
+std::map<qint32, QString> UnreadableResultKeys(qint32 auditId)
+{
+    std::map<qint32, QString> found;
+    if (!dba::DBAConnection)
+        return found;
+    try {
+        const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+            QStringLiteral("SELECT [Check List ID], [ID] FROM [Check List Completion] WHERE [Audit ID] = %1 AND [ID] "
+                           "IS NOT NULL ORDER BY rowid")
+                .arg(auditId));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QVariant id = rs->Value(QStringLiteral("ID"));
+            try {
+                // Read as every reader of the row reads its key.
+                dba::ToKey(id, QStringLiteral("ID"));
+            } catch (const platform::DbError&) {
+                found.emplace(rs->Value(QStringLiteral("Check List ID")).toInt(), id.toString());
+            }
+        }
+    } catch (const platform::DbError&) {
+        // Unread here, the results are read one by one, each telling its own fault.
+        dba::DBAConnection->ErrorsClear();
+        found.clear();
+    }
+    return found;
+}
+
 QDateTime GetLastAuditDate(const dba::QualityProceduresRecord& process)
 {
     dba::RecordsetPtr rs;
@@ -283,10 +311,7 @@ bool DeleteAuditIssue(qint32 issueId)
 
 bool RemoveNewAuditIssue(qint32 issueId)
 {
-    if (!dba::RemoveNewInOneTransaction(QStringLiteral("The new issue"), [issueId](platform::Connection& c) {
-            c.Execute(QStringLiteral("DELETE FROM [Actions] WHERE [Audit Issue ID]=%1").arg(issueId));
-            c.Execute(QStringLiteral("DELETE FROM [Audit Issues] WHERE [ID]=%1").arg(issueId));
-        }))
+    if (!dba::RemoveNewItem(QStringLiteral("The new issue"), dba::AuditIssuesTable(), issueId))
         return false;
     publish::Changed(vrn_main::Change::AuditIssue);
     return true;

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace vrn_audits {
@@ -53,6 +54,12 @@ QString AuditNotFoundText(qint32 auditId);
 // The audit's stored result of the item, the row a save writes (the first
 // of the pair): False when there is none or it could not be read.
 bool ReadResult(qint32 auditId, qint32 itemId, dba::CheckListCompletionRecord& row);
+
+// The audit's results whose [ID] cannot be read exactly (a fraction, a text,
+// a number past 32 bits), by checklist item: the [ID] as stored. A window
+// names them in one message and reads them no further; nothing is written
+// to them until the status scan has given each a number of its own.
+std::map<qint32, QString> UnreadableResultKeys(qint32 auditId);
 
 // What the completion window holds, as typed.
 struct CompletionLine {

@@ -401,40 +401,77 @@ std::vector<TrainingNeed> OpenTrainingNeeds()
 
 bool CompleteTraining(qint32 ownershipId)
 {
-    dba::OwnershipRecord o;
-    o.ID = ownershipId;
-    if (!dba::GetOwnership(o))
-        return false;
-    const dba::OwnershipRecord stored = o;
-    o.Trained = true;
-    qint32 revision = 0;
-    if (o.Type == QLatin1String("D")) {
-        dba::DocumentsRecord d;
-        d.ID = o.ProcedureID;
-        if (dba::GetDocuments(d))
-            revision = d.Revision;
-    } else if (o.Type == QLatin1String("P")) {
-        dba::QualityProceduresRecord p;
-        p.ID = o.ProcedureID;
-        if (dba::GetQualityProcedures(p))
-            revision = p.Revision;
-    } else if (o.Type == QLatin1String("R")) {
-        dba::FormsRecord f;
-        f.ID = o.ProcedureID;
-        if (dba::GetForms(f))
-            revision = f.Revision;
-    }
-    const dba::TrainingRecord training = CompletedTraining(o.ProcedureID, o.Type, o.User, o.TrainingGroup, revision);
+    // Judged under the write lock: another user may have completed the
+    // training, or removed the need, since the list showed it.
+    enum class Found { Open, Gone, Trained, Recorded } found = Found::Open;
     const QString error = WriteInOneTransaction([&](platform::Connection& c) {
+        found = Found::Open;
+        dba::OwnershipRecord o;
+        o.ID = ownershipId;
+        if (!dba::GetOwnership(o)) {
+            found = Found::Gone;
+            return;
+        }
+        if (o.Trained) {
+            found = Found::Trained;
+            return;
+        }
+        const dba::OwnershipRecord stored = o;
+        o.Trained = true;
+        qint32 revision = 0;
+        if (o.Type == QLatin1String("D")) {
+            dba::DocumentsRecord d;
+            d.ID = o.ProcedureID;
+            if (dba::GetDocuments(d))
+                revision = d.Revision;
+        } else if (o.Type == QLatin1String("P")) {
+            dba::QualityProceduresRecord p;
+            p.ID = o.ProcedureID;
+            if (dba::GetQualityProcedures(p))
+                revision = p.Revision;
+        } else if (o.Type == QLatin1String("R")) {
+            dba::FormsRecord f;
+            f.ID = o.ProcedureID;
+            if (dba::GetForms(f))
+                revision = f.Revision;
+        }
         dba::WriteChanged(c, dba::OwnershipTable(), stored, o);
-        c.Execute(dba::InsertText(dba::TrainingTable(), training, false));
+        // The need is met by a training of this revision recorded another
+        // way: one row for it is enough.
+        dba::TrainingRecord same;
+        if (dba::GetTraining(same, QStringLiteral("[QPID]=%1 AND [Type]='%2' AND [User]='%3' AND [Level ID]=%4 AND "
+                                                  "[Revision]=%5 AND [Completed]<>0")
+                                       .arg(QString::number(o.ProcedureID), dba::SQLQuote(o.Type),
+                                            dba::SQLQuote(o.User), QString::number(o.TrainingGroup),
+                                            QString::number(revision)))) {
+            found = Found::Recorded;
+            return;
+        }
+        c.Execute(dba::InsertText(dba::TrainingTable(),
+                                  CompletedTraining(o.ProcedureID, o.Type, o.User, o.TrainingGroup, revision), false));
     });
-    if (error.isEmpty()) {
-        publish::Changed(vrn_main::Change::OwnerTraining);
-        return true;
+    if (!error.isEmpty()) {
+        platform::Message(QStringLiteral("The training could not be recorded:\r\n") + error);
+        return false;
     }
-    platform::Message(QStringLiteral("The training could not be recorded:\r\n") + error);
-    return false;
+    switch (found) {
+    case Found::Gone:
+        platform::Message(QStringLiteral("This training need was removed by another user meanwhile, so no training "
+                                         "was recorded."));
+        return false;
+    case Found::Trained:
+        platform::Message(QStringLiteral("This training was marked complete by another user meanwhile: it is not "
+                                         "recorded again."));
+        return false;
+    case Found::Recorded:
+        platform::Message(QStringLiteral("This training was recorded already for the current revision, so it is "
+                                         "not recorded again: the training need is marked complete."));
+        break;
+    case Found::Open:
+        break;
+    }
+    publish::Changed(vrn_main::Change::OwnerTraining);
+    return true;
 }
 
 } // namespace vrn_changes

@@ -68,8 +68,11 @@ struct TrainingNeed {
 std::vector<TrainingNeed> OpenTrainingNeeds();
 
 // Marks the ownership row trained and records the training at the item's
-// current revision, both or neither. False, after a message, when they
-// could not be written; false without one when the row is gone.
+// current revision, both or neither, judged as the rows are under the write
+// lock: a training of that revision recorded already is not recorded again
+// (the row is marked trained, and the user told). False, after a message,
+// when they could not be written, the row is gone or was marked trained
+// meanwhile.
 bool CompleteTraining(qint32 ownershipId);
 
 } // namespace vrn_changes

@@ -1,5 +1,7 @@
 #include "data/checklist.h"
 
+#include <limits>
+
 namespace dba {
 
 const Table<AuditChecklistRecord>& AuditChecklistTable()
@@ -54,6 +56,14 @@ const Table<CheckListCompletionRecord>& CheckListCompletionTable()
     return t;
 }
 
+QString HighestKeyText(const QString& table)
+{
+    return QStringLiteral("(SELECT COALESCE(CAST(MAX([ID]) AS INTEGER), 0) FROM [%1] WHERE typeof([ID]) IN "
+                          "('integer', 'real') AND [ID] < %2)")
+        .arg(table)
+        .arg(std::numeric_limits<qint32>::max());
+}
+
 bool AddCheckListCompletion(CheckListCompletionRecord& r)
 {
     try {
@@ -61,7 +71,7 @@ bool AddCheckListCompletion(CheckListCompletionRecord& r)
         // The number is taken and used under the one write lock.
         platform::Transaction tx(c);
         const RecordsetPtr rs =
-            c.OpenRecordset(QStringLiteral("SELECT MAX([ID]) AS [n] FROM [Check List Completion]"));
+            c.OpenRecordset(QStringLiteral("SELECT %1 AS [n]").arg(HighestKeyText(CheckListCompletionTable().name)));
         r.ID = (rs->Eof() ? 0 : ToLong(NullToZero(rs->Value(QStringLiteral("n"))), QStringLiteral("ID"))) + 1;
         c.Execute(InsertText(CheckListCompletionTable(), r, false));
         tx.Commit();
@@ -79,8 +89,8 @@ void NumberCheckListCompletion()
     try {
         // Above every number in use, each row by its own place in the file.
         DBAConnection->Execute(QStringLiteral(
-            "UPDATE [Check List Completion] SET [ID] = rowid + "
-            "(SELECT COALESCE(MAX([ID]), 0) FROM [Check List Completion]) WHERE [ID] IS NULL OR [ID] <= 0"));
+            "UPDATE [Check List Completion] SET [ID] = rowid + %1 WHERE [ID] IS NULL OR [ID] <= 0")
+                                   .arg(HighestKeyText(CheckListCompletionTable().name)));
     } catch (const platform::DbError&) {
         // A database that may not be written keeps its rows as they are; a
         // save then finds them by their pair, and writes one row or none.

@@ -46,6 +46,11 @@ const Table<CheckListCompletionRecord>& CheckListCompletionTable();
 DBA_GET(CheckListCompletion) DBA_OPEN(CheckListCompletion) DBA_UPDATE(CheckListCompletion)
 DBA_DELETE(CheckListCompletion, qint32) DBA_INSERT_PLAIN(CheckListCompletion)
 
+// The highest [ID] of `table` that the program can key a row by, 0 when
+// none: an SQL expression. A number beyond 32 bits or a fraction left by
+// another program is passed over, so the next number is one a save can use.
+QString HighestKeyText(const QString& table);
+
 // Inserts the row with the next free [ID], which `r` takes; False after the
 // database's message.
 bool AddCheckListCompletion(CheckListCompletionRecord& r);

@@ -410,8 +410,8 @@ QString UpdateChangedText(const Table<R>& t, const R& before, const R& after)
                                                    asked,
                                                    detail::plainValue(now, c.field),
                                                    detail::plainValue(after, c.field)};
-                    const Whose whose =
-                        AskWhoseValue(c.name, detail::plainValue(now, c.field), detail::plainValue(after, c.field));
+                    const Whose whose = AskWhoseValue(shownRow, c.name, detail::plainValue(now, c.field),
+                                                      detail::plainValue(after, c.field));
                     if (whose == Whose::Cancel)
                         throw platform::DbError(QString(SaveCancelledText));
                     mine = whose == Whose::Mine;

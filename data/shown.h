@@ -11,6 +11,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 namespace dba {
@@ -35,6 +36,12 @@ public:
     bool kept() const { return id_ != 0; }
     // Forgets what was shown: the row's next write is judged as before.
     void reset();
+    // How the window shows `column`, for the question of whose value to
+    // keep: the label of its field ("Due Date"), and its value as the field
+    // shows it, made from the value in plain words (a date "2026-12-24", a
+    // linked record's number). Nothing while no row is kept.
+    const ShownRow& ShowAs(const QString& column, const QString& label,
+                           std::function<QString(const QString& plain)> value = {}) const;
 
 private:
     quint64 id_ = 0;
@@ -52,6 +59,13 @@ struct Entry {
     // stored) and whether the user kept their own value. The same question
     // within the window's saves is asked once.
     QHash<QString, std::pair<QString, bool>> kept;
+    // How the window shows a column (ShownRow::ShowAs); one not named here
+    // is asked about by its name, with its value in plain words.
+    struct As {
+        QString label;
+        std::function<QString(const QString& plain)> value;
+    };
+    QHash<QString, As> as = {};
 };
 
 // A question a save's transaction met: no box waits while the database is
@@ -81,6 +95,8 @@ public:
 // Keeps an entry; its number, for Forget.
 quint64 Keep(Entry entry);
 void Forget(quint64 id);
+// The entry kept under `id`, or null.
+Entry* Kept(quint64 id);
 // The newest entry of the row, or null when no window shows it.
 Entry* Find(const QString& table, const QString& key);
 
@@ -93,6 +109,9 @@ enum class Whose { Mine, Theirs, Cancel };
 // Asks the user, in plain words, whose value to keep in `column`; the values
 // as the user reads them.
 Whose AskWhoseValue(const QString& column, const QString& theirs, const QString& mine);
+// The same in the words of the window that shows the row (`shown`, or null):
+// the field's label and the values as it shows them.
+Whose AskWhoseValue(const shown::Entry* shown, const QString& column, const QString& theirs, const QString& mine);
 
 // Told when the user cancelled such a question: the window keeps the typing.
 inline constexpr QLatin1StringView SaveCancelledText{

@@ -43,7 +43,7 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
             shown::Entry* entry = shown::Find(question->table, question->key);
             if (!entry)
                 return QStringLiteral("The save failed.");
-            const Whose whose = AskWhoseValue(question->column, question->theirs, question->mine);
+            const Whose whose = AskWhoseValue(entry, question->column, question->theirs, question->mine);
             if (whose == Whose::Cancel)
                 return QString(SaveCancelledText);
             entry->kept.insert(question->column, {question->asked, whose == Whose::Mine});
@@ -186,6 +186,12 @@ quint64 Keep(Entry entry)
 }
 
 void Forget(quint64 id) { entries().erase(id); }
+
+Entry* Kept(quint64 id)
+{
+    const auto it = entries().find(id);
+    return it == entries().end() ? nullptr : &it->second;
+}
 
 Entry* Find(const QString& table, const QString& key)
 {

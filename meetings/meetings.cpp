@@ -8,6 +8,7 @@
 #include "platform/database.h"
 #include "publish/flags.h"
 #include "publish/changes.h"
+#include "data/newitem.h"
 
 #include <QLocale>
 #include <limits>
@@ -188,11 +189,7 @@ bool DeleteAgendaItem(qint32 agendaId)
 
 bool RemoveNewAgendaItem(qint32 agendaId)
 {
-    const QString id = QString::number(agendaId);
-    if (!dba::RemoveNewInOneTransaction(QStringLiteral("The new agenda item"), [&id](platform::Connection& c) {
-            c.Execute(agendaActions(id));
-            c.Execute(QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id);
-        }))
+    if (!dba::RemoveNewItem(QStringLiteral("The new agenda item"), dba::AgendaTable(), agendaId))
         return false;
     publish::Changed(vrn_main::Change::MeetingDeleted);
     return true;
@@ -200,16 +197,12 @@ bool RemoveNewAgendaItem(qint32 agendaId)
 
 bool RemoveNewAttendee(qint32 attendeeId)
 {
-    return dba::RemoveNewInOneTransaction(QStringLiteral("The new attendee"), [attendeeId](platform::Connection& c) {
-        c.Execute(QStringLiteral("DELETE FROM [Attendees] WHERE [ID]=%1").arg(attendeeId));
-    });
+    return dba::RemoveNewItem(QStringLiteral("The new attendee"), dba::AttendeesTable(), attendeeId);
 }
 
 bool RemoveNewAction(qint32 actionId)
 {
-    return dba::RemoveNewInOneTransaction(QStringLiteral("The new action"), [actionId](platform::Connection& c) {
-        c.Execute(QStringLiteral("DELETE FROM [Actions] WHERE [ID]=%1").arg(actionId));
-    });
+    return dba::RemoveNewItem(QStringLiteral("The new action"), dba::ActionsTable(), actionId);
 }
 
 bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contributor, const QString& details)

@@ -20,14 +20,15 @@ namespace platform {
 
 namespace {
 
-QString errorText(int error)
+// Named apart from settings.cpp's errorText, which lowers its case: the two may share a batch.
+QString osErrorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString lastError()
 {
-    return errorText(errno);
+    return osErrorText(errno);
 }
 
 // A descriptor closed when it goes.
@@ -149,7 +150,7 @@ QString folderError(int dir, const QByteArray& part, const QByteArray& way, int 
         return QStringLiteral("\"%1\" on its way is %2, not a folder: nothing is written, read or removed "
                               "through it")
             .arg(QFile::decodeName(way), EntryKindText(kindOf(st.st_mode)));
-    return QStringLiteral("the folder \"%1\" cannot be opened: %2").arg(QFile::decodeName(way), errorText(cause));
+    return QStringLiteral("the folder \"%1\" cannot be opened: %2").arg(QFile::decodeName(way), osErrorText(cause));
 }
 
 // The folder `folder` ("a/b", empty for the root) below `root`, opened

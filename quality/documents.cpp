@@ -12,6 +12,7 @@
 #include "publish/flags.h"
 #include "changes/changedsave.h"
 #include "publish/changes.h"
+#include "data/newitem.h"
 
 #include <algorithm>
 #include <exception>
@@ -165,12 +166,8 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
 
 bool DeleteNewDocument(qint32 documentId)
 {
-    return dba::RemoveNewInOneTransaction(QStringLiteral("The new document"), [documentId](platform::Connection& c) {
-        const QString id = QString::number(documentId);
-        c.Execute(QStringLiteral("DELETE FROM [Ownership] WHERE [Procedure ID]=%1 AND [Type]='D'").arg(id));
-        c.Execute(QStringLiteral("DELETE FROM [Links] WHERE [Procedure ID]=%1 AND [Source Type]='D'").arg(id));
-        c.Execute(QStringLiteral("DELETE FROM [Documents] WHERE [ID]=%1").arg(id));
-    });
+    return dba::RemoveNewItem(QStringLiteral("The new document"), dba::DocumentsTable(), documentId,
+                              dba::HistoryOf(QStringLiteral("D")));
 }
 
 bool DeleteDocument(qint32 documentId)

@@ -8,6 +8,7 @@
 #include "publish/formcheck.h"
 #include "core/helpers.h"
 #include "publish/changes.h"
+#include "data/newitem.h"
 
 #include <QFileInfo>
 
@@ -107,9 +108,8 @@ bool DeleteForm(qint32 formId)
 
 bool RemoveNewForm(qint32 formId)
 {
-    return dba::RemoveNewInOneTransaction(QStringLiteral("The new form"), [formId](platform::Connection& c) {
-        c.Execute(QStringLiteral("DELETE FROM [Forms] WHERE [ID]=%1").arg(formId));
-    });
+    return dba::RemoveNewItem(QStringLiteral("The new form"), dba::FormsTable(), formId,
+                              dba::HistoryOf(QStringLiteral("R")));
 }
 
 } // namespace vrn_quality

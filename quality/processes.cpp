@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "publish/flags.h"
 #include "publish/changes.h"
+#include "data/newitem.h"
 
 #include <cmath>
 #include <exception>
@@ -200,15 +201,8 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
 
 bool DeleteNewProcess(qint32 processId)
 {
-    return dba::RemoveNewInOneTransaction(QStringLiteral("The new process"), [processId](platform::Connection& c) {
-        const QString id = QString::number(processId);
-        c.Execute(QStringLiteral("DELETE FROM [Ownership] WHERE [Procedure ID]=%1 AND [Type]='P'").arg(id));
-        c.Execute(QStringLiteral("DELETE FROM [Links] WHERE [Procedure ID]=%1 AND [Source Type]='P'").arg(id));
-        c.Execute(QStringLiteral("DELETE FROM [Category Item] WHERE [Procedure ID]=%1").arg(id));
-        c.Execute(QStringLiteral("DELETE FROM [Flow Chart] WHERE [Procedure ID]=%1").arg(id));
-        c.Execute(QStringLiteral("DELETE FROM [Audit Checklist] WHERE [Procedure ID]=%1").arg(id));
-        c.Execute(QStringLiteral("DELETE FROM [Quality Procedures] WHERE [ID]=%1").arg(id));
-    });
+    return dba::RemoveNewItem(QStringLiteral("The new process"), dba::QualityProceduresTable(), processId,
+                              dba::HistoryOf(QStringLiteral("P")));
 }
 
 std::vector<dba::Category_IJ_CatItemRecord> ProcessCategories(qint32 processId)

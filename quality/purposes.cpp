@@ -5,6 +5,7 @@
 #include "data/records.h"
 #include "data/transaction.h"
 #include "platform/database.h"
+#include "data/newitem.h"
 
 namespace vrn_quality {
 
@@ -61,8 +62,7 @@ void DeletePurposeWithClauses(qint32 purposeId)
 
 bool RemoveNewPurpose(qint32 purposeId)
 {
-    return dba::RemoveNewInOneTransaction(QStringLiteral("The new purpose"),
-                                          [purposeId](platform::Connection&) { DeletePurposeWithClauses(purposeId); });
+    return dba::RemoveNewItem(QStringLiteral("The new purpose"), dba::PurposeTable(), purposeId);
 }
 
 } // namespace vrn_quality

@@ -155,14 +155,9 @@ bool renumberIn(const QString& table, const QString& id, qint64 skip)
     try {
         platform::Connection& c = *dba::DBAConnection;
         c.ErrorsClear();
-        return c.Execute(QStringLiteral("UPDATE %1 SET [ID] = (SELECT COALESCE(CAST(MAX([ID]) AS INTEGER), 0) + 1 "
-                                        "FROM %1 WHERE typeof([ID]) IN ('integer', 'real') AND [ID] < %2) "
-                                        "WHERE rowid = (SELECT rowid FROM %1 WHERE [ID] IS %3 "
-                                        "ORDER BY rowid LIMIT 1 OFFSET %4)")
-                             .arg(t)
-                             .arg(std::numeric_limits<qint32>::max())
-                             .arg(keyLiteral(id))
-                             .arg(skip))
+        return c.Execute(QStringLiteral("UPDATE %1 SET [ID] = %2 + 1 WHERE rowid = (SELECT rowid FROM %1 "
+                                        "WHERE [ID] IS %3 ORDER BY rowid LIMIT 1 OFFSET %4)")
+                             .arg(t, dba::HighestKeyText(table), keyLiteral(id), QString::number(skip)))
                == 1;
     } catch (const platform::DbError& e) {
         dba::ShowDbError(e.description());
@@ -281,6 +276,8 @@ QString ScanChecklistCompletionKeys(ScanState& scan)
         int skip = 0;
         if (!whole) {
             details = QStringLiteral("The ID is not a whole number");
+        } else if (n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min()) {
+            details = QStringLiteral("The ID is beyond the numbers the program keys records by");
         } else if (n <= 0) {
             return; // not numbered yet
         } else if (!seen.insert(n).second) {

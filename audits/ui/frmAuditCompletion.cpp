@@ -116,6 +116,9 @@ bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, q
         if (dba::OpenACL_IJ_CLComp(rs, QStringLiteral("*"), criteria) <= 0)
             return rs->IsOpen();
     }
+    // Named in one message, not one for each result.
+    const std::map<qint32, QString> unreadable = UnreadableResultKeys(audit.ID);
+    QStringList unreadableNamed;
     for (; !rs->Eof(); rs->MoveNext()) {
         const dba::ACL_IJ_CLCompRecord r = dba::FetchACL_IJ_CLComp(rs);
         auto* row = new QTreeWidgetItem(list);
@@ -127,6 +130,10 @@ bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, q
         row->setText(3, vrn_main::NumberText(r.MeasurementCLC));
         // The row a save writes, as the line shows it.
         dba::CheckListCompletionRecord result;
+        if (const auto bad = unreadable.find(r.ID); bad != unreadable.end()) {
+            unreadableNamed << QStringLiteral("%1 (ID %2)").arg(r.AuditText, bad->second);
+            continue;
+        }
         if (!ReadResult(audit.ID, r.ID, result))
             continue;
         row->setText(1, result.OK ? QStringLiteral("Yes") : QString());
@@ -140,6 +147,13 @@ bool FillCheckListCompletion(const dba::AuditRecord& audit, QTreeWidget* list, q
                 dba::CheckListCompletionTable(), result,
                 {QStringLiteral("Measurement"), QStringLiteral("OK"), QStringLiteral("Date")}));
     }
+    if (!unreadableNamed.isEmpty())
+        box(QStringLiteral("The results of these checklist items have an ID the program cannot tell them apart "
+                           "by:\r\n\r\n%1\r\n\r\nNothing is written to these results until their IDs are mended: "
+                           "the status scan (Run Status Scan, with \"Fix problems encountered\") gives each an ID "
+                           "of its own.")
+                .arg(unreadableNamed.join(QStringLiteral("\r\n"))),
+            platform::Icon::Exclamation);
     return true;
 }
 

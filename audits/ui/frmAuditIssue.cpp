@@ -3,6 +3,7 @@
 #include "audits/audits.h"
 #include "audits/ui/frmAuditCompletion.h"
 #include "core/helpers.h"
+#include "core/shownas.h"
 #include "core/state.h"
 #include "core/ui/placement.h"
 #include "data/actions.h"
@@ -235,6 +236,8 @@ bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)
         dialog.Combo1->setCurrentIndex(dialog.Combo1->findData(read.Type));
         dialog.Check1->setChecked(read.Cleared);
         shownRow = dba::KeepShown(dba::AuditIssuesTable(), read);
+        shownRow.ShowAs(QStringLiteral("Type"), QStringLiteral("Issue Type"),
+                        vrn_main::ShownByName(QStringLiteral("Groups"), QStringLiteral("Group Name")));
     } else {
         dialog.Text1->setPlainText(line->text(2));
         if (!line->text(1).isEmpty())

@@ -1,6 +1,7 @@
 #include "meetings/ui/actions.h"
 
 #include "core/helpers.h"
+#include "core/shownas.h"
 #include "core/ui/pickers.h"
 #include "core/ui/placement.h"
 #include "core/ui/savedialog.h"
@@ -78,6 +79,10 @@ void EditAction(qint32 actionId, bool isNew, bool auditIssue)
     }
     // The save writes only what the user changed of what the window shows.
     const dba::ShownRow shown = dba::KeepShown(dba::ActionsTable(), a);
+    shown.ShowAs(QStringLiteral("Completion Date"), QStringLiteral("Due Date"), vrn_main::ShownDate)
+        .ShowAs(QStringLiteral("ActionType"), QStringLiteral("Action Type"),
+                vrn_main::ShownByName(QStringLiteral("Groups"), QStringLiteral("Group Name")))
+        .ShowAs(QStringLiteral("Action Details"), QStringLiteral("Action Details"));
     // Boxes left as they were shown keep the stored values: the box shows
     // the due date without its time of day and the details with plain line
     // breaks.

@@ -1,6 +1,7 @@
 #include "meetings/ui/windows.h"
 
 #include "core/helpers.h"
+#include "core/shownas.h"
 #include "core/ui/docwindow.h"
 #include "core/ui/pickers.h"
 #include "core/ui/placement.h"
@@ -340,6 +341,10 @@ void ShowMeeting(qint32 meetingId)
     w->Text1[5]->setText(QString::number(m.PreviousMeeting));
     // The save writes only what the user changed of what the window shows.
     w->shown_ = dba::KeepShown(dba::MeetingTable(), m);
+    w->shown_.ShowAs(QStringLiteral("Title"), QStringLiteral("Meeting"))
+        .ShowAs(QStringLiteral("Date"), QStringLiteral("Meeting Date"), vrn_main::ShownDate)
+        .ShowAs(QStringLiteral("Next Meeting"), QStringLiteral("Date of next meeting"), vrn_main::ShownDate)
+        .ShowAs(QStringLiteral("Date of Next Meeting"), QStringLiteral("Date of Next Meeting"), vrn_main::ShownDate);
     w->goneTold_ = false;
     FillAgendaList(meetingId, w->ListView1);
     FillAttendeeList(meetingId, w->ListView2);
@@ -554,6 +559,9 @@ void EditAttendee(qint32 attendeeId, qint32 meetingId, bool isNew)
     }
     // The save writes only what the user changed of what the window shows.
     const dba::ShownRow shownRow = dba::KeepShown(dba::AttendeesTable(), a);
+    shownRow.ShowAs(QStringLiteral("Appologies"), QStringLiteral("Apologies (Unable to attend)"))
+        .ShowAs(QStringLiteral("CFI"), QStringLiteral("Circulation for Information (CFI)"))
+        .ShowAs(QStringLiteral("Attended"), QStringLiteral("Attends Meeting"));
     const QString shown = dialog.Action;
     // A cancel whose removal of the new attendee was refused shows the dialog
     // again with what was typed.

@@ -1,6 +1,7 @@
 #include "publish/ui/frmSQL.h"
 
 #include "core/helpers.h"
+#include "core/shownas.h"
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
 #include "data/records.h"
@@ -12,6 +13,7 @@
 #include "publish/outfolder.h"
 #include "publish/sqlreports.h"
 #include "publish/changes.h"
+#include "data/newitem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -336,9 +338,7 @@ void frmSQLQuery::command1Click(int index)
         if (CancelDels->text() == QLatin1String("True")
             && vrn_main::Confirm(QString(), QStringLiteral("Are you sure you want to cancel?"))) {
             // Not removed (the database refused): the editor stays with what was typed.
-            if (!dba::RemoveNewInOneTransaction(QStringLiteral("The new report"), [id](platform::Connection& c) {
-                    c.Execute(QStringLiteral("DELETE FROM [SQLReports] WHERE [ID]=%1").arg(id));
-                }))
+            if (!dba::RemoveNewItem(QStringLiteral("The new report"), dba::SQLReportsTable(), id))
                 return;
             FillSQLListView();
         }
@@ -464,6 +464,10 @@ void EditSQLReport(qint32 reportId, bool cancelDeletes)
         editor->SqlShown = editor->Text1->toPlainText();
         editor->PathShown = editor->Text3->text();
         editor->Shown = dba::KeepShown(dba::SQLReportsTable(), report);
+        editor->Shown.ShowAs(QStringLiteral("Description"), QStringLiteral("Query description"))
+            .ShowAs(QStringLiteral("SQL"), QStringLiteral("SQL statement"))
+            .ShowAs(QStringLiteral("Path"), QStringLiteral("Report path"))
+            .ShowAs(QStringLiteral("ShowTable"), QStringLiteral("Show tables"));
         vrn_main::ShowDocumentWindow(editor);
         FillSQLListView();
     } catch (const std::exception& e) {

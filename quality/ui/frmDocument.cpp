@@ -5,6 +5,7 @@
 #include "changes/ui/frmApprovalList.h"
 #include "changes/ui/ownership.h"
 #include "core/helpers.h"
+#include "core/shownas.h"
 #include "core/state.h"
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
@@ -52,6 +53,18 @@ using parts::box;
 using parts::button;
 using parts::label;
 using parts::listView;
+
+// The question of whose value to keep names the fields as the window does.
+void labelShown(const dba::ShownRow& shown)
+{
+    shown.ShowAs(QStringLiteral("Document Title"), QStringLiteral("Title"))
+        .ShowAs(QStringLiteral("FileName"), QStringLiteral("File Name"))
+        .ShowAs(QStringLiteral("Include in Quality Tree"), QStringLiteral("Publish & Add Link to Quality Index"))
+        .ShowAs(QStringLiteral("Details"), QStringLiteral("Document"))
+        .ShowAs(QStringLiteral("Creation Date"), QStringLiteral("Creation Date"), vrn_main::ShownDate)
+        .ShowAs(QStringLiteral("Last Edited"), QStringLiteral("Last Edited"), vrn_main::ShownDate)
+        .ShowAs(QStringLiteral("User Edited"), QStringLiteral("By"));
+}
 
 } // namespace
 
@@ -290,6 +303,7 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
                                  QStringLiteral("Draft")});
         goneTold_ = false;
         refillOwners();
+        labelShown(shown_);
         ListView2->clear();
     } catch (const std::exception& e) {
         message(QString::fromLocal8Bit(e.what()));

@@ -4,6 +4,7 @@
 #include "changes/ownership.h"
 #include "changes/ui/ownership.h"
 #include "core/helpers.h"
+#include "core/shownas.h"
 #include "core/state.h"
 #include "core/ui/pickers.h"
 #include "core/ui/savedialog.h"
@@ -350,6 +351,10 @@ bool OpenModal_Forms(qint32 formId, bool show, bool isNew)
     PopulateFormsForm(dialog, form);
     // The save writes only what the user changed of what the window shows.
     const dba::ShownRow shownRow = dba::KeepShown(dba::FormsTable(), form);
+    shownRow.ShowAs(QStringLiteral("GroupID"), QStringLiteral("Group"),
+                vrn_main::ShownByName(QStringLiteral("Groups"), QStringLiteral("Group Name")))
+        .ShowAs(QStringLiteral("Scalable"), QStringLiteral("Include Header Information"))
+        .ShowAs(QStringLiteral("FileDate"), QStringLiteral("Last Edit"), vrn_main::ShownDate);
     // Entries that cannot be read or saved show the window again as it was
     // left; so does a cancel whose removal of the new form was refused.
     const QString shown = dialog.Tag;

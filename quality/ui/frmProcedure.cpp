@@ -5,6 +5,7 @@
 #include "changes/ui/frmApprovalList.h"
 #include "changes/ui/ownership.h"
 #include "core/helpers.h"
+#include "core/shownas.h"
 #include "core/state.h"
 #include "core/ui/docwindow.h"
 #include "core/ui/placement.h"
@@ -79,6 +80,17 @@ QIcon badge(const QColor& fill, const QString& sign)
 
 // The three text headings keep the settings row's caption as it stands.
 void setHeading(QLabel* l, const QString& caption) { l->setText(caption); }
+
+// The question of whose value to keep names the fields as the window does.
+void labelShown(const dba::ShownRow& shown)
+{
+    shown.ShowAs(QStringLiteral("CreationAuthor"), QStringLiteral("Created By"))
+        .ShowAs(QStringLiteral("CreationDate"), QStringLiteral("Creation Date"), vrn_main::ShownDate)
+        .ShowAs(QStringLiteral("Audit Frequency"), QStringLiteral("Audit Frequency (Months)"))
+        .ShowAs(QStringLiteral("Method And Communication"), QStringLiteral("Method and Communication"))
+        .ShowAs(QStringLiteral("Next Audit"), QStringLiteral("Next Audit"), vrn_main::ShownDate)
+        .ShowAs(QStringLiteral("Date Changed"), QStringLiteral("Date Changed"), vrn_main::ShownDate);
+}
 
 } // namespace
 
@@ -332,6 +344,7 @@ bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
                                  QStringLiteral("Audit Frequency"), QStringLiteral("Draft"),
                                  QStringLiteral("CreationDate"), QStringLiteral("Label")});
         goneTold_ = false;
+        labelShown(shown_);
     } catch (const std::exception& e) {
         filling_ = false;
         message(describe(e));

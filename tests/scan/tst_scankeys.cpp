@@ -16,6 +16,19 @@
 
 using namespace vrn_scan;
 
+namespace {
+// Saves one result of the audit from its completion window, as ADMIN.
+bool saveResult(qint32 audit, qint32 item, float value)
+{
+    vrn_audits::CompletionEntries e;
+    e.auditId = audit;
+    e.processId = 5;
+    e.auditor = QStringLiteral("ADMIN");
+    e.lines = {{item, value, true}};
+    return vrn_audits::SaveCompletion(e);
+}
+} // namespace
+
 class TestScanKeys : public QObject {
     Q_OBJECT
 private slots:
@@ -57,57 +70,55 @@ void TestScanKeys::cleanup()
 
 void TestScanKeys::resultKeysAreNamedAndRenumbered()
 {
-    // Audit 901's result has 2.5, audit 903's shares 7 with audit 902's.
+    // Audit 901's result has 2.5, audit 903's shares 7 with audit 902's,
+    // audit 904's is past 32 bits.
     exec(QStringLiteral(
-        "INSERT INTO [Audit] ([ID], [QP ID], [Auditor]) VALUES (901, 5, 'ADMIN'), (902, 5, 'ADMIN'), (903, 5, 'ADMIN');"
+        "INSERT INTO [Audit] ([ID], [QP ID], [Auditor]) VALUES (901, 5, 'ADMIN'), (902, 5, 'ADMIN'), (903, 5, 'ADMIN'),"
+        " (904, 5, 'ADMIN');"
         "INSERT INTO [Check List Completion] ([Audit ID], [Check List ID], [Measurement], [ID]) VALUES "
-        "(901, 1, 1, 2.5), (902, 1, 1, 2), (902, 2, 1, 7), (903, 2, 1, 7), (903, 3, 1, 8)"));
+        "(901, 1, 1, 2.5), (902, 1, 1, 2), (902, 2, 1, 7), (903, 2, 1, 7), (903, 3, 1, 8), (904, 1, 1, 4294967297)"));
     const QString rows = QStringLiteral("SELECT group_concat([Audit ID] || '/' || [Check List ID] || '=' || [ID], ' ') "
                                         "FROM (SELECT * FROM [Check List Completion] ORDER BY rowid)");
     const QString stored = scalar(rows);
 
     ScanState look;
     const QString section = ScanChecklistCompletionKeys(look);
-    QVERIFY2(section.startsWith(QStringLiteral("<H2>2 <U>Check List Completion</U> records whose ID is not their own - "
-                                               "Percentage effected:  40%</H2>")),
+    QVERIFY2(section.startsWith(QStringLiteral("<H2>3 <U>Check List Completion</U> records whose ID is not their own - "
+                                               "Percentage effected:  50%</H2>")),
              qPrintable(section));
     QVERIFY2(section.contains(QStringLiteral("<TD>2.5</TD><TD>901</TD><TD>1</TD><TD>The ID is not a whole number</TD>"
                                              "<TD ALIGN=CENTER>-</TD>")),
              qPrintable(section));
     QVERIFY2(section.contains(QStringLiteral("<TD>7</TD><TD>903</TD><TD>2</TD><TD>Another result has the same ID</TD>")),
              qPrintable(section));
+    QVERIFY2(section.contains(QStringLiteral("<TD>4294967297</TD><TD>904</TD><TD>1</TD><TD>The ID is beyond the numbers "
+                                             "the program keys records by</TD>")),
+             qPrintable(section));
     QCOMPARE(scalar(rows), stored);
 
     // Neither audit saves while its result cannot be told apart.
-    for (const qint32 audit : {901, 903}) {
-        vrn_audits::CompletionEntries e;
-        e.auditId = audit;
-        e.processId = 5;
-        e.auditor = QStringLiteral("ADMIN");
-        e.lines = {{audit == 901 ? 1 : 2, 4.0f, true}};
+    for (const qint32 audit : {901, 903, 904}) {
         (*prompter_)->clear();
-        QVERIFY(!vrn_audits::SaveCompletion(e));
+        QVERIFY(!saveResult(audit, audit == 903 ? 2 : 1, 4.0f));
         QCOMPARE((*prompter_)->messages().size(), 1);
         QCOMPARE(scalar(rows), stored);
     }
 
+    // Meanwhile a new result of another audit takes a number a save can use.
+    QVERIFY(saveResult(902, 3, 1.0f));
+
     ScanState fix;
     fix.Fix = true;
-    QVERIFY(ScanChecklistCompletionKeys(fix).contains(QStringLiteral("<TD ALIGN=CENTER>YES</TD>")));
-    QCOMPARE(scalar(rows), QStringLiteral("901/1=9 902/1=2 902/2=7 903/2=10 903/3=8"));
+    QCOMPARE(ScanChecklistCompletionKeys(fix).count(QStringLiteral("<TD ALIGN=CENTER>YES</TD>")), 3);
+    QCOMPARE(scalar(rows), QStringLiteral("901/1=10 902/1=2 902/2=7 903/2=11 903/3=8 904/1=12 902/3=9"));
     ScanState again;
     QCOMPARE(ScanChecklistCompletionKeys(again), QString());
 
     // Mended, each audit saves its own result and no other.
-    vrn_audits::CompletionEntries e;
-    e.auditId = 901;
-    e.processId = 5;
-    e.auditor = QStringLiteral("ADMIN");
-    e.lines = {{1, 4.0f, true}};
-    QVERIFY(vrn_audits::SaveCompletion(e));
+    QVERIFY(saveResult(901, 1, 4.0f));
     QCOMPARE(scalar(QStringLiteral("SELECT group_concat([Audit ID] || ':' || [Measurement], ' ') FROM (SELECT * FROM "
                                    "[Check List Completion] WHERE [Check List ID] = 1 ORDER BY rowid)")),
-             QStringLiteral("901:4.0 902:1.0"));
+             QStringLiteral("901:4.0 902:1.0 904:1.0"));
 }
 
 void TestScanKeys::twinLoginsGoToTheMeeting()

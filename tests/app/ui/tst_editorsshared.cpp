@@ -653,6 +653,15 @@ QString storedMine(const Editor& e)
     return e.mineStored == Mine ? QStringLiteral("'%1'").arg(Mine) : e.mineStored;
 }
 
+// The user's field as its window labels it, where that is not the column's name.
+QString fieldLabel(const Editor& e)
+{
+    static const std::map<QString, QString> labels{{QStringLiteral("document"), QStringLiteral("Title")},
+                                                   {QStringLiteral("SQL report"), QStringLiteral("Query description")}};
+    const auto it = labels.find(e.name);
+    return it == labels.end() ? e.mineColumn : it->second;
+}
+
 } // namespace
 
 class TestEditorsShared : public QObject {
@@ -812,7 +821,7 @@ void TestEditorsShared::anotherWritersColumnsStay()
         return;
     }
     QCOMPARE(user.asked.size(), 1);
-    QVERIFY2(user.asked.first().contains(QStringLiteral("\"%1\"").arg(e.mineColumn)), qPrintable(user.asked.first()));
+    QVERIFY2(user.asked.first().contains(QStringLiteral("\"%1\"").arg(fieldLabel(e))), qPrintable(user.asked.first()));
     if (user.whose == platform::Answer::Yes) {
         QCOMPARE(mine, typed);
         QVERIFY(!v.stayed);

@@ -67,6 +67,7 @@ private slots:
     void cancelledNewIssueUnderARefusedDelete();
     void completionSaveUnderALockKeepsTheWindow();
     void checklistThatCouldNotBeMadeIsNotCompleted();
+    void unreadableResultKeysToldOnce();
     void checklistItemsInTheEditor();
     void historyNewestFirst();
     void checklistItemOkKeepsItsLevels_data();
@@ -78,6 +79,19 @@ private slots:
 
 private:
     QString count(const QString& sql) const { return site_->db().scalar(sql); }
+    // Audit 8 of process 5, opened in its completion window once `sql` has
+    // run; null when the window did not open.
+    frmAuditCompletion* openAuditEight(const QString& sql)
+    {
+        site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) "
+                                        "VALUES (8, 5, 'ADMIN', '2026-03-10 00:00:00', 40)"));
+        site_->db().exec(sql);
+        dba::AuditRecord a;
+        a.ID = 8;
+        if (!dba::GetAudit(a) || !ShowAuditCompletion(a))
+            return nullptr;
+        return frmAuditCompletion::instance();
+    }
     std::unique_ptr<publishtest::Site> site_;
     QStringList shown_;
 };
@@ -88,15 +102,9 @@ private:
 void TestAuditWindows::checklistThatCouldNotBeMadeIsNotCompleted()
 {
     platform::ScopedScriptedPrompter prompter;
-    site_->db().exec(QStringLiteral("INSERT INTO [Audit] ([ID], [QP ID], [Auditor], [Audit Date], [Status]) "
-                                    "VALUES (8, 5, 'ADMIN', '2026-03-10 00:00:00', 40)"));
-    site_->db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [Check List Completion] "
-                                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
-    dba::AuditRecord a;
-    a.ID = 8;
-    QVERIFY(dba::GetAudit(a));
-    QVERIFY(ShowAuditCompletion(a));
-    frmAuditCompletion* w = frmAuditCompletion::instance();
+    frmAuditCompletion* w = openAuditEight(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [Check List "
+                                                          "Completion] BEGIN SELECT RAISE(ABORT, 'database or disk "
+                                                          "is full'); END"));
     QVERIFY(w);
     QCOMPARE(w->ListView1->topLevelItemCount(), 0);
     QVERIFY(w->ChecklistUnread);
@@ -118,6 +126,24 @@ void TestAuditWindows::checklistThatCouldNotBeMadeIsNotCompleted()
     QCOMPARE(count(QStringLiteral("SELECT [Audit Complete] || '/' || (SELECT COUNT(*) FROM [Check List Completion]) "
                                   "FROM [Audit] WHERE [ID] = 8")),
              QStringLiteral("0/0"));
+}
+
+// Results an older program numbered 2.5 and past 32 bits are named in one
+// message when the audit opens, the readable one shown as stored.
+void TestAuditWindows::unreadableResultKeysToldOnce()
+{
+    platform::ScopedScriptedPrompter prompter;
+    frmAuditCompletion* w = openAuditEight(QStringLiteral("INSERT INTO [Check List Completion] ([Audit ID], [Check "
+                                                          "List ID], [Measurement], [ID]) VALUES (8, 1, 1, 2.5), (8, "
+                                                          "2, 3, 4294967297), (8, 3, 1, 9)"));
+    QVERIFY(w);
+    QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+    const QStringList told = prompter->messages();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("On-time deliveries (ID 2.5)\r\nRejected lots (ID 4294967297)\r\n\r\n")),
+             qPrintable(told[0]));
+    QVERIFY(!told[0].contains(QStringLiteral("Supplier list signed")));
+    QCOMPARE(w->ResultsShown.size(), std::size_t(1));
 }
 
 void TestAuditWindows::init()

@@ -144,8 +144,9 @@ void TestFrmForms::cancelOfANewFormDeletesItsRow()
     boxes->files.push_back(path);
     QString again;
     testsupport::onModal<frmForms>([&](frmForms* d) {
-        // Owners are written at once and stay.
-        db_->exec(QStringLiteral("INSERT INTO [Ownership] ([Procedure ID], [User], [Type]) VALUES (%1, 'BEA', 'R')")
+        // Owners this window adds are written at once; they go with the form.
+        db_->exec(QStringLiteral("INSERT INTO [Ownership] ([Procedure ID], [User], [Type], [UserID]) VALUES (%1, "
+                                 "'BEA', 'R', 'ANN')")
                       .arg(d->FormID()));
         d->Text2->setText(QStringLiteral("Leave request"));
         if (refused) {
@@ -161,7 +162,7 @@ void TestFrmForms::cancelOfANewFormDeletesItsRow()
     });
     vrn_main::Features().Command(QStringLiteral("mnu_addform"))();
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Forms]")), QStringLiteral("0"));
-    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership]")), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Ownership]")), QStringLiteral("0"));
     if (!refused) {
         QVERIFY(boxes->messages().isEmpty());
         return;
