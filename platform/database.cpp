@@ -476,6 +476,7 @@ bool Connection::IsOpen() const
 
 void Connection::Close()
 {
+    const bool heldBoxes = holdsBoxes_;
     if (QSqlDatabase::contains(name_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -490,7 +491,8 @@ void Connection::Close()
     }
     dropTransaction();
     forgetCachedResults();
-    ShowHeldBoxes();
+    if (heldBoxes)
+        ShowHeldBoxes();
 }
 
 void Connection::dropTransaction()

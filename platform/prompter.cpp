@@ -47,8 +47,9 @@ struct Holding {
 
 Holding& holding()
 {
-    static Holding h;
-    return h;
+    // Never destroyed: a connection closed as the program ends still asks.
+    static Holding* const h = new Holding;
+    return *h;
 }
 
 // Every box passes here on its way to the prompter in force.

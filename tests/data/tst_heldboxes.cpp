@@ -101,6 +101,15 @@ void TestHeldBoxes::messagesWaitForTheTransactionsEnd()
                       QString());
          },
          {"Changed by another user", "before"}},
+        // Last: what follows would find the connection closed.
+        {"the connection closed inside",
+         [&] {
+             platform::Transaction tx(*dba::DBAConnection);
+             platform::Message(QStringLiteral("one"));
+             dba::DBAConnection->Close();
+             platform::Message(QStringLiteral("two"));
+         },
+         {"one", "two"}},
     };
     for (const Case& c : cases) {
         platform::ScopedScriptedPrompter boxes;
