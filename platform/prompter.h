@@ -47,9 +47,10 @@ public:
 // (a Transaction is open): every other user's save would wait on it, and
 // fail. A message box met then is kept and shown once the transaction has
 // ended, committed or rolled back, in the order met. A box that needs its
-// answer (a question, an input box, a dialog) cannot wait for the end: the
-// writes that need it are undone and run again once it is answered (see
-// AskedFirst); one met elsewhere is shown at once and told to HeldBoxCheck.
+// answer (a question, an input box, a dialog) cannot wait for the end: it is
+// asked before the writes or between two runs of them (as data/shown.h asks);
+// one met while the database is held is still shown at once, and told to the
+// check of SetHeldBoxCheck.
 Prompter& prompter();
 // Installs a prompter and returns the previous one.
 std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p);
