@@ -278,7 +278,8 @@ bool SaveCompletion(const CompletionEntries& e)
             measured.Breach = IsBreach(item, line.value);
             measured.AuditDate = now;
             measured.Measurement = line.value;
-            written(dba::UpdateChanged(dba::AuditChecklistTable(), item, measured));
+            // An item gone meanwhile fails the save, told once it has ended.
+            dba::WriteChanged(c, dba::AuditChecklistTable(), item, measured);
         }
     });
     if (!saved)

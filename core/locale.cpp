@@ -115,7 +115,9 @@ QString GetLocalDateFormat()
     // Asked at most once in a run: a publish from the window would otherwise
     // ask for every page. A run without a window ("/p", a cron job) has no one
     // to answer; it says so once on standard error.
-    if (Startup.DateFormatAsked)
+    // Not while the database is held for a write: asked at the first date
+    // read after it.
+    if (Startup.DateFormatAsked || platform::BoxesHeld())
         return QStringLiteral("mm/dd/yy");
     Startup.DateFormatAsked = true;
     const QString title = platform::AppTitle();

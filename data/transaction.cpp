@@ -24,6 +24,8 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
         // Within another transaction the lock stays held: the outermost one
         // asks.
         const bool outermost = !c.InTransaction();
+        // Boxes the writes meet are told once, after their last run.
+        platform::BoxesKept told;
         for (;;) {
             c.ErrorsClear();
             std::optional<shown::QuestionFirst> question;
@@ -40,6 +42,8 @@ QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& 
                     throw;
                 question = q;
             }
+            // The undone writes meet their boxes again when they run again.
+            told.Forget();
             shown::Entry* entry = shown::Find(question->table, question->key);
             if (!entry)
                 return QStringLiteral("The save failed.");

@@ -15,7 +15,8 @@ namespace dba {
 // success, else why nothing was written.
 // When another program held the database for longer than the save waits,
 // the text is dba::AnotherUserIsWriting: the caller keeps the edits so that
-// the user can save again.
+// the user can save again. The boxes its writes meet are shown once it has
+// ended, those of its last run only.
 QString WriteInOneTransaction(const std::function<void(platform::Connection&)>& writes);
 
 // A save's writes in one transaction, told to the user when they fail: True

@@ -1,4 +1,5 @@
 #include "platform/database.h"
+#include "platform/prompter.h"
 #include "platform/odbc.h"
 #include "platform/textfolding.h"
 
@@ -475,6 +476,7 @@ bool Connection::IsOpen() const
 
 void Connection::Close()
 {
+    const bool heldBoxes = holdsBoxes_;
     if (QSqlDatabase::contains(name_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -489,10 +491,16 @@ void Connection::Close()
     }
     dropTransaction();
     forgetCachedResults();
+    if (heldBoxes)
+        ShowHeldBoxes();
 }
 
 void Connection::dropTransaction()
 {
+    if (holdsBoxes_) {
+        holdsBoxes_ = false;
+        FreeBoxes();
+    }
     txDepth_ = 0;
     txFailed_ = false;
     ++txSerial_;
@@ -1158,6 +1166,9 @@ Transaction::Transaction(Connection& connection) : conn_(connection)
         }
         conn_.dropTransaction();
         outermost_ = true;
+        // No box waits on the user while the database is held for this.
+        conn_.holdsBoxes_ = true;
+        HoldBoxes();
     }
     ++conn_.txDepth_;
     serial_ = conn_.txSerial_;
@@ -1179,6 +1190,7 @@ Transaction::~Transaction()
     }
     QSqlDatabase::database(conn_.name_, false).rollback();
     conn_.dropTransaction();
+    ShowHeldBoxes();
 }
 
 void Transaction::Commit()
@@ -1192,6 +1204,10 @@ void Transaction::Commit()
         --conn_.txDepth_;
         return;
     }
+    // The boxes met inside are told once it has ended, whichever way.
+    struct Ended {
+        ~Ended() { ShowHeldBoxes(); }
+    } ended;
     QSqlDatabase db = QSqlDatabase::database(conn_.name_, false);
     QString err;
     if (conn_.txFailed_)

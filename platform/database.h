@@ -204,6 +204,7 @@ private:
     int txDepth_ = 0;
     bool txFailed_ = false;
     quint64 txSerial_ = 0;
+    bool holdsBoxes_ = false; // its transaction holds back boxes (platform/prompter.h)
     // The results a QueryCache keeps, by statement and bound values.
     quint64 changes_ = 0;
     int cacheScopes_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/prompter.h"
 
 #include <cstdio>
+#include <exception>
+#include <utility>
 
 namespace platform {
 
@@ -27,7 +29,127 @@ Answer firstButton(Buttons b)
 
 QString AppTitle() { return QStringLiteral("VORN"); }
 
-Prompter& prompter() { return *current(); }
+namespace {
+
+struct HeldBox {
+    QString text;
+    Buttons buttons;
+    Icon icon;
+    QString title;
+};
+
+struct Holding {
+    int held = 0; // transactions open
+    int kept = 0; // BoxesKept alive
+    std::vector<HeldBox> boxes;
+    std::function<void(const QString&)> check;
+};
+
+Holding& holding()
+{
+    // Never destroyed: a connection closed as the program ends still asks.
+    static Holding* const h = new Holding;
+    return *h;
+}
+
+// Every box passes here on its way to the prompter in force.
+class Gate final : public Prompter {
+public:
+    Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override
+    {
+        // An OK box asks nothing: told once the database is free.
+        if (holding().held > 0 && buttons == Buttons::OK) {
+            holding().boxes.push_back({text, buttons, icon, title});
+            return Answer::OK;
+        }
+        checkHeld(text);
+        return current()->MsgBox(text, buttons, icon, title);
+    }
+    bool InputBox(const QString& prompt, const QString& title, const QString& defaultValue,
+                  QString& value) override
+    {
+        checkHeld(prompt);
+        return current()->InputBox(prompt, title, defaultValue, value);
+    }
+    QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override
+    {
+        checkHeld(title);
+        return current()->OpenFileName(title, startPath, filter);
+    }
+    QString SaveFileName(const QString& title, const QString& proposedPath, const QString& filter) override
+    {
+        checkHeld(title);
+        return current()->SaveFileName(title, proposedPath, filter);
+    }
+    QString ExistingFolder(const QString& title, const QString& startPath) override
+    {
+        checkHeld(title);
+        return current()->ExistingFolder(title, startPath);
+    }
+    bool PrinterSetup() override
+    {
+        checkHeld(QStringLiteral("Printer set-up"));
+        return current()->PrinterSetup();
+    }
+
+private:
+    static void checkHeld(const QString& text)
+    {
+        if (holding().held > 0 && holding().check)
+            holding().check(text);
+    }
+};
+
+} // namespace
+
+Prompter& prompter()
+{
+    static Gate gate;
+    return gate;
+}
+
+BoxesKept::BoxesKept() : mark_(holding().boxes.size()) { ++holding().kept; }
+
+BoxesKept::~BoxesKept()
+{
+    --holding().kept;
+    ShowHeldBoxes();
+}
+
+void BoxesKept::Forget()
+{
+    if (holding().boxes.size() > mark_)
+        holding().boxes.resize(mark_);
+}
+
+void HoldBoxes() { ++holding().held; }
+
+void FreeBoxes()
+{
+    if (holding().held > 0)
+        --holding().held;
+}
+
+bool BoxesHeld() { return holding().held > 0; }
+
+void ShowHeldBoxes()
+{
+    Holding& h = holding();
+    if (h.held > 0 || h.kept > 0)
+        return;
+    // Called where a transaction ends, in a destructor too: a box that
+    // fails to show must not end the program.
+    try {
+        while (!h.boxes.empty() && h.held == 0 && h.kept == 0) {
+            const HeldBox box = h.boxes.front();
+            h.boxes.erase(h.boxes.begin());
+            current()->MsgBox(box.text, box.buttons, box.icon, box.title);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void SetHeldBoxCheck(std::function<void(const QString& text)> check) { holding().check = std::move(check); }
 
 std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p)
 {
@@ -78,7 +200,7 @@ bool ConsolePrompter::PrinterSetup() { return false; }
 
 Answer ScriptedPrompter::MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
-    requests.push_back({Kind::Box, text, title, buttons, icon, {}});
+    record({Kind::Box, text, title, buttons, icon, {}});
     if (answers.empty())
         return firstButton(buttons);
     Answer a = answers.front();
@@ -89,7 +211,7 @@ Answer ScriptedPrompter::MsgBox(const QString& text, Buttons buttons, Icon icon,
 bool ScriptedPrompter::InputBox(const QString& prompt, const QString& title,
                                 const QString& defaultValue, QString& value)
 {
-    requests.push_back({Kind::Input, prompt, title, Buttons::OKCancel, Icon::None, defaultValue});
+    record({Kind::Input, prompt, title, Buttons::OKCancel, Icon::None, defaultValue});
     if (inputs.empty() || inputs.front().isNull()) {
         if (!inputs.empty())
             inputs.pop_front();
@@ -114,30 +236,37 @@ QString takeFile(std::deque<QString>& files)
 
 QString ScriptedPrompter::OpenFileName(const QString& title, const QString& startPath, const QString&)
 {
-    requests.push_back({Kind::OpenFile, title, {}, Buttons::OKCancel, Icon::None, startPath});
+    record({Kind::OpenFile, title, {}, Buttons::OKCancel, Icon::None, startPath});
     return takeFile(files);
 }
 
 QString ScriptedPrompter::SaveFileName(const QString& title, const QString& proposedPath, const QString&)
 {
-    requests.push_back({Kind::SaveFile, title, {}, Buttons::OKCancel, Icon::None, proposedPath});
+    record({Kind::SaveFile, title, {}, Buttons::OKCancel, Icon::None, proposedPath});
     return takeFile(files);
 }
 
 QString ScriptedPrompter::ExistingFolder(const QString& title, const QString& startPath)
 {
-    requests.push_back({Kind::Folder, title, {}, Buttons::OKCancel, Icon::None, startPath});
+    record({Kind::Folder, title, {}, Buttons::OKCancel, Icon::None, startPath});
     return takeFile(files);
 }
 
 bool ScriptedPrompter::PrinterSetup()
 {
-    requests.push_back({Kind::Printer, {}, {}, Buttons::OKCancel, Icon::None, {}});
+    record({Kind::Printer, {}, {}, Buttons::OKCancel, Icon::None, {}});
     if (printer.empty())
         return false;
     bool b = printer.front();
     printer.pop_front();
     return b;
+}
+
+void ScriptedPrompter::record(Request request)
+{
+    requests.push_back(std::move(request));
+    if (onRequest)
+        onRequest(requests.back());
 }
 
 QStringList ScriptedPrompter::messages() const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,9 +43,47 @@ public:
 
 // The prompter in force. Until a window installs one, boxes go to standard
 // error and take their default answer (a "/p" run has no window).
+// No box waits on the user while this program holds the database for a write
+// (a Transaction is open): every other user's save would wait on it, and
+// fail. A message box met then is kept and shown once the transaction has
+// ended, committed or rolled back, in the order met. A box that needs its
+// answer (a question, an input box, a dialog) cannot wait for the end: it is
+// asked before the writes or between two runs of them (as data/shown.h asks);
+// one met while the database is held is still shown at once, and told to the
+// check of SetHeldBoxCheck.
 Prompter& prompter();
 // Installs a prompter and returns the previous one.
 std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p);
+
+// While one lives, the boxes held back by a transaction that ends are kept,
+// to be shown when this ends: for writes that may be undone and run again,
+// whose boxes are told once, after the last run.
+class BoxesKept {
+public:
+    BoxesKept();
+    ~BoxesKept();
+    BoxesKept(const BoxesKept&) = delete;
+    BoxesKept& operator=(const BoxesKept&) = delete;
+    // Forgets the boxes kept since this began: the writes that met them were
+    // undone and meet them again when they run again.
+    void Forget();
+
+private:
+    std::size_t mark_;
+};
+
+// Held by the outermost Transaction of a connection: boxes are held back
+// while one is open, shown once none is (ShowHeldBoxes).
+void HoldBoxes();
+void FreeBoxes();
+// Shows the boxes held back, in order, once nothing holds them any more.
+void ShowHeldBoxes();
+// Whether boxes are held back now: a write transaction is open.
+bool BoxesHeld();
+
+// Told of every box that is shown while the database is held (its text),
+// before it is shown; the test programs fail the running test.
+void SetHeldBoxCheck(std::function<void(const QString& text)> check);
 
 // Short-hand for the most common box: one text, an OK button, the application's title.
 void Message(const QString& text);
@@ -83,6 +122,9 @@ public:
     std::deque<QString> inputs;   // for input boxes; a null QString means Cancel
     std::deque<QString> files;    // for file and folder dialogs; empty means Cancel
     std::deque<bool> printer;
+    // Called with each request as it is recorded: a test acts at the moment
+    // a box or dialog shows.
+    std::function<void(const Request&)> onRequest;
 
     Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     bool InputBox(const QString& prompt, const QString& title, const QString& defaultValue,
@@ -95,6 +137,9 @@ public:
     // The texts of the message boxes shown so far, in order.
     QStringList messages() const;
     void clear() { requests.clear(); }
+
+private:
+    void record(Request request);
 };
 
 // Installs a ScriptedPrompter for the lifetime of this object and puts the

@@ -127,19 +127,13 @@ FlowButtonStates FlowButtonRule(const FlowRowTexts& row, bool firstRow)
 
 namespace {
 
-// Runs the writes in one transaction; false (after the database's message)
-// when any of them failed, and then none of them is kept. A write that
-// fails returns false after the accessor's own message.
-bool inOneTransaction(const std::function<bool()>& writes)
+// Runs the writes in one transaction; false (after one message, once the
+// database is free again) when any of them failed, and then none of them is
+// kept.
+bool inOneTransaction(const std::function<void(platform::Connection&)>& writes)
 {
-    bool told = false;
-    const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection&) {
-        if (!writes()) {
-            told = true;
-            throw platform::DbError(QStringLiteral("The flow chart could not be written."));
-        }
-    });
-    if (!error.isEmpty() && !told)
+    const QString error = vrn_changes::WriteInOneTransaction(writes);
+    if (!error.isEmpty())
         dba::ShowDbError(error);
     return error.isEmpty();
 }
@@ -160,7 +154,7 @@ qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit)
     dba::FlowChartRecord edited = edit(row, [&](const dba::FlowChartRecord& typed) {
         dba::FlowChartRecord r = typed;
         r.NewRecord = false;
-        saved = inOneTransaction([&] { return dba::UpdateChanged(dba::FlowChartTable(), row, r) == 1; });
+        saved = inOneTransaction([&](platform::Connection& c) { dba::WriteChanged(c, dba::FlowChartTable(), row, r); });
         return saved;
     });
     // A cancelled dialog still leaves the Start row, emptied as it hands it back.
@@ -186,6 +180,12 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
     added.ProcedureID = processId;
     if (dba::InsertFlowChart(added, true) <= 0)
         return out;
+    // The link is judged against the step as read here: a link another user
+    // gave that branch meanwhile is asked about, not overwritten.
+    const QString slot = branch == BranchYes  ? QStringLiteral("YesRef")
+                         : branch == BranchNo ? QStringLiteral("NoRef")
+                                              : QStringLiteral("NextRef");
+    const dba::ShownRow shownStep = dba::KeepShown(dba::FlowChartTable(), selected, {slot});
     bool saved = false;
     const dba::FlowChartRecord edited = edit(added, [&](const dba::FlowChartRecord& typed) {
         // Nothing typed: nothing to write; the row made for it goes below.
@@ -205,10 +205,13 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
             linked.NextRef = row.ID;
             break;
         }
-        // The new instruction and the reference to it: both or neither.
-        saved = inOneTransaction([&] {
-            return dba::UpdateChanged(dba::FlowChartTable(), added, row) == 1
-                   && dba::UpdateChanged(dba::FlowChartTable(), selected, linked) == 1;
+        // The new instruction and the reference to it: both or neither. The
+        // step is read again under the write lock: one deleted meanwhile is
+        // told, once the database is free, and nothing is written; another
+        // user's changes to its other columns stay.
+        saved = inOneTransaction([&](platform::Connection& c) {
+            dba::WriteChanged(c, dba::FlowChartTable(), added, row);
+            dba::WriteChanged(c, dba::FlowChartTable(), selected, linked);
         });
         return saved;
     });

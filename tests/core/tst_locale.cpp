@@ -118,13 +118,25 @@ void TestLocale::unsupportedFormatAsksOncePerRun()
     QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
     QCOMPARE(p->requests.size(), std::size_t(2));
 
+    // Not asked while the database is held for a write: at the first date
+    // read after it.
+    platform::SaveSetting(QStringLiteral("VORN"), QStringLiteral("ErrMsg"), QStringLiteral("ShowDateErr"),
+                          QStringLiteral("True"));
+    Startup = {};
+    platform::HoldBoxes();
+    QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
+    platform::FreeBoxes();
+    QCOMPARE(p->requests.size(), std::size_t(2));
+    QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
+    QCOMPARE(p->requests.size(), std::size_t(3));
+
     // A publish run started from the command line has no one to ask.
     platform::SaveSetting(QStringLiteral("VORN"), QStringLiteral("ErrMsg"), QStringLiteral("ShowDateErr"),
                           QStringLiteral("True"));
     Startup = {};
     Startup.PublishOnStart = true;
     QCOMPARE(GetLocalDateFormat(), QStringLiteral("mm/dd/yy"));
-    QCOMPARE(p->requests.size(), std::size_t(2));
+    QCOMPARE(p->requests.size(), std::size_t(3));
     Startup = {};
 
     // A value that is no truth value: the error box and an empty result.

@@ -42,6 +42,8 @@ private slots:
     void addOnABranch_data();
     void addOnABranch();
     void addOnABranchOfAMissingRow();
+    void addOnABranchOfAStepChangedMeanwhile_data();
+    void addOnABranchOfAStepChangedMeanwhile();
     void firstIsKeptEvenWhenCancelled();
     void previewWritesChartListAndSlides();
     void pickerOffersEveryProcess();
@@ -285,6 +287,60 @@ void TestFlowTab::addOnABranchOfAMissingRow()
     QVERIFY(!asked);
     QCOMPARE(out.focus, 0);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Flow Chart]")), QStringLiteral("3"));
+}
+
+void TestFlowTab::addOnABranchOfAStepChangedMeanwhile_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what another program does while the dialog is open
+    QTest::addColumn<QList<platform::Answer>>("answers");
+    QTest::addColumn<QString>("step");      // row 3 afterwards; %1 the new instruction
+    QTest::addColumn<QStringList>("told");  // the boxes' titles (their texts when untitled)
+    using A = QList<platform::Answer>;
+    const QString gone = QString(dba::RowGoneText);
+    const QString asked = QStringLiteral("Changed by another user");
+    QTest::newRow("deleted") << "DELETE FROM [Flow Chart] WHERE [ID] = 3" << A{} << "" << QStringList{gone};
+    QTest::newRow("other columns changed")
+        << "UPDATE [Flow Chart] SET [Text] = 'File it twice', [NoRef] = 2 WHERE [ID] = 3" << A{}
+        << "7|File it twice|%1|2|0|0" << QStringList{};
+    QTest::newRow("same branch linked, mine kept")
+        << "UPDATE [Flow Chart] SET [YesRef] = 2 WHERE [ID] = 3" << A{platform::Answer::Yes} << "7|File it|%1|0|0|0"
+        << QStringList{asked};
+    QTest::newRow("same branch linked, theirs kept")
+        << "UPDATE [Flow Chart] SET [YesRef] = 2 WHERE [ID] = 3" << A{platform::Answer::No} << "7|File it|2|0|0|0"
+        << QStringList{asked};
+}
+
+void TestFlowTab::addOnABranchOfAStepChangedMeanwhile()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QList<platform::Answer>, answers);
+    QFETCH(QString, step);
+    QFETCH(QStringList, told);
+    platform::ScopedScriptedPrompter boxes;
+    boxes->answers.assign(answers.begin(), answers.end());
+    QStringList shown;
+    bool held = false;
+    boxes->onRequest = [&](const platform::ScriptedPrompter::Request& r) {
+        shown << (r.title.isEmpty() || r.title == platform::AppTitle() ? r.text : r.title);
+        held = held || !site_->db().writable();
+    };
+    bool saved = false;
+    const auto out = AddBranchInstruction(3, BranchYes, 7, [&](const dba::FlowChartRecord& r, const FlowItemSave& save) {
+        site_->db().exec(meanwhile);
+        dba::FlowChartRecord e = r;
+        e.Text = QStringLiteral("Check stock");
+        saved = save(e);
+        // A save that failed leaves the dialog to be cancelled.
+        return saved ? e : dba::FlowChartRecord{};
+    });
+    QCOMPARE(shown, told);
+    QVERIFY2(!held, "a box was shown while the database was held");
+    QCOMPARE(saved, !step.isEmpty());
+    QCOMPARE(row(3), QString(step).replace(QLatin1String("%1"), QString::number(out.newId)));
+    // What was not saved leaves no instruction behind.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Flow Chart] WHERE [ID] > 3")), QString::number(saved ? 1 : 0));
+    if (saved)
+        QCOMPARE(row(out.newId), QStringLiteral("7|Check stock|0|0|0|0"));
 }
 
 void TestFlowTab::firstIsKeptEvenWhenCancelled()

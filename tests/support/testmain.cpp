@@ -3,6 +3,7 @@
 // argument it lists its tests; an unknown name is a usage error.
 #include "testmain.h"
 #include "lockwait.h"
+#include "testsupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,5 +70,6 @@ int main(int argc, char** argv)
         args.push_back(argv[i]);
     args.push_back(nullptr);
     testsupport::InstallLockWaitLayer();
+    testsupport::FailBoxesWhileHeld();
     return test->second(argc - 1, args.data());
 }

@@ -13,14 +13,32 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUuid>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
 namespace testsupport {
+
+void FailBoxesWhileHeld()
+{
+    platform::SetHeldBoxCheck([](const QString& text) {
+        const QByteArray why = "A box was shown while the database was held for a write: " + text.toUtf8();
+        // The box itself goes on to the test's scripted prompter, which
+        // answers at once: nothing is left open.
+        if (QTest::currentTestFunction()) {
+            QTest::qFail(why.constData(), __FILE__, __LINE__);
+            return;
+        }
+        std::fprintf(stderr, "%s\n", why.constData());
+        std::abort();
+    });
+}
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -224,12 +242,13 @@ TemplateCopy::~TemplateCopy()
 
 namespace {
 template <class F>
-void withRaw(const QString& path, F f)
+void withRaw(const QString& path, F f, const QString& options = QString())
 {
     const QString name = QUuid::createUuid().toString();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
+        db.setConnectOptions(options);
         db.open();
         QSqlQuery q(db);
         f(q);
@@ -245,6 +264,19 @@ void TemplateCopy::exec(const QString& sql) const
             throw std::runtime_error(("fixture failed: " + q.lastError().text() + " in " + sql)
                                          .toStdString());
     });
+}
+
+bool TemplateCopy::writable() const
+{
+    bool taken = false;
+    withRaw(
+        path_,
+        [&](QSqlQuery& q) {
+            taken = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            q.exec(QStringLiteral("ROLLBACK"));
+        },
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    return taken;
 }
 
 QString TemplateCopy::scalar(const QString& sql) const

@@ -19,6 +19,11 @@ QString IsolateEnvironment();
 // its settings and data folders and the data sources in `home`.
 QProcessEnvironment ProgramEnvironment(const QString& home);
 
+// Makes every box the program shows while it holds the database for a write
+// fail the running test (platform/prompter.h): another user's save would wait
+// on it. Each test program does this before its test runs.
+void FailBoxesWhileHeld();
+
 // Gives the answer "do not ask again" to the question about a short-date form
 // the system does not read (the C.UTF-8 locale's, for one), as a user of such a
 // machine would once. For tests of something else that count the boxes a step
@@ -103,6 +108,9 @@ public:
     // Runs raw SQLite statements beside the layer, for fixtures.
     void exec(const QString& sql) const;
     QString scalar(const QString& sql) const;
+    // Whether another program could write the database at this moment: a
+    // write lock taken at once on a connection of its own, and let go.
+    bool writable() const;
 private:
     QTemporaryDir dir_;
     QString path_;
