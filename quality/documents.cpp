@@ -133,33 +133,45 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
         nameProblem = DocumentFileNameTaken(stored.ID, edits.fileName);
     if (!nameProblem.isEmpty())
         return nameProblem;
-    dba::DocumentsRecord d = stored;
-    d.Revision = DocumentRevisionOnSave(stored);
-    d.Approved = false;
-    d.NewRecord = false;
-    d.Details = edits.details;
-    d.LastEdited = now;
-    d.UserEdited = userName;
-    d.DocumentTitle = edits.title;
-    d.FileName = edits.fileName;
-    d.Draft = edits.draft;
-    d.IncludeinQualityTree = edits.includeInTree;
     qint32 approvers = 0;
+    bool written = false;
     const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
-        vrn_changes::WriteChangeSummary(summary, now);
+        // The state of the change is judged from the row as it is now, under
+        // the lock: an approval given meanwhile is not kept over new content.
+        const dba::DocumentsRecord current = dba::ReadToWrite(c, dba::DocumentsTable(), stored);
+        dba::DocumentsRecord d = current;
+        d.Details = edits.details;
+        d.DocumentTitle = edits.title;
+        d.FileName = edits.fileName;
+        d.Draft = edits.draft;
+        d.IncludeinQualityTree = edits.includeInTree;
+        // Nothing of the user's left to write (another user's values kept):
+        // no revision, no approval reset, no log line. A new document's
+        // first save is a save all the same.
+        written = current.NewRecord || !dba::UpdateChangedText(dba::DocumentsTable(), current, d).isEmpty();
+        if (!written)
+            return;
+        d.Revision = DocumentRevisionOnSave(current);
+        d.Approved = false;
+        d.NewRecord = false;
+        d.LastEdited = now;
+        d.UserEdited = userName;
+        vrn_changes::ChangeSummary atRevision = summary;
+        atRevision.revision = d.Revision;
+        vrn_changes::WriteChangeSummary(atRevision, now);
         c.ErrorsClear();
-        const QString write = dba::UpdateChangedText(dba::DocumentsTable(), stored, d);
+        const QString write = dba::UpdateChangedText(dba::DocumentsTable(), current, d);
         if (!write.isEmpty() && c.Execute(write) != 1)
             throw platform::DbError(QStringLiteral("The document could not be saved"));
         approvers = vrn_changes::ResetApprovers(d.ID, 0);
     });
-    if (!error.isEmpty())
+    if (!error.isEmpty() || !written)
         return error;
     // A document without approvers is saved all the same; the user is told
     // once the database is free again.
-    if (approvers == 0 && !d.Draft)
+    if (approvers == 0 && !edits.draft)
         vrn_changes::ShowNoApproverMessage(0);
-    publish::Changed(vrn_main::Change::DocumentSaved, d.ID);
+    publish::Changed(vrn_main::Change::DocumentSaved, stored.ID);
     return QString();
 }
 

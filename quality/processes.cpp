@@ -161,36 +161,47 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
         out.error = vrn_main::NotAWholeNumberText(QStringLiteral("The audit frequency"), 0, MaxAuditFrequency);
         return out;
     }
-    dba::QualityProceduresRecord p = stored;
-    p.Revision = qint16(RevisionOnSave(stored));
-    p.Approved = false;
-    p.NewRecord = false;
-    p.UserID = userName;
-    p.Title = edits.title;
-    p.CreationAuthor = edits.author;
-    p.Scope = edits.scope;
-    p.Reason = edits.reason;
-    p.MethodAndCommunication = edits.method;
-    p.AuditFrequency = *frequency;
-    p.Draft = edits.draft;
-    p.CreationDate = vrn_main::KeptDate(stored.CreationDate, created);
-    p.DateChanged = now;
-    p.Label = edits.label;
     qint32 approvers = 0;
+    bool written = false;
     out.error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
-        vrn_changes::WriteChangeSummary(summary, now);
+        // The state of the change is judged from the row as it is now, under
+        // the lock: an approval given meanwhile is not kept over new content.
+        const dba::QualityProceduresRecord current = dba::ReadToWrite(c, dba::QualityProceduresTable(), stored);
+        dba::QualityProceduresRecord p = current;
+        p.Title = edits.title;
+        p.CreationAuthor = edits.author;
+        p.Scope = edits.scope;
+        p.Reason = edits.reason;
+        p.MethodAndCommunication = edits.method;
+        p.AuditFrequency = *frequency;
+        p.Draft = edits.draft;
+        p.CreationDate = vrn_main::KeptDate(current.CreationDate, created);
+        p.Label = edits.label;
+        // Nothing of the user's left to write (another user's values kept):
+        // no revision, no approval reset, no log line. A new process's first
+        // save, and one sent for approval again, are saves all the same.
+        written = current.NewRecord || edits.resubmit
+                  || !dba::UpdateChangedText(dba::QualityProceduresTable(), current, p).isEmpty();
+        if (!written)
+            return;
+        p.Revision = qint16(RevisionOnSave(current));
+        p.Approved = false;
+        p.NewRecord = false;
+        p.UserID = userName;
+        p.DateChanged = now;
+        vrn_changes::ChangeSummary atRevision = summary;
+        atRevision.revision = p.Revision;
+        vrn_changes::WriteChangeSummary(atRevision, now);
         approvers = vrn_changes::ResetApprovers(stored.ID, 1);
-        out.approversFound = approvers > 0 || edits.draft;
         c.ErrorsClear();
-        const QString write = dba::UpdateChangedText(dba::QualityProceduresTable(), stored, p);
+        const QString write = dba::UpdateChangedText(dba::QualityProceduresTable(), current, p);
         if (!write.isEmpty() && c.Execute(write) != 1)
             throw platform::DbError(QStringLiteral("This Process cannot be found in the database."));
     });
     out.saved = out.error.isEmpty();
-    if (!out.saved) {
-        out.approversFound = true;
+    if (!out.saved || !written)
         return out;
-    }
+    out.approversFound = approvers > 0 || edits.draft;
     // Told only now, so that no box waits while the database is held.
     if (!out.approversFound)
         vrn_changes::ShowNoApproverMessage(1);

@@ -283,11 +283,9 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
         Check2->setChecked(d.Draft);
         TextReviser1->SetText(d.Details, !d.Approved);
         setStatusImage(Image1, DocumentStateImage(d));
-        // The columns its fields show; the save sets the rest itself.
-        shown_ = dba::KeepShown(dba::DocumentsTable(), d,
-                                {QStringLiteral("Document Title"), QStringLiteral("FileName"),
-                                 QStringLiteral("Include in Quality Tree"), QStringLiteral("Details"),
-                                 QStringLiteral("Draft")});
+        // Every column of the user's; those the save sets itself are judged
+        // against the row as the save finds it.
+        shown_ = dba::KeepShown(dba::DocumentsTable(), d);
         goneTold_ = false;
         refillOwners();
         ListView2->clear();
