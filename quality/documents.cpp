@@ -135,35 +135,21 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
         return nameProblem;
     qint32 approvers = 0;
     bool written = false;
-    const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
-        // The state of the change is judged from the row as it is now, under
-        // the lock: an approval given meanwhile is not kept over new content.
-        const dba::DocumentsRecord current = dba::ReadToWrite(c, dba::DocumentsTable(), stored);
-        dba::DocumentsRecord d = current;
+    const auto typed = [&edits](dba::DocumentsRecord& d, const dba::DocumentsRecord&) {
         d.Details = edits.details;
         d.DocumentTitle = edits.title;
         d.FileName = edits.fileName;
         d.Draft = edits.draft;
         d.IncludeinQualityTree = edits.includeInTree;
-        // Nothing of the user's left to write (another user's values kept):
-        // no revision, no approval reset, no log line. A new document's
-        // first save is a save all the same.
-        written = current.NewRecord || !dba::UpdateChangedText(dba::DocumentsTable(), current, d).isEmpty();
-        if (!written)
-            return;
-        d.Revision = DocumentRevisionOnSave(current);
-        d.Approved = false;
-        d.NewRecord = false;
+    };
+    const auto stamp = [&](dba::DocumentsRecord& d) {
         d.LastEdited = now;
         d.UserEdited = userName;
-        vrn_changes::ChangeSummary atRevision = summary;
-        atRevision.revision = d.Revision;
-        vrn_changes::WriteChangeSummary(atRevision, now);
-        c.ErrorsClear();
-        const QString write = dba::UpdateChangedText(dba::DocumentsTable(), current, d);
-        if (!write.isEmpty() && c.Execute(write) != 1)
-            throw platform::DbError(QStringLiteral("The document could not be saved"));
-        approvers = vrn_changes::ResetApprovers(d.ID, 0);
+    };
+    const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
+        written = vrn_changes::WriteChangedItem(c, dba::DocumentsTable(), stored, typed, stamp, edits.firstSave, summary,
+                                                now,
+                                                approvers, QStringLiteral("The document could not be saved"));
     });
     if (!error.isEmpty() || !written)
         return error;

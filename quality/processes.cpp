@@ -106,19 +106,28 @@ ProcessEdits EditsAsStored(const dba::QualityProceduresRecord& stored)
     return edits;
 }
 
-dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
-                                        const ProcessEdits& edits, const QDateTime& now)
+namespace {
+// The title, author, texts and draft flag as typed, which a preview shows
+// and a save writes alike.
+void takeTyped(dba::QualityProceduresRecord& p, const ProcessEdits& edits)
 {
-    dba::QualityProceduresRecord p = stored;
     p.Title = edits.title;
     p.CreationAuthor = edits.author;
     p.Scope = edits.scope;
     p.Reason = edits.reason;
     p.MethodAndCommunication = edits.method;
+    p.Draft = edits.draft;
+}
+} // namespace
+
+dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
+                                        const ProcessEdits& edits, const QDateTime& now)
+{
+    dba::QualityProceduresRecord p = stored;
+    takeTyped(p, edits);
     // A box that holds no whole number shows the stored value.
     p.Revision = ProcessRevisionOf(edits.revision).value_or(stored.Revision);
     p.AuditFrequency = AuditFrequencyOf(edits.auditFrequency).value_or(stored.AuditFrequency);
-    p.Draft = edits.draft;
     p.DateChanged = now;
     return p;
 }
@@ -163,40 +172,21 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     }
     qint32 approvers = 0;
     bool written = false;
-    out.error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
-        // The state of the change is judged from the row as it is now, under
-        // the lock: an approval given meanwhile is not kept over new content.
-        const dba::QualityProceduresRecord current = dba::ReadToWrite(c, dba::QualityProceduresTable(), stored);
-        dba::QualityProceduresRecord p = current;
-        p.Title = edits.title;
-        p.CreationAuthor = edits.author;
-        p.Scope = edits.scope;
-        p.Reason = edits.reason;
-        p.MethodAndCommunication = edits.method;
+    const auto typed = [&](dba::QualityProceduresRecord& p, const dba::QualityProceduresRecord& current) {
+        takeTyped(p, edits);
         p.AuditFrequency = *frequency;
-        p.Draft = edits.draft;
         p.CreationDate = vrn_main::KeptDate(current.CreationDate, created);
         p.Label = edits.label;
-        // Nothing of the user's left to write (another user's values kept):
-        // no revision, no approval reset, no log line. A new process's first
-        // save, and one sent for approval again, are saves all the same.
-        written = current.NewRecord || edits.resubmit
-                  || !dba::UpdateChangedText(dba::QualityProceduresTable(), current, p).isEmpty();
-        if (!written)
-            return;
-        p.Revision = qint16(RevisionOnSave(current));
-        p.Approved = false;
-        p.NewRecord = false;
+    };
+    const auto stamp = [&](dba::QualityProceduresRecord& p) {
         p.UserID = userName;
         p.DateChanged = now;
-        vrn_changes::ChangeSummary atRevision = summary;
-        atRevision.revision = p.Revision;
-        vrn_changes::WriteChangeSummary(atRevision, now);
-        approvers = vrn_changes::ResetApprovers(stored.ID, 1);
-        c.ErrorsClear();
-        const QString write = dba::UpdateChangedText(dba::QualityProceduresTable(), current, p);
-        if (!write.isEmpty() && c.Execute(write) != 1)
-            throw platform::DbError(QStringLiteral("This Process cannot be found in the database."));
+    };
+    out.error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
+        // A process sent for approval again is saved even where nothing of it changed.
+        written = vrn_changes::WriteChangedItem(c, dba::QualityProceduresTable(), stored, typed, stamp, edits.resubmit,
+                                                summary, now, approvers,
+                                                QStringLiteral("This Process cannot be found in the database."));
     });
     out.saved = out.error.isEmpty();
     if (!out.saved || !written)

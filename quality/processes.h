@@ -84,7 +84,7 @@ struct SaveOutcome {
 // scheduled audits when asked), the reset of the approvers and the process
 // row, which becomes unapproved at RevisionOnSave of that row. Where nothing
 // of the user's is left to write (another user's values kept), nothing is
-// written at all, unless the process is new or sent again. On any failure
+// written at all, unless it is sent for approval again. On any failure
 // everything is rolled back and no flag is raised; on success the flags of
 // a changed process are raised. An audit-frequency box that holds no month
 // count writes nothing.

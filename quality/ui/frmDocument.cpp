@@ -297,6 +297,7 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
     // an opened document for a new one. A new document is saved through the
     // whole save path even when nothing was typed.
     ACTION = isNew ? QStringLiteral("3") : QStringLiteral("2");
+    newDocument_ = isNew;
     CHANGED = isNew ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     // The caption names the document opened; a new one keeps the designed caption.
     setWindowTitle(QStringLiteral("Quality Document - [")
@@ -500,6 +501,7 @@ bool frmDocument::savePath()
     }
     DocumentEdits edits = Edits();
     edits.draft = draft;
+    edits.firstSave = newDocument_;
     const QString error = SaveDocument(row, edits, *summary, vrn_main::Session.CurrentUserName, dba::Now());
     if (!error.isEmpty()) {
         UnsavedSummary = summary;
@@ -508,6 +510,7 @@ bool frmDocument::savePath()
         return false;
     }
     UnsavedSummary.reset();
+    newDocument_ = false;
     vrn_changes::RefreshApprovalList();
     CHANGED = QStringLiteral("FALSE");
     return true;
