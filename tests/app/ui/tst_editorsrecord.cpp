@@ -7,6 +7,7 @@
 // else: no revision, no approval reset, no log line.
 #include "../../publish/publishfixture.h"
 #include "../../quality/ui/editorfixture.h"
+#include "otherprogram.h"
 #include "app/ui/wiring.h"
 #include "changes/ui/frmSaveExit.h"
 #include "core/state.h"
@@ -25,8 +26,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <functional>
@@ -95,19 +94,11 @@ private slots:
     void saveThatKeepsNothingOfTheUsers();
 
 private:
-    // Runs `sql` on a connection of its own, as another program would.
+    // Runs statements separated by ";" as another program would.
     void other(const QString& sql)
     {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("other"), false);
-        if (!db.isValid()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            db.setDatabaseName(site_->db().path());
-        }
-        QVERIFY(db.open());
-        for (const QString& one : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            QSqlQuery q(db);
-            QVERIFY2(q.exec(one), qPrintable(one + QStringLiteral(": ") + q.lastError().text()));
-        }
+        for (const QString& one : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            OtherProgramWrites(site_->db().path(), one);
     }
     QString scalar(const QString& sql) const { return site_->db().scalar(sql); }
     // The item's title, revision and approval, and its owners' approvals.
