@@ -4,6 +4,7 @@
 #include "changes/ownership.h"
 #include "changes/training.h"
 #include "data/dba.h"
+#include "data/engine.h"
 #include "data/records.h"
 #include "mail/queue.h"
 #include "pages/documents.h"
@@ -43,7 +44,12 @@ struct Approvable {
     std::function<bool()> writePage;
     QString pagePath;
     QString oldPagePath;
-    // Writes the item's row with its marks accepted and approved.
+    // The item's content as it is now, read inside the caller's transaction
+    // (throws when the item is gone), and as `read` found it.
+    std::function<QByteArray(platform::Connection&)> contentNow;
+    QByteArray contentRead;
+    // Writes the item's row as it is now, inside the caller's transaction,
+    // with its marks accepted and approved.
     std::function<void(platform::Connection&)> writeApproved;
     // The flags of a recorded approval, and of an approved item.
     std::function<void()> recordedFlags;
@@ -146,40 +152,70 @@ bool notifyOwners(const Approvable& item, qint32 id)
     return true;
 }
 
-ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable& item)
+// Why an approval is refused: what it was given to is not what is stored.
+const QString ChangedSinceSeen = QStringLiteral(
+    "it was changed since you looked at it. Look at the changes again before you approve them.");
+
+// The rows of the Ownership table that `criteria` selects, read inside the
+// caller's transaction; throws, telling nothing, when they cannot be read.
+std::vector<dba::OwnershipRecord> ownershipRowsNow(platform::Connection& c, const QString& criteria)
+{
+    std::vector<dba::OwnershipRecord> rows;
+    const dba::RecordsetPtr rs = c.OpenRecordset(QStringLiteral("SELECT * FROM [Ownership] WHERE ") + criteria);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        dba::OwnershipRecord o;
+        dba::detail::readRow(o, dba::OwnershipTable(), *rs);
+        rows.push_back(std::move(o));
+    }
+    return rows;
+}
+
+ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable& item, const QByteArray& seen)
 {
     const QString mine =
         QStringLiteral("User='%1' AND [Procedure ID] = %2 AND Type='%3'").arg(dba::SQLQuote(owner.User)).arg(id).arg(item.letter);
     bool ok = false;
-    std::vector<dba::OwnershipRecord> rows = ownershipRows(mine, ok);
-    if (!ok)
-        return stopped(item, id, QStringLiteral("your ownership could not be read."));
-    if (rows.empty())
-        return ApprovalOutcome::NotAnOwner;
-    // Each of the owner's rows by its own [ID], and its approval alone.
-    auto recordApproval = [&rows](platform::Connection& c) {
-        for (const dba::OwnershipRecord& o : rows) {
+    if (ownershipRows(mine, ok).empty())
+        return ok ? ApprovalOutcome::NotAnOwner : stopped(item, id, QStringLiteral("your ownership could not be read."));
+    const QString othersCriteria = QStringLiteral("(%1) AND ([Changes Approved] = False) AND "
+                                                  "([Approves Changes]<>False) AND User<>'%2'")
+                                       .arg(itemCriteria(id, item.letter), dba::SQLQuote(owner.User));
+    // Everything an approval writes is judged under the lock, from the rows
+    // as they are then: the content approved, the owner's rows, the
+    // approvals still outstanding.
+    bool changed = false;
+    auto sameContent = [&changed](const QByteArray& now, const QByteArray& approved) {
+        if (!approved.isEmpty() && now != approved) {
+            changed = true;
+            throw platform::DbError(ChangedSinceSeen);
+        }
+    };
+    auto recordApproval = [&mine](platform::Connection& c) {
+        // Each of the owner's rows by its own [ID], and its approval alone.
+        for (const dba::OwnershipRecord& o : ownershipRowsNow(c, mine)) {
             dba::OwnershipRecord approved = o;
             approved.ChangesApproved = true;
             dba::WriteChanged(c, dba::OwnershipTable(), o, approved);
         }
     };
 
-    // The approvals of the other owners, counted before this one is recorded.
-    const auto others = ownershipRows(QStringLiteral("(%1) AND ([Changes Approved] = False) AND "
-                                                     "([Approves Changes]<>False) AND User<>'%2'")
-                                          .arg(itemCriteria(id, item.letter), dba::SQLQuote(owner.User)),
-                                      ok);
-    if (!ok)
-        return stopped(item, id, QStringLiteral("the outstanding approvals could not be counted."));
-    if (!others.empty()) {
-        const QString error = WriteInOneTransaction(recordApproval);
-        if (!error.isEmpty())
-            return stopped(item, id, QStringLiteral("your approval could not be written:\r\n") + error);
+    std::size_t others = 0;
+    QString error = WriteInOneTransaction([&](platform::Connection& c) {
+        if (!seen.isEmpty())
+            sameContent(item.contentNow(c), seen);
+        others = ownershipRowsNow(c, othersCriteria).size();
+        if (others > 0)
+            recordApproval(c);
+    });
+    if (changed)
+        return stopped(item, id, ChangedSinceSeen);
+    if (!error.isEmpty())
+        return stopped(item, id, QStringLiteral("your approval could not be written:\r\n") + error);
+    if (others > 0) {
         item.recordedFlags();
         platform::prompter().MsgBox(QStringLiteral("There are %1 Approvals required before the new version of this "
                                                    "%2 will be cleared of revision marks and published")
-                                        .arg(others.size())
+                                        .arg(others)
                                         .arg(item.word),
                                     platform::Buttons::OK, platform::Icon::None, QString());
         return ApprovalOutcome::Recorded;
@@ -189,6 +225,8 @@ ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable
         platform::prompter().MsgBox(item.missing, platform::Buttons::OK, platform::Icon::None, QString());
         return ApprovalOutcome::Stopped;
     }
+    if (!seen.isEmpty() && item.contentRead != seen)
+        return stopped(item, id, ChangedSinceSeen);
     // The page as it stands now, with its marks, is the record of this revision.
     publish::EnsureOutputLayout();
     const qsizetype errorsBefore = publish::PublishRun.PublishErrors.size();
@@ -199,10 +237,15 @@ ApprovalOutcome approve(const dba::OwnershipRecord& owner, qint32 id, Approvable
         return stopped(item, id, QStringLiteral("its page could not be kept as the old version \"%1\".")
                                      .arg(item.oldPagePath)
                                      + lastPublishError(errorsBefore));
-    const QString error = WriteInOneTransaction([&](platform::Connection& c) {
+    // Approved only as the page shows it: content saved since it was read
+    // waits for approval again.
+    error = WriteInOneTransaction([&](platform::Connection& c) {
+        sameContent(item.contentNow(c), item.contentRead);
         recordApproval(c);
         item.writeApproved(c);
     });
+    if (changed)
+        return stopped(item, id, ChangedSinceSeen);
     if (!error.isEmpty())
         return stopped(item, id, QStringLiteral("the approved %1 could not be written:\r\n").arg(item.word) + error);
     item.approvedFlags();
@@ -226,8 +269,9 @@ QString OldDocumentPagePath(qint32 documentId, qint32 revision)
     return folder + QStringLiteral("documents/old_doc%1_%2.html").arg(documentId).arg(revision);
 }
 
-ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32 processId)
+ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32 processId, const QByteArray& seen)
 {
+    const auto& table = dba::QualityProceduresTable();
     dba::QualityProceduresRecord p;
     p.ID = processId;
     Approvable item;
@@ -237,6 +281,7 @@ ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32
     item.read = [&] {
         if (!dba::GetQualityProcedures(p))
             return false;
+        item.contentRead = dba::ContentDigest(table, p);
         item.revision = p.Revision;
         item.pagePath = publish::GetFileName(publish::ProcessPage, processId);
         // Named after the revision before the one approved.
@@ -244,13 +289,17 @@ ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32
         return true;
     };
     item.writePage = [&] { return vrn_pages::HTML_Procedure(p, item.pagePath, false); };
+    item.contentNow = [&](platform::Connection& c) {
+        return dba::ContentDigest(table, dba::ReadToWrite(c, table, p));
+    };
     item.writeApproved = [&](platform::Connection& c) {
-        dba::QualityProceduresRecord approved = p;
-        approved.MethodAndCommunication = platform::RevisedText::AcceptRevisions(p.MethodAndCommunication);
-        approved.Reason = platform::RevisedText::AcceptRevisions(p.Reason);
-        approved.Scope = platform::RevisedText::AcceptRevisions(p.Scope);
+        const dba::QualityProceduresRecord now = dba::ReadToWrite(c, table, p);
+        dba::QualityProceduresRecord approved = now;
+        approved.MethodAndCommunication = platform::RevisedText::AcceptRevisions(now.MethodAndCommunication);
+        approved.Reason = platform::RevisedText::AcceptRevisions(now.Reason);
+        approved.Scope = platform::RevisedText::AcceptRevisions(now.Scope);
         approved.Approved = true;
-        dba::WriteChanged(c, dba::QualityProceduresTable(), p, approved);
+        dba::WriteChanged(c, table, now, approved);
     };
     item.recordedFlags = [processId] { publish::Changed(vrn_main::Change::ProcessOwners, processId); };
     item.approvedFlags = [processId] { publish::Changed(vrn_main::Change::ProcessApproved, processId); };
@@ -258,11 +307,12 @@ ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32
         return publish::fragment("<B>Quality Process Changed: %1 - %2</B><Br>", processId, p.Title);
     };
     item.noticeType = vrn_mail::ProcessRevised;
-    return approve(owner, processId, item);
+    return approve(owner, processId, item, seen);
 }
 
-ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint32 documentId)
+ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint32 documentId, const QByteArray& seen)
 {
+    const auto& table = dba::DocumentsTable();
     dba::DocumentsRecord d;
     d.ID = documentId;
     Approvable item;
@@ -272,6 +322,7 @@ ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint3
     item.read = [&] {
         if (!dba::GetDocuments(d))
             return false;
+        item.contentRead = dba::ContentDigest(table, d);
         item.revision = d.Revision;
         const QString name = vrn_pages::DocumentPageName(d);
         item.pagePath = name.isEmpty() ? QString() : publish::GetFileName(publish::DocumentsFolder) + name;
@@ -280,12 +331,16 @@ ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint3
         return true;
     };
     item.writePage = [&] { return vrn_pages::HTML_Document(d); };
+    item.contentNow = [&](platform::Connection& c) {
+        return dba::ContentDigest(table, dba::ReadToWrite(c, table, d));
+    };
     item.writeApproved = [&](platform::Connection& c) {
-        dba::DocumentsRecord approved = d;
-        approved.Details = platform::RevisedText::AcceptRevisions(d.Details);
+        const dba::DocumentsRecord now = dba::ReadToWrite(c, table, d);
+        dba::DocumentsRecord approved = now;
+        approved.Details = platform::RevisedText::AcceptRevisions(now.Details);
         approved.Approved = true;
         approved.Draft = false;
-        dba::WriteChanged(c, dba::DocumentsTable(), d, approved);
+        dba::WriteChanged(c, table, now, approved);
     };
     item.recordedFlags = [documentId] { publish::Changed(vrn_main::Change::DocumentOwners, documentId); };
     item.approvedFlags = [documentId] { publish::Changed(vrn_main::Change::DocumentApproved, documentId); };
@@ -294,7 +349,7 @@ ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint3
     };
     item.noticeType = vrn_mail::DocumentRevised;
     item.sendAlways = true;
-    return approve(owner, documentId, item);
+    return approve(owner, documentId, item, seen);
 }
 
 bool ResetOwnerTraining(qint32 itemId, qint16 kind)
@@ -334,17 +389,39 @@ std::vector<OutstandingApproval> OutstandingApprovals(int kind, const QString& u
     criteria += QStringLiteral(" AND (Type='%1')").arg(OwnerTypeLetter(kind));
     std::vector<OutstandingApproval> rows;
     dba::RecordsetPtr rs;
+    // What each item holds as it is listed, read once per item.
+    std::map<qint32, QByteArray> contents;
+    auto content = [&contents, kind](qint32 id) {
+        auto it = contents.find(id);
+        if (it == contents.end()) {
+            QByteArray digest;
+            if (kind == ProcessItem) {
+                dba::QualityProceduresRecord p;
+                p.ID = id;
+                if (dba::GetQualityProcedures(p))
+                    digest = dba::ContentDigest(dba::QualityProceduresTable(), p);
+            } else {
+                dba::DocumentsRecord d;
+                d.ID = id;
+                if (dba::GetDocuments(d))
+                    digest = dba::ContentDigest(dba::DocumentsTable(), d);
+            }
+            it = contents.emplace(id, digest).first;
+        }
+        return it->second;
+    };
     if (kind == ProcessItem) {
         if (dba::OpenQP_IJ_Ownership(rs, QStringLiteral("*"), criteria, order) > 0)
             for (; !rs->Eof(); rs->MoveNext()) {
                 const dba::QP_IJ_OwnershipRecord r = dba::FetchQP_IJ_Ownership(rs);
-                rows.push_back({kind, r.ID, r.Title, r.Scope, r.User, r.Revision, r.DateChanged, QString()});
+                rows.push_back({kind, r.ID, r.Title, r.Scope, r.User, r.Revision, r.DateChanged, QString(), content(r.ID)});
             }
     } else if (kind == DocumentItem) {
         if (dba::OpenDocs_IJ_Ownership(rs, QStringLiteral("*"), criteria, order) > 0)
             for (; !rs->Eof(); rs->MoveNext()) {
                 const dba::Docs_IJ_OwnershipRecord r = dba::FetchDocs_IJ_Ownership(rs);
-                rows.push_back({kind, r.ID, r.Title, r.Scope, r.User, r.Revision, r.DateChanged, r.FileName});
+                rows.push_back(
+                    {kind, r.ID, r.Title, r.Scope, r.User, r.Revision, r.DateChanged, r.FileName, content(r.ID)});
             }
     }
     return rows;

@@ -4,6 +4,7 @@
 // open training needs.
 #include "data/changecontrol.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <vector>
@@ -24,8 +25,14 @@ enum class ApprovalOutcome {
 // notice to every owner notified of changes and resets the owners' training.
 // A step that fails stops the approval with a message naming it; nothing of
 // a stopped approval is recorded, so the owner may approve again.
-ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32 processId);
-ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint32 documentId);
+// The approval is given to the content the approver looked at (`seen`, its
+// dba::ContentDigest; empty: the item as the approval reads it) and to the
+// content its page was written from: content changed since is refused with
+// a message, and nothing is recorded.
+ApprovalOutcome Process_ApproveChanges(const dba::OwnershipRecord& owner, qint32 processId,
+                                       const QByteArray& seen = {});
+ApprovalOutcome Document_ApproveChanges(const dba::OwnershipRecord& owner, qint32 documentId,
+                                        const QByteArray& seen = {});
 
 // Marks untrained every owner of the item (kind 1 process, 0 document) who
 // has a training need, all rows or none. False, after a message, when they
@@ -47,6 +54,7 @@ struct OutstandingApproval {
     qint32 revision = 0;
     QDateTime dateChanged;
     QString fileName; // documents only
+    QByteArray content; // the item's dba::ContentDigest as listed: what its approval is given to
 };
 
 // The outstanding approvals of one owner, or of every owner for "All" or an

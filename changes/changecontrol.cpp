@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "data/audit.h"
 #include "data/changecontrol.h"
+#include "data/engine.h"
 #include "data/qualityprocedures.h"
 #include "data/transaction.h"
 #include "platform/prompter.h"
@@ -51,6 +52,22 @@ std::vector<dba::OwnershipRecord> approvers(qint32 itemId, const QString& letter
     return rows;
 }
 
+// The stamp of a line of the log: who wrote it, and when.
+QString stampOf(const QDateTime& when)
+{
+    return vrn_main::Session.CurrentUserName + QLatin1Char(' ') + publish::GeneralDateText(when);
+}
+
+// The condition of the log row of an item's revision; the first of them
+// where there are several.
+QString revisionRow(qint32 itemId, qint32 processFlag, qint32 revision)
+{
+    return QStringLiteral("[QP ID]=%1 AND Type='%2' AND Revision=%3 ORDER BY [ID]")
+        .arg(itemId)
+        .arg(itemLetter(processFlag))
+        .arg(revision);
+}
+
 } // namespace
 
 qint32 GetQPApprovalStatus(qint32 processId)
@@ -78,13 +95,13 @@ qint32 GetQPApprovalStatus(qint32 processId)
 ChangeSummaryDraft DraftChangeSummary(qint32 revision, qint32 itemId, qint32 processFlag, const QDateTime& now)
 {
     ChangeSummaryDraft draft;
-    const QString stamp = vrn_main::Session.CurrentUserName + QLatin1Char(' ') + publish::GeneralDateText(now);
+    const QString stamp = stampOf(now);
+    draft.stamp = stamp;
     dba::UpdatesRecord row;
-    const QString criteria =
-        QStringLiteral("[QP ID]=%1 AND Type='%2' AND Revision=%3").arg(itemId).arg(itemLetter(processFlag)).arg(revision);
-    if (dba::GetUpdates(row, criteria)) {
+    if (dba::GetUpdates(row, revisionRow(itemId, processFlag, revision))) {
         draft.updatesId = row.ID;
-        draft.prefill = row.Details + QStringLiteral("\r\n") + stamp + QStringLiteral(": ");
+        draft.earlier = row.Details + QStringLiteral("\r\n");
+        draft.prefill = draft.earlier + stamp + QStringLiteral(": ");
     } else if (revision > 0) {
         draft.prefill = stamp + QStringLiteral(": ");
     } else {
@@ -126,25 +143,43 @@ void WriteChangeSummary(const ChangeSummary& summary, const QDateTime& now)
     }
 
     const QString failed = QStringLiteral("The amendment log entry could not be written.");
+    const QString line = ChangeSummaryLine(summary, now);
+    // The row as it is under the lock: a line another user added since the
+    // dialog opened stays, and this one follows it.
+    const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
+        QStringLiteral("SELECT * FROM [Updates] WHERE ")
+        + revisionRow(summary.itemId, summary.processFlag, summary.revision));
     dba::UpdatesRecord row;
-    if (summary.updatesId == 0) {
+    if (rs->Eof()) {
         row.Type = itemLetter(summary.processFlag);
         row.Date = now;
         row.QPID = summary.itemId;
         row.Revision = summary.revision;
-        row.Details = summary.details;
+        row.Details = line;
         row.FileTitle = summary.fileTitle;
         require(dba::InsertUpdates(row, true) != 0, failed);
         // Written once more by its [ID], so that the stored row holds exactly these values.
         require(dba::UpdateUpdates(row) == 1, failed);
     } else {
-        row.ID = summary.updatesId;
-        require(dba::GetUpdates(row), failed);
+        dba::detail::readRow(row, dba::UpdatesTable(), *rs);
         dba::UpdatesRecord summarised = row;
-        summarised.Details = summary.details;
+        summarised.Details = row.Details.isEmpty() ? line : row.Details + QStringLiteral("\r\n") + line;
         dba::WriteChanged(*dba::DBAConnection, dba::UpdatesTable(), row, summarised);
     }
     tx.Commit();
+}
+
+QString ChangeSummaryLine(const ChangeSummary& summary, const QDateTime& now)
+{
+    QString line = summary.details;
+    const qsizetype earlier = summary.shownEarlier.isEmpty() ? -1 : line.indexOf(summary.shownEarlier);
+    if (earlier >= 0)
+        line.remove(earlier, summary.shownEarlier.size());
+    // Stamped when written, so the row's lines stand in the order they were saved.
+    const qsizetype stamp = summary.stamp.isEmpty() ? -1 : line.indexOf(summary.stamp);
+    if (stamp >= 0)
+        line.replace(stamp, summary.stamp.size(), stampOf(now));
+    return line;
 }
 
 qint32 ResetApprovers(qint32 itemId, qint32 processFlag)

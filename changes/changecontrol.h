@@ -21,6 +21,8 @@ qint32 GetQPApprovalStatus(qint32 processId);
 struct ChangeSummaryDraft {
     qint32 updatesId = 0; // the revision's [Updates] row; 0 when one is to be inserted
     QString prefill;
+    QString earlier; // the start of the prefill that the row's earlier lines fill
+    QString stamp;   // this save's stamp in the prefill: the user and the moment
 };
 ChangeSummaryDraft DraftChangeSummary(qint32 revision, qint32 itemId, qint32 processFlag,
                                       const QDateTime& now);
@@ -37,15 +39,26 @@ struct ChangeSummary {
     qint32 itemId = 0;
     qint32 processFlag = 0;
     QString fileTitle;
-    qint32 updatesId = 0;      // from the draft
+    qint32 updatesId = 0;      // from the draft: the row when the dialog opened
     QString details;           // the accepted summary (trimmed at the end, one blank appended)
+    // What of `details` the dialog showed of the log row's earlier lines, and
+    // the stamp it gave this save: the earlier lines are never written back,
+    // the stamp is given the moment the line is written.
+    QString shownEarlier;
+    QString stamp;
     bool removeAudits = false; // "Remove any Scheduled Audits from Plan" (processes only)
     QDateTime stampedAt;       // the moment this save's stamp shows: the new row's [Date]
 };
 
-// Writes the amendment-log row (inserted or appended) and removes the
-// process's incomplete audits when asked. Throws platform::DbError on a
-// database failure, so a caller's transaction rolls back.
+// This save's line of the log: the summary without the earlier lines the
+// dialog showed, stamped at `now`.
+QString ChangeSummaryLine(const ChangeSummary& summary, const QDateTime& now);
+
+// Adds this save's line to the amendment-log row of the item's revision as
+// that row is now (after any line another user wrote meanwhile), or inserts
+// the row, and removes the process's incomplete audits when asked. Throws
+// platform::DbError on a database failure, so a caller's transaction rolls
+// back.
 void WriteChangeSummary(const ChangeSummary& summary, const QDateTime& now);
 
 // Marks every approving owner of the item as not yet approved and raises

@@ -5,8 +5,8 @@ namespace dba {
 const Table<DocumentsRecord>& DocumentsTable()
 {
     using R = DocumentsRecord;
-    static const Table<R> t{QStringLiteral("Documents"),
-                            {
+    static const Table<R> t{.name = QStringLiteral("Documents"),
+                            .columns = {
                              {QStringLiteral("ID"), &R::ID},
                              {QStringLiteral("New Record"), &R::NewRecord},
                              {QStringLiteral("UserID"), &R::UserID},
@@ -20,7 +20,9 @@ const Table<DocumentsRecord>& DocumentsTable()
                              {QStringLiteral("Revision"), &R::Revision},
                              {QStringLiteral("Approved"), &R::Approved},
                              {QStringLiteral("Changes"), &R::Changes},
-                             {QStringLiteral("Draft"), &R::Draft}}};
+                             {QStringLiteral("Draft"), &R::Draft}},
+                            .setBySave = {QStringLiteral("Last Edited"), QStringLiteral("User Edited"),
+                                          QStringLiteral("Revision"), QStringLiteral("Approved")}};
     return t;
 }
 

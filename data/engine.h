@@ -9,8 +9,11 @@
 // Lets data/accessors.cpp tell that the family headers were read before it.
 #define DBA_ENGINE_READ
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <variant>
 #include <vector>
 
@@ -45,6 +48,10 @@ struct Table {
     // Besides [ID] and the key, the columns `updateKey` names a row by: read
     // exactly, never rounded.
     std::vector<QString> keyColumns = {};
+    // The columns a save sets itself (its approval, revision, who and when),
+    // never a user's typing: a window never keeps them as shown, so a save
+    // judges them against the row as it reads it inside its transaction.
+    std::vector<QString> setBySave = {};
 };
 
 // The login name that Insert stamps into [UserID].
@@ -495,21 +502,75 @@ void WriteChanged(platform::Connection& c, const Table<R>& t, const R& before, c
         detail::requireOneRow(c, sql);
 }
 
+namespace detail {
+// Whether a window shows the column as the user's: every column but the key,
+// the bookkeeping every save stamps ([New Record], [UserID]) and the columns
+// the table's saves set themselves.
+template <class R>
+bool userColumn(const Table<R>& t, const Column<R>& c)
+{
+    return &c != &t.columns[std::size_t(t.key)] && c.name != QLatin1String("New Record")
+           && c.name != QLatin1String("UserID")
+           && std::find(t.setBySave.begin(), t.setBySave.end(), c.name) == t.setBySave.end();
+}
+
+// A list of column names that is not the table's: a window that kept it
+// would judge an unlisted column two ways and lose another user's change.
+template <class R>
+void requireColumns(const Table<R>& t, const QStringList& names)
+{
+    for (const QString& name : names)
+        if (std::none_of(t.columns.begin(), t.columns.end(),
+                         [&name](const Column<R>& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; }))
+            throw std::invalid_argument(QStringLiteral("[%1] has no column [%2].").arg(t.name, name).toStdString());
+}
+} // namespace detail
+
 // Keeps what an editor window shows of `rec` for as long as the result
-// lives: the columns `fields` names, or every column but the key and the
-// bookkeeping ([New Record], [UserID]) that every save stamps.
+// lives: the columns `fields` names, or every column that is the user's
+// (detail::userColumn). Throws std::invalid_argument for a name that is no
+// column of the table.
 template <class R>
 ShownRow KeepShown(const Table<R>& t, const R& rec, const QStringList& fields = {})
 {
+    detail::requireColumns(t, fields);
     shown::Entry e{t.name, detail::updateCondition(t, rec), {}, {}};
     for (std::size_t i = detail::firstWritten(t); i < t.columns.size(); ++i) {
         const Column<R>& c = t.columns[i];
-        const bool kept = fields.isEmpty() ? c.name != QLatin1String("New Record") && c.name != QLatin1String("UserID")
-                                           : fields.contains(c.name, Qt::CaseInsensitive);
+        const bool kept = fields.isEmpty() ? detail::userColumn(t, c) : fields.contains(c.name, Qt::CaseInsensitive);
         if (kept)
             e.values.insert(c.name, detail::literal(rec, c.field));
     }
     return ShownRow(std::move(e));
+}
+
+// The user's columns of a row (detail::userColumn) in one value: equal for
+// two rows whose content is the same, whatever their bookkeeping.
+template <class R>
+QByteArray ContentDigest(const Table<R>& t, const R& rec)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const Column<R>& c : t.columns)
+        if (detail::userColumn(t, c)) {
+            hash.addData(detail::asShown(detail::literal(rec, c.field)).toUtf8());
+            hash.addData(QByteArrayView("\0", 1));
+        }
+    return hash.result();
+}
+
+// Reads, inside a save's transaction, the row `keyed` names as it is now.
+// Throws RowGoneText when it is gone, telling nothing: the caller's
+// transaction rolls back and its caller tells the failure once.
+template <class R>
+R ReadToWrite(platform::Connection& c, const Table<R>& t, const R& keyed)
+{
+    const RecordsetPtr rs = c.OpenRecordset(QStringLiteral("SELECT * FROM [") + t.name + QStringLiteral("] WHERE ")
+                                            + detail::updateCondition(t, keyed));
+    if (rs->Eof())
+        throw platform::DbError(QString(RowGoneText));
+    R now = keyed;
+    detail::readRow(now, t, *rs);
+    return now;
 }
 
 // Reads the row a save is about to change, by its key: False after one

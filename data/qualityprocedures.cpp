@@ -5,8 +5,8 @@ namespace dba {
 const Table<QualityProceduresRecord>& QualityProceduresTable()
 {
     using R = QualityProceduresRecord;
-    static const Table<R> t{QStringLiteral("Quality Procedures"),
-                            {
+    static const Table<R> t{.name = QStringLiteral("Quality Procedures"),
+                            .columns = {
                              {QStringLiteral("ID"), &R::ID},
                              {QStringLiteral("New Record"), &R::NewRecord},
                              {QStringLiteral("UserID"), &R::UserID},
@@ -26,7 +26,10 @@ const Table<QualityProceduresRecord>& QualityProceduresTable()
                              {QStringLiteral("Label"), &R::Label},
                              {QStringLiteral("Quality Procedures"), &R::QualityProcedures},
                              {QStringLiteral("Purpose"), &R::Purpose},
-                             {QStringLiteral("Heading"), &R::Heading}}};
+                             {QStringLiteral("Heading"), &R::Heading}},
+                            // [Next Audit] is the audits' to set, never the process editor's.
+                            .setBySave = {QStringLiteral("Approved"), QStringLiteral("Revision"),
+                                          QStringLiteral("Date Changed"), QStringLiteral("Next Audit")}};
     return t;
 }
 

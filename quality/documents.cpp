@@ -134,33 +134,31 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
         nameProblem = DocumentFileNameTaken(stored.ID, edits.fileName);
     if (!nameProblem.isEmpty())
         return nameProblem;
-    dba::DocumentsRecord d = stored;
-    d.Revision = DocumentRevisionOnSave(stored);
-    d.Approved = false;
-    d.NewRecord = false;
-    d.Details = edits.details;
-    d.LastEdited = now;
-    d.UserEdited = userName;
-    d.DocumentTitle = edits.title;
-    d.FileName = edits.fileName;
-    d.Draft = edits.draft;
-    d.IncludeinQualityTree = edits.includeInTree;
     qint32 approvers = 0;
+    bool written = false;
+    const auto typed = [&edits](dba::DocumentsRecord& d, const dba::DocumentsRecord&) {
+        d.Details = edits.details;
+        d.DocumentTitle = edits.title;
+        d.FileName = edits.fileName;
+        d.Draft = edits.draft;
+        d.IncludeinQualityTree = edits.includeInTree;
+    };
+    const auto stamp = [&](dba::DocumentsRecord& d) {
+        d.LastEdited = now;
+        d.UserEdited = userName;
+    };
     const QString error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
-        vrn_changes::WriteChangeSummary(summary, now);
-        c.ErrorsClear();
-        const QString write = dba::UpdateChangedText(dba::DocumentsTable(), stored, d);
-        if (!write.isEmpty() && c.Execute(write) != 1)
-            throw platform::DbError(QStringLiteral("The document could not be saved"));
-        approvers = vrn_changes::ResetApprovers(d.ID, 0);
+        written = vrn_changes::WriteChangedItem(c, dba::DocumentsTable(), stored, typed, stamp, edits.firstSave, summary,
+                                                now,
+                                                approvers, QStringLiteral("The document could not be saved"));
     });
-    if (!error.isEmpty())
+    if (!error.isEmpty() || !written)
         return error;
     // A document without approvers is saved all the same; the user is told
     // once the database is free again.
-    if (approvers == 0 && !d.Draft)
+    if (approvers == 0 && !edits.draft)
         vrn_changes::ShowNoApproverMessage(0);
-    publish::Changed(vrn_main::Change::DocumentSaved, d.ID);
+    publish::Changed(vrn_main::Change::DocumentSaved, stored.ID);
     return QString();
 }
 

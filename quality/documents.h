@@ -45,6 +45,7 @@ struct DocumentEdits {
     bool draft = false;
     bool includeInTree = false;
     QString details; // the text with its marks
+    bool firstSave = false; // of a new document: a save even where nothing was typed
 };
 
 // The row a preview shows: the stored row with the typed values, unapproved,
@@ -56,9 +57,11 @@ dba::DocumentsRecord PreviewDocumentRow(const dba::DocumentsRecord& stored, cons
 // stored document was approved.
 qint32 DocumentRevisionOnSave(const dba::DocumentsRecord& stored);
 
-// A changed save as one transaction: the amendment-log row, the document row
-// (unapproved at DocumentRevisionOnSave, [Draft] as passed) and the reset of
-// its approvers. Empty text on success, with the documents' flags raised;
+// A changed save as one transaction, judged from the document row as it is
+// under the lock: the line of the amendment-log row, the document row
+// (unapproved at DocumentRevisionOnSave of that row, [Draft] as passed) and
+// the reset of its approvers; nothing at all where nothing of the user's is
+// left to write, unless it is the new document's first save. Empty text on success, with the documents' flags raised;
 // else why nothing was written. A page name that is not safe is refused
 // before anything is written, and so is one that another document's file takes.
 QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& edits,

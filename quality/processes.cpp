@@ -107,19 +107,28 @@ ProcessEdits EditsAsStored(const dba::QualityProceduresRecord& stored)
     return edits;
 }
 
-dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
-                                        const ProcessEdits& edits, const QDateTime& now)
+namespace {
+// The title, author, texts and draft flag as typed, which a preview shows
+// and a save writes alike.
+void takeTyped(dba::QualityProceduresRecord& p, const ProcessEdits& edits)
 {
-    dba::QualityProceduresRecord p = stored;
     p.Title = edits.title;
     p.CreationAuthor = edits.author;
     p.Scope = edits.scope;
     p.Reason = edits.reason;
     p.MethodAndCommunication = edits.method;
+    p.Draft = edits.draft;
+}
+} // namespace
+
+dba::QualityProceduresRecord PreviewRow(const dba::QualityProceduresRecord& stored,
+                                        const ProcessEdits& edits, const QDateTime& now)
+{
+    dba::QualityProceduresRecord p = stored;
+    takeTyped(p, edits);
     // A box that holds no whole number shows the stored value.
     p.Revision = ProcessRevisionOf(edits.revision).value_or(stored.Revision);
     p.AuditFrequency = AuditFrequencyOf(edits.auditFrequency).value_or(stored.AuditFrequency);
-    p.Draft = edits.draft;
     p.DateChanged = now;
     return p;
 }
@@ -162,36 +171,28 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
         out.error = vrn_main::NotAWholeNumberText(QStringLiteral("The audit frequency"), 0, MaxAuditFrequency);
         return out;
     }
-    dba::QualityProceduresRecord p = stored;
-    p.Revision = qint16(RevisionOnSave(stored));
-    p.Approved = false;
-    p.NewRecord = false;
-    p.UserID = userName;
-    p.Title = edits.title;
-    p.CreationAuthor = edits.author;
-    p.Scope = edits.scope;
-    p.Reason = edits.reason;
-    p.MethodAndCommunication = edits.method;
-    p.AuditFrequency = *frequency;
-    p.Draft = edits.draft;
-    p.CreationDate = vrn_main::KeptDate(stored.CreationDate, created);
-    p.DateChanged = now;
-    p.Label = edits.label;
     qint32 approvers = 0;
+    bool written = false;
+    const auto typed = [&](dba::QualityProceduresRecord& p, const dba::QualityProceduresRecord& current) {
+        takeTyped(p, edits);
+        p.AuditFrequency = *frequency;
+        p.CreationDate = vrn_main::KeptDate(current.CreationDate, created);
+        p.Label = edits.label;
+    };
+    const auto stamp = [&](dba::QualityProceduresRecord& p) {
+        p.UserID = userName;
+        p.DateChanged = now;
+    };
     out.error = vrn_changes::WriteInOneTransaction([&](platform::Connection& c) {
-        vrn_changes::WriteChangeSummary(summary, now);
-        approvers = vrn_changes::ResetApprovers(stored.ID, 1);
-        out.approversFound = approvers > 0 || edits.draft;
-        c.ErrorsClear();
-        const QString write = dba::UpdateChangedText(dba::QualityProceduresTable(), stored, p);
-        if (!write.isEmpty() && c.Execute(write) != 1)
-            throw platform::DbError(QStringLiteral("This Process cannot be found in the database."));
+        // A process sent for approval again is saved even where nothing of it changed.
+        written = vrn_changes::WriteChangedItem(c, dba::QualityProceduresTable(), stored, typed, stamp, edits.resubmit,
+                                                summary, now, approvers,
+                                                QStringLiteral("This Process cannot be found in the database."));
     });
     out.saved = out.error.isEmpty();
-    if (!out.saved) {
-        out.approversFound = true;
+    if (!out.saved || !written)
         return out;
-    }
+    out.approversFound = approvers > 0 || edits.draft;
     // Told only now, so that no box waits while the database is held.
     if (!out.approversFound)
         vrn_changes::ShowNoApproverMessage(1);

@@ -46,6 +46,9 @@ struct ProcessEdits {
     bool draft = false;
     QString creationDate;   // the date box
     QString label;
+    // The process waits for approvals that were all given: its save sends
+    // it for approval again even where nothing of it was changed.
+    bool resubmit = false;
 };
 
 // The boxes of an editor opened on the stored row and left as they are.
@@ -76,9 +79,12 @@ struct SaveOutcome {
     QString error;               // why nothing was written
 };
 
-// A changed save as one transaction: the amendment-log row (and the removal
-// of the scheduled audits when asked), the reset of the approvers and the
-// process row, which becomes unapproved at RevisionOnSave. On any failure
+// A changed save as one transaction, judged from the process row as it is
+// under the lock: the line of the amendment-log row (and the removal of the
+// scheduled audits when asked), the reset of the approvers and the process
+// row, which becomes unapproved at RevisionOnSave of that row. Where nothing
+// of the user's is left to write (another user's values kept), nothing is
+// written at all, unless it is sent for approval again. On any failure
 // everything is rolled back and no flag is raised; on success the flags of
 // a changed process are raised. An audit-frequency box that holds no month
 // count writes nothing.

@@ -35,10 +35,17 @@ std::optional<ChangeSummary> AskChangeSummary(qint32 revision, qint32 itemId, qi
     dlg->Check1->setEnabled(process);
     dlg->Check1->setChecked(false);
     dlg->SetPrefill(draft.prefill);
+    // The earlier lines as the box gives them back: the stamp's part of the
+    // prefill holds no line break, so it ends the box's text unchanged.
+    const QString shownEarlier = dlg->lblCompare.chopped(draft.prefill.size() - draft.earlier.size());
     if (again) {
-        // What was typed for a save that failed: checked against today's
-        // line as a fresh one is.
+        // What was typed for a save that failed, under the earlier lines as
+        // they are now (another user may have added one): checked against
+        // today's line as a fresh one is.
         QString shown = typed->details;
+        if (const qsizetype at = typed->shownEarlier.isEmpty() ? -1 : shown.indexOf(typed->shownEarlier); at >= 0)
+            shown.remove(at, typed->shownEarlier.size());
+        shown.prepend(shownEarlier);
         while (!shown.isEmpty() && shown.back().isSpace())
             shown.chop(1);
         dlg->Text1->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -56,6 +63,8 @@ std::optional<ChangeSummary> AskChangeSummary(qint32 revision, qint32 itemId, qi
     s.fileTitle = fileTitle;
     s.updatesId = draft.updatesId;
     s.details = TrimmedSummary(dlg->Summary());
+    s.shownEarlier = shownEarlier;
+    s.stamp = draft.stamp;
     s.removeAudits = process && dlg->Check1->isChecked();
     s.stampedAt = now;
     return s;

@@ -80,6 +80,8 @@ void FillApprovalList(QTreeWidget* list, const QString& user)
             row->setIcon(0, icon);
             row->setData(0, vrn_main::ListTagRole, kind);
             row->setData(0, vrn_main::ListKeyRole, QStringLiteral("x%1").arg(++n));
+            // What the item held as listed: Approve approves that, and no later change.
+            row->setData(1, vrn_main::ListTagRole, a.content);
         }
     }
     selectFirst(list);
@@ -331,10 +333,11 @@ void frmApprovalList::click(int index)
         dba::OwnershipRecord approver;
         approver.User = owner;
         const qint32 id = row->text(0).toInt();
+        const QByteArray seen = row->data(1, vrn_main::ListTagRole).toByteArray();
         if (row->data(0, vrn_main::ListTagRole).toInt() == DocumentItem)
-            Document_ApproveChanges(approver, id);
+            Document_ApproveChanges(approver, id, seen);
         else
-            Process_ApproveChanges(approver, id);
+            Process_ApproveChanges(approver, id, seen);
         FillApprovalList(ListView1, Combo1->currentText());
         return;
     }

@@ -296,11 +296,9 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
         Check2->setChecked(d.Draft);
         TextReviser1->SetText(d.Details, !d.Approved);
         setStatusImage(Image1, DocumentStateImage(d));
-        // The columns its fields show; the save sets the rest itself.
-        shown_ = dba::KeepShown(dba::DocumentsTable(), d,
-                                {QStringLiteral("Document Title"), QStringLiteral("FileName"),
-                                 QStringLiteral("Include in Quality Tree"), QStringLiteral("Details"),
-                                 QStringLiteral("Draft")});
+        // Every column of the user's; those the save sets itself are judged
+        // against the row as the save finds it.
+        shown_ = dba::KeepShown(dba::DocumentsTable(), d);
         goneTold_ = false;
         refillOwners();
         labelShown(shown_);
@@ -313,6 +311,7 @@ bool frmDocument::Fill(const dba::DocumentsRecord& d, bool isNew)
     // an opened document for a new one. A new document is saved through the
     // whole save path even when nothing was typed.
     ACTION = isNew ? QStringLiteral("3") : QStringLiteral("2");
+    newDocument_ = isNew;
     CHANGED = isNew ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     // The caption names the document opened; a new one keeps the designed caption.
     setWindowTitle(QStringLiteral("Quality Document - [")
@@ -516,6 +515,7 @@ bool frmDocument::savePath()
     }
     DocumentEdits edits = Edits();
     edits.draft = draft;
+    edits.firstSave = newDocument_;
     const QString error = SaveDocument(row, edits, *summary, vrn_main::Session.CurrentUserName, dba::Now());
     if (!error.isEmpty()) {
         UnsavedSummary = summary;
@@ -524,6 +524,7 @@ bool frmDocument::savePath()
         return false;
     }
     UnsavedSummary.reset();
+    newDocument_ = false;
     vrn_changes::RefreshApprovalList();
     CHANGED = QStringLiteral("FALSE");
     return true;

@@ -92,6 +92,8 @@ private:
     QString fileNameProblem() const;
     bool savePath();
     bool filling_ = false;
+    // Made for this window: its first save is one even where nothing was typed.
+    bool newDocument_ = false;
 };
 
 } // namespace vrn_quality

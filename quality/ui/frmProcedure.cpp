@@ -337,12 +337,9 @@ bool frmProcedure::Fill(const dba::QualityProceduresRecord& p, bool isNew)
         setStatusImage(Image1, p.Draft ? 1 : (p.Approved ? 2 : 3));
         Text5->setText(p.Label);
         CancelDels = isNew ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        // The columns its fields show; the save sets the rest itself.
-        shown_ = dba::KeepShown(dba::QualityProceduresTable(), p,
-                                {QStringLiteral("Title"), QStringLiteral("CreationAuthor"), QStringLiteral("Scope"),
-                                 QStringLiteral("Reason"), QStringLiteral("Method And Communication"),
-                                 QStringLiteral("Audit Frequency"), QStringLiteral("Draft"),
-                                 QStringLiteral("CreationDate"), QStringLiteral("Label")});
+        // Every column of the user's; those the save sets itself are judged
+        // against the row as the save finds it.
+        shown_ = dba::KeepShown(dba::QualityProceduresTable(), p);
         goneTold_ = false;
         labelShown(shown_);
     } catch (const std::exception& e) {
@@ -526,7 +523,8 @@ bool frmProcedure::savePath(dba::QualityProceduresRecord& row)
             CHANGED = QStringLiteral("TRUE");
         }
     }
-    switch (vrn_changes::GetQPApprovalStatus(row.ID)) {
+    const qint32 status = vrn_changes::GetQPApprovalStatus(row.ID);
+    switch (status) {
     case vrn_changes::NoApprover:
         message(QStringLiteral("This process is unapproved, but has no-one with ownership rights to approve it.")
                 + LineBreak + QStringLiteral("Please give an process owner approval rights before exiting."));
@@ -545,7 +543,9 @@ bool frmProcedure::savePath(dba::QualityProceduresRecord& row)
     const auto summary = vrn_changes::AskChangeSummary(RevisionOnSave(row), row.ID, 1, QString(), this, UnsavedSummary);
     if (!summary)
         return false;
-    const SaveOutcome out = SaveChanged(row, Edits(), *summary, vrn_main::Session.CurrentUserName, dba::Now());
+    ProcessEdits edits = Edits();
+    edits.resubmit = status == vrn_changes::AllApproved;
+    const SaveOutcome out = SaveChanged(row, edits, *summary, vrn_main::Session.CurrentUserName, dba::Now());
     if (!out.saved) {
         UnsavedSummary = summary;
         message(QStringLiteral("The process could not be saved; nothing has been changed.") + LineBreak + out.error);

@@ -176,7 +176,10 @@ void TestChangeControl::writeInsertsThenAppends()
                                       "[Revision] || '|' || [Date] || '|' || [UserID] || '|' || [New Record] FROM [Updates]")),
              QStringLiteral("D|12|manual.pdf|ADMIN x: it's new |3|2026-03-04 10:20:30|ADMIN|0"));
 
-    s.updatesId = DraftChangeSummary(3, 12, 0, kNow).updatesId;
+    // As the dialog gives it: the row's earlier line shown above this one.
+    const ChangeSummaryDraft draft = DraftChangeSummary(3, 12, 0, kNow);
+    s.updatesId = draft.updatesId;
+    s.shownEarlier = draft.earlier;
     s.details = QStringLiteral("ADMIN x: it's new \r\nADMIN y: more ");
     WriteChangeSummary(s, kNow.addDays(1));
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("1"));

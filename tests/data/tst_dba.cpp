@@ -1,4 +1,5 @@
 #include "data/dba.h"
+#include "data/records.h"
 #include "data/templateschema.h"
 #include "platform/prompter.h"
 #include "testsupport.h"
@@ -33,6 +34,7 @@ private slots:
     void mendYesNoTests();
     void openingMendsOnlyTheTemplatesViews();
     void templateSchema();
+    void keptColumnsAreTheTables();
 };
 
 void TestDba::sqlQuote_data()
@@ -414,6 +416,22 @@ void TestDba::templateSchema()
                      n += int(cols.size());
                  return n;
              }());
+}
+
+
+// A window keeps what it shows by the table's own column names: a name that
+// is none fails at once, rather than leaving the column it meant to be
+// judged two ways, and so does a column the saves set themselves.
+void TestDba::keptColumnsAreTheTables()
+{
+    QualityProceduresRecord p;
+    p.ID = 5;
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             KeepShown(QualityProceduresTable(), p, {QStringLiteral("Title"), QStringLiteral("Titel")}));
+    QVERIFY(KeepShown(QualityProceduresTable(), p, {QStringLiteral("title")}).kept());
+    const auto setBySave = [](const std::vector<QString>& names) { return QStringList(names.begin(), names.end()); };
+    detail::requireColumns(QualityProceduresTable(), setBySave(QualityProceduresTable().setBySave));
+    detail::requireColumns(DocumentsTable(), setBySave(DocumentsTable().setBySave));
 }
 
 QTEST_GUILESS_MAIN(TestDba)

@@ -41,6 +41,7 @@
 #include "quality/ui/frmPurposeStandard.h"
 #include "quality/ui/process.h"
 #include "noteditors.h"
+#include "otherprogram.h"
 #include "testsupport.h"
 #include "ui/modal.h"
 #include "users/lists.h"
@@ -684,17 +685,7 @@ private slots:
 
 private:
     // Runs `sql` on a connection of its own, as another program would.
-    void other(const QString& sql)
-    {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("other"), false);
-        if (!db.isValid()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            db.setDatabaseName(site_->db().path());
-        }
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void other(const QString& sql) { OtherProgramWrites(site_->db().path(), sql); }
     // Opens the editor; once it shows, another program runs `sql`, then the
     // user types and saves.
     Visit visitWhileOtherWrites(const Editor& e, const QString& sql)

@@ -68,6 +68,8 @@ private slots:
     void cleanup();
     void opensAtStartWithItsThreeTabs();
     void onlyTheListedOwnerApproves();
+    void contentChangedSinceListedIsNotApproved_data();
+    void contentChangedSinceListedIsNotApproved();
     void trainingOfTheListedRow();
     void actionsOfOthersNeedTheRight();
 
@@ -211,6 +213,55 @@ void TestApprovalList::onlyTheListedOwnerApproves()
     QCOMPARE(rows(w->ListView1, 4), (QStringList{"x1|7|Purchasing|Stores|bob", "x2|8|Policy|Text|bob"}));
     const auto& f = publish::RepublishFlags;
     QVERIFY(f.RepublishApprovalList && f.ChangedProcesses.contains(7));
+}
+
+void TestApprovalList::contentChangedSinceListedIsNotApproved_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("change"); // another user's, after the list was filled
+    QTest::addColumn<QString>("item");
+    // ann's approval would be recorded (bob's is still outstanding); bob's
+    // on document 8 would be the last one, approving it.
+    QTest::newRow("process retitled, an approval of several") << "ann" << "x1"
+        << "UPDATE [Quality Procedures] SET [Title]='Buying', [Scope]='Their scope' WHERE [ID]=7" << "process 7";
+    QTest::newRow("document text changed, the last approval") << "bob" << "x2"
+        << "UPDATE [Documents] SET [Details]='Their text' WHERE [ID]=8" << "document 8";
+}
+
+// The approval is given to what the list showed: content changed since is
+// refused in plain words, and nothing of the approval is recorded.
+void TestApprovalList::contentChangedSinceListedIsNotApproved()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, key);
+    QFETCH(QString, change);
+    QFETCH(QString, item);
+    platform::ScopedScriptedPrompter prompter;
+    frmApprovalList* w = open(user, user);
+    QVERIFY(w);
+    select(w->ListView1, key);
+    exec(change);
+    w->Command1[2]->click();
+    const QString word = item.section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(prompter->messages(),
+             QStringList{QStringLiteral("The approval of %1 stopped: it was changed since you looked at it. Look at the "
+                                        "changes again before you approve them.\r\n\r\nYour approval was not "
+                                        "recorded; the %2 stays awaiting approval.")
+                             .arg(item, word)});
+    QCOMPARE(scalar(QStringLiteral("SELECT group_concat([Changes Approved]) FROM [Ownership] WHERE [ID] < 4")),
+             QStringLiteral("0,0,0"));
+    QCOMPARE(scalar(QStringLiteral("SELECT [Approved] FROM [Quality Procedures] WHERE [ID]=7")), QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("SELECT [Approved] || [Details] FROM [Documents] WHERE [ID]=8")),
+             item == QLatin1String("document 8") ? QStringLiteral("0Their text") : QStringLiteral("0x"));
+
+    // Listed again, the new content is what an approval is given to.
+    prompter->clear();
+    w->Combo1_Click();
+    select(w->ListView1, key);
+    w->Command1[2]->click();
+    QCOMPARE(scalar(QStringLiteral("SELECT group_concat([Changes Approved]) FROM [Ownership] WHERE [ID] < 4")),
+             user == QLatin1String("ann") ? QStringLiteral("1,0,0") : QStringLiteral("0,0,1"));
 }
 
 void TestApprovalList::trainingOfTheListedRow()
