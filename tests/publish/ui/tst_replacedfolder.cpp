@@ -40,6 +40,16 @@ Counted countedMissing(const QStringList& errors, const QString& site)
     return c;
 }
 
+// A full run as the publish dialog starts it.
+void publishFromDialog()
+{
+    const vrn_main::BrowserTarget browser = vrn_main::InstallBrowser({});
+    platform::ScopedScriptedPrompter boxes;
+    vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
+    publish::CarryOutPublishChoice(publish::PublishOption::RepublishAll, false);
+    vrn_main::InstallBrowser(browser);
+}
+
 } // namespace replacedfolder
 
 using namespace replacedfolder;
@@ -118,13 +128,7 @@ void TestReplacedFolder::replacedDuringARun()
             break;
         }
     });
-    const vrn_main::BrowserTarget browser = vrn_main::InstallBrowser({});
-    {
-        platform::ScopedScriptedPrompter boxes;
-        vrn_main::Features().RunStartupSteps(vrn_main::StartupStep::InitPublishing);
-        publish::CarryOutPublishChoice(publish::PublishOption::RepublishAll, false);
-    }
-    vrn_main::InstallBrowser(browser);
+    publishFromDialog();
     publish::SetStepHook(nullptr);
     QVERIFY(stage >= (fate == Renamed ? 1 : 2));
 
@@ -157,12 +161,7 @@ void TestReplacedFolder::replacedDuringARun()
         }
 
     // The next run puts the site back whole.
-    {
-        const vrn_main::BrowserTarget b = vrn_main::InstallBrowser({});
-        platform::ScopedScriptedPrompter boxes;
-        publish::CarryOutPublishChoice(publish::PublishOption::RepublishAll, false);
-        vrn_main::InstallBrowser(b);
-    }
+    publishFromDialog();
     QCOMPARE(publish::PublishRun.PublishErrors, QStringList());
     QCOMPARE(filesBelow(site()), filesBelow(goodSite_));
 }
