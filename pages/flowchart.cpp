@@ -119,7 +119,10 @@ bool readNext(const Item& from, qint32 ref, const char* which, Item& to)
         return true;
     if (ref != 0)
         say(QStringLiteral("The flow-chart step %1 of process %2 leads (%3) to the step %4, which is not "
-                                         "there: the chart ends at step %1.")
+                                         "there: the chart ends at step %1. Mend step %1 in the process's flow "
+                                         "chart: lead its %3 to the step that step %4 led to, or to 0. A status "
+                                         "scan with \"Fix problems encountered\" ticked does so where the chart "
+                                         "shows which step that was.")
                               .arg(from.ID)
                               .arg(from.ProcedureID)
                               .arg(QLatin1String(which))

@@ -6,6 +6,8 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -610,6 +612,49 @@ void Connection::Open(const QString& connectionString, const QString& password, 
         fail(OpenProblem::Other, err);
     }
     databaseName_ = kv.value(QStringLiteral("DSN"), odbcConnect);
+}
+
+std::shared_ptr<Connection> Connection::Snapshot(const QString& file)
+{
+    if (!sqlite_)
+        throw DbError(QStringLiteral("Only an SQLite database can be read as it is at one moment."));
+    if (txDepth_ > 0)
+        throw DbError(QStringLiteral("The database cannot be copied while this connection writes to it."));
+    sqlite3* copy = nullptr;
+    const QByteArray path = QFile::encodeName(file);
+    int rc = sqlite3_open_v2(path.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+                             nullptr);
+    QString failure;
+    if (rc == SQLITE_OK) {
+        // The whole copy in one step, so under one read lock: one state of
+        // the database. A writer that holds it is waited for as a save waits.
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", sqlite_, "main");
+        if (backup) {
+            QElapsedTimer waited;
+            waited.start();
+            while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                if (waited.elapsed() > LockWaitMilliseconds)
+                    break;
+                sqlite3_sleep(20);
+            }
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                failure = QString::fromUtf8(sqlite3_errstr(rc));
+        } else {
+            failure = QString::fromUtf8(sqlite3_errmsg(copy));
+        }
+    } else {
+        failure = QString::fromUtf8(copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
+    }
+    sqlite3_close(copy);
+    if (!failure.isEmpty()) {
+        QFile::remove(file);
+        throw DbError(QStringLiteral("The database could not be copied to %1: %2").arg(file, failure));
+    }
+    auto snapshot = std::make_shared<Connection>();
+    snapshot->Open(file, QString(), Access::ReadOnly);
+    snapshot->databaseName_ = databaseName_;
+    return snapshot;
 }
 
 void Connection::SetStatementLog(std::function<void(const QString&)> log)

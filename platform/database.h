@@ -171,6 +171,15 @@ public:
     // may no longer hold once it moved.
     quint64 ChangeCount() const { return changes_; }
 
+    // A copy of this SQLite database as it is at one moment, made in `file`
+    // (a new file) under one short read lock, and opened for reading only:
+    // what other programs write meanwhile is not in it, and no writer waits
+    // for longer than the copy takes. It names this database as its own
+    // (DefaultDatabase) and the copy as its connection string, so that a
+    // connection opened from it reads the copy too. Throws DbError; a
+    // database of another driver has none.
+    std::shared_ptr<Connection> Snapshot(const QString& file);
+
     // Every statement is reported here as the caller wrote it (before translation).
     static void SetStatementLog(std::function<void(const QString&)> log);
 

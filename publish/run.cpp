@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -93,10 +94,18 @@ const std::vector<Section>& sections()
 // The step of the run in progress, for the messages of a quiet run.
 QString currentStep;
 
+std::function<void(const QString&)>& stepHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 // The run goes on with the step of that caption: the messages shown from
 // now on count against its pages.
 void beginStep(const QString& caption)
 {
+    if (stepHook())
+        stepHook()(caption);
     currentStep = caption;
     PublishRun.ErrorMessagesBefore = PublishRun.ErrorMessages;
 }
@@ -444,6 +453,49 @@ void nameMissingReferences()
                              .arg(k.table, k.key));
 }
 
+// While it lives, the program's connection reads the database as it was at
+// its start: a copy made under one short read lock, so that every page of
+// the run shows one state of it, whatever other users save or delete
+// meanwhile, and no save waits for the run (a read transaction held for the
+// whole run would stop every writer). Writes through it fail. Where no copy
+// can be made, the run reads the database as it changes, and says so.
+class OneStateOfTheDatabase {
+public:
+    OneStateOfTheDatabase()
+    {
+        if (!dba::DBAConnection || !dba::DBAConnection->IsOpen())
+            return;
+        QString cause = folder_.isValid() ? QString() : folder_.errorString();
+        if (cause.isEmpty()) {
+            try {
+                auto copy = dba::DBAConnection->Snapshot(folder_.filePath(QStringLiteral("state.db")));
+                live_ = std::exchange(dba::DBAConnection, std::move(copy));
+                return;
+            } catch (const platform::DbError& e) {
+                cause = e.description();
+            }
+        }
+        AddPublishNotice(QStringLiteral("The run read the database as other users changed it, not as it was at "
+                                        "its start: a page may show an item that another page written in the same "
+                                        "run does not (%1).")
+                             .arg(cause));
+    }
+    ~OneStateOfTheDatabase()
+    {
+        if (!live_)
+            return;
+        dba::DBAConnection->Close();
+        dba::DBAConnection = std::move(live_);
+    }
+    OneStateOfTheDatabase(const OneStateOfTheDatabase&) = delete;
+    OneStateOfTheDatabase& operator=(const OneStateOfTheDatabase&) = delete;
+
+private:
+    // A folder of this user's alone: the copy holds every row of the database.
+    QTemporaryDir folder_;
+    platform::ConnectionPtr live_;
+};
+
 void unloadProgressWindow()
 {
     vrn_main::UpdateStatus(QString(), 0, 0, false, true, QString(), 0);
@@ -481,6 +533,7 @@ bool PublishQualitySystem(bool all, bool notify)
     vrn_main::SetProgressValue(2);
     {
         InProgress busy;
+        KeepRecordBeforeRun();
         CountedMessages counted;
         // Each folder of the output folder is opened once in the run.
         platform::HeldFolders folders(GetFileName(OutputFolder));
@@ -507,30 +560,40 @@ bool PublishQualitySystem(bool all, bool notify)
         // the pages that show them due in this run.
         if (all || RepublishFlags.RepublishAuditPlan)
             runRegisteredStep(QStringLiteral("Scheduling audits"));
-        // A run of changes rewrites what links to the pages its sweep will
-        // remove, as a full run would.
-        if (!all)
-            runRegisteredStep(QStringLiteral("Links to gone items"));
-        runSections(all, *cache);
-        // The rows the sections kept serve the sections; the steps after
-        // them read other tables, and would otherwise hold the sections' rows
-        // beside their own until the end of the run.
-        cache.reset();
+        {
+            // From here to the sweep every page reads one state of the
+            // database, the sweep included: it removes the pages of what was
+            // gone at the start, never one that a page of this run links to.
+            cache.reset();
+            OneStateOfTheDatabase oneState;
+            cache.emplace(dba::DBAConnection.get());
+            // A run of changes rewrites what links to the pages its sweep will
+            // remove, as a full run would.
+            if (!all)
+                runRegisteredStep(QStringLiteral("Links to gone items"));
+            runSections(all, *cache);
+            // The rows the sections kept serve the sections; the steps after
+            // them read other tables, and would otherwise hold the sections' rows
+            // beside their own until the end of the run.
+            cache.reset();
+            cache.emplace(dba::DBAConnection.get());
+            // Before the sweep, which would otherwise name a report's page as
+            // only kept where the step names it as out of date.
+            runStep(QStringLiteral("SQL reports"), [] { PublishSQLReports(); });
+            runStep(QStringLiteral("Pages of the run"), [] { NamePagesNotWrittenInRun(); });
+            // Every run, whatever failed before, so that no page of a deleted
+            // item outlives it: the sweep reads for itself which items are gone,
+            // and keeps the pages of a kind whose items it could not read.
+            runRegisteredStep(QStringLiteral("Pages of gone items"));
+            // The actions chart: every run, whatever the flags say.
+            runRegisteredStep(QStringLiteral("Actions chart"));
+            runStep(QStringLiteral("Publish information"), [&] {
+                HTML_PublishInformation(start);
+                DateTree(start);
+            });
+            cache.reset();
+        }
         cache.emplace(dba::DBAConnection.get());
-        // Before the sweep, which would otherwise name a report's page as
-        // only kept where the step names it as out of date.
-        runStep(QStringLiteral("SQL reports"), [] { PublishSQLReports(); });
-        runStep(QStringLiteral("Pages of the run"), [] { NamePagesNotWrittenInRun(); });
-        // Every run, whatever failed before, so that no page of a deleted
-        // item outlives it: the sweep reads for itself which items are gone,
-        // and keeps the pages of a kind whose items it could not read.
-        runRegisteredStep(QStringLiteral("Pages of gone items"));
-        // The actions chart: every run, whatever the flags say.
-        runRegisteredStep(QStringLiteral("Actions chart"));
-        runStep(QStringLiteral("Publish information"), [&] {
-            HTML_PublishInformation(start);
-            DateTree(start);
-        });
         // Forms whose files were replaced get their next revision, and their
         // owners a notice in the run's mail below.
         runStep(QStringLiteral("Forms"), [&] { UpdateForms(notifying); });
@@ -548,6 +611,11 @@ bool PublishQualitySystem(bool all, bool notify)
                                     platform::Buttons::OK, platform::Icon::Information,
                                     QStringLiteral("Errors during publish"));
     return true;
+}
+
+void SetStepHook(std::function<void(const QString& caption)> hook)
+{
+    stepHook() = std::move(hook);
 }
 
 bool MayPublish()
@@ -569,6 +637,10 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
     const bool noSite = option == PublishOption::PublishChanges && scheme.isEmpty()
                         && OutputFolderProblem().isEmpty() && !siteInPlace();
     bool wroteWhole = false;
+    // What the output folder's record holds before the skeleton is copied
+    // in: what earlier runs wrote.
+    if (option != PublishOption::ViewOnly && scheme.isEmpty() && OutputFolderProblem().isEmpty())
+        KeepRecordBeforeRun();
     if (!scheme.isEmpty()) {
         platform::prompter().MsgBox(scheme, platform::Buttons::OK, platform::Icon::Exclamation, QString());
     } else if (EnsurePublishPathOK()) {
@@ -597,6 +669,7 @@ void CarryOutPublishChoice(PublishOption option, bool notify)
             ShowInBrowser(GetFileName(HomePage));
         PublishRun.ReaderPageShown = false;
     }
+    DropRecordBeforeRun();
     unloadProgressWindow();
     // Last, so that the status bar still says it once the home page is shown.
     QStringList told = PublishRun.PublishNotices;
@@ -628,6 +701,8 @@ int PublishFromCommandLine()
     PublishRun.QuietPublish = true;
     int status = 0;
     const QString problem = publishProblem();
+    if (problem.isEmpty())
+        KeepRecordBeforeRun();
     if (!problem.isEmpty()) {
         toStandardError(problem);
         status = 1;
@@ -651,6 +726,7 @@ int PublishFromCommandLine()
             status = PublishedWithErrors;
         }
     }
+    DropRecordBeforeRun();
     unloadProgressWindow();
     return status;
 }

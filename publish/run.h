@@ -3,6 +3,7 @@
 // every section whose republish flag is set (or all of them), then the
 // publish information page and, when asked, the notices.
 #include <QString>
+#include <functional>
 
 namespace publish {
 
@@ -31,6 +32,11 @@ bool MayPublish();
 // a style scheme that is not one of the skeleton's is refused with a message
 // before anything is copied or written.
 void CarryOutPublishChoice(PublishOption option, bool notify);
+
+// For tests: called as each step of a run begins, with its caption ("QPs by
+// Category", "Flowchart index", ...), so that a test can act at a chosen
+// moment of a run. Null to end.
+void SetStepHook(std::function<void(const QString& caption)> hook);
 
 // The exit status of a "/p" run that published, but left something out: a
 // page not written, a notice not sent, a report refused.

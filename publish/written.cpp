@@ -60,6 +60,12 @@ struct Record {
     // file as last written.
     std::vector<WrittenNotes::Id> touched;
     qsizetype aheadSaved = 0;
+    // The files written that the record held before the run numbered
+    // `beforeRun` (0: not kept) and its command began.
+    QByteArray beforeFile;
+    std::vector<quint32> beforeStarts;
+    qsizetype beforeEnd = 0;
+    quint64 beforeRun = 0;
 };
 
 // A record larger than this is no record of ours: the record of a site of
@@ -166,27 +172,38 @@ std::string_view viewOf(QByteArrayView bytes)
     return {bytes.data(), size_t(bytes.size())};
 }
 
-// The record's `i`th file written, without its line end.
-std::string_view lineAt(const Record& r, size_t i)
+// The `i`th file written of a record's bytes, without its line end.
+std::string_view lineAt(const QByteArray& file, const std::vector<quint32>& starts, qsizetype finalEnd, size_t i)
 {
-    const qsizetype from = r.starts[i];
-    const qsizetype to = i + 1 < r.starts.size() ? qsizetype(r.starts[i + 1]) : r.finalEnd;
-    return {r.file.constData() + from, size_t(to - from - 1)};
+    const qsizetype from = starts[i];
+    const qsizetype to = i + 1 < starts.size() ? qsizetype(starts[i + 1]) : finalEnd;
+    return {file.constData() + from, size_t(to - from - 1)};
 }
 
-// Where the record's files written name `line`; -1 where they do not.
-qsizetype findLine(const Record& r, std::string_view line)
+std::string_view lineAt(const Record& r, size_t i)
+{
+    return lineAt(r.file, r.starts, r.finalEnd, i);
+}
+
+// Where the files written of a record's bytes name `line`; -1 where they do not.
+qsizetype findLine(const QByteArray& file, const std::vector<quint32>& starts, qsizetype finalEnd,
+                   std::string_view line)
 {
     size_t low = 0;
-    size_t high = r.starts.size();
+    size_t high = starts.size();
     while (low < high) {
         const size_t middle = (low + high) / 2;
-        if (lineAt(r, middle) < line)
+        if (lineAt(file, starts, finalEnd, middle) < line)
             low = middle + 1;
         else
             high = middle;
     }
-    return low < r.starts.size() && lineAt(r, low) == line ? qsizetype(low) : -1;
+    return low < starts.size() && lineAt(file, starts, finalEnd, low) == line ? qsizetype(low) : -1;
+}
+
+qsizetype findLine(const Record& r, std::string_view line)
+{
+    return findLine(r.file, r.starts, r.finalEnd, line);
 }
 
 bool inText(const Record& r, QByteArrayView line)
@@ -394,16 +411,26 @@ bool names(const Record& r, const QByteArray& relative)
     return inText(r, relative);
 }
 
+// The run that a note made now belongs to: the run in progress, or the one
+// that a publish command is about to start (the skeleton it copies in first
+// is that run's); 0 for none.
+quint64 runOfNotes(const Record& r)
+{
+    if (PublishRun.PublishInProgress)
+        return PublishRun.RunNumber;
+    return r.beforeRun == PublishRun.RunNumber + 1 ? r.beforeRun : 0;
+}
+
 // The notes saved, and no longer a run's in progress, are let go.
 void forgetSavedNotes(Record& r)
 {
-    const bool running = PublishRun.PublishInProgress;
+    const quint64 run = runOfNotes(r);
     for (const WrittenNotes::Id id : r.touched) {
         if (!r.added.live(id))
             continue;
         WrittenNotes::Note& note = r.added[id];
         note.unsaved = false;
-        if (!running || note.run != PublishRun.RunNumber)
+        if (run == 0 || note.run != run)
             r.added.erase(id);
     }
     r.touched = {};
@@ -417,7 +444,7 @@ void note(Record& r, const QByteArray& relative, bool ahead)
 {
     const WrittenNotes::Id id = r.added.take(relative);
     WrittenNotes::Note& note = r.added[id];
-    note.run = PublishRun.PublishInProgress ? PublishRun.RunNumber : 0;
+    note.run = runOfNotes(r);
     note.unsaved = true;
     note.ahead = ahead;
     r.touched.push_back(id);
@@ -527,6 +554,31 @@ QStringList RecordedFiles()
             files << QString::fromUtf8(r.added.key(id));
         }
     return files;
+}
+
+void KeepRecordBeforeRun()
+{
+    const QString base = GetFileName(OutputFolder);
+    if (base.isEmpty())
+        return;
+    Record& r = recordOf(base);
+    // A run in progress keeps what its command kept before it.
+    if (PublishRun.PublishInProgress && r.beforeRun == PublishRun.RunNumber)
+        return;
+    // Shared with the record's own bytes until either changes.
+    r.beforeFile = r.file;
+    r.beforeStarts = r.starts;
+    r.beforeEnd = r.finalEnd;
+    r.beforeRun = PublishRun.PublishInProgress ? PublishRun.RunNumber : PublishRun.RunNumber + 1;
+}
+
+void DropRecordBeforeRun()
+{
+    Record& r = record();
+    r.beforeFile.clear();
+    r.beforeStarts.clear();
+    r.beforeEnd = 0;
+    r.beforeRun = 0;
 }
 
 void SaveWrittenRecord()
@@ -827,6 +879,13 @@ QStringList RecordedPagesWithoutItems()
 
 namespace {
 
+// Whether the record held the file before the run in progress began; so
+// taken where what it held then was not kept.
+bool heldBeforeRun(const Record& r, QByteArrayView line)
+{
+    return r.beforeRun != PublishRun.RunNumber || findLine(r.beforeFile, r.beforeStarts, r.beforeEnd, viewOf(line)) >= 0;
+}
+
 // What became of a folder the run held, for its messages.
 QString goneText(const platform::FolderGone& gone)
 {
@@ -860,8 +919,10 @@ void settleGoneFolders(Record& r, const QString& base)
             const WrittenNotes::Note* note = r.added.find(bytes);
             if (note && !note->ahead && note->run == PublishRun.RunNumber)
                 astray << relative;
-            else
+            else if (heldBeforeRun(r, bytes))
                 ++earlier;
+            else
+                astray << relative; // put there by this run's command before its pages
             return true;
         };
         forEachLine(r, settle);
@@ -870,6 +931,21 @@ void settleGoneFolders(Record& r, const QString& base)
             if (r.added.live(id) && !r.added[id].ahead && !inText(r, r.added.key(id)))
                 unsaved.push_back(id);
         for (const WrittenNotes::Id id : unsaved)
+            settle(r.added.key(id));
+        // The files of the site that the record on disk no longer names, its
+        // file having gone with the folder: what it held before the run, and
+        // what the run wrote and saved there.
+        if (r.beforeRun == PublishRun.RunNumber)
+            for (size_t i = 0; i < r.beforeStarts.size(); ++i) {
+                const std::string_view line = lineAt(r.beforeFile, r.beforeStarts, r.beforeEnd, i);
+                settle(QByteArrayView(line.data(), qsizetype(line.size())));
+            }
+        std::vector<WrittenNotes::Id> ran;
+        r.added.forEach([&](WrittenNotes::Id id, const WrittenNotes::Note& note) {
+            if (!note.ahead && note.run == PublishRun.RunNumber)
+                ran.push_back(id);
+        });
+        for (const WrittenNotes::Id id : ran)
             settle(r.added.key(id));
         astray.sort();
         astray.removeDuplicates();

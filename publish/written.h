@@ -42,6 +42,14 @@ bool WrittenInThisRun(const QString& path);
 // the sweep remove). A page listed ahead is named as written only once
 // written; those the run then does not write leave the record at its end.
 void RecordPagesAhead(const QStringList& paths);
+// Keeps what the output folder's record holds now, before a publish command
+// changes the folder (the skeleton it copies first included): what earlier
+// runs wrote is what it held then. Outside a run, kept for the next run;
+// in a run, unless its command kept it.
+void KeepRecordBeforeRun();
+// Lets go of what KeepRecordBeforeRun kept, once the command is done (or its
+// run did not start).
+void DropRecordBeforeRun();
 // Lets go of the notes of a run that ended, once they are in the record.
 void ForgetRunNotes();
 

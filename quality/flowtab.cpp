@@ -11,6 +11,7 @@
 #include "publish/changes.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <functional>
 #include <cmath>
 #include <limits>
@@ -234,6 +235,61 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
     }
     out.newId = edited.ID;
     publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
+    return out;
+}
+
+std::vector<qint32> LeadAround(platform::Connection& c, qint32 gone, qint32 to)
+{
+    std::vector<qint32> processes;
+    dba::RecordsetPtr rs = c.OpenRecordset(
+        QStringLiteral("SELECT DISTINCT [Procedure ID] FROM [Flow Chart] WHERE [YesRef]=? OR [NoRef]=? OR [NextRef]=?"),
+        {gone, gone, gone});
+    for (; !rs->Eof(); rs->MoveNext())
+        processes.push_back(rs->Value(0).toInt());
+    for (const char* column : {"YesRef", "NoRef", "NextRef"})
+        c.Execute(QStringLiteral("UPDATE [Flow Chart] SET [%1]=? WHERE [%1]=?").arg(QLatin1String(column)), nullptr,
+                  {to, gone});
+    return processes;
+}
+
+FlowDeleteOutcome DeleteInstruction(qint32 id)
+{
+    FlowDeleteOutcome out;
+    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+        out = {};
+        dba::RecordsetPtr rs = c.OpenRecordset(
+            QStringLiteral("SELECT [Procedure ID], [YesRef], [NoRef], [NextRef] FROM [Flow Chart] WHERE [ID]=?"), {id});
+        if (rs->Eof()) {
+            // Gone meanwhile: what the user wanted is done.
+            return;
+        }
+        const qint32 process = rs->Value(0).toInt();
+        std::vector<qint32> leadsTo;
+        for (int i = 1; i <= 3; ++i) {
+            const qint32 to = rs->Value(i).toInt();
+            if (to != 0 && to != id && std::find(leadsTo.cbegin(), leadsTo.cend(), to) == leadsTo.cend())
+                leadsTo.push_back(to);
+        }
+        rs = c.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [Flow Chart] WHERE [ID]<>? AND "
+                                            "([YesRef]=? OR [NoRef]=? OR [NextRef]=?)"),
+                             {id, id, id, id});
+        const bool ledTo = !rs->Eof() && rs->Value(0).toInt() > 0;
+        if (ledTo && leadsTo.size() > 1) {
+            out.refusal = QString::fromLatin1(CannotJoinAroundText);
+            return;
+        }
+        out.processes = LeadAround(c, id, leadsTo.empty() ? 0 : leadsTo.front());
+        if (std::find(out.processes.cbegin(), out.processes.cend(), process) == out.processes.cend())
+            out.processes.push_back(process);
+        c.Execute(QStringLiteral("DELETE FROM [Flow Chart] WHERE [ID]=?"), nullptr, {id});
+        out.deleted = true;
+    });
+    if (!error.isEmpty()) {
+        dba::ShowDbError(error);
+        return {};
+    }
+    for (const qint32 process : out.processes)
+        publish::Changed(vrn_main::Change::ProcessFlowChart, process);
     return out;
 }
 

@@ -5,6 +5,10 @@
 // the tab's window code passes the instruction dialog in as a function.
 #include "data/documents.h"
 
+namespace platform {
+class Connection;
+}
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -78,6 +82,32 @@ struct FlowBranchOutcome {
 // without text is deleted again and the selected one is not touched.
 FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qint32 processId,
                                        const FlowItemEditor& edit);
+
+// Deleting one instruction. Its chart is joined around it: every
+// instruction that led to it leads where it led (nowhere, when it led
+// nowhere), so that no lead names a row that is not there.
+struct FlowDeleteOutcome {
+    bool deleted = false;
+    // Why it was not deleted, for its user; empty when the database refused
+    // (its message was shown).
+    QString refusal;
+    // The processes whose instructions changed: its own, and those of
+    // instructions of other processes that led to it.
+    std::vector<qint32> processes;
+};
+// One transaction: the leads are read and rewritten under the write lock.
+// An instruction that leads to two others (a question's Yes and No) and
+// that another one leads to cannot be joined around: it is refused.
+FlowDeleteOutcome DeleteInstruction(qint32 id);
+// The refusal of a question that its chart cannot be joined around.
+inline constexpr char CannotJoinAroundText[] =
+    "This instruction leads to two others (Yes and No), so the instructions that lead to it cannot be led on "
+    "in its place. Delete one of its branches, or change its Yes or No to 0, before deleting it.";
+
+// Inside a transaction on `c`: leads every instruction that leads to `gone`
+// (by Yes, No or Next) to `to` instead, 0 for nowhere. The processes of the
+// instructions changed.
+std::vector<qint32> LeadAround(platform::Connection& c, qint32 gone, qint32 to);
 
 // Writes the chart part, its instruction list and the slides of the process
 // from the Start instruction and returns the chart page's path.

@@ -1,5 +1,6 @@
 #include "scan/frame.h"
 
+#include "data/dba.h"
 #include "data/meeting.h"
 #include "publish/html.h"
 
@@ -202,11 +203,26 @@ QString PatternHeader(qint32 width, const QString& title, const QString& titleA,
                              width, title, titleA, titleB);
 }
 
+namespace {
+
+// The insert's outcome, with the database's cause kept where it was refused.
+qint32 inserted(ScanState& scan, qint32 id)
+{
+    if (id == 0) {
+        scan.AgendaRefusal = dba::DBAConnection ? dba::DBAConnection->LastError().trimmed() : QString();
+        if (scan.AgendaRefusal.isEmpty())
+            scan.AgendaRefusal = QStringLiteral("the database did not add it");
+    }
+    return id;
+}
+
+} // namespace
+
 qint32 EnsureScanMeeting(ScanState& scan)
 {
     if (scan.MeetingID == 0) {
         dba::MeetingRecord meeting;
-        scan.MeetingID = dba::InsertMeeting(meeting, true);
+        scan.MeetingID = inserted(scan, dba::InsertMeeting(meeting, true));
     }
     return scan.MeetingID;
 }
@@ -221,7 +237,7 @@ qint32 AddScanAgendaItem(ScanState& scan, const QString& titleText, qint32 count
     item.Title = QLatin1Char('(') + QString::number(count) + titleText;
     item.Details = details;
     item.Contributor = contributor;
-    return dba::InsertAgenda(item, true);
+    return inserted(scan, dba::InsertAgenda(item, true));
 }
 
 RuleFrame::RuleFrame(ScanState& scan, const QString& headerLine, const QString& heading)
@@ -274,13 +290,31 @@ QString RuleFrame::ToMeeting(const QString& detailsLine)
 {
     details_ += DetailsLine(detailsLine);
     toItem_ = true;
-    return SeeMeetingText;
+    return MeetingMark(0);
 }
 
 QString RuleFrame::ToMeetingWithoutLine()
 {
     toItem_ = true;
-    return SeeMeetingText;
+    return MeetingMark(0);
+}
+
+// Characters of private use, which no escape changes and no rule writes.
+QString RuleFrame::MeetingMark(qint64 item)
+{
+    return QStringLiteral("\uE000%1\uE001").arg(item);
+}
+
+void RuleFrame::Settle(qint64 item, qint32 agendaId)
+{
+    Settle(item, agendaId != 0 ? SeeMeetingText
+                               : NotFixedText + QStringLiteral(": its agenda item could not be added (")
+                                     + scan_.AgendaRefusal + QStringLiteral(")"));
+}
+
+void RuleFrame::Settle(qint64 item, const QString& fixedText)
+{
+    rows_.replace(MeetingMark(item), publish::HtmlEscape(fixedText));
 }
 
 QString RuleFrame::Repaired(bool changed, const QString& changedText)
@@ -307,7 +341,10 @@ void RuleFrame::Step()
 QString RuleFrame::Result(const QString& agendaTitleText, const QString& contributor)
 {
     if (scan_.Fix && toItem_ && !agendaTitleText.isEmpty())
-        AddScanAgendaItem(scan_, agendaTitleText, count_, details_, contributor);
+        Settle(0, AddScanAgendaItem(scan_, agendaTitleText, count_, details_, contributor));
+    // A mark no item settled put nothing on the meeting.
+    static const QRegularExpression unsettled(QStringLiteral("\uE000-?\\d+\uE001"));
+    rows_.replace(unsettled, NotFixedText);
     QString out;
     if (count_ > 0) {
         out += QStringLiteral("<H2>") + QString::number(count_) + heading_

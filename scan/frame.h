@@ -42,6 +42,9 @@ public:
 struct ScanState {
     bool Fix = false;          // "Fix problems encountered"
     qint32 MeetingID = 0;      // the scan meeting's [ID]; 0 until a rule needs it
+    // Why the last agenda item (or the meeting for it) could not be added:
+    // the database's own text.
+    QString AgendaRefusal;
     RuleProgress* RuleBar = nullptr; // nullptr: the progress goes nowhere
 };
 
@@ -117,11 +120,12 @@ inline const QString YesCapsText = QStringLiteral("YES");
 inline const QString NotFixedText = QStringLiteral("No");
 
 // Makes the scan meeting when there is none yet: an empty [Meeting] row whose
-// [ID] goes into scan.MeetingID. Returns the [ID] (0 when the insert failed).
+// [ID] goes into scan.MeetingID. Returns the [ID] (0 when the insert failed,
+// and scan.AgendaRefusal says why).
 qint32 EnsureScanMeeting(ScanState& scan);
 // Makes the scan meeting when needed and puts one agenda item on it, titled
 // "(" + count + titleText; `titleText` begins with ")". Returns the item's
-// [ID], 0 when nothing was written.
+// [ID], 0 when nothing was written (scan.AgendaRefusal says why).
 qint32 AddScanAgendaItem(ScanState& scan, const QString& titleText, qint32 count,
                          const QString& details, const QString& contributor = QStringLiteral("VORN"));
 
@@ -176,10 +180,18 @@ public:
 
     // Fix mode: the row goes on the rule's agenda item; `detailsLine` (plain
     // text, without its CR LF) is appended to the item's details. Returns the
-    // FIXED text "SEE MEETING".
+    // FIXED text, which reads "SEE MEETING" once Result has put the item on
+    // the scan meeting, and names the cause where it could not.
     QString ToMeeting(const QString& detailsLine);
     // The same without a details line: the item is still made.
     QString ToMeetingWithoutLine();
+    // A FIXED text that waits for agenda item `item` of a rule that makes
+    // more than one (1 up; Result settles 0, the item of ToMeeting): Settle
+    // makes it "SEE MEETING" once the item's [ID] is there, else the cause.
+    static QString MeetingMark(qint64 item);
+    void Settle(qint64 item, qint32 agendaId);
+    // The same with the FIXED text the rule found (a repair of its own).
+    void Settle(qint64 item, const QString& fixedText);
     // The FIXED text of a repair: `changedText` when it changed a row, else
     // "No".
     static QString Repaired(bool changed, const QString& changedText = YesText);

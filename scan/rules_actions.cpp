@@ -1,5 +1,6 @@
 // Rules on actions, agenda items and attendees.
 #include "data/actions.h"
+#include "data/dba.h"
 #include "data/audit.h"
 #include "data/forms.h"
 #include "data/meeting.h"
@@ -32,39 +33,58 @@ QString MeetingOfAgenda(qint32 agendaId)
 // completed after the walk.
 class MovedActionsItem {
 public:
-    MovedActionsItem(const QString& titleText, const QString& closing, bool systemUserRow)
-        : titleText_(titleText), closing_(closing), systemUserRow_(systemUserRow)
+    // `mark`: the item's number among the rule's items, for its FIXED texts.
+    MovedActionsItem(int mark, const QString& titleText, const QString& closing, bool systemUserRow)
+        : mark_(mark), titleText_(titleText), closing_(closing), systemUserRow_(systemUserRow)
     {
     }
 
     // Points the action to the item (made on first use); the line goes to
-    // the item's details.
-    void Move(const dba::ActionsRecord& action, const QString& detailsLine)
+    // the item's details. The FIXED text, which Complete settles.
+    QString Move(const dba::ActionsRecord& action, const QString& detailsLine)
     {
-        if (id_ == 0) {
+        if (id_ == 0 && refusal_.isEmpty()) {
             dba::AgendaRecord empty;
             id_ = dba::InsertAgenda(empty, true);
+            if (id_ == 0)
+                refusal_ = dba::DBAConnection->LastError().trimmed();
         }
         details_ += RuleFrame::DetailsLine(detailsLine);
         ++count_;
         if (id_ == 0)
-            return;
+            return RuleFrame::MeetingMark(mark_);
         dba::ActionsRecord moved = action;
         moved.AgendaID = id_;
         moved.Audit = false;
         // On a meeting's agenda item the action belongs to no audit issue.
         moved.AuditIssueID = 0;
         dba::UpdateChanged(dba::ActionsTable(), action, moved);
+        return RuleFrame::MeetingMark(mark_);
     }
 
-    void Complete(ScanState& scan) const
+    // Puts the item on the scan meeting and settles the rows' FIXED texts:
+    // "SEE MEETING" only once the item is on the meeting.
+    void Complete(ScanState& scan, RuleFrame& f) const
     {
-        if (id_ == 0 || EnsureScanMeeting(scan) == 0)
-            return;
+        if (count_ > 0)
+            f.Settle(mark_, completed(scan));
+    }
+
+private:
+    qint32 completed(ScanState& scan) const
+    {
+        if (id_ == 0) {
+            scan.AgendaRefusal = refusal_.isEmpty() ? QStringLiteral("the database did not add it") : refusal_;
+            return 0;
+        }
+        if (EnsureScanMeeting(scan) == 0)
+            return 0;
         dba::AgendaRecord stored;
         stored.ID = id_;
-        if (!dba::GetAgenda(stored))
-            return;
+        if (!dba::GetAgenda(stored)) {
+            scan.AgendaRefusal = QStringLiteral("the item %1 was deleted meanwhile").arg(id_);
+            return 0;
+        }
         dba::AgendaRecord item = stored;
         item.MeetingID = scan.MeetingID;
         item.Contributor = QStringLiteral("VORN");
@@ -72,10 +92,17 @@ public:
             item.UserID = QStringLiteral("VORN");
         item.Title = QLatin1Char('(') + QString::number(count_) + titleText_;
         item.Details = details_ + closing_;
-        dba::UpdateChanged(dba::AgendaTable(), stored, item);
+        if (dba::UpdateChanged(dba::AgendaTable(), stored, item) != 1) {
+            scan.AgendaRefusal = dba::DBAConnection->LastError().trimmed();
+            if (scan.AgendaRefusal.isEmpty())
+                scan.AgendaRefusal = QStringLiteral("the database did not change it");
+            return 0;
+        }
+        return id_;
     }
 
-private:
+    int mark_;
+    QString refusal_;
     QString titleText_;
     QString closing_;
     bool systemUserRow_;
@@ -107,12 +134,12 @@ QString ScanActionAgendaAudit(ScanState& scan)
     RuleFrame f(scan, StandardHeader(QStringLiteral("Action Details"), QStringLiteral("Agenda/Audit IDs")),
                 ActionHeading(QStringLiteral("Agenda/Audit IDs")));
     MovedActionsItem agendaItem(
-        QStringLiteral(") Agenda IDs not found in Actions"),
+        1, QStringLiteral(") Agenda IDs not found in Actions"),
         QStringLiteral("View the Actions tab for the lost Actions.  These actions should be written into their "
                        "appropriate meeting and then deleted from this meeting, OR if you are sure they are "
                        "redundant, then just delete them from here."),
         false);
-    MovedActionsItem auditItem(QStringLiteral(") Audit IDs not found in Actions"),
+    MovedActionsItem auditItem(2, QStringLiteral(") Audit IDs not found in Actions"),
                                QStringLiteral("View the Actions tab for the lost Actions"), false);
     f.Walk(dba::ActionsTable(), QString(), QStringLiteral("[ID]"), [&](const dba::ActionsRecord& a) {
         const QString& table = a.Audit ? dba::AuditTable().name : dba::AgendaTable().name;
@@ -121,17 +148,14 @@ QString ScanActionAgendaAudit(ScanState& scan)
         QString fixed;
         if (scan.Fix) {
             const QString old = QString::number(a.AgendaID);
-            if (a.Audit)
-                auditItem.Move(a, QStringLiteral("Audit ID: ") + old + QStringLiteral(" not found"));
-            else
-                agendaItem.Move(a, QStringLiteral("Agenda ID: ") + old + QStringLiteral(" not found"));
-            fixed = SeeMeetingText;
+            fixed = a.Audit ? auditItem.Move(a, QStringLiteral("Audit ID: ") + old + QStringLiteral(" not found"))
+                            : agendaItem.Move(a, QStringLiteral("Agenda ID: ") + old + QStringLiteral(" not found"));
         }
         f.Row({Cell(a.ID), Cell(a.ActionDetails), Cell(a.AgendaID)}, fixed);
     });
     if (scan.Fix) {
-        agendaItem.Complete(scan);
-        auditItem.Complete(scan);
+        agendaItem.Complete(scan, f);
+        auditItem.Complete(scan, f);
     }
     return f.Result();
 }
@@ -155,7 +179,7 @@ QString ScanActionAuditIssues(ScanState& scan)
 {
     RuleFrame f(scan, StandardHeader(QStringLiteral("Action Details"), QStringLiteral("Audit Issue ID")),
                 ActionHeading(QStringLiteral("Audit Issues")));
-    MovedActionsItem item(QStringLiteral(") Audit Issue IDs for the following actions not recognised"), QString(),
+    MovedActionsItem item(1, QStringLiteral(") Audit Issue IDs for the following actions not recognised"), QString(),
                           true);
     f.Walk(dba::ActionsTable(), QStringLiteral("[Audit]") + dba::JetIs(true), QString(),
            [&](const dba::ActionsRecord& a) {
@@ -165,14 +189,13 @@ QString ScanActionAuditIssues(ScanState& scan)
                    return;
                QString fixed;
                if (scan.Fix) {
-                   item.Move(a, QStringLiteral("Audit Issue ID: ") + QString::number(a.AuditIssueID)
-                                    + QStringLiteral(" not found for Audit ID: ") + QString::number(a.AgendaID));
-                   fixed = SeeMeetingText;
+                   fixed = item.Move(a, QStringLiteral("Audit Issue ID: ") + QString::number(a.AuditIssueID)
+                                            + QStringLiteral(" not found for Audit ID: ") + QString::number(a.AgendaID));
                }
                f.Row({Cell(a.ID), Cell(a.ActionDetails), Cell(a.AuditIssueID)}, fixed);
            });
     if (scan.Fix)
-        item.Complete(scan);
+        item.Complete(scan, f);
     return f.Result();
 }
 

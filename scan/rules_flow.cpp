@@ -4,8 +4,16 @@
 #include "core/helpers.h"
 #include "core/numberinput.h"
 #include "data/documents.h"
+#include "data/dba.h"
+#include "data/transaction.h"
+#include "platform/database.h"
 #include "platform/prompter.h"
+#include "publish/changes.h"
+#include "quality/flowtab.h"
 #include "scan/rules.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <limits>
 
@@ -80,6 +88,78 @@ Verdict Judge(const dba::FlowChartRecord& f)
     return {Finding::Broken, QStringLiteral("Missing link to : ") + texts.join(QStringLiteral(", "))};
 }
 
+// A lead to a step that is not there is led on where that step led, as
+// deleting the step in the process window does: to the one step of its chart
+// that no step leads to any more (what it led to), or nowhere when no such
+// step is left. A chart with more than that to guess from is left to the
+// meeting. One transaction; returns the steps whose leads changed and those
+// that are led to now.
+QSet<qint32> RejoinBrokenLeads()
+{
+    QSet<qint32> touched;
+    std::vector<qint32> charts;
+    const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
+        touched.clear();
+        charts.clear();
+        struct Step {
+            qint32 process = 0;
+            bool start = false;
+            qint32 leads[3] = {0, 0, 0};
+        };
+        QHash<qint32, Step> steps;
+        const dba::RecordsetPtr rs = c.OpenRecordset(QStringLiteral(
+            "SELECT [ID], [Procedure ID], [Start], [YesRef], [NoRef], [NextRef] FROM [Flow Chart]"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            Step st;
+            st.process = rs->Value(1).toInt();
+            st.start = rs->Value(2).toLongLong() != 0;
+            for (int i = 0; i < 3; ++i)
+                st.leads[i] = rs->Value(3 + i).toInt();
+            steps.insert(rs->Value(0).toInt(), st);
+        }
+        QSet<qint32> ledTo;
+        // Per process, the steps that are gone and the steps that lead to them.
+        QHash<qint32, QSet<qint32>> gone;
+        QHash<qint32, QSet<qint32>> leaders;
+        QHash<qint32, QSet<qint32>> processesLeadingTo;
+        for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+            for (const qint32 to : it->leads) {
+                ledTo.insert(to);
+                if (to != 0 && !steps.contains(to)) {
+                    gone[it->process].insert(to);
+                    leaders[to].insert(it.key());
+                    processesLeadingTo[to].insert(it->process);
+                }
+            }
+        QHash<qint32, QList<qint32>> unreached;
+        for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+            if (!it->start && !ledTo.contains(it.key()))
+                unreached[it->process] << it.key();
+        for (auto it = gone.cbegin(); it != gone.cend(); ++it) {
+            const QList<qint32> left = unreached.value(it.key());
+            if (left.size() > 1 || (left.size() == 1 && it->size() > 1))
+                continue;
+            for (const qint32 missing : *it) {
+                // Steps of other charts that lead to it as well: whose step it was is not known.
+                if (processesLeadingTo.value(missing).size() > 1)
+                    continue;
+                const std::vector<qint32> led = vrn_quality::LeadAround(c, missing, left.isEmpty() ? 0 : left.first());
+                charts.insert(charts.end(), led.cbegin(), led.cend());
+                touched += leaders.value(missing);
+                if (!left.isEmpty())
+                    touched.insert(left.first());
+            }
+        }
+    });
+    if (!error.isEmpty()) {
+        dba::ShowDbError(error);
+        return {};
+    }
+    for (const qint32 process : charts)
+        publish::Changed(vrn_main::Change::ProcessFlowChart, process);
+    return touched;
+}
+
 } // namespace
 
 QString ScanFlowChartReferences(ScanState& scan)
@@ -87,33 +167,51 @@ QString ScanFlowChartReferences(ScanState& scan)
     RuleFrame f(scan, Header("Description", "Procedure ID"),
                 QStringLiteral(" <U>Flow Chart</U> records with non-existing references - Percentage effected: "));
     // Two agenda items, one per kind of finding, each with its own count.
-    QString broken;
-    QString unreferenced;
-    qint32 brokenCount = 0;
-    qint32 unreferencedCount = 0;
+    struct Faulty {
+        qint32 id = 0;
+        bool broken = false;
+        QString line;
+    };
+    std::vector<Faulty> findings;
     f.Walk(dba::FlowChartTable(), QString(), QString(), [&](const dba::FlowChartRecord& item) {
         const Verdict v = Judge(item);
         if (v.finding == Finding::NotChecked)
             f.NotChecked(QString::number(item.ID));
         if (v.finding != Finding::Broken && v.finding != Finding::Unreferenced)
             return;
-        if (v.finding == Finding::Broken) {
-            ++brokenCount;
-            broken += RuleFrame::DetailsLine(
-                QStringLiteral("Procedure ID: %1 - Flow Chart ID: %2").arg(item.ProcedureID).arg(item.ID));
-        } else {
-            ++unreferencedCount;
-            unreferenced += RuleFrame::DetailsLine(
-                QStringLiteral("Procedure ID: %1 - Chart ID: %2").arg(item.ProcedureID).arg(item.ID));
-        }
-        f.Row({Centred(item.ID), Markup(v.description), Centred(item.ProcedureID)}, SeeMeetingText);
+        const bool broken = v.finding == Finding::Broken;
+        findings.push_back({item.ID, broken,
+                            RuleFrame::DetailsLine((broken ? QStringLiteral("Procedure ID: %1 - Flow Chart ID: %2")
+                                                           : QStringLiteral("Procedure ID: %1 - Chart ID: %2"))
+                                                       .arg(item.ProcedureID)
+                                                       .arg(item.ID))});
+        f.Row({Centred(item.ID), Markup(v.description), Centred(item.ProcedureID)}, RuleFrame::MeetingMark(item.ID));
     });
-    if (f.Fix()) {
-        if (brokenCount > 0)
-            AddScanAgendaItem(scan, QStringLiteral(") Flow chart records have broken links!"), brokenCount, broken);
-        if (unreferencedCount > 0)
-            AddScanAgendaItem(scan, QStringLiteral(") Flow chart records are not linked to any other!"),
-                              unreferencedCount, unreferenced);
+    if (!f.Fix())
+        return f.Result();
+    const QSet<qint32> rejoined = findings.empty() ? QSet<qint32>() : RejoinBrokenLeads();
+    QString details[2];
+    qint32 counts[2] = {0, 0};
+    std::vector<qint32> toMeeting[2];
+    for (const Faulty& x : findings) {
+        dba::FlowChartRecord now;
+        now.ID = x.id;
+        if (rejoined.contains(x.id) && dba::GetFlowChart(now) && Judge(now).finding == Finding::None) {
+            f.Settle(x.id, YesCapsText);
+            continue;
+        }
+        const int kind = x.broken ? 0 : 1;
+        details[kind] += x.line;
+        ++counts[kind];
+        toMeeting[kind].push_back(x.id);
+    }
+    const char* titles[2] = {") Flow chart records have broken links!", ") Flow chart records are not linked to any other!"};
+    for (int kind = 0; kind < 2; ++kind) {
+        if (counts[kind] == 0)
+            continue;
+        const qint32 agenda = AddScanAgendaItem(scan, QLatin1String(titles[kind]), counts[kind], details[kind]);
+        for (const qint32 id : toMeeting[kind])
+            f.Settle(id, agenda);
     }
     return f.Result();
 }

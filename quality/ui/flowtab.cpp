@@ -106,11 +106,13 @@ void deleteSelected(frmProcedure* editor)
     if (!vrn_main::Confirm(QStringLiteral("Delete Flowchart item"),
                            QStringLiteral("Are you sure you want to delete this item?")))
         return;
-    if (dba::DeleteFlowChart(rowId(row)) != 1) {
-        message(QStringLiteral("Item could not be deleted"));
+    // The chart is joined around the instruction, so that it still reads
+    // from its start to its ends.
+    const FlowDeleteOutcome outcome = DeleteInstruction(rowId(row));
+    if (!outcome.refusal.isEmpty()) {
+        message(outcome.refusal);
         return;
     }
-    publish::Changed(vrn_main::Change::ProcessFlowChart, editor->ProcessID());
     FillFlowChartList(editor->ProcessID(), list);
     for (int i : {5, 0, 4})
         flowButton(editor, i)->setEnabled(true);

@@ -30,6 +30,8 @@ private slots:
     void percentage();
     void ruleBarOverTheRows();
     void sectionText();
+    void refusedItemIsNamed_data();
+    void refusedItemIsNamed();
     void failedTestIsNotAFinding();
     void knownRowsAnswerAsTheDatabase();
 };
@@ -117,6 +119,39 @@ void TestFrame::sectionText()
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT [Title] || '|' || [Contributor] || '|' || [Details] FROM [Agenda]")),
              QStringLiteral("(1) Things to look at|VORN|Name &lt;b&gt; &amp; b\r\n"));
+}
+
+// Rows go to the scan meeting only once its item is there: where the
+// database refuses the meeting or its item, the rows say so with its cause,
+// and the scan has no meeting to show.
+void TestFrame::refusedItemIsNamed_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("the meeting") << "Meeting";
+    QTest::newRow("its agenda item") << "Agenda";
+}
+
+void TestFrame::refusedItemIsNamed()
+{
+    QFETCH(QString, table);
+    testsupport::TemplateCopy db;
+    platform::ScopedScriptedPrompter prompter;
+    db.exec(QStringLiteral("INSERT INTO [Attendees] ([Meeting ID], [Name]) VALUES (1, 'a'), (2, 'b')"));
+    db.exec(QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON [%1] BEGIN SELECT RAISE(ABORT, 'closed for <now>'); END")
+                .arg(table));
+    ScanState scan;
+    scan.Fix = true;
+    RuleFrame f(scan, QString(), QStringLiteral(" <U>Thing</U> records: "));
+    f.Walk(dba::AttendeesTable(), QString(), QStringLiteral("[ID]"), [&](const dba::AttendeesRecord& r) {
+        f.Row({Centred(r.ID)}, f.ToMeeting(r.Name));
+    });
+    const QString out = f.Result(QStringLiteral(") Things to look at"));
+    QVERIFY2(!out.contains(SeeMeetingText), qPrintable(out));
+    QCOMPARE(out.count(QStringLiteral("<TD ALIGN=CENTER>No: its agenda item could not be added (closed for "
+                                      "&lt;now&gt;)</TD>")),
+             2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Agenda]")), QStringLiteral("0"));
+    QCOMPARE(scan.MeetingID != 0, table == QLatin1String("Agenda"));
 }
 
 void TestFrame::failedTestIsNotAFinding()

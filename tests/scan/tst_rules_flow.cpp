@@ -60,20 +60,50 @@ void TestRulesFlow::rule_data()
 {
     AddRuleColumns();
 
-    for (bool fix : {false, true}) {
-        const QString f = fix ? QStringLiteral("SEE MEETING") : QStringLiteral("-");
-        QTest::addRow("references, fix %d", fix)
-            << "ScanFlowChartReferences" << Chart << fix
-            << Section(3, ReferencesHeading, QStringLiteral(" 37.5%"), Header60("Description", "Procedure ID"),
-                       {tc("3") + td("Missing link to : , No ref of 99, ") + tc("1") + Fixed(f),
-                        tc("5") + td(NotUsed) + tc("1") + Fixed(f), tc("6") + td(StartBroken) + tc("2") + Fixed(f)})
-            << (fix ? QStringList{"+Agenda#1 1|(2) Flow chart records have broken links!|VORN|"
-                                  "Procedure ID: 1 - Flow Chart ID: 3\r\nProcedure ID: 2 - Flow Chart ID: 6\r\n",
-                                  "+Agenda#2 1|(1) Flow chart records are not linked to any other!|VORN|"
-                                  "Procedure ID: 1 - Chart ID: 5\r\n",
-                                  "+Meeting#1"}
-                    : QStringList());
-    }
+    QTest::addRow("references, fix 0")
+        << "ScanFlowChartReferences" << Chart << false
+        << Section(3, ReferencesHeading, QStringLiteral(" 37.5%"), Header60("Description", "Procedure ID"),
+                   {tc("3") + td("Missing link to : , No ref of 99, ") + tc("1") + Fixed("-"),
+                    tc("5") + td(NotUsed) + tc("1") + Fixed("-"), tc("6") + td(StartBroken) + tc("2") + Fixed("-")})
+        << QStringList();
+    // The missing 99 led to 5, the one step of its chart that nothing leads
+    // to: 3's No leads there now, and both rows are repaired.
+    QTest::addRow("references, fix 1")
+        << "ScanFlowChartReferences" << Chart << true
+        << Section(3, ReferencesHeading, QStringLiteral(" 37.5%"), Header60("Description", "Procedure ID"),
+                   {tc("3") + td("Missing link to : , No ref of 99, ") + tc("1") + Fixed("YES"),
+                    tc("5") + td(NotUsed) + tc("1") + Fixed("YES"),
+                    tc("6") + td(StartBroken) + tc("2") + Fixed("SEE MEETING")})
+        << QStringList{"+Agenda#1 1|(1) Flow chart records have broken links!|VORN|"
+                       "Procedure ID: 2 - Flow Chart ID: 6\r\n",
+                       "+Meeting#1", "~Flow Chart#3 [NoRef]=5"};
+
+    // Steps deleted from the middle of charts by another program. Process 1:
+    // 20 > 21 > (22 gone) > 23: 21 leads to 23, which nothing led to. Process
+    // 2: the question 30's Yes led to 31 (gone), which led to 33, which 30's
+    // No reaches as well: nothing shows where 31 led, and 30's Yes ends. Process
+    // 3: two steps gone and two that nothing leads to: left to the meeting.
+    const QString middles = QStringLiteral(
+        "INSERT INTO [Quality Procedures] ([ID], [Title]) VALUES (1, 'Sales'), (2, 'Buying'), (3, 'Paying');\n"
+        "INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [YesRef], [NoRef], [NextRef], [Start]) VALUES "
+        "(20, 1, 'a', 0, 0, 21, 1), (21, 1, 'b', 0, 0, 22, 0), (23, 1, 'd', 0, 0, 24, 0), (24, 1, 'e', 0, 0, 0, 0), "
+        "(29, 2, 'p', 0, 0, 30, 1), (30, 2, 'q', 31, 32, 0, 0), (32, 2, 'n', 0, 0, 33, 0), (33, 2, 'end', 0, 0, 0, 0), "
+        "(40, 3, 's', 0, 0, 41, 1), (41, 3, 'x', 0, 0, 42, 0), (43, 3, 'y', 0, 0, 44, 0), "
+        "(44, 3, 'z', 0, 0, 45, 0), (46, 3, 'w', 0, 0, 0, 0);\n");
+    QTest::addRow("references, steps gone from the middle")
+        << "ScanFlowChartReferences" << middles << true
+        << Section(6, ReferencesHeading, QStringLiteral(" 46.2%"), Header60("Description", "Procedure ID"),
+                   {tc("21") + td("Missing link to : , , Next ref of 22") + tc("1") + Fixed("YES"),
+                    tc("23") + td(NotUsed) + tc("1") + Fixed("YES"),
+                    tc("30") + td("Missing link to : Yes ref of 31, , ") + tc("2") + Fixed("YES"),
+                    tc("41") + td("Missing link to : , , Next ref of 42") + tc("3") + Fixed("SEE MEETING"),
+                    tc("43") + td(NotUsed) + tc("3") + Fixed("SEE MEETING"),
+                    tc("44") + td("Missing link to : , , Next ref of 45") + tc("3") + Fixed("SEE MEETING")})
+        << QStringList{"+Agenda#1 1|(2) Flow chart records have broken links!|VORN|"
+                       "Procedure ID: 3 - Flow Chart ID: 41\r\nProcedure ID: 3 - Flow Chart ID: 44\r\n",
+                       "+Agenda#2 1|(1) Flow chart records are not linked to any other!|VORN|"
+                       "Procedure ID: 3 - Chart ID: 43\r\n",
+                       "+Meeting#1", "~Flow Chart#21 [NextRef]=23", "~Flow Chart#30 [YesRef]=0"};
 
     // A start with a Yes answer; a self-reference; a referrer in another
     // process's chart; a missing next step of an item nothing leads to is

@@ -14,6 +14,7 @@
 #include "data/records.h"
 #include "mail/notices.h"
 #include "meetings/wizard.h"
+#include "platform/database.h"
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/info.h"
@@ -110,6 +111,45 @@ struct Link {
     QString file;
 };
 
+// The links of every page of the site to files of this machine; `pages`
+// gets the count of pages.
+QList<Link> pageLinks(const QString& site, qint32* pages = nullptr)
+{
+    QList<Link> links;
+    QDirIterator it(site, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString page = it.next();
+        QFile f(page);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        if (pages)
+            ++*pages;
+        for (const QString& address : addressesOf(f.readAll()))
+            if (const QString file = fileOf(address, QFileInfo(page).path()); !file.isEmpty())
+                links << Link{page.mid(site.size() + 1), address, file};
+    }
+    return links;
+}
+
+QList<Link> dead(const QList<Link>& links)
+{
+    QList<Link> gone;
+    for (const Link& l : links)
+        if (!QFileInfo::exists(l.file))
+            gone << l;
+    return gone;
+}
+
+// The pages below the site with that file name.
+qint32 pagesNamed(const QString& site, const QString& name)
+{
+    qint32 n = 0;
+    QDirIterator it(site, {name}, QDir::Files, QDirIterator::Subdirectories);
+    for (; it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
 QString listed(const QList<Link>& links)
 {
     QStringList lines;
@@ -125,11 +165,13 @@ class TestLinkCheck : public QObject {
 private slots:
     void initTestCase();
     void everyLocalAddressResolves();
+    void deletesByAnotherProgramDuringARun();
 
 private:
     QString site() const { return work_.filePath(QStringLiteral("site")); }
     void publishInto(const QString& folder);
     QTemporaryDir work_;
+    QString database_;
     // The site before the deletions: what a link to a deleted item's page
     // would have found.
     QString before_;
@@ -155,7 +197,7 @@ void TestLinkCheck::initTestCase()
     testsupport::IsolateEnvironment();
     vrn_main::InstallUiServices();
     vrn_main::InstallPrompter(std::make_unique<platform::ScriptedPrompter>());
-    const QString database = work_.filePath(QStringLiteral("linkcheck.db"));
+    const QString database = database_ = work_.filePath(QStringLiteral("linkcheck.db"));
     const QString failed = testsupport::GenerateDatabase(
         database, {QStringLiteral("--scale"), QStringLiteral("0.005"),
                QStringLiteral("--processes"), QStringLiteral("8"), QStringLiteral("--documents"), QStringLiteral("8"),
@@ -291,18 +333,8 @@ void TestLinkCheck::initTestCase()
 
 void TestLinkCheck::everyLocalAddressResolves()
 {
-    QList<Link> links;
-    QDirIterator it(site(), {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);
     qint32 pages = 0;
-    while (it.hasNext()) {
-        const QString page = it.next();
-        QFile f(page);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        ++pages;
-        for (const QString& address : addressesOf(f.readAll()))
-            if (const QString file = fileOf(address, QFileInfo(page).path()); !file.isEmpty())
-                links << Link{page.mid(site().size() + 1), address, file};
-    }
+    QList<Link> links = pageLinks(site(), &pages);
     QVERIFY(pages > 100);
     bool draftNotice = false;
     const dba::RecordsetPtr rs = dba::DBAConnection->OpenRecordset(
@@ -341,6 +373,44 @@ void TestLinkCheck::everyLocalAddressResolves()
     // The pages of deleted items are gone, and nothing links them.
     QVERIFY2(toDeleted.isEmpty(),
              qPrintable(QStringLiteral("%1 links to deleted items:\n").arg(toDeleted.size()) + listed(toDeleted)));
+}
+
+// Another program deletes a published process and a meeting as a full run
+// begins its flow-chart index, long after the indexes, the month pages and
+// the meeting index listed them: the run shows them on every page, its sweep
+// keeps their pages, and no link is dead. The run after it removes them, and
+// still no link is dead.
+void TestLinkCheck::deletesByAnotherProgramDuringARun()
+{
+    const qint32 process = number(QStringLiteral(
+        "SELECT MIN([ID]) FROM [Quality Procedures] WHERE [Draft]=0 AND [ID] IN (SELECT [Procedure ID] FROM [Flow Chart])"));
+    const qint32 meeting = number(QStringLiteral("SELECT MAX([ID]) FROM [Meeting] WHERE [Publish]<>0"));
+    QVERIFY(process > 0 && meeting > 0);
+    const QString processPage = QStringLiteral("qp%1.html").arg(process);
+    QCOMPARE(pagesNamed(site(), processPage), 1);
+
+    platform::Connection other;
+    other.Open(QStringLiteral("DBQ=") + database_, QString());
+    bool deleted = false;
+    publish::SetStepHook([&](const QString& caption) {
+        if (deleted || caption != QLatin1String("Flowchart index"))
+            return;
+        deleted = true;
+        other.Execute(QStringLiteral("DELETE FROM [Quality Procedures] WHERE [ID]=%1").arg(process));
+        other.Execute(QStringLiteral("DELETE FROM [Meeting] WHERE [ID]=%1").arg(meeting));
+    });
+    QVERIFY(publish::PublishQualitySystem(true, false));
+    publish::SetStepHook({});
+    QVERIFY(deleted);
+    QVERIFY2(publish::PublishRun.PublishErrors.isEmpty(), qPrintable(publish::PublishRun.PublishErrors.join('\n')));
+    QCOMPARE(pagesNamed(site(), processPage), 1);
+    QList<Link> gone = dead(pageLinks(site()));
+    QVERIFY2(gone.isEmpty(), qPrintable(QStringLiteral("%1 dead links:\n").arg(gone.size()) + listed(gone)));
+
+    QVERIFY(publish::PublishQualitySystem(true, false));
+    QCOMPARE(pagesNamed(site(), processPage), 0);
+    gone = dead(pageLinks(site()));
+    QVERIFY2(gone.isEmpty(), qPrintable(QStringLiteral("%1 dead links:\n").arg(gone.size()) + listed(gone)));
 }
 
 QTEST_MAIN(TestLinkCheck)

@@ -96,7 +96,9 @@ private slots:
     void buttonsChangeTheRows_data();
     void buttonsChangeTheRows();
     void firstOnAnEmptyProcessKeepsACancelledStartRow();
-    void deletingLeavesDanglingReferencesColoured();
+    void deletingJoinsTheChartAroundTheInstruction_data();
+    void deletingJoinsTheChartAroundTheInstruction();
+    void danglingReferencesAreColoured();
     void deletingTheOnlyStartRow();
     void previewWritesTheChartAndLeavesTheProcessUnchanged();
     void previewWithoutAStartRow();
@@ -231,7 +233,7 @@ void TestFlowTabUi::buttonsChangeTheRows_data()
                                           << "1:2/3/0* 2:0/0/4 3:0/0/0 4:0/0/0" << QStringList{} << "Command3_3";
     QTest::newRow("yes cancelled") << "3" << 1 << "<cancel>" << "0" << -1 << before << QStringList{} << "Command3_2";
     QTest::newRow("next with no text") << "3" << 3 << "" << "0" << -1 << before << QStringList{} << "Command3_3";
-    QTest::newRow("delete confirmed") << "3" << 0 << none << "0" << int(Answer::Yes) << "1:2/3/0* 2:0/0/3"
+    QTest::newRow("delete confirmed") << "3" << 0 << none << "0" << int(Answer::Yes) << "1:2/0/0* 2:0/0/0"
                                       << QStringList{QStringLiteral("Are you sure you want to delete this item?")}
                                       << "";
     QTest::newRow("delete declined") << "3" << 0 << none << "0" << int(Answer::No) << before
@@ -312,27 +314,73 @@ void TestFlowTabUi::firstOnAnEmptyProcessKeepsACancelledStartRow()
     QVERIFY(boxes->requests.empty());
 }
 
-void TestFlowTabUi::deletingLeavesDanglingReferencesColoured()
+void TestFlowTabUi::deletingJoinsTheChartAroundTheInstruction_data()
 {
+    QTest::addColumn<QString>("extra");    // more rows of process 7, or of process 8
+    QTest::addColumn<QString>("selected"); // the row deleted
+    QTest::addColumn<QString>("rows7");    // process 7's rows after it
+    QTest::addColumn<QString>("rows8");    // process 8's rows after it
+    QTest::addColumn<QString>("told");     // the box shown, if any
+    QTest::newRow("a step: what led to it leads on") << QString() << "2" << "1:3/3/0* 3:0/0/0" << "" << "";
+    QTest::newRow("an end: what led to it ends") << QString() << "3" << "1:2/0/0* 2:0/0/0" << "" << "";
+    // A question in the middle: 1 Yes 4, 4 Yes 2 No 3.
+    QTest::newRow("a question led to: refused")
+        << "UPDATE [Flow Chart] SET [YesRef]=4 WHERE [ID]=1; INSERT INTO [Flow Chart] ([ID], [Procedure ID], "
+           "[Text], [YesRef], [NoRef]) VALUES (4, 7, 'In stock?', 2, 3)"
+        << "4" << "1:4/3/0* 2:0/0/3 3:0/0/0 4:2/3/0" << "" << QString::fromLatin1(CannotJoinAroundText);
+    // A question no row leads to goes, its branches stay as they were.
+    QTest::newRow("a question no row leads to")
+        << "INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [YesRef], [NoRef]) VALUES (4, 7, 'Loose', 2, 3)"
+        << "4" << "1:2/3/0* 2:0/0/3 3:0/0/0" << "" << "";
+    // A row of another process leads to it: that chart is joined too.
+    QTest::newRow("led to from another process")
+        << "INSERT INTO [Flow Chart] ([ID], [Procedure ID], [Text], [NextRef], [Start]) VALUES (9, 8, 'Sales', 2, 1)"
+        << "2" << "1:3/3/0* 3:0/0/0" << "9:0/0/3*" << "";
+}
+
+void TestFlowTabUi::deletingJoinsTheChartAroundTheInstruction()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, selected);
+    QFETCH(QString, rows7);
+    QFETCH(QString, rows8);
+    QFETCH(QString, told);
+    for (const QString& sql : extra.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        site_->db().exec(sql);
+    publish::RepublishFlags = {};
     platform::ScopedScriptedPrompter boxes;
-    boxes->answers = {Answer::Yes, Answer::Yes};
+    boxes->answers = {Answer::Yes};
     frmProcedure* w = open(7);
     QVERIFY(w);
-    w->ListView3->setCurrentItem(rowOf(w->ListView3, QStringLiteral("3")));
+    publish::RepublishFlags = {};
+    w->ListView3->setCurrentItem(rowOf(w->ListView3, selected));
     w->Command3_Click(0);
-    QCOMPARE(stored(7), QStringLiteral("1:2/3/0* 2:0/0/3"));
+    QCOMPARE(stored(7), rows7);
+    QCOMPARE(stored(8), rows8);
+    QCOMPARE(listed(w->ListView3), rows7);
+    QStringList texts;
+    for (const auto& r : boxes->requests)
+        texts << r.text;
+    QCOMPARE(texts.last(), told.isEmpty() ? QStringLiteral("Are you sure you want to delete this item?") : told);
+    // The charts that changed are due on the site; a refusal changed none.
+    QCOMPARE(publish::RepublishFlags.ChangedProcesses.contains(7), told.isEmpty());
+    QCOMPARE(publish::RepublishFlags.ChangedProcesses.contains(8), !rows8.isEmpty());
+}
+
+// A row that another program deleted leaves a Next naming nothing: the
+// list marks it.
+void TestFlowTabUi::danglingReferencesAreColoured()
+{
+    platform::ScopedScriptedPrompter boxes;
+    site_->db().exec(QStringLiteral("DELETE FROM [Flow Chart] WHERE [ID] = 3"));
+    frmProcedure* w = open(7);
+    QVERIFY(w);
+    QCOMPARE(listed(w->ListView3), QStringLiteral("1:2/3/0* 2:0/0/3"));
+    SetFlowChartColours(w->ListView3);
     // Row 2's Next names no row any more; row 1's No names the same row but is not looked up.
     QCOMPARE(rowOf(w->ListView3, QStringLiteral("2"))->foreground(FlowColNext).color(), QColor(200, 0, 100));
     QVERIFY(rowOf(w->ListView3, QStringLiteral("1"))->foreground(FlowColNo).color() != QColor(200, 0, 100));
     QVERIFY(rowOf(w->ListView3, QStringLiteral("1"))->foreground(FlowColNo).color() != QColor(200, 0, 0));
-    // After the delete, the rule ran on the first row: a question.
-    QCOMPARE(enabledButtons(w), QStringLiteral("DYNP"));
-
-    // Deleting the row the dangling Next came from leaves only the Start row.
-    w->ListView3->setCurrentItem(rowOf(w->ListView3, QStringLiteral("2")));
-    w->Command3_Click(0);
-    QCOMPARE(stored(7), QStringLiteral("1:2/3/0*"));
-    QCOMPARE(w->ListView3->currentItem()->text(FlowColID), QStringLiteral("1"));
 }
 
 void TestFlowTabUi::deletingTheOnlyStartRow()

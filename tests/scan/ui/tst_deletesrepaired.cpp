@@ -10,6 +10,7 @@
 #include "publish/run.h"
 #include "quality/documents.h"
 #include "quality/forms.h"
+#include "quality/flowtab.h"
 #include "quality/processes.h"
 #include "quality/ui/frmControl.h"
 #include "scan/run.h"
@@ -87,6 +88,23 @@ void categoryDeleted()
     QVERIFY(!category.isEmpty() && vrn_quality::DeleteCategoryBranch(category));
 }
 
+// A step in the middle of a published chart: led to, and leading on to one
+// step.
+qint32 middleStep()
+{
+    return number(QStringLiteral(
+        "SELECT MIN(f.[ID]) FROM [Flow Chart] f JOIN [Quality Procedures] p ON p.[ID]=f.[Procedure ID] "
+        "WHERE p.[Draft]=0 AND f.[Start]=0 AND f.[NextRef]<>0 AND f.[YesRef]=0 AND f.[NoRef]=0 "
+        "AND EXISTS (SELECT 1 FROM [Flow Chart] g WHERE g.[NextRef]=f.[ID] OR g.[YesRef]=f.[ID] OR g.[NoRef]=f.[ID])"));
+}
+
+// As the process window's Delete of its flow chart makes it.
+void middleStepDeleted()
+{
+    const qint32 step = middleStep();
+    QVERIFY(step > 0 && vrn_quality::DeleteInstruction(step).deleted);
+}
+
 } // namespace
 
 class TestDeletesRepaired : public QObject {
@@ -96,6 +114,7 @@ private slots:
     void oneScanClearsWhatADeleteLeaves_data();
     void oneScanClearsWhatADeleteLeaves();
     void stepsNoStepLeadsToAreNoted();
+    void stepDeletedByAnotherProgram();
 
 private:
     QString site() const { return work_.filePath(QStringLiteral("site")); }
@@ -149,6 +168,7 @@ void TestDeletesRepaired::oneScanClearsWhatADeleteLeaves_data()
     QTest::newRow("meeting") << Delete(meetingDeleted) << true;
     QTest::newRow("user") << Delete(userDeleted) << false;
     QTest::newRow("category") << Delete(categoryDeleted) << false;
+    QTest::newRow("flow-chart step in the middle") << Delete(middleStepDeleted) << false;
 }
 
 void TestDeletesRepaired::oneScanClearsWhatADeleteLeaves()
@@ -206,6 +226,40 @@ void TestDeletesRepaired::stepsNoStepLeadsToAreNoted()
              qPrintable(QString::number(run.status) + QLatin1Char('\n') + run.errors.join(QLatin1Char('\n'))));
     const QString unreached = QStringLiteral("of the flow chart of process %1 is led to by no step of its chart").arg(process);
     QCOMPARE(run.notes.filter(unreached).size(), steps - 1);
+    dba::DBAConnection->Close();
+}
+
+// A step deleted from the middle of a chart by another program, its row
+// alone: each run names the step whose lead to lead on, and how; the scan
+// leads it where the deleted step led, and the run after it is clean.
+void TestDeletesRepaired::stepDeletedByAnotherProgram()
+{
+    const QString database = work_.filePath(QStringLiteral("middle.db"));
+    OpenCopy(base_, database);
+    vrn_main::Company.SysSettings.EmailSystem = 3;
+    const qint32 step = middleStep();
+    const qint32 before = number(QStringLiteral("SELECT [ID] FROM [Flow Chart] WHERE [NextRef]=%1").arg(step));
+    const qint32 after = number(QStringLiteral("SELECT [NextRef] FROM [Flow Chart] WHERE [ID]=%1").arg(step));
+    QVERIFY(step > 0 && before > 0 && after > 0);
+    exec(QStringLiteral("DELETE FROM [Flow Chart] WHERE [ID]=%1").arg(step));
+
+    const Run broken = publishAsCommandLine();
+    QCOMPARE(broken.status, publish::PublishedWithErrors);
+    const QString mend = QStringLiteral("Mend step %1 in the process's flow chart: lead its next to the step that step "
+                                        "%2 led to, or to 0.")
+                             .arg(before)
+                             .arg(step);
+    QVERIFY2(!broken.errors.filter(mend).isEmpty(), qPrintable(broken.errors.join(QLatin1Char('\n'))));
+    {
+        platform::ScopedScriptedPrompter yes;
+        qint32 meeting = 0;
+        vrn_scan::RunStatusScan(true, meeting, nullptr, nullptr);
+    }
+    QCOMPARE(number(QStringLiteral("SELECT [NextRef] FROM [Flow Chart] WHERE [ID]=%1").arg(before)), after);
+    const Run clean = publishAsCommandLine();
+    QVERIFY2(clean.status == 0 && clean.errors.isEmpty() && clean.notes.isEmpty(),
+             qPrintable(QString::number(clean.status) + QLatin1Char('\n')
+                        + (clean.errors + clean.notes).join(QLatin1Char('\n'))));
     dba::DBAConnection->Close();
 }
 
