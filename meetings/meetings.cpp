@@ -7,7 +7,6 @@
 #include "data/transaction.h"
 #include "platform/database.h"
 #include "publish/flags.h"
-#include "publish/changes.h"
 
 #include <QLocale>
 #include <limits>
@@ -76,7 +75,6 @@ bool DeleteMeeting(qint32 meetingId)
                                 &rows);
     if (!ok)
         return false;
-    publish::Changed(vrn_main::Change::MeetingDeleted);
     return rows > 0;
 }
 
@@ -165,7 +163,6 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         result.outcome = MeetingSave::Saved;
         return result;
     }
-    publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         // The window stays open: its next save starts from what it saved.
         dba::SavedAsShown(dba::MeetingTable(), stored, stamped);
@@ -182,7 +179,6 @@ bool DeleteAgendaItem(qint32 agendaId)
     const QString id = QString::number(agendaId);
     if (!runTogether({QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id, agendaActions(id)}))
         return false;
-    publish::Changed(vrn_main::Change::MeetingDeleted);
     return true;
 }
 
@@ -194,7 +190,6 @@ bool RemoveNewAgendaItem(qint32 agendaId)
             c.Execute(QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id);
         }))
         return false;
-    publish::Changed(vrn_main::Change::MeetingDeleted);
     return true;
 }
 
@@ -226,7 +221,6 @@ bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contri
     a.UserID = vrn_main::Session.CurrentUserName;
     if (dba::UpdateChanged(dba::AgendaTable(), stored, a) != 1)
         return false;
-    publish::Changed(vrn_main::Change::MeetingSaved);
     return true;
 }
 
@@ -259,8 +253,6 @@ QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries&
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
     const bool written = dba::UpdateChanged(dba::AttendeesTable(), stored, a) == 1;
-    if (written)
-        publish::Changed(vrn_main::Change::MeetingSaved);
     if (saved)
         *saved = written;
     return current;
@@ -292,7 +284,6 @@ bool SaveAction(qint32 actionId, const QString& details, const QString& person, 
     a.NewRecord = false;
     if (dba::UpdateChanged(dba::ActionsTable(), stored, a) != 1)
         return false;
-    publish::Changed(vrn_main::Change::ActionSaved);
     return true;
 }
 
@@ -309,7 +300,6 @@ bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& 
     a.Closed = closed;
     if (dba::UpdateChanged(dba::ActionsTable(), stored, a) != 1)
         return false;
-    publish::Changed(vrn_main::Change::ActionSaved);
     return true;
 }
 

@@ -484,6 +484,7 @@ void Connection::Close()
             finalizeStatements();
             sqlite_ = nullptr;
             db.close();
+            writesUndone();
         }
         QSqlDatabase::removeDatabase(name_);
     }
@@ -586,6 +587,7 @@ void Connection::Open(const QString& connectionString, const QString& password, 
         }
         databaseName_ = QFileInfo(file).absoluteFilePath();
         sqlite_ = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+        watchWrites();
         return;
     }
 
@@ -955,6 +957,25 @@ void Connection::finalizeStatements()
 
 qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVariantList& values)
 {
+    // Outside a transaction a statement's rows are in the database once it
+    // ran, and none of a statement that failed.
+    const std::size_t rowsBefore = written_.size();
+    qint64 affected = 0;
+    try {
+        affected = executeStatement(jetSql, rows, values);
+    } catch (...) {
+        if (txDepth_ == 0)
+            writesUndone();
+        throw;
+    }
+    noteStatementWrote(jetSql, affected, rowsBefore);
+    if (txDepth_ == 0)
+        writesDone();
+    return affected;
+}
+
+qint64 Connection::executeStatement(const QString& jetSql, RecordsetPtr* rows, const QVariantList& values)
+{
     if (statementLog())
         statementLog()(jetSql);
     if (!IsOpen())
@@ -1179,6 +1200,7 @@ Transaction::~Transaction()
     }
     QSqlDatabase::database(conn_.name_, false).rollback();
     conn_.dropTransaction();
+    conn_.writesUndone();
 }
 
 void Transaction::Commit()
@@ -1202,10 +1224,12 @@ void Transaction::Commit()
         // A refused commit leaves the transaction open; nothing of it may stay.
         db.rollback();
         conn_.dropTransaction();
+        conn_.writesUndone();
         conn_.lastError_ = err;
         throw DbError(err);
     }
     conn_.dropTransaction();
+    conn_.writesDone();
 }
 
 } // namespace platform

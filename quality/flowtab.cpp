@@ -8,7 +8,6 @@
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/seed.h"
-#include "publish/changes.h"
 
 #include <QLocale>
 #include <functional>
@@ -60,7 +59,6 @@ std::vector<dba::FlowChartRecord> ReadFlowChartRows(qint32 processId, qint32* re
             const dba::FlowChartRecord stored = row;
             row.Start = false;
             dba::UpdateChanged(dba::FlowChartTable(), stored, row);
-            publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
         }
         startMet = startMet || row.Start;
         rows.push_back(row);
@@ -168,8 +166,6 @@ qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit)
         edited.NewRecord = false;
         dba::UpdateChanged(dba::FlowChartTable(), row, edited);
     }
-    // Instructions are written at once, not with the editor's O.K.
-    publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
     return id;
 }
 
@@ -230,7 +226,6 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
         return out;
     }
     out.newId = edited.ID;
-    publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
     return out;
 }
 
