@@ -976,7 +976,8 @@ qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVar
 
 qint64 Connection::executeStatement(const QString& jetSql, RecordsetPtr* rows, const QVariantList& values)
 {
-    if (statementLog())
+    // What the listener of writes reads to tell them is not the caller's.
+    if (statementLog() && !tellingWrites_)
         statementLog()(jetSql);
     if (!IsOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));

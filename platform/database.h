@@ -226,6 +226,7 @@ private:
     void writesUndone() { written_.clear(); }
     std::vector<RowWrite> written_;
     WriteListener writeListener_;
+    bool tellingWrites_ = false;
 
     QString name_;
     QString connectionString_;

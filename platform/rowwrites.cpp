@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -120,8 +121,16 @@ void Connection::writesDone()
         return;
     std::vector<RowWrite> rows;
     rows.swap(written_);
-    if (writeListener_)
+    if (!writeListener_)
+        return;
+    const bool telling = std::exchange(tellingWrites_, true);
+    try {
         writeListener_(*this, std::move(rows));
+    } catch (...) {
+        tellingWrites_ = telling;
+        throw;
+    }
+    tellingWrites_ = telling;
 }
 
 } // namespace platform

@@ -40,6 +40,7 @@ enum Data : quint32 {
     // A person named by login in any row: owners, auditors, people actioned,
     // attendees, contributors, chairs, authors, recipients of notices.
     Logins = 1u << 20,
+    ProcessLog = 1u << 21,   // amendment-log rows of processes: their histories
 };
 using DataSet = quint32;
 
@@ -72,7 +73,7 @@ const std::vector<Section>& sections()
         // chart, linked items and last results.
         {&F::RepublishProcesses,
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
-             | Archive | NewDraft | Logins,
+             | Archive | NewDraft | Logins | ProcessLog,
          Pages::PerProcess},
         // Document pages with the processes, documents and forms they link to.
         {&F::RepublishDocuments,
@@ -96,7 +97,7 @@ const std::vector<Section>& sections()
         {&F::RepublishAuditorList, Settings | Process | Audits | Users | Logins, Pages::Whole},
         {&F::RepublishAuditForms,
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
-             | Audits | Logins,
+             | Audits | Logins | ProcessLog,
          Pages::PerProcess},
         // Issues with their audits' auditors and their actions' people.
         {&F::RepublishAuditIssues, Settings | Process | Audits | Results | Actions | Lists | Logins, Pages::Whole},
@@ -288,7 +289,7 @@ struct Shown {
 // Each table the program writes with what its rows are on the site, as
 // the pages' generators read them. A table not here is shown on no page (the
 // mail queue, the record of training given).
-Shown shownOf(const Row& row)
+Shown shownOf(const Row& row, bool newRow)
 {
     const QString& t = row.table;
     const auto is = [&t](const char* name) { return t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
@@ -300,9 +301,10 @@ Shown shownOf(const Row& row)
         return numbersIn(row, QLatin1String(column));
     };
     if (is("Quality Procedures")) {
-        // A new draft is listed only where drafts are. A process gone
-        // leaves links to it on the pages of others.
-        const bool newDraft = row.kind == Row::Insert && onlyOf(row, QStringLiteral("Draft"), QLatin1StringView("1"));
+        // A new draft (with what its insert writes after it) is listed only
+        // where drafts are. A process gone leaves links to it on the pages
+        // of others.
+        const bool newDraft = newRow && onlyOf(row, QStringLiteral("Draft"), QLatin1StringView("1"));
         Processes own;
         if (row.key > 0 && row.kind != Row::Delete)
             own = QSet<qint32>{qint32(row.key)};
@@ -335,14 +337,19 @@ Shown shownOf(const Row& row)
     if (is("Forms"))
         return {Form, row.key > 0 ? linkingTo(QStringLiteral("R"), {qint32(row.key)}) : std::nullopt, false};
     if (is("Updates")) {
-        // A new or changed entry shows in the months that list its process;
-        // a deleted one in a month that may list the process no more.
-        if (known && row.kind != Row::Delete && onlyOf(row, QStringLiteral("Type"), QLatin1StringView("P")))
-            return {Log, named("QP ID"), true};
-        return {Log | DocumentLog, std::nullopt, false};
+        // An entry of a process shows in that process's history, and in the
+        // months that list the process; a deleted one in a month that may
+        // list the process no more.
+        const bool ofProcesses = known && onlyOf(row, QStringLiteral("Type"), QLatin1StringView("P"));
+        const bool ofDocuments = known && onlyOf(row, QStringLiteral("Type"), QLatin1StringView("D"));
+        const DataSet data = Log | (ofDocuments ? 0 : DataSet(ProcessLog)) | (ofProcesses ? 0 : DataSet(DocumentLog));
+        return {data, named("QP ID"), ofProcesses && row.kind != Row::Delete};
     }
-    if (is("Categories") || is("Purpose") || is("Purpose Item"))
+    if (is("Categories"))
         return {ProcessParts, std::nullopt, false};
+    // Clauses are linked from processes and documents alike.
+    if (is("Purpose") || is("Purpose Item"))
+        return {ProcessParts | DocumentLinks, std::nullopt, false};
     if (is("Actions"))
         return {Actions, std::nullopt, false};
     if (is("Meeting") || is("Agenda") || is("Attendees"))
@@ -366,8 +373,14 @@ Shown shownOf(const Row& row)
 
 void RowsWritten(const std::vector<dba::RowWritten>& rows)
 {
+    // The rows inserted among these: what is written to them next is still
+    // part of making them.
+    QSet<QPair<QString, qint64>> inserted;
     for (const dba::RowWritten& row : rows) {
-        const Shown shown = shownOf(row);
+        const QPair<QString, qint64> key(row.table.toLower(), row.key);
+        if (row.kind == dba::RowWritten::Insert && row.key > 0)
+            inserted.insert(key);
+        const Shown shown = shownOf(row, row.kind != dba::RowWritten::Delete && inserted.contains(key));
         if (shown.data)
             makeDue(shown.data, shown.processes, shown.aboutProcess);
     }
