@@ -364,8 +364,10 @@ Shown shownOf(const Row& row, bool newRow)
     }
     if (is("System Settings"))
         return {~DataSet(0), std::nullopt, false};
+    // A report no page lists, before or after, shows nowhere.
     if (is("SQLReports"))
-        return {Reports, std::nullopt, false};
+        return {known && onlyOf(row, QStringLiteral("Publish"), QLatin1StringView("0")) ? DataSet(0) : DataSet(Reports),
+                std::nullopt, false};
     return {};
 }
 
