@@ -10,7 +10,6 @@
 #include "platform/database.h"
 #include "platform/prompter.h"
 #include "users/rights.h"
-#include "publish/changes.h"
 
 #include <QLocale>
 #include <cmath>
@@ -143,7 +142,6 @@ ScheduleChange MoveScheduledAudit(qint32 auditId, int months)
     moved.AuditDate = audit.AuditDate.addMonths(months);
     if (dba::UpdateChanged(dba::AuditTable(), audit, moved) != 1)
         return ScheduleChange::NotSaved;
-    publish::Changed(vrn_main::Change::AuditMoved, audit.QPID);
     return ScheduleChange::Done;
 }
 
@@ -163,7 +161,6 @@ ScheduleChange SetScheduledAuditor(qint32 auditId, const QString& auditor)
     assigned.Auditor = auditor;
     if (dba::UpdateChanged(dba::AuditTable(), audit, assigned) != 1)
         return ScheduleChange::NotSaved;
-    publish::Changed(vrn_main::Change::AuditMoved, audit.QPID);
     return ScheduleChange::Done;
 }
 

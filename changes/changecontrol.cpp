@@ -11,7 +11,6 @@
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "publish/info.h"
-#include "publish/changes.h"
 
 namespace vrn_changes {
 
@@ -229,10 +228,6 @@ bool SetApprovalRequirements(qint32 itemId, qint32 processFlag, bool silent)
         ShowNoApproverMessage(processFlag);
         return false;
     }
-    if (processFlag == 1)
-        publish::Changed(vrn_main::Change::ProcessOwners, itemId);
-    else
-        publish::Changed(vrn_main::Change::DocumentOwners, itemId);
     return true;
 }
 

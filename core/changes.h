@@ -1,7 +1,10 @@
 #pragma once
 // The kinds of change a user makes to the quality system, as the published
-// site needs to hear of them. A saver says what it changed; the publishing
-// engine alone decides which pages that makes due (publish/changes.h).
+// site needs to hear of them. What a save, delete or import wrote reaches the
+// publishing engine from the data layer by itself (data/writes.h); a command
+// notes here only what its rows do not tell (a login renamed, the settings
+// row, processes imported). The publishing engine alone decides which pages
+// that makes due (publish/changes.h).
 #include <QtGlobal>
 #include <functional>
 

@@ -1,6 +1,8 @@
 #include "data/dba.h"
+
 #include "data/checklist.h"
 #include "data/templateschema.h"
+#include "data/writes.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 
@@ -57,6 +59,7 @@ bool OpenConnection(const QString& connectionString, const QString& password)
     }
     if (!opened)
         return false;
+    ListenToWrites(*DBAConnection);
     AddMissingIndexes();
     NumberCheckListCompletion();
     return true;

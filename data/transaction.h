@@ -10,9 +10,9 @@ class Connection;
 namespace dba {
 
 // Runs the writes on the program's connection in one transaction: all of
-// them or none. A write throws to fail the save; the writes raise no
-// republish flag, the caller does once they have committed. Empty text on
-// success, else why nothing was written.
+// them or none. A write throws to fail the save; the rows written are told
+// (data/writes.h) once they have committed. Empty text on success, else why
+// nothing was written.
 // When another program held the database for longer than the save waits,
 // the text is dba::AnotherUserIsWriting: the caller keeps the edits so that
 // the user can save again. The boxes its writes meet are shown once it has

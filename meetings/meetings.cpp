@@ -7,7 +7,6 @@
 #include "data/transaction.h"
 #include "platform/database.h"
 #include "publish/flags.h"
-#include "publish/changes.h"
 #include "data/newitem.h"
 
 #include <QLocale>
@@ -77,7 +76,6 @@ bool DeleteMeeting(qint32 meetingId)
                                 &rows);
     if (!ok)
         return false;
-    publish::Changed(vrn_main::Change::MeetingDeleted);
     return rows > 0;
 }
 
@@ -166,7 +164,6 @@ MeetingSave SaveMeetingEntries(const MeetingEntries& e)
         result.outcome = MeetingSave::Saved;
         return result;
     }
-    publish::Changed(vrn_main::Change::MeetingSaved);
     if (rows == 1) {
         // The window stays open: its next save starts from what it saved.
         dba::SavedAsShown(dba::MeetingTable(), stored, stamped);
@@ -183,7 +180,6 @@ bool DeleteAgendaItem(qint32 agendaId)
     const QString id = QString::number(agendaId);
     if (!runTogether({QStringLiteral("DELETE FROM [Agenda] WHERE [ID]=") + id, agendaActions(id)}))
         return false;
-    publish::Changed(vrn_main::Change::MeetingDeleted);
     return true;
 }
 
@@ -191,7 +187,6 @@ bool RemoveNewAgendaItem(qint32 agendaId)
 {
     if (!dba::RemoveNewItem(QStringLiteral("The new agenda item"), dba::AgendaTable(), agendaId))
         return false;
-    publish::Changed(vrn_main::Change::MeetingDeleted);
     return true;
 }
 
@@ -219,7 +214,6 @@ bool SaveAgendaItem(qint32 agendaId, const QString& title, const QString& contri
     a.UserID = vrn_main::Session.CurrentUserName;
     if (dba::UpdateChanged(dba::AgendaTable(), stored, a) != 1)
         return false;
-    publish::Changed(vrn_main::Change::MeetingSaved);
     return true;
 }
 
@@ -252,8 +246,6 @@ QString SaveAttendee(qint32 attendeeId, qint32 meetingId, const AttendeeEntries&
     a.NewRecord = false;
     a.UserID = vrn_main::Session.CurrentUserName;
     const bool written = dba::UpdateChanged(dba::AttendeesTable(), stored, a) == 1;
-    if (written)
-        publish::Changed(vrn_main::Change::MeetingSaved);
     if (saved)
         *saved = written;
     return current;
@@ -285,7 +277,6 @@ bool SaveAction(qint32 actionId, const QString& details, const QString& person, 
     a.NewRecord = false;
     if (dba::UpdateChanged(dba::ActionsTable(), stored, a) != 1)
         return false;
-    publish::Changed(vrn_main::Change::ActionSaved);
     return true;
 }
 
@@ -302,7 +293,6 @@ bool CompleteActionRow(qint32 actionId, const QDateTime& closed, const QString& 
     a.Closed = closed;
     if (dba::UpdateChanged(dba::ActionsTable(), stored, a) != 1)
         return false;
-    publish::Changed(vrn_main::Change::ActionSaved);
     return true;
 }
 

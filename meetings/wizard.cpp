@@ -4,7 +4,6 @@
 #include "data/records.h"
 #include "meetings/meetings.h"
 #include "meetings/pages.h"
-#include "publish/changes.h"
 #include "publish/html.h"
 #include "publish/info.h"
 #include "publish/layout.h"
@@ -282,7 +281,6 @@ qint32 MeetingWizard::Finish()
     const qint32 id = dba::InsertMeeting(m, true);
     if (id <= 0)
         return 0;
-    publish::Changed(vrn_main::Change::MeetingSaved);
 
     if (previousId > 0) {
         dba::MeetingRecord previous;

@@ -488,6 +488,7 @@ void Connection::Close()
             finalizeStatements();
             sqlite_ = nullptr;
             db.close();
+            writesUndone();
         }
         QSqlDatabase::removeDatabase(name_);
     }
@@ -596,6 +597,7 @@ void Connection::Open(const QString& connectionString, const QString& password, 
         }
         databaseName_ = QFileInfo(file).absoluteFilePath();
         sqlite_ = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+        watchWrites();
         return;
     }
 
@@ -1008,7 +1010,27 @@ void Connection::finalizeStatements()
 
 qint64 Connection::Execute(const QString& jetSql, RecordsetPtr* rows, const QVariantList& values)
 {
-    if (statementLog())
+    // Outside a transaction a statement's rows are in the database once it
+    // ran, and none of a statement that failed.
+    const std::size_t rowsBefore = written_.size();
+    qint64 affected = 0;
+    try {
+        affected = executeStatement(jetSql, rows, values);
+    } catch (...) {
+        if (txDepth_ == 0)
+            writesUndone();
+        throw;
+    }
+    noteStatementWrote(jetSql, affected, rowsBefore);
+    if (txDepth_ == 0)
+        writesDone();
+    return affected;
+}
+
+qint64 Connection::executeStatement(const QString& jetSql, RecordsetPtr* rows, const QVariantList& values)
+{
+    // What the listener of writes reads to tell them is not the caller's.
+    if (statementLog() && !tellingWrites_)
         statementLog()(jetSql);
     if (!IsOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
@@ -1235,6 +1257,7 @@ Transaction::~Transaction()
     }
     QSqlDatabase::database(conn_.name_, false).rollback();
     conn_.dropTransaction();
+    conn_.writesUndone();
     ShowHeldBoxes();
 }
 
@@ -1263,10 +1286,12 @@ void Transaction::Commit()
         // A refused commit leaves the transaction open; nothing of it may stay.
         db.rollback();
         conn_.dropTransaction();
+        conn_.writesUndone();
         conn_.lastError_ = err;
         throw DbError(err);
     }
     conn_.dropTransaction();
+    conn_.writesDone();
 }
 
 } // namespace platform

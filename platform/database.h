@@ -90,6 +90,24 @@ private:
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
 class Transaction;
+class Connection;
+
+// A row that a statement on a connection inserted, updated or deleted, as
+// the connection tells its writes once they are in the database.
+struct RowWrite {
+    enum Kind { Insert, Update, Delete };
+    Kind kind = Update;
+    QString table;
+    // The row's key in its table (SQLite's row number: the [ID] of the
+    // tables keyed by it); -1 when the row is not known, only its table (a
+    // driver that does not tell rows, a table emptied at once).
+    qint64 key = -1;
+    // The row's values before and after the write, by column position; empty
+    // where there is no such row or it is not known. Numbers and short texts
+    // only, which name other rows: a longer text or a blob is Null here.
+    std::vector<QVariant> before;
+    std::vector<QVariant> after;
+};
 
 // How long an SQLite database held by another program is waited for.
 inline constexpr int LockWaitMilliseconds = 5000;
@@ -183,10 +201,17 @@ public:
     // Every statement is reported here as the caller wrote it (before translation).
     static void SetStatementLog(std::function<void(const QString&)> log);
 
+    // Hears of the rows this connection wrote: once their transaction has
+    // committed, or after a statement outside one has run; never of what was
+    // rolled back. The listener may read and write the database.
+    using WriteListener = std::function<void(Connection&, std::vector<RowWrite>)>;
+    void SetWriteListener(WriteListener listener);
+
 private:
     friend class Transaction;
     friend class QueryCache;
     friend class ResultsNotKept;
+    friend struct WriteWatch;
     struct CachedResult {
         std::shared_ptr<const Recordset::Header> header;
         std::shared_ptr<const Recordset::Rows> rows;
@@ -201,6 +226,16 @@ private:
     qint64 executeSqlite(const QString& sql, RecordsetPtr* rows, const QVariantList& values,
                          std::shared_ptr<const Recordset::Header>* header, bool keep);
     void finalizeStatements();
+    qint64 executeStatement(const QString& jetSql, RecordsetPtr* rows, const QVariantList& values);
+    // The rows written (platform/rowwrites.cpp): kept as SQLite tells them,
+    // handed to the listener when they are in the database, or forgotten.
+    void watchWrites();
+    void noteStatementWrote(const QString& sql, qint64 affected, std::size_t rowsBefore);
+    void writesDone();
+    void writesUndone() { written_.clear(); }
+    std::vector<RowWrite> written_;
+    WriteListener writeListener_;
+    bool tellingWrites_ = false;
 
     QString name_;
     QString connectionString_;

@@ -2,10 +2,12 @@
 
 #include "data/dba.h"
 #include "data/records.h"
+#include "data/writes.h"
 #include "publish/flags.h"
 #include "publish/formsreg.h"
 #include "publish/written.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -38,6 +40,7 @@ enum Data : quint32 {
     // A person named by login in any row: owners, auditors, people actioned,
     // attendees, contributors, chairs, authors, recipients of notices.
     Logins = 1u << 20,
+    ProcessLog = 1u << 21,   // amendment-log rows of processes: their histories
 };
 using DataSet = quint32;
 
@@ -70,7 +73,7 @@ const std::vector<Section>& sections()
         // chart, linked items and last results.
         {&F::RepublishProcesses,
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
-             | Archive | NewDraft | Logins,
+             | Archive | NewDraft | Logins | ProcessLog,
          Pages::PerProcess},
         // Document pages with the processes, documents and forms they link to.
         {&F::RepublishDocuments,
@@ -94,7 +97,7 @@ const std::vector<Section>& sections()
         {&F::RepublishAuditorList, Settings | Process | Audits | Users | Logins, Pages::Whole},
         {&F::RepublishAuditForms,
          Settings | Process | ProcessOwners | ProcessParts | FlowChart | Document | Form | Users | Lists | Results
-             | Audits | Logins,
+             | Audits | Logins | ProcessLog,
          Pages::PerProcess},
         // Issues with their audits' auditors and their actions' people.
         {&F::RepublishAuditIssues, Settings | Process | Audits | Results | Actions | Lists | Logins, Pages::Whole},
@@ -205,6 +208,186 @@ const QSet<qint32>* ProcessesDueIn(const bool* flag)
     return nullptr;
 }
 
+namespace {
+
+// Makes due every section whose pages show the changed data. `processes`,
+// when known, are those whose own pages show it; `aboutProcess`: the data is
+// the processes' own, so the documents linking to them and the log's months
+// listing them follow them too.
+void makeDue(DataSet changed, const std::optional<QSet<qint32>>& processes, bool aboutProcess)
+{
+    for (const Section& s : sections()) {
+        if (!(s.reads & changed))
+            continue;
+        if (s.pages == Pages::PerProcess && processes)
+            RepublishFlags.ChangedProcesses.unite(*processes);
+        else if (s.pages == Pages::LinkingToProcess && processes && aboutProcess)
+            RepublishFlags.ChangedProcesses.unite(*processes);
+        else if (s.pages == Pages::LoggedMonths && processes && aboutProcess)
+            RepublishFlags.LoggedProcesses.unite(*processes);
+        else
+            RepublishFlags.*s.flag = true;
+    }
+}
+
+using Row = dba::RowWritten;
+using Processes = std::optional<QSet<qint32>>;
+
+// The whole numbers a row holds in a column, before and after the write.
+QSet<qint32> numbersIn(const Row& row, const QString& column)
+{
+    QSet<qint32> found;
+    for (const QVariant& v : row.values(column))
+        found.insert(v.toInt());
+    return found;
+}
+
+// Whether every value the row holds in a column, before and after the
+// write, is `value` (compared without regard to case, as the tables do).
+bool onlyOf(const Row& row, const QString& column, QLatin1StringView value)
+{
+    const QVariantList values = row.values(column);
+    return !values.isEmpty() && std::all_of(values.cbegin(), values.cend(), [&](const QVariant& v) {
+        return v.toString().compare(value, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The processes whose pages link to the documents ("D") or forms ("R") of
+// the given numbers.
+Processes linkingTo(const QString& type, const QSet<qint32>& ids)
+{
+    QSet<qint32> processes;
+    for (const qint32 id : ids)
+        processes.unite(linkingProcesses(type, id));
+    return processes;
+}
+
+// The processes of the audits of the given numbers; not known when one of
+// them is gone.
+Processes auditedProcesses(const QSet<qint32>& audits)
+{
+    QSet<qint32> processes;
+    for (const qint32 id : audits) {
+        dba::AuditRecord audit;
+        audit.ID = id;
+        if (id <= 0 || !dba::GetAudit(audit))
+            return std::nullopt;
+        processes.insert(audit.QPID);
+    }
+    return processes;
+}
+
+// What a written row is on the site: the data its pages show, the processes
+// whose own pages show it (not known: every page of the sections that show
+// the data), and whether that data is the processes' own.
+struct Shown {
+    DataSet data = 0;
+    Processes processes;
+    bool aboutProcess = false;
+};
+
+// Each table the program writes with what its rows are on the site, as
+// the pages' generators read them. A table not here is shown on no page (the
+// mail queue, the record of training given).
+Shown shownOf(const Row& row, bool newRow)
+{
+    const QString& t = row.table;
+    const auto is = [&t](const char* name) { return t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const bool known = row.kind == Row::Delete ? !row.before.isEmpty() : !row.after.isEmpty();
+    // The processes a column of the row names, when the row's values are known.
+    const auto named = [&](const char* column) -> Processes {
+        if (!known)
+            return std::nullopt;
+        return numbersIn(row, QLatin1String(column));
+    };
+    if (is("Quality Procedures")) {
+        // A new draft (with what its insert writes after it) is listed only
+        // where drafts are. A process gone leaves links to it on the pages
+        // of others.
+        const bool newDraft = newRow && onlyOf(row, QStringLiteral("Draft"), QLatin1StringView("1"));
+        Processes own;
+        if (row.key > 0 && row.kind != Row::Delete)
+            own = QSet<qint32>{qint32(row.key)};
+        return {newDraft ? DataSet(NewDraft) : DataSet(Process | NewDraft), own, true};
+    }
+    if (is("Ownership") || is("Links")) {
+        // Rows of a process, or of a document ("D").
+        const bool owners = is("Ownership");
+        const QString kindColumn = owners ? QStringLiteral("Type") : QStringLiteral("Source Type");
+        if (known && onlyOf(row, kindColumn, QLatin1StringView("P")))
+            return {owners ? DataSet(ProcessOwners) : DataSet(ProcessParts), named("Procedure ID"), true};
+        if (known && onlyOf(row, kindColumn, QLatin1StringView("D")))
+            return {owners ? DataSet(DocumentOwners) : DataSet(DocumentLinks),
+                    linkingTo(QStringLiteral("D"), numbersIn(row, QStringLiteral("Procedure ID"))), false};
+        return {owners ? DataSet(ProcessOwners | DocumentOwners) : DataSet(ProcessParts | DocumentLinks),
+                std::nullopt, false};
+    }
+    if (is("Category Item"))
+        return {ProcessParts, named("Procedure ID"), true};
+    if (is("Audit Checklist"))
+        return {ProcessParts | Results, named("Procedure ID"), true};
+    if (is("Flow Chart"))
+        return {FlowChart, named("Procedure ID"), true};
+    if (is("Audit"))
+        return {Audits, named("QP ID"), true};
+    if (is("Audit Issues") || is("Check List Completion"))
+        return {Results, known ? auditedProcesses(numbersIn(row, QStringLiteral("Audit ID"))) : std::nullopt, true};
+    if (is("Documents"))
+        return {Document, row.key > 0 ? linkingTo(QStringLiteral("D"), {qint32(row.key)}) : std::nullopt, false};
+    if (is("Forms"))
+        return {Form, row.key > 0 ? linkingTo(QStringLiteral("R"), {qint32(row.key)}) : std::nullopt, false};
+    if (is("Updates")) {
+        // An entry of a process shows in that process's history, and in the
+        // months that list the process; a deleted one in a month that may
+        // list the process no more.
+        const bool ofProcesses = known && onlyOf(row, QStringLiteral("Type"), QLatin1StringView("P"));
+        const bool ofDocuments = known && onlyOf(row, QStringLiteral("Type"), QLatin1StringView("D"));
+        const DataSet data = Log | (ofDocuments ? 0 : DataSet(ProcessLog)) | (ofProcesses ? 0 : DataSet(DocumentLog));
+        return {data, named("QP ID"), ofProcesses && row.kind != Row::Delete};
+    }
+    if (is("Categories"))
+        return {ProcessParts, std::nullopt, false};
+    // Clauses are linked from processes and documents alike.
+    if (is("Purpose") || is("Purpose Item"))
+        return {ProcessParts | DocumentLinks, std::nullopt, false};
+    if (is("Actions"))
+        return {Actions, std::nullopt, false};
+    if (is("Meeting") || is("Agenda") || is("Attendees"))
+        return {Meetings, std::nullopt, false};
+    if (is("Groups"))
+        return {Lists, std::nullopt, false};
+    if (is("User")) {
+        // A login changed is named in rows of many tables.
+        const bool renamed = !known || row.kind != Row::Update
+                             || row.before.value(QStringLiteral("Name")) != row.after.value(QStringLiteral("Name"));
+        return {renamed ? DataSet(Users | Logins) : DataSet(Users), std::nullopt, false};
+    }
+    if (is("System Settings"))
+        return {~DataSet(0), std::nullopt, false};
+    // A report no page lists, before or after, shows nowhere.
+    if (is("SQLReports"))
+        return {known && onlyOf(row, QStringLiteral("Publish"), QLatin1StringView("0")) ? DataSet(0) : DataSet(Reports),
+                std::nullopt, false};
+    return {};
+}
+
+} // namespace
+
+void RowsWritten(const std::vector<dba::RowWritten>& rows)
+{
+    // The rows inserted among these: what is written to them next is still
+    // part of making them.
+    QSet<QPair<QString, qint64>> inserted;
+    for (const dba::RowWritten& row : rows) {
+        const QPair<QString, qint64> key(row.table.toLower(), row.key);
+        if (row.kind == dba::RowWritten::Insert && row.key > 0)
+            inserted.insert(key);
+        const Shown shown = shownOf(row, row.kind != dba::RowWritten::Delete && inserted.contains(key));
+        if (shown.data)
+            makeDue(shown.data, shown.processes, shown.aboutProcess);
+    }
+}
+
 void Changed(vrn_main::Change kind, qint32 itemId)
 {
     using C = vrn_main::Change;
@@ -231,18 +414,7 @@ void Changed(vrn_main::Change kind, qint32 itemId)
             aboutProcess = true;
         }
     }
-    for (const Section& s : sections()) {
-        if (!(s.reads & changed))
-            continue;
-        if (s.pages == Pages::PerProcess && processes)
-            RepublishFlags.ChangedProcesses.unite(*processes);
-        else if (s.pages == Pages::LinkingToProcess && aboutProcess)
-            RepublishFlags.ChangedProcesses.insert(itemId);
-        else if (s.pages == Pages::LoggedMonths && aboutProcess)
-            RepublishFlags.LoggedProcesses.insert(itemId);
-        else
-            RepublishFlags.*s.flag = true;
-    }
+    makeDue(changed, processes, aboutProcess);
 }
 
 void FlagLinksToGonePages()

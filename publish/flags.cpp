@@ -1,5 +1,6 @@
 #include "publish/flags.h"
 
+#include "data/writes.h"
 #include "publish/changes.h"
 
 namespace publish {
@@ -12,6 +13,9 @@ namespace {
 // as every other change does.
 [[maybe_unused]] const bool listening = (vrn_main::SetChangeListener([](vrn_main::Change kind, qint32 id) { Changed(kind, id); }),
                         true);
+// What the data layer wrote makes due the pages that show it, whichever
+// window or step wrote it.
+[[maybe_unused]] const bool hearingWrites = (dba::SetWriteListener(RowsWritten), true);
 } // namespace
 
 const std::array<bool*, RepublishFlagCount>& AllRepublishFlags()

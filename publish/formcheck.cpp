@@ -1,11 +1,9 @@
 #include "publish/formcheck.h"
 
-#include "publish/changes.h"
 
 #include "core/services.h"
 #include "data/records.h"
 #include "platform/database.h"
-#include "publish/changes.h"
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
@@ -140,8 +138,6 @@ qint32 UpdateForms(bool notify)
                 continue;
             const dba::UpdatesRecord entry = raiseRevision(form, fileDate);
             ++raised;
-            // This run wrote its pages before: the next one shows the revision.
-            Changed(vrn_main::Change::FormSaved, form.ID);
             if (notify)
                 if (vrn_main::Notifier* n = vrn_main::CurrentNotifier())
                     n->NotifyFormsUpdate(entry);

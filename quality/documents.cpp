@@ -11,7 +11,6 @@
 #include "publish/docnames.h"
 #include "publish/flags.h"
 #include "changes/changedsave.h"
-#include "publish/changes.h"
 #include "data/newitem.h"
 
 #include <algorithm>
@@ -158,7 +157,6 @@ QString SaveDocument(const dba::DocumentsRecord& stored, const DocumentEdits& ed
     // once the database is free again.
     if (approvers == 0 && !edits.draft)
         vrn_changes::ShowNoApproverMessage(0);
-    publish::Changed(vrn_main::Change::DocumentSaved, stored.ID);
     return QString();
 }
 
@@ -172,7 +170,6 @@ bool DeleteDocument(qint32 documentId)
 {
     if (dba::DeleteDocuments(documentId) != 1)
         return false;
-    publish::Changed(vrn_main::Change::DocumentDeleted, documentId);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "publish/flags.h"
 #include "publish/layout.h"
 #include "publish/seed.h"
-#include "publish/changes.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -61,7 +60,6 @@ std::vector<dba::FlowChartRecord> ReadFlowChartRows(qint32 processId, qint32* re
             const dba::FlowChartRecord stored = row;
             row.Start = false;
             dba::UpdateChanged(dba::FlowChartTable(), stored, row);
-            publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
         }
         startMet = startMet || row.Start;
         rows.push_back(row);
@@ -163,8 +161,6 @@ qint32 AddFirstInstruction(qint32 processId, const FlowItemEditor& edit)
         edited.NewRecord = false;
         dba::UpdateChanged(dba::FlowChartTable(), row, edited);
     }
-    // Instructions are written at once, not with the editor's O.K.
-    publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
     return id;
 }
 
@@ -234,7 +230,6 @@ FlowBranchOutcome AddBranchInstruction(qint32 selectedId, FlowBranch branch, qin
         return out;
     }
     out.newId = edited.ID;
-    publish::Changed(vrn_main::Change::ProcessFlowChart, processId);
     return out;
 }
 

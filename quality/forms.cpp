@@ -7,7 +7,6 @@
 #include "publish/flags.h"
 #include "publish/formcheck.h"
 #include "core/helpers.h"
-#include "publish/changes.h"
 #include "data/newitem.h"
 
 #include <QFileInfo>
@@ -94,7 +93,6 @@ bool StoreForm(const dba::FormsRecord& form)
     stored.ID = form.ID;
     if (!dba::GetToChange(dba::FormsTable(), stored) || dba::UpdateChanged(dba::FormsTable(), stored, form) != 1)
         return false;
-    publish::Changed(vrn_main::Change::FormSaved, form.ID);
     return true;
 }
 
@@ -102,7 +100,6 @@ bool DeleteForm(qint32 formId)
 {
     if (dba::DeleteForms(formId) != 1)
         return false;
-    publish::Changed(vrn_main::Change::FormSaved, formId);
     return true;
 }
 

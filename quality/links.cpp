@@ -3,22 +3,12 @@
 #include "core/state.h"
 #include "data/dba.h"
 #include "data/records.h"
-#include "publish/changes.h"
 
 namespace vrn_quality {
 
 namespace {
 QString byId(qint32 id) { return QStringLiteral("[ID]=") + QString::number(id); }
 QString quoted(const QString& text) { return QLatin1Char('\'') + dba::SQLQuote(text) + QLatin1Char('\''); }
-
-// A link is written at once, not with its editor's O.K., so its source's
-// pages are due as soon as it is.
-void linksChanged(const QString& sourceKind, qint32 sourceId)
-{
-    publish::Changed(sourceKind == QLatin1String("D") ? vrn_main::Change::DocumentLinks
-                                                      : vrn_main::Change::ProcessLinks,
-                     sourceId);
-}
 } // namespace
 
 bool CheckLink(const QString& sourceKind, const QString& targetKind, qint32 sourceId, qint32 targetId,
@@ -91,7 +81,6 @@ bool InsertLink(const QString& sourceKind, qint32 sourceId, const QString& kind,
     link.SourceType = sourceKind;
     if (dba::InsertLinks(link, true) <= 0)
         return false;
-    linksChanged(sourceKind, sourceId);
     return true;
 }
 
@@ -99,7 +88,6 @@ bool StoreLink(const dba::LinksRecord& stored, const dba::LinksRecord& link)
 {
     if (dba::UpdateChanged(dba::LinksTable(), stored, link) != 1)
         return false;
-    linksChanged(link.SourceType, link.ProcedureID);
     return true;
 }
 
@@ -108,7 +96,6 @@ bool RemoveLink(qint32 linkId)
     dba::LinksRecord link;
     if (!dba::GetLinks(link, byId(linkId)) || dba::DeleteOne(dba::LinksTable(), linkId) != 1)
         return false;
-    linksChanged(link.SourceType, link.ProcedureID);
     return true;
 }
 

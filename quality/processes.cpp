@@ -13,7 +13,6 @@
 #include "data/transaction.h"
 #include "platform/database.h"
 #include "publish/flags.h"
-#include "publish/changes.h"
 #include "data/newitem.h"
 
 #include <cmath>
@@ -81,14 +80,12 @@ qint32 AddNewProcess(const QDateTime& now)
     } catch (const std::exception&) {
         // The process stands without them; owners can be added in the editor.
     }
-    publish::Changed(vrn_main::Change::ProcessAdded, id);
     return id;
 }
 
 void DeleteProcess(qint32 processId)
 {
     dba::DeleteQualityProcedures(processId);
-    publish::Changed(vrn_main::Change::ProcessDeleted);
 }
 
 ProcessEdits EditsAsStored(const dba::QualityProceduresRecord& stored)
@@ -196,7 +193,6 @@ SaveOutcome SaveChanged(const dba::QualityProceduresRecord& stored, const Proces
     // Told only now, so that no box waits while the database is held.
     if (!out.approversFound)
         vrn_changes::ShowNoApproverMessage(1);
-    publish::Changed(vrn_main::Change::ProcessSaved, stored.ID);
     return out;
 }
 

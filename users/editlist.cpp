@@ -6,7 +6,6 @@
 #include "data/transaction.h"
 #include "platform/prompter.h"
 #include "users/lists.h"
-#include "core/changes.h"
 
 #include <QDir>
 
@@ -185,7 +184,6 @@ bool SaveListRows(int kind, const std::vector<ListRow>& rows, QStringList* gone,
         return false;
     if (!usedNow.isEmpty())
         platform::Message(inUseText(usedNow));
-    vrn_main::NoteChange(vrn_main::Change::ListSaved);
     return true;
 }
 

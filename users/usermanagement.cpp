@@ -116,7 +116,6 @@ bool RemoveUser(const dba::UserRecord& user)
         platform::Message(QStringLiteral("User could not be deleted."));
         return false;
     }
-    vrn_main::NoteChange(vrn_main::Change::UserSaved);
     return true;
 }
 
@@ -198,7 +197,8 @@ bool StoreUser(const dba::UserRecord& before, const dba::UserRecord& user)
     if (unchanged)
         return true;
     // Pages that show a login without reading the users' rows are due too.
-    vrn_main::NoteChange(renamed ? vrn_main::Change::LoginRenamed : vrn_main::Change::UserSaved);
+    if (renamed)
+        vrn_main::NoteChange(vrn_main::Change::LoginRenamed);
     return true;
 }
 

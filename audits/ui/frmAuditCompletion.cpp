@@ -22,7 +22,6 @@
 #include "users/rights.h"
 #include "users/ui/frmEditList.h"
 #include "users/ui/lists.h"
-#include "publish/changes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -470,8 +469,7 @@ void frmAuditCompletion::Command5_Click(int index)
     if (!line || !vrn_users::AccessFlags.eOwnership)
         return;
     // Training set due (0) or done, on the owner row the line shows.
-    if (vrn_changes::SetOwnerTrained(vrn_changes::OwnerRowId(line), index != 0))
-        publish::Changed(vrn_main::Change::OwnerTraining);
+    vrn_changes::SetOwnerTrained(vrn_changes::OwnerRowId(line), index != 0);
     vrn_changes::FillOwnershipList(ProcessID(), ListView3, 0);
 }
 

@@ -14,7 +14,6 @@
 #include "publish/flags.h"
 #include "users/ui/frmEditList.h"
 #include "users/ui/lists.h"
-#include "publish/changes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -202,9 +201,6 @@ bool AddAuditIssue(bool askOnCancel)
         issue.UserID = vrn_main::Session.CurrentUserName;
         if (dba::UpdateChanged(dba::AuditIssuesTable(), made, issue) != 1)
             return false;
-        dba::AuditRecord audit;
-        audit.ID = auditId;
-        publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);
         return true;
     };
     for (;;) {
@@ -276,9 +272,6 @@ bool EditAuditIssue(qint32 auditId, QTreeWidgetItem* line, QWidget* parent)
         }
         if (unchanged)
             return true;
-        dba::AuditRecord audit;
-        audit.ID = issue.AuditID;
-        publish::Changed(vrn_main::Change::AuditIssue, dba::GetAudit(audit) ? audit.QPID : 0);
         return true;
     };
     dialog.exec();

@@ -9,7 +9,6 @@
 #include "platform/prompter.h"
 #include "publish/flags.h"
 #include "users/rights.h"
-#include "publish/changes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,7 +225,6 @@ void Process_EditOwnerShip(qint32 processId, QTreeWidget* ownersList)
         return;
     if (EditOwnership(ProcessItem, processId, OwnerRowId(owner), false, ownersList->window())) {
         FillOwnershipList(processId, ownersList, ProcessItem);
-        publish::Changed(vrn_main::Change::ProcessOwners, processId);
     }
 }
 

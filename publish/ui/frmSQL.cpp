@@ -221,7 +221,6 @@ void frmSQL::command3Click(int index)
         // cancelled unsaved in its editor never was.
         if (vrn_main::Confirm(QString(), QStringLiteral("Are you sure you want to delete record %1?").arg(id))) {
             DeleteSQLReport(id);
-            Changed(vrn_main::Change::SqlReportSaved);
         }
         break;
     }
@@ -526,7 +525,6 @@ void SaveSQLReport(qint32 reportId)
                     written(dba::UpdateChanged(dba::SQLReportsTable(), stored, report));
                 }))
             return;
-        Changed(vrn_main::Change::SqlReportSaved);
         editor->Unload();
         FillSQLListView();
         if (frmSQL* list = listWindow()) {

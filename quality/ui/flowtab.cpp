@@ -5,7 +5,6 @@
 #include "core/ui/placement.h"
 #include "core/ui/savedialog.h"
 #include "platform/prompter.h"
-#include "publish/changes.h"
 #include "publish/page.h"
 #include "quality/flowtab.h"
 #include "quality/ui/editorhooks.h"
@@ -297,7 +296,6 @@ void ListView3_DblClick(frmProcedure* editor)
                         dialog.ACTION = QString();
                         return false;
                     }
-                    publish::Changed(vrn_main::Change::ProcessFlowChart, edited.ProcedureID);
                     // The line shows what was typed, and the row as stored
                     // where the user kept another user's value instead.
                     dba::FlowChartRecord now = stored;

@@ -158,6 +158,8 @@ void TestProcesses::newProcessRowOwnerAndFlags()
     approver.DefaultApprove = true;
     testsupport::AddUser(approver);
     const QString defaultApprovers = db_->scalar(QStringLiteral("SELECT COUNT(*) FROM [User] WHERE [DefaultApprove] <> 0"));
+    // The user added is a change of its own; what follows is the new process's.
+    publish::RepublishFlags = {};
 
     const qint32 id = AddNewProcess(QDateTime(QDate(2026, 1, 31), QTime(10, 0)));
     QVERIFY(id > 0);

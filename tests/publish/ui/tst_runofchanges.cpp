@@ -65,70 +65,7 @@ namespace {
 
 using namespace changesfixture;
 
-namespace {
-// What a run of changes left that a full run does not write, and what it did
-// not write that a full run does; empty when the two hold the same files.
-QString filesApart(const QStringList& expected, const QStringList& got)
-{
-    const QSet<QString> want(expected.begin(), expected.end());
-    const QSet<QString> have(got.begin(), got.end());
-    QStringList extra = (have - want).values();
-    QStringList missing = (want - have).values();
-    if (extra.isEmpty() && missing.isEmpty())
-        return {};
-    extra.sort();
-    missing.sort();
-    return QStringLiteral("left behind: ") + extra.join(QStringLiteral(", ")) + QStringLiteral("; not written: ")
-           + missing.join(QStringLiteral(", "));
-}
-} // namespace
 using Change = std::function<void()>;
-
-// A page without the lines that carry when it was published: the footer of
-// every page, the time a stored report was run on its page, and the time and
-// length of the run on the publish information page.
-QByteArray withoutPublishTime(const QString& file, const QByteArray& page)
-{
-    static const QRegularExpression footer(QStringLiteral("Published on .* at \\d\\d:\\d\\d by"));
-    static const QRegularExpression run(QStringLiteral(">[^<>]*\\d\\d:\\d\\d:\\d\\d<|>\\d+ seconds<"));
-    static const QRegularExpression reportRun(QStringLiteral("<B>Published on:</B>.*\\d\\d:\\d\\d:\\d\\d<"));
-    const bool info = file.endsWith(QLatin1String("/publish.html"));
-    const bool report = file.contains(QLatin1String("sqlreports/"));
-    QByteArrayList kept;
-    for (const QByteArray& line : page.split('\n')) {
-        const QString text = QString::fromUtf8(line);
-        if (!text.contains(footer) && !(info && text.contains(run)) && !(report && text.contains(reportRun)))
-            kept << line;
-    }
-    return kept.join('\n');
-}
-
-// The local addresses in a site's pages that lead to no file, each with the
-// page it is on.
-QSet<QString> deadLinks(const QString& root)
-{
-    static const QRegularExpression address(QStringLiteral("(?:HREF|SRC)\\s*=\\s*\"([^\"]*)\""),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> dead;
-    for (const QString& file : filesBelow(root)) {
-        if (!file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
-            continue;
-        const QDir folder = QFileInfo(root + QLatin1Char('/') + file).dir();
-        const QString page = QString::fromUtf8(readAll(root + QLatin1Char('/') + file));
-        for (auto it = address.globalMatch(page); it.hasNext();) {
-            QString target = it.next().captured(1);
-            // Web addresses, scripts and places on the page itself.
-            if (target.isEmpty() || target.startsWith(QLatin1Char('#')) || target.contains(QLatin1Char(':')))
-                continue;
-            // The pages write their relative addresses with "\\".
-            target = QUrl::fromPercentEncoding(target.section(QLatin1Char('#'), 0, 0).toUtf8())
-                         .replace(QLatin1Char('\\'), QLatin1Char('/'));
-            if (!QFileInfo::exists(folder.filePath(target)))
-                dead << file + QStringLiteral(" -> ") + target;
-        }
-    }
-    return dead;
-}
 
 // The local addresses of each page of a site, sorted, as written.
 QMap<QString, QStringList> linksOf(const QString& root)
@@ -718,11 +655,7 @@ void TestRunOfChanges::sameSiteAsAFullRun()
     const QStringList expected = filesBelow(site());
     const QString apart = filesApart(expected, filesBelow(updated));
     QVERIFY2(apart.isEmpty(), qPrintable(apart));
-    QStringList stale;
-    for (const QString& file : expected)
-        if (withoutPublishTime(file, readAll(updated + QLatin1Char('/') + file))
-            != withoutPublishTime(file, readAll(site() + QLatin1Char('/') + file)))
-            stale << file;
+    const QStringList stale = pagesApart(site(), updated);
     QVERIFY2(stale.isEmpty(),
              qPrintable(QStringLiteral("stale after the run of changes: ") + stale.join(QStringLiteral(", "))));
     // No change, a deletion least of all, leaves a link to a page that is not there.

@@ -205,7 +205,8 @@ void TestFrmProcedure::unchangedCloseWritesOnlyItsColumns()
                                    "FROM [Quality Procedures] WHERE [ID] = 7")),
              QStringLiteral("Buying|2024-06-05 00:00:00|3|1"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Updates]")), QStringLiteral("0"));
-    QVERIFY(!publish::NeedToPublish());
+    // The page shows the date written: it is due, as the row is.
+    QVERIFY(publish::RepublishFlags.ChangedProcesses.contains(7));
     QVERIFY(boxes->messages().isEmpty());
 }
 
