@@ -283,8 +283,6 @@ FlowDeleteOutcome DeleteInstruction(qint32 id)
         dba::ShowDbError(error);
         return {};
     }
-    for (const qint32 process : out.processes)
-        publish::Changed(vrn_main::Change::ProcessFlowChart, process);
     return out;
 }
 

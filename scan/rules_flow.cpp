@@ -8,7 +8,6 @@
 #include "data/transaction.h"
 #include "platform/database.h"
 #include "platform/prompter.h"
-#include "publish/changes.h"
 #include "quality/flowtab.h"
 #include "scan/rules.h"
 
@@ -97,10 +96,8 @@ Verdict Judge(const dba::FlowChartRecord& f)
 QSet<qint32> RejoinBrokenLeads()
 {
     QSet<qint32> touched;
-    std::vector<qint32> charts;
     const QString error = dba::WriteInOneTransaction([&](platform::Connection& c) {
         touched.clear();
-        charts.clear();
         struct Step {
             qint32 process = 0;
             bool start = false;
@@ -143,8 +140,7 @@ QSet<qint32> RejoinBrokenLeads()
                 // Steps of other charts that lead to it as well: whose step it was is not known.
                 if (processesLeadingTo.value(missing).size() > 1)
                     continue;
-                const std::vector<qint32> led = vrn_quality::LeadAround(c, missing, left.isEmpty() ? 0 : left.first());
-                charts.insert(charts.end(), led.cbegin(), led.cend());
+                vrn_quality::LeadAround(c, missing, left.isEmpty() ? 0 : left.first());
                 touched += leaders.value(missing);
                 if (!left.isEmpty())
                     touched.insert(left.first());
@@ -155,8 +151,6 @@ QSet<qint32> RejoinBrokenLeads()
         dba::ShowDbError(error);
         return {};
     }
-    for (const qint32 process : charts)
-        publish::Changed(vrn_main::Change::ProcessFlowChart, process);
     return touched;
 }
 
