@@ -56,7 +56,7 @@ void tell(const QString& text)
     prompter().MsgBox(text, Buttons::OK, Icon::Exclamation, AppTitle());
 }
 
-QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)).toLower(); }
+QString lowerErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)).toLower(); }
 
 // What stands at a path, as the user is told it: "a folder", "a FIFO (named
 // pipe)", "a link to a device", "a link to nothing".
@@ -100,7 +100,7 @@ StoreFile readStore(const QString& file)
     if (::stat(path.constData(), &st) != 0) {
         // None there (nor the folder): no value is set.
         if (errno != ENOENT && errno != ENOTDIR)
-            out.problem = errorText(errno);
+            out.problem = lowerErrorText(errno);
         return out;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -115,7 +115,7 @@ StoreFile readStore(const QString& file)
     }
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        out.problem = errorText(errno);
+        out.problem = lowerErrorText(errno);
         return out;
     }
     // What was opened, should something else have taken the file's place.
@@ -136,7 +136,7 @@ StoreFile readStore(const QString& file)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            out.problem = errorText(errno);
+            out.problem = lowerErrorText(errno);
             break;
         }
         if (n == 0)
@@ -171,7 +171,7 @@ QString whyNotWritable(const QString& file)
             return notAFile(file);
         const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
-            return errorText(errno);
+            return lowerErrorText(errno);
         ::close(fd);
         return {};
     }
@@ -236,7 +236,7 @@ public:
             const int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                                   0600);
             if (fd < 0)
-                return QStringLiteral("its lock file %1 cannot be opened (%2)").arg(name, errorText(errno));
+                return QStringLiteral("its lock file %1 cannot be opened (%2)").arg(name, lowerErrorText(errno));
             struct stat opened {};
             if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
                 ::close(fd);
@@ -256,7 +256,7 @@ public:
             const int error = errno;
             ::close(fd);
             if (error != EWOULDBLOCK && error != EINTR)
-                return QStringLiteral("its lock file %1 cannot be locked (%2)").arg(name, errorText(error));
+                return QStringLiteral("its lock file %1 cannot be locked (%2)").arg(name, lowerErrorText(error));
             if (patience.hasExpired())
                 return QStringLiteral("its lock file %1 is held by another program").arg(name);
             ::usleep(10000);
