@@ -109,4 +109,11 @@ QString OutputFolderOverlap()
     return problem.isEmpty() ? problem : problem + QLatin1Char(' ') + SiteOverlapRepair();
 }
 
+QString DatabaseServedProblem()
+{
+    return SiteOverlapOf(Company.SysSettings.OnLineFiles, DatabaseFileInUse()) == SiteOverlap::DatabaseInSite
+               ? OutputFolderOverlap()
+               : QString();
+}
+
 } // namespace vrn_main

@@ -36,4 +36,8 @@ QString OutputFolderChoiceProblem(const QString& folder);
 // followed by the repair; empty when they do not overlap.
 QString OutputFolderOverlap();
 
+// The same, only where the database lies in the output folder, so that a
+// run would serve it; empty otherwise.
+QString DatabaseServedProblem();
+
 } // namespace vrn_main

@@ -163,7 +163,7 @@ QString OutputFolderProblem()
     if (!QFileInfo(QDir::fromNativeSeparators(folder)).isDir())
         return QStringLiteral("The output folder of the published Quality System does not exist:")
                + CrLf + folder;
-    return vrn_main::OutputFolderOverlap();
+    return vrn_main::DatabaseServedProblem();
 }
 
 bool EnsurePublishPathOK()

@@ -22,8 +22,8 @@ bool IsStyleScheme(const QString& name);
 QString StyleSchemeProblem(const QString& scheme);
 
 // Why no page may be written into the output folder (no folder set, the
-// folder does not exist, or it and the database lie in each other's place);
-// empty when the folder can be published into.
+// folder does not exist, or the database lies in it); empty when the folder
+// can be published into.
 QString OutputFolderProblem();
 
 // Copies the skeleton into the output folder when the folder has no home page
