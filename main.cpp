@@ -4,7 +4,36 @@
 #include "platform/prompter.h"
 
 #include <QApplication>
+#include <QByteArray>
+
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Cron starts a job without a session, so without the runtime folder Qt
+// expects: a private folder of the job's own in its home takes its place.
+// One that is not a folder of this user with no rights for others is not
+// used, and Qt then says so itself.
+void provideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray home = qgetenv("HOME");
+    if (home.isEmpty())
+        return;
+    const QByteArray cache = home + "/.cache";
+    const QByteArray own = cache + "/vorn-runtime";
+    ::mkdir(cache.constData(), 0700);
+    ::mkdir(own.constData(), 0700);
+    struct stat st {};
+    if (::lstat(own.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & 0777) != 0700)
+        return;
+    qputenv("XDG_RUNTIME_DIR", own);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,6 +47,8 @@ int main(int argc, char** argv)
     const bool unattended = vrn_main::ParseCommandSwitches(args).publish;
     if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (unattended)
+        provideRuntimeFolder();
 
     // The embedded browser shares its drawing context with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -32,17 +32,19 @@ install_missing() {
 BUILD_DIR=${VORN_BUILD_DIR:-build}
 JOBS=$(nproc)
 
+# Builds the targets given, or everything.
 build() {
     # Without debug information the build and its links take a third less time.
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$BUILD_DIR" -j "$JOBS"
+    cmake --build "$BUILD_DIR" -j "$JOBS" ${1:+--target "$@"}
 }
 
 case "${1:-}" in
 run)
     shift
     install_missing
-    build
+    # The program alone: it brings its template, site skeleton and help; the tests wait for `test`.
+    build vorn
     exec "$BUILD_DIR/vorn" "$@"
     ;;
 test)

@@ -3,6 +3,7 @@
 #include "app/database.h"
 #include "core/state.h"
 #include "core/helpers.h"
+#include "core/siteplace.h"
 #include "app/startup.h"
 #include "data/systemsettings.h"
 #include "data/transaction.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -123,6 +125,19 @@ bool storeSettings(const std::function<void(dba::SystemSettingsRecord&)>& change
 }
 } // namespace
 
+QString ProposedDatabaseFolder()
+{
+    return QDir::homePath() + QStringLiteral("/VORN");
+}
+
+QString ProposedSiteFolder()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    return documents + QStringLiteral("/Quality System");
+}
+
 bool SaveNewPublishSettings(const QString& path)
 {
     if (!storeSettings([&](dba::SystemSettingsRecord& s) { s.OnLineFiles = path; }))
@@ -133,6 +148,11 @@ bool SaveNewPublishSettings(const QString& path)
 
 bool SetPublishFolder(const QString& folder)
 {
+    const QString overlap = OutputFolderChoiceProblem(folder);
+    if (!overlap.isEmpty()) {
+        platform::prompter().MsgBox(overlap, platform::Buttons::OK, platform::Icon::Exclamation, QString());
+        return false;
+    }
     if (!SaveNewPublishSettings(folder))
         return false;
     // The seeding reports its own problems; a later publish run seeds again.

@@ -46,8 +46,17 @@ DatabaseStep ConnectDatabaseIn(const QString& folder);
 // Stores the output folder in the settings row (as given) and sets Startup.PublishOK.
 bool SaveNewPublishSettings(const QString& path);
 // The output folder step: the folder stored, seeded with the site skeleton
-// when it has no home page, and every section flagged for publishing.
+// when it has no home page, and every section flagged for publishing. A
+// folder that the database in use lies in, or that lies in the database's
+// folder, is refused with a box that says why.
 bool SetPublishFolder(const QString& folder);
+
+// The folders the wizard proposes, each of its own beside the other: the
+// database's "VORN" in the home folder, the site's "Quality System" in the
+// user's documents folder (the home folder where there is none). Neither is
+// made until it is taken.
+QString ProposedDatabaseFolder();
+QString ProposedSiteFolder();
 
 // Writes the company details into the settings row and sets Startup.CompanySettingsOK.
 bool SaveCompanyDetails(const CompanyDetails& details);

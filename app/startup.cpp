@@ -2,6 +2,7 @@
 #include "app/database.h"
 #include "core/helpers.h"
 #include "core/registry.h"
+#include "core/siteplace.h"
 #include "data/dba.h"
 #include "data/systemsettings.h"
 #include "platform/prompter.h"
@@ -43,6 +44,9 @@ QString outputFolderProblem()
         return QStringLiteral("VORN cannot publish: no output folder is set.");
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("VORN cannot publish: the output folder %1 does not exist.").arg(folder);
+    const QString overlap = OutputFolderOverlap();
+    if (!overlap.isEmpty())
+        return QStringLiteral("VORN cannot publish: ") + overlap;
     return {};
 }
 

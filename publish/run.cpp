@@ -1,4 +1,5 @@
 #include "publish/run.h"
+#include "publish/runsummary.h"
 
 #include "core/helpers.h"
 #include "core/registry.h"
@@ -725,6 +726,9 @@ int PublishFromCommandLine()
                 toStandardError(line);
             status = PublishedWithErrors;
         }
+        // Last, after the detail: what to do, each cause once.
+        for (const QString& line : RunSummary(PublishRun.PublishErrors, PublishRun.PublishNotices, OutputFolderSetting()))
+            toStandardError(line);
     }
     DropRecordBeforeRun();
     unloadProgressWindow();

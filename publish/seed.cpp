@@ -1,5 +1,6 @@
 #include "publish/seed.h"
 
+#include "core/siteplace.h"
 #include "publish/flags.h"
 #include "publish/html.h"
 #include "publish/layout.h"
@@ -162,7 +163,7 @@ QString OutputFolderProblem()
     if (!QFileInfo(QDir::fromNativeSeparators(folder)).isDir())
         return QStringLiteral("The output folder of the published Quality System does not exist:")
                + CrLf + folder;
-    return QString();
+    return vrn_main::DatabaseServedProblem();
 }
 
 bool EnsurePublishPathOK()

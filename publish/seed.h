@@ -21,8 +21,9 @@ bool IsStyleScheme(const QString& name);
 // user; empty when it can.
 QString StyleSchemeProblem(const QString& scheme);
 
-// Why no page may be written into the output folder (no folder set, or the
-// folder does not exist); empty when the folder can be published into.
+// Why no page may be written into the output folder (no folder set, the
+// folder does not exist, or the database lies in it); empty when the folder
+// can be published into.
 QString OutputFolderProblem();
 
 // Copies the skeleton into the output folder when the folder has no home page

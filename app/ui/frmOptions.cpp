@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/kept.h"
 #include "core/password.h"
+#include "core/siteplace.h"
 #include "core/ui/boxes.h"
 #include "core/ui/wrapbutton.h"
 #include "data/systemsettings.h"
@@ -557,6 +558,12 @@ bool frmOptions::apply()
         SSTab1->setCurrentIndex(2);
         platform::Message(problem);
         Combo1->setFocus();
+        return false;
+    }
+    if (const QString overlap = OutputFolderChoiceProblem(Text1[10]->text()); !overlap.isEmpty()) {
+        SSTab1->setCurrentIndex(2);
+        platform::Message(overlap);
+        Text1[10]->setFocus();
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "app/firstrun.h"
 #include "core/state.h"
 #include "core/helpers.h"
+#include "core/siteplace.h"
 #include "app/startup.h"
 #include "core/ui/placement.h"
 #include "platform/prompter.h"
@@ -154,12 +155,12 @@ wizStartup::wizStartup(QWidget* parent)
     connect(cmdNext, &QPushButton::clicked, this, &wizStartup::NextClick);
     connect(cmdFinish, &QPushButton::clicked, this, &wizStartup::FinishClick);
 
-    // The database and output folders start in the user's home folder: the
-    // program's own folder is not the user's to write in.
-    const QString home = QDir::homePath();
-    Dir1->setText(QDir::toNativeSeparators(home));
-    Dir2->setText(QDir::toNativeSeparators(home));
-    Dir3->setText(QDir::toNativeSeparators(home));
+    // The program's own folder is not the user's to write in. The database
+    // and the site each get a folder of their own: everything in the site's
+    // folder is served to all staff. An existing database is looked for from home.
+    Dir1->setText(QDir::toNativeSeparators(ProposedDatabaseFolder()));
+    Dir2->setText(QDir::toNativeSeparators(ProposedSiteFolder()));
+    Dir3->setText(QDir::toNativeSeparators(QDir::homePath()));
 
     setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(this, 7260), TwipsToPixels(this, 5250))));
     showPage(Choice);
@@ -216,7 +217,7 @@ QWidget* wizStartup::buildPage(int page)
             });
         }
         left->addStretch(1);
-        text = QStringLiteral("Select one of the options to proceed.  The wizard will guide you though "
+        text = QStringLiteral("Select one of the options to proceed.  The wizard will guide you through "
                               "the necessary stages to get you up and running. ");
         break;
     }
@@ -225,7 +226,7 @@ QWidget* wizStartup::buildPage(int page)
         folderChooser(Dir1, "Dir1", 0);
         left->addStretch(1);
         text = QStringLiteral("Select the drive and folder where you want to store your database.  If "
-                              "you are using planning to use more than one copy of V.O.R.N., you will "
+                              "you are planning to use more than one copy of V.O.R.N., you will "
                               "need to store your database on a network drive.");
         break;
     case ExistingLocation:
@@ -337,17 +338,21 @@ void wizStartup::showPage(int page)
 void wizStartup::setUpPage(int page)
 {
     switch (page) {
+    // The closing page counts as the last step of either path.
     case NewLocation:
-        lblStep->setText(QStringLiteral("Step 1 of 3"));
+        lblStep->setText(QStringLiteral("Step 1 of 4"));
         break;
     case ExistingLocation:
-        lblStep->setText(QStringLiteral("Step 1 of 1"));
+        lblStep->setText(QStringLiteral("Step 1 of 2"));
         break;
     case OutputFolder:
-        lblStep->setText(QStringLiteral("Step 2 of 3"));
+        lblStep->setText(QStringLiteral("Step 2 of 4"));
         break;
     case Company:
-        lblStep->setText(QStringLiteral("Step 3 of 3"));
+        lblStep->setText(QStringLiteral("Step 3 of 4"));
+        break;
+    case Complete:
+        lblStep->setText(opt[0]->isChecked() ? QStringLiteral("Step 4 of 4") : QStringLiteral("Step 2 of 2"));
         break;
     default:
         lblStep->clear();
@@ -456,6 +461,8 @@ void wizStartup::next()
         showPage(opt[0]->isChecked() ? NewLocation : ExistingLocation);
         break;
     case NewLocation:
+        // The proposed folder is made when it is taken.
+        QDir().mkpath(QDir::fromNativeSeparators(Dir1->text()));
         switch (CreateDatabaseIn(QDir::fromNativeSeparators(Dir1->text()))) {
         case DatabaseStep::Opened:
             showPage(OutputFolder);
@@ -471,6 +478,10 @@ void wizStartup::next()
         break;
     case ExistingLocation:
         if (ConnectDatabaseIn(QDir::fromNativeSeparators(Dir3->text())) == DatabaseStep::Opened) {
+            // The database is the user's already: told, not refused.
+            if (const QString overlap = OutputFolderOverlap(); !overlap.isEmpty())
+                platform::prompter().MsgBox(overlap, platform::Buttons::OK, platform::Icon::Exclamation,
+                                            QString());
             cmdFinish->setEnabled(true);
             showPage(Complete);
         }
@@ -480,6 +491,7 @@ void wizStartup::next()
         lblPath_3->setVisible(true);
         QApplication::processEvents();
         {
+            QDir().mkpath(QDir::fromNativeSeparators(Dir2->text()));
             const bool stored = SetPublishFolder(QDir::fromNativeSeparators(Dir2->text()));
             lblPath_3->setVisible(false);
             // A folder that could not be stored keeps the page, to be tried again.

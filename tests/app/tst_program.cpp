@@ -51,6 +51,7 @@ int TestProgram::run(const QStringList& args, QString* err)
     QProcessEnvironment env = testsupport::ProgramEnvironment(h);
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // "/p" must need no display of its own
     env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR")); // nor a session, as under cron
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(testsupport::BuildDir() + QStringLiteral("/vorn"), args);
@@ -110,6 +111,8 @@ void TestProgram::publishRunWithDebugLog()
     for (const QString& line : lines)
         QVERIFY2(form.match(line).hasMatch(), qPrintable(line));
     QVERIFY(!err.contains(QStringLiteral("error"), Qt::CaseInsensitive));
+    // Cron's log holds the program's own lines only: none of Qt's about the session.
+    QVERIFY2(!err.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(err));
 }
 
 void TestProgram::publishRunWithoutOutputFolderFails()

@@ -51,6 +51,7 @@ private slots:
     void pagesAFaultKeepsOutAreNamed();
     void skeletonMisfitFailsItsStepAlone_data();
     void skeletonMisfitFailsItsStepAlone();
+    void reportEndsWithEachCauseOnce();
 
 private:
     struct Result {
@@ -413,6 +414,35 @@ void TestProgramBadData::skeletonMisfitFailsItsStepAlone()
     QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
     for (const char* page : {"index.html", "tree.html", "process/qp2.html"})
         QVERIFY2(QFileInfo::exists(site + QLatin1Char('/') + QLatin1String(page)), page);
+}
+
+// One bad cell spoils dozens of pages and steps, and a folder in a page's
+// place spoils that page and its frame: after the detail, the report ends
+// with each of the two causes once, with what it touched and what to do.
+void TestProgramBadData::reportEndsWithEachCauseOnce()
+{
+    Result r = run();
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const QString page = home_ + QStringLiteral("/site/documents/sumact.html");
+    QVERIFY(QFile::remove(page) && QDir().mkpath(page));
+    exec(QStringLiteral("UPDATE [Quality Procedures] SET [Audit Frequency] = 'often' WHERE [ID] = 2"));
+
+    r = run();
+    QVERIFY2(r.status == PublishedWithErrors, qPrintable(r.err));
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 10, qPrintable(r.err));
+    const QStringList summary = lines.mid(lines.size() - 3);
+    QCOMPARE(summary[0], QStringLiteral("What to do:"));
+    QVERIFY2(summary[1].startsWith(QStringLiteral("1. The value 'often' of [Audit Frequency] in the row with [ID] 2 of "
+                                                  "[Quality Procedures] is not a number (")),
+             qPrintable(summary[1]));
+    QVERIFY2(summary[1].endsWith(QStringLiteral("Open process 2 in the Quality Process window, give [Audit Frequency] "
+                                                "a number, save and publish again.")),
+             qPrintable(summary[1]));
+    QCOMPARE(summary[2], QStringLiteral("2. Pages not written: a folder is in its place (2 pages). Move what stands "
+                                        "there out of the output folder and publish again."));
+    // The detail stays above it.
+    QVERIFY(r.err.contains(QStringLiteral("Could not write the page \"") + page + QStringLiteral("\": a folder is in its place.")));
 }
 
 QTEST_GUILESS_MAIN(TestProgramBadData)

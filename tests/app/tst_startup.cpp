@@ -101,6 +101,7 @@ private:
     void useDatabase(const QString& company, const QString& outputFolder);
     QString home_;
     std::unique_ptr<QTemporaryDir> dir_;
+    QTemporaryDir dbDir_;
     QString file_;
 };
 
@@ -126,10 +127,12 @@ void TestStartup::cleanup()
     ResetRunState();
 }
 
-// A database made from the template, reached through the data source "VORN".
+// A database made from the template, reached through the data source "VORN",
+// in a folder of its own beside the one the tests publish into.
 void TestStartup::useDatabase(const QString& company, const QString& outputFolder)
 {
-    file_ = dir_->path() + QStringLiteral("/VORN.MDB");
+    file_ = dbDir_.filePath(QStringLiteral("VORN.MDB"));
+    QFile::remove(file_);
     QVERIFY(QFile::copy(testsupport::TemplatePath(), file_));
     QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(platform::WriteDataSource(QStringLiteral("VORN"), DataSourceDriver(), file_, QString(),
@@ -463,7 +466,8 @@ void TestStartup::programPublishRunWithoutOutputFolder()
     QVERIFY2(vorn.exitStatus() == QProcess::NormalExit && vorn.exitCode() != 0, qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("no output folder")), qPrintable(err));
     QVERIFY(!QFile::exists(DebugLogPath()));
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"VORN.MDB"});
+    // Nothing landed in the working folder.
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -123,13 +123,13 @@ void TestWizStartup::newDatabasePath()
     QTest::mouseClick(w.opt[0], Qt::LeftButton);
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     checkButtons(w, wizStartup::NewLocation, {true, true, false});
-    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 1 of 3"));
+    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 1 of 4"));
     choose(p, w.cmdBrowse[0], dbFolder);
     QCOMPARE(QDir::fromNativeSeparators(w.Dir1->text()), dbFolder);
 
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     checkButtons(w, wizStartup::OutputFolder, {true, true, false});
-    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 2 of 3"));
+    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 2 of 4"));
     QVERIFY(Startup.DatabaseOK);
     QVERIFY(QFileInfo(dbFolder + QStringLiteral("/VORN.MDB")).isFile());
     QCOMPARE(QFileInfo(platform::LookupDataSource(QStringLiteral("VORN")).database).canonicalFilePath(),
@@ -139,7 +139,7 @@ void TestWizStartup::newDatabasePath()
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     // The template's row holds no company details yet: Next waits for them.
     checkButtons(w, wizStartup::Company, {true, false, false});
-    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 3 of 3"));
+    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 3 of 4"));
     QVERIFY(Startup.PublishOK);
     QVERIFY(!w.lblPath_3->isVisible());
     QVERIFY(QFileInfo(outFolder + QStringLiteral("/css")).isDir());
@@ -148,6 +148,7 @@ void TestWizStartup::newDatabasePath()
     QVERIFY(w.cmdNext->isEnabled());
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     checkButtons(w, wizStartup::Complete, {true, false, true});
+    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 4 of 4"));
     QVERIFY(Startup.CompanySettingsOK);
 
     // Back on the company page the stored details are shown again.
@@ -262,7 +263,7 @@ void TestWizStartup::existingDatabasePath()
     w.show();
     QTest::mouseClick(w.opt[1], Qt::LeftButton);
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 1 of 1"));
+    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 1 of 2"));
     // The existing path carries the publish and company settings of the database.
     QVERIFY(Startup.CompanySettingsOK && Startup.PublishOK);
 
@@ -280,6 +281,7 @@ void TestWizStartup::existingDatabasePath()
 
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     checkButtons(w, wizStartup::Complete, {true, false, true});
+    QCOMPARE(w.lblStep->text(), QStringLiteral("Step 2 of 2"));
     QVERIFY(Startup.DatabaseOK);
     QCOMPARE(Company.SysSettings.ID, 1);
     // Previous from the end goes back along the path taken.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using vrn_main::frmOptions;
@@ -76,8 +77,10 @@ void TestOptions::everyTabRoundTrips()
     testsupport::TemplateCopy db;
     vrn_main::Company.SysSettings = row();
     const dba::SystemSettingsRecord before = row();
-    // An output folder that already holds a site needs no seeding.
-    const QString site = db.folder() + QStringLiteral("/site");
+    // An output folder that already holds a site needs no seeding; it lies
+    // apart from the database's folder, as every output folder must.
+    QTemporaryDir apart;
+    const QString site = apart.filePath(QStringLiteral("site"));
     QVERIFY(QDir().mkpath(site));
     QVERIFY(testsupport::WriteFile(site + QStringLiteral("/index.html"), "<html></html>"));
     platform::ScopedScriptedPrompter prompter;
@@ -283,7 +286,8 @@ void TestOptions::saveUnderALockKeepsMemoryAsStored()
     vrn_main::Company.SysSettings = row();
     const dba::SystemSettingsRecord stored = row();
     const bool drafts = vrn_main::Company.IncludeDraftItems;
-    const QString site = db.folder() + QStringLiteral("/OtherSite");
+    QTemporaryDir apart;
+    const QString site = apart.filePath(QStringLiteral("OtherSite"));
     QVERIFY(QDir().mkpath(site));
     QVERIFY(testsupport::WriteFile(site + QStringLiteral("/index.html"), "<html></html>"));
     platform::ScopedScriptedPrompter prompter;
