@@ -22,6 +22,7 @@
 #include "publish/changes.h"
 #include "publish/storedtext.h"
 
+#include <QDir>
 #include <QSet>
 #include <functional>
 #include <map>
