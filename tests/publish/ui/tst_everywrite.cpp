@@ -283,8 +283,6 @@ void TestEveryWrite::sameSiteAsAFullRun()
     PublishInto(site(), true);
 
     const QString apart = filesApart(filesBelow(site()), filesBelow(updated));
-    // The only entry of its month deleted: the sweep does not know months.
-    QEXPECT_FAIL("Updates delete", "A month's page stays when its last entry goes", Abort);
     QVERIFY2(apart.isEmpty(), qPrintable(apart));
     const QStringList stale = pagesApart(site(), updated);
     QVERIFY2(stale.isEmpty(),
