@@ -625,10 +625,10 @@ bool Balancer::adopt(const QString& name)
     openFormatting_.remove(moved.id);
     open_.erase(open_.begin() + k);
     open_.insert(open_.begin() + block, {moved.name, true, ++nextId_});
-    if (const auto tag = linkTags_.constFind(moved.id); tag != linkTags_.cend()) {
-        linkTags_.insert(nextId_, *tag);
-        linkTags_.remove(moved.id);
-    }
+    // (The tag is taken out before it goes in again: an insert that grows
+    // the table frees what a reference into it points to.)
+    if (linkTags_.contains(moved.id))
+        linkTags_.insert(nextId_, linkTags_.take(moved.id));
     openFormatting_.insert(nextId_);
     formatting_[size_t(e)].id = nextId_;
     return true;
