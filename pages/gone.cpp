@@ -360,11 +360,20 @@ std::vector<PageFamily> families(bool readItems)
     const Ids formRows = ids(QStringLiteral("SELECT [ID] FROM [Forms]"), QStringLiteral("forms"));
     const Ids reports = ids(QStringLiteral("SELECT [ID] FROM [SQLReports]"), QStringLiteral("SQL reports"));
     // The months of the log's entries, numbered as their pages are: the year,
-    // then the month without a leading zero ("log20201.html").
-    const Ids months = ids(QStringLiteral("SELECT DISTINCT CAST(substr([Date], 1, 4) || "
-                                          "CAST(CAST(substr([Date], 6, 2) AS INTEGER) AS TEXT) AS INTEGER) "
-                                          "FROM [Updates] WHERE [Date] GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]*'"),
-                           QStringLiteral("the amendment log's months"));
+    // then the month without a leading zero ("log20201.html"). While one
+    // entry's date gives no month (the run names that entry), whose month
+    // page it was is not known: every month page stays.
+    const QString monthDate = QStringLiteral("[Date] GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]*'");
+    Ids months;
+    try {
+        if (readItems && !any(QStringLiteral("SELECT 1 FROM [Updates] WHERE NOT (") + monthDate + QLatin1Char(')')))
+            months = ids(QStringLiteral("SELECT DISTINCT CAST(substr([Date], 1, 4) || "
+                                        "CAST(CAST(substr([Date], 6, 2) AS INTEGER) AS TEXT) AS INTEGER) "
+                                        "FROM [Updates] WHERE ") + monthDate,
+                         QStringLiteral("the amendment log's months"));
+    } catch (const platform::DbError& e) {
+        unread.kept(QStringLiteral("the amendment log's months"), e.description());
+    }
     bool reportMenu = true;
     try {
         reportMenu = !readItems || any(QStringLiteral("SELECT 1 FROM [SQLReports] WHERE [Publish]<>0"));
@@ -406,7 +415,7 @@ std::vector<PageFamily> families(bool readItems)
         numbered(documents, QStringLiteral("old_hist"), html, HistoryMark, documentIds, readItems),
         numbered(documents, QStringLiteral("old_f_hist"), html, FrameMark, documentIds, readItems),
         // A month's page of the log goes once no entry is of that month.
-        numbered(documents, QStringLiteral("log"), html, HistoryMark, months, readItems),
+        numbered(documents, QStringLiteral("log"), html, HistoryMark, months, false),
     };
     // The kept old versions of approved processes and documents go with
     // their pages: they link them and their histories.
