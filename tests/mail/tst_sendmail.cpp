@@ -716,11 +716,15 @@ void TestSendmail::childReadsAfterItsParentEnded()
 // A program that fails at once leaves a child that reads its input and
 // delivers what it read at its end: the child is stopped and killed before
 // the feeder, so it never reads the end of a notice it has only part of,
-// and delivers nothing.
+// and delivers nothing. The child reads a little at a time, so that it is
+// still reading when the run judges its parent however busy the machine:
+// one that read it all first would have taken the notice, which no run can
+// tell from a failure.
 void TestSendmail::readerLeftByAFailedProgramNeverSeesTheEnd()
 {
-    useProgram(QStringLiteral("exec 3<&0\nsh -c 'echo $$ >> \"$1/pids\"; x=$(cat); printf %s \"$x\" > \"$1/got.$$\"' "
-                              "sh \"$(dirname \"$0\")\" <&3 &\nexit 1"));
+    useProgram(QStringLiteral("exec 3<&0\nsh -c 'echo $$ >> \"$1/pids\"; "
+                              "while [ \"$(dd bs=4096 count=1 2>/dev/null | wc -c)\" -gt 0 ]; do sleep 0.1; done; "
+                              "echo end > \"$1/got.$$\"' sh \"$(dirname \"$0\")\" <&3 &\nexit 1"));
     MailSettings(0);
     User(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
     const qint32 id = Queue(QStringLiteral("ann"), QString(400 * 1024, QLatin1Char('m')), 0, 1);
